@@ -1,0 +1,13 @@
+# System packages the engine links (installed by scripts/install-deps).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+
+if(NOT ZAN_FUZZ)
+  if(ZAN_TESTS)
+    find_package(GTest REQUIRED)
+  endif()
+  if(ZAN_BENCH)
+    find_package(benchmark REQUIRED)
+  endif()
+endif()
