@@ -122,10 +122,13 @@ function(zan_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
   endif()
+  # The environment goes in through env(1): a list given as a test property is flattened by test discovery,
+  # and discovery itself then runs with the same sanitizer settings.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${ZAN_TEST_ENVIRONMENT})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ZAN_TEST_TIMEOUT} ENVIRONMENT "${ZAN_TEST_ENVIRONMENT}")
+    PROPERTIES TIMEOUT ${ZAN_TEST_TIMEOUT})
 endfunction()
 
 # zan_bench(name SOURCES ... DEPS ...): Google Benchmark program, run by hand (scripts/bench), not by CTest.

@@ -1,0 +1,215 @@
+#include "core/Core_File.h"
+
+#include "core/Core_ClassRegistry.h"
+#include "core/Core_String.h"
+
+#include <cstring>
+#include <limits>
+
+namespace Core {
+
+namespace {
+
+constexpr std::uint8_t NullReference = 0;
+constexpr std::uint8_t ObjectReference = 1;
+
+void StoreLittleEndian(unsigned char* bytes, std::uint64_t value, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::uint64_t LoadLittleEndian(const unsigned char* bytes, std::size_t count)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+    return value;
+}
+
+} // namespace
+
+File::~File() = default;
+
+void File::ClearObjectTable()
+{
+    table.clear();
+    indexByObject.clear();
+    indexById.clear();
+    lastId = 0;
+}
+
+void File::WriteObject(Object* object)
+{
+    if (object == nullptr) {
+        WriteUInt8(NullReference);
+        return;
+    }
+    WriteUInt8(ObjectReference);
+    const char* name = object->GetTypeName();
+    const auto found = indexByObject.find(object);
+    if (found != indexByObject.end()) {
+        WriteText(name, std::strlen(name));
+        WriteInt32(table[found->second].id);
+        return;
+    }
+    // The entry exists before Save runs, so references back to the object from its own data are written as
+    // references.
+    const std::int32_t id = ++lastId;
+    indexByObject.emplace(object, table.size());
+    indexById.emplace(id, table.size());
+    table.push_back(ObjectEntry{id, object, nullptr});
+    WriteText(name, std::strlen(name));
+    WriteInt32(id);
+    object->Save(*this);
+}
+
+Object* File::ReadObject()
+{
+    std::uint8_t presence = NullReference;
+    if (!ReadUInt8(presence) || presence == NullReference)
+        return nullptr;
+    String name;
+    *this >> name;
+    std::int32_t id = 0;
+    if (!ReadInt32(id))
+        return nullptr;
+    const auto found = indexById.find(id);
+    if (found != indexById.end())
+        return table[found->second].object;
+
+    if (depth >= MaxObjectDepth) {
+        MarkFailed();
+        return nullptr;
+    }
+    Object* created = CreateObjectByName(name.c_str());
+    if (created == nullptr) {
+        // Its Save data cannot be skipped: everything after it would be misread.
+        MarkFailed();
+        return nullptr;
+    }
+    // The table holds the new object (and so keeps it alive) before its Load runs, so back references
+    // inside its data resolve to it.
+    indexByObject.emplace(created, table.size());
+    indexById.emplace(id, table.size());
+    table.push_back(ObjectEntry{id, created, created});
+    ++depth;
+    const bool loaded = created->Load(*this);
+    --depth;
+    if (!loaded || HasFailed()) {
+        MarkFailed();
+        return nullptr;
+    }
+    return created;
+}
+
+bool File::WriteText(const char* text, std::size_t length)
+{
+    if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        MarkFailed();
+        return false;
+    }
+    const bool wroteLength = WriteInt32(static_cast<std::int32_t>(length));
+    return wroteLength && (length == 0 || Write(text, length));
+}
+
+bool File::WriteInt32(std::int32_t value)
+{
+    return WriteUInt32(static_cast<std::uint32_t>(value));
+}
+
+bool File::WriteUInt32(std::uint32_t value)
+{
+    unsigned char bytes[sizeof value];
+    StoreLittleEndian(bytes, value, sizeof bytes);
+    return Write(bytes, sizeof bytes);
+}
+
+bool File::WriteUInt64(std::uint64_t value)
+{
+    unsigned char bytes[sizeof value];
+    StoreLittleEndian(bytes, value, sizeof bytes);
+    return Write(bytes, sizeof bytes);
+}
+
+bool File::WriteUInt8(std::uint8_t value)
+{
+    return Write(&value, sizeof value);
+}
+
+bool File::WriteBool(bool value)
+{
+    return WriteUInt8(value ? 1 : 0);
+}
+
+bool File::WriteFloat(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return WriteUInt32(bits);
+}
+
+bool File::WriteDouble(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return WriteUInt64(bits);
+}
+
+bool File::ReadInt32(std::int32_t& value)
+{
+    std::uint32_t bits = 0;
+    const bool ok = ReadUInt32(bits);
+    value = static_cast<std::int32_t>(bits);
+    return ok;
+}
+
+bool File::ReadUInt32(std::uint32_t& value)
+{
+    unsigned char bytes[sizeof value];
+    const bool ok = Read(bytes, sizeof bytes);
+    value = ok ? static_cast<std::uint32_t>(LoadLittleEndian(bytes, sizeof bytes)) : 0;
+    return ok;
+}
+
+bool File::ReadUInt64(std::uint64_t& value)
+{
+    unsigned char bytes[sizeof value];
+    const bool ok = Read(bytes, sizeof bytes);
+    value = ok ? LoadLittleEndian(bytes, sizeof bytes) : 0;
+    return ok;
+}
+
+bool File::ReadUInt8(std::uint8_t& value)
+{
+    const bool ok = Read(&value, sizeof value);
+    if (!ok)
+        value = 0;
+    return ok;
+}
+
+bool File::ReadBool(bool& value)
+{
+    std::uint8_t byte = 0;
+    const bool ok = ReadUInt8(byte);
+    value = byte != 0;
+    return ok;
+}
+
+bool File::ReadFloat(float& value)
+{
+    std::uint32_t bits = 0;
+    const bool ok = ReadUInt32(bits);
+    std::memcpy(&value, &bits, sizeof value);
+    return ok;
+}
+
+bool File::ReadDouble(double& value)
+{
+    std::uint64_t bits = 0;
+    const bool ok = ReadUInt64(bits);
+    std::memcpy(&value, &bits, sizeof value);
+    return ok;
+}
+
+} // namespace Core

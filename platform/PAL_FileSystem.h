@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// File attributes and directory listings on native paths (see PAL_Paths.h for mapping the engine's paths).
+namespace PAL {
+
+// True when the path names a directory; false when it is anything else or cannot be examined.
+[[nodiscard]] bool IsDirectory(const char* path);
+
+// The system-file attribute has no meaning on this platform: always false.
+[[nodiscard]] bool IsSystemFile(const char* path);
+
+// True when an entry of any kind exists at the path (symbolic links are followed).
+[[nodiscard]] bool FileExists(const char* path);
+
+// Appends the names of the directory's entries, "." and ".." included, sorted by byte value. Returns false
+// and appends nothing when the directory cannot be read.
+bool ListDirectory(const char* directory, std::vector<std::string>& names);
+
+} // namespace PAL

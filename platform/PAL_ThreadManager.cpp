@@ -1,0 +1,476 @@
+#include "platform/PAL_ThreadManager.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace PAL {
+
+struct MutexObject {
+    pthread_mutex_t mutex;
+};
+
+struct ReadWriteLockObject {
+    pthread_rwlock_t lock;
+};
+
+struct ConditionObject {
+    pthread_cond_t condition;
+};
+
+} // namespace PAL
+
+namespace {
+
+using PAL::ThreadInfo;
+using PAL::ThreadManager;
+
+// Every running thread's record, whatever its manager, and the one lock that guards records, stop flags,
+// manager pointers and the primitive lists. Never destroyed: orphaned threads may still end during exit.
+struct ThreadRegistry {
+    std::mutex lock;
+    std::condition_variable threadEnded;
+    std::vector<ThreadInfo*> running;
+    uint64_t nextSerial = 1;
+    // Primitives still held when their manager was destroyed: kept alive for their holders.
+    std::list<PAL::MutexObject> retainedMutexes;
+    std::list<PAL::ReadWriteLockObject> retainedReadWriteLocks;
+};
+
+ThreadRegistry& Registry()
+{
+    alignas(ThreadRegistry) static unsigned char storage[sizeof(ThreadRegistry)];
+    static ThreadRegistry* const registry = new (storage) ThreadRegistry();
+    return *registry;
+}
+
+// Storage for a global manager that is built explicitly and never destroyed.
+union ManagerStorage {
+    constexpr ManagerStorage() : unused() {}
+    ~ManagerStorage() {}
+    char unused;
+    ThreadManager manager;
+};
+
+ManagerStorage coreManagerStorage;
+ManagerStorage orphanManagerStorage;
+int initialiserCount = 0; // zero before any dynamic initialisation runs
+
+const std::array<int32_t, static_cast<size_t>(PAL::ThreadPriority::Count)>& PriorityLevels()
+{
+    static const auto levels = [] {
+        const int policy = SCHED_OTHER;
+        const int32_t lowest = std::max(sched_get_priority_min(policy), 0);
+        const int32_t highest = std::max(sched_get_priority_max(policy), lowest);
+        const int32_t normal = (lowest + highest) / 2;
+        const int32_t low = lowest + (normal - lowest) / 2;
+        const int32_t high = normal + (highest - normal) / 2;
+        return std::array<int32_t, static_cast<size_t>(PAL::ThreadPriority::Count)>{lowest, low, normal, high,
+                                                                                       highest};
+    }();
+    return levels;
+}
+
+bool InitialiseAttribute(pthread_attr_t& attribute, int32_t priority, bool inherit)
+{
+    if (pthread_attr_init(&attribute) != 0)
+        return false;
+    sched_param parameter{};
+    parameter.sched_priority = priority;
+    const bool ok = pthread_attr_setdetachstate(&attribute, PTHREAD_CREATE_DETACHED) == 0 &&
+                    pthread_attr_setschedparam(&attribute, &parameter) == 0 &&
+                    pthread_attr_setinheritsched(&attribute,
+                                                 inherit ? PTHREAD_INHERIT_SCHED : PTHREAD_EXPLICIT_SCHED) == 0;
+    if (!ok)
+        pthread_attr_destroy(&attribute);
+    return ok;
+}
+
+// Caller holds the registry lock.
+bool IsRunning(const ThreadRegistry& registry, const ThreadInfo* thread)
+{
+    return std::find(registry.running.begin(), registry.running.end(), thread) != registry.running.end();
+}
+
+template <typename List, typename Handle>
+typename List::iterator FindStorage(List& list, Handle handle)
+{
+    return std::find_if(list.begin(), list.end(), [handle](const auto& storage) { return &storage == handle; });
+}
+
+// Destroys an unheld mutex; false (and nothing changed) while another thread holds it.
+bool DestroyUnheld(PAL::MutexObject& storage)
+{
+    if (pthread_mutex_trylock(&storage.mutex) != 0)
+        return false;
+    pthread_mutex_unlock(&storage.mutex);
+    return pthread_mutex_destroy(&storage.mutex) == 0;
+}
+
+bool DestroyUnheld(PAL::ReadWriteLockObject& storage)
+{
+    if (pthread_rwlock_trywrlock(&storage.lock) != 0)
+        return false;
+    pthread_rwlock_unlock(&storage.lock);
+    return pthread_rwlock_destroy(&storage.lock) == 0;
+}
+
+// Destroys every unheld primitive of the list and moves the held ones to the retained list.
+template <typename List>
+void DestroyAll(List& list, List& retained)
+{
+    for (auto it = list.begin(); it != list.end();) {
+        auto next = std::next(it);
+        if (!DestroyUnheld(*it))
+            retained.splice(retained.end(), list, it);
+        it = next;
+    }
+    list.clear();
+}
+
+std::chrono::milliseconds Milliseconds(int32_t value)
+{
+    return std::chrono::milliseconds(value);
+}
+
+} // namespace
+
+PAL::ThreadManager& PAL::CoreThreadManager = coreManagerStorage.manager;
+PAL::ThreadManager& PAL::OrphanThreadManager = orphanManagerStorage.manager;
+
+PAL::ThreadManagerInitialiser::ThreadManagerInitialiser()
+{
+    if (initialiserCount++ > 0)
+        return;
+    new (&coreManagerStorage.manager) ThreadManager();
+    new (&orphanManagerStorage.manager) ThreadManager();
+}
+
+PAL::ThreadManager::ThreadManager() : owner(pthread_self())
+{
+    PriorityLevels();
+}
+
+PAL::ThreadManager::~ThreadManager()
+{
+    shuttingDown = true;
+    StopAll(false);
+
+    ThreadRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    DestroyAll(mutexes, registry.retainedMutexes);
+    DestroyAll(readWriteLocks, registry.retainedReadWriteLocks);
+    for (ConditionObject& storage : conditions) {
+        pthread_cond_broadcast(&storage.condition);
+        pthread_cond_destroy(&storage.condition);
+    }
+    conditions.clear();
+}
+
+PAL::ThreadInfo* PAL::ThreadManager::CreateThread(ThreadFunction body, ThreadFunction onExit, void* userData,
+                                                  int32_t priority, bool inherit)
+{
+    ThreadInfo* info = new ThreadInfo();
+    if (!InitialiseAttribute(info->attribute, priority, inherit)) {
+        delete info;
+        return nullptr;
+    }
+    info->body = body;
+    info->onExit = onExit;
+    info->userData = userData;
+    info->manager.store(this, std::memory_order_release);
+
+    // The lock is held across the start, so the new thread cannot end (and free the record) before the
+    // record is complete.
+    ThreadRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    info->serial = registry.nextSerial++;
+    registry.running.push_back(info);
+    pthread_t thread{};
+    const bool started = pthread_create(&thread, &info->attribute, &ThreadManager::ThreadEntry, info) == 0;
+    pthread_attr_destroy(&info->attribute);
+    if (!started) {
+        registry.running.pop_back();
+        delete info;
+        return nullptr;
+    }
+    info->thread = thread;
+    return info;
+}
+
+void* PAL::ThreadManager::ThreadEntry(void* record)
+{
+    ThreadInfo* info = static_cast<ThreadInfo*>(record);
+    if (info->body != nullptr)
+        info->body(info);
+    if (info->onExit != nullptr)
+        info->onExit(info);
+
+    ThreadRegistry& registry = Registry();
+    {
+        std::lock_guard<std::mutex> guard(registry.lock);
+        const auto it = std::find(registry.running.begin(), registry.running.end(), info);
+        if (it != registry.running.end())
+            registry.running.erase(it);
+    }
+    // Nobody reaches the record once it is out of the registry.
+    delete info;
+    registry.threadEnded.notify_all();
+    return nullptr;
+}
+
+PAL::MutexHandle PAL::ThreadManager::CreateMutex(int type)
+{
+    pthread_mutexattr_t attribute;
+    if (pthread_mutexattr_init(&attribute) != 0)
+        return nullptr;
+    std::list<MutexObject> node(1);
+    const bool ok = pthread_mutexattr_settype(&attribute, type) == 0 &&
+                    pthread_mutex_init(&node.front().mutex, &attribute) == 0;
+    pthread_mutexattr_destroy(&attribute);
+    if (!ok)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(Registry().lock);
+    mutexes.splice(mutexes.end(), node);
+    return &mutexes.back();
+}
+
+PAL::ReadWriteLockHandle PAL::ThreadManager::CreateReadWriteLock()
+{
+    std::list<ReadWriteLockObject> node(1);
+    if (pthread_rwlock_init(&node.front().lock, nullptr) != 0)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(Registry().lock);
+    readWriteLocks.splice(readWriteLocks.end(), node);
+    return &readWriteLocks.back();
+}
+
+PAL::ConditionHandle PAL::ThreadManager::CreateCondition()
+{
+    std::list<ConditionObject> node(1);
+    if (pthread_cond_init(&node.front().condition, nullptr) != 0)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(Registry().lock);
+    conditions.splice(conditions.end(), node);
+    return &conditions.back();
+}
+
+bool PAL::ThreadManager::DestroyMutex(MutexHandle mutex)
+{
+    if (mutex == nullptr)
+        return false;
+    std::list<MutexObject> removed;
+    {
+        std::lock_guard<std::mutex> guard(Registry().lock);
+        const auto it = FindStorage(mutexes, mutex);
+        if (it == mutexes.end() || !DestroyUnheld(*it))
+            return false;
+        removed.splice(removed.end(), mutexes, it);
+    }
+    return true;
+}
+
+bool PAL::ThreadManager::DestroyReadWriteLock(ReadWriteLockHandle lock)
+{
+    if (lock == nullptr)
+        return false;
+    std::list<ReadWriteLockObject> removed;
+    {
+        std::lock_guard<std::mutex> guard(Registry().lock);
+        const auto it = FindStorage(readWriteLocks, lock);
+        if (it == readWriteLocks.end() || !DestroyUnheld(*it))
+            return false;
+        removed.splice(removed.end(), readWriteLocks, it);
+    }
+    return true;
+}
+
+bool PAL::ThreadManager::DestroyCondition(ConditionHandle condition)
+{
+    if (condition == nullptr)
+        return false;
+    std::list<ConditionObject> removed;
+    {
+        std::lock_guard<std::mutex> guard(Registry().lock);
+        const auto it = FindStorage(conditions, condition);
+        if (it == conditions.end())
+            return false;
+        pthread_cond_broadcast(&it->condition);
+        if (pthread_cond_destroy(&it->condition) != 0)
+            return false;
+        removed.splice(removed.end(), conditions, it);
+    }
+    return true;
+}
+
+bool PAL::ThreadManager::LockMutex(MutexHandle mutex)
+{
+    return mutex != nullptr && pthread_mutex_lock(&mutex->mutex) == 0;
+}
+
+bool PAL::ThreadManager::UnlockMutex(MutexHandle mutex)
+{
+    return mutex != nullptr && pthread_mutex_unlock(&mutex->mutex) == 0;
+}
+
+bool PAL::ThreadManager::TryLockMutex(MutexHandle mutex)
+{
+    return mutex != nullptr && pthread_mutex_trylock(&mutex->mutex) == 0;
+}
+
+bool PAL::ThreadManager::ReadLock(ReadWriteLockHandle lock)
+{
+    return lock != nullptr && pthread_rwlock_rdlock(&lock->lock) == 0;
+}
+
+bool PAL::ThreadManager::WriteLock(ReadWriteLockHandle lock)
+{
+    return lock != nullptr && pthread_rwlock_wrlock(&lock->lock) == 0;
+}
+
+bool PAL::ThreadManager::TryWriteLock(ReadWriteLockHandle lock)
+{
+    return lock != nullptr && pthread_rwlock_trywrlock(&lock->lock) == 0;
+}
+
+bool PAL::ThreadManager::UnlockReadWrite(ReadWriteLockHandle lock)
+{
+    return lock != nullptr && pthread_rwlock_unlock(&lock->lock) == 0;
+}
+
+bool PAL::ThreadManager::Signal(ConditionHandle condition, bool all)
+{
+    if (condition == nullptr)
+        return false;
+    return (all ? pthread_cond_broadcast(&condition->condition) : pthread_cond_signal(&condition->condition)) == 0;
+}
+
+bool PAL::ThreadManager::Wait(ConditionHandle condition, MutexHandle mutex)
+{
+    return condition != nullptr && mutex != nullptr &&
+           pthread_cond_wait(&condition->condition, &mutex->mutex) == 0;
+}
+
+void PAL::ThreadManager::RequestStop(ThreadInfo* thread, bool dropPriority)
+{
+    if (thread == nullptr)
+        return;
+    ThreadRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    if (!IsRunning(registry, thread) || thread->manager.load(std::memory_order_relaxed) != this)
+        return;
+    thread->stopRequested.store(true, std::memory_order_release);
+    if (dropPriority)
+        pthread_setschedprio(thread->thread, GetPriority(ThreadPriority::Lowest));
+}
+
+void PAL::ThreadManager::StopAll(bool dropPriority)
+{
+    ThreadRegistry& registry = Registry();
+    {
+        std::lock_guard<std::mutex> guard(registry.lock);
+        for (ThreadInfo* info : registry.running) {
+            if (info->manager.load(std::memory_order_relaxed) != this)
+                continue;
+            info->stopRequested.store(true, std::memory_order_release);
+            if (dropPriority)
+                pthread_setschedprio(info->thread, GetPriority(ThreadPriority::Lowest));
+        }
+    }
+    if (!shuttingDown)
+        return;
+
+    WaitForAllThreads(maxShutdownWait);
+
+    // What still runs goes to the orphan manager; the orphan manager itself leaves its threads with no
+    // manager, and they free their records when they end.
+    ThreadManager* const heir = this == &OrphanThreadManager ? nullptr : &OrphanThreadManager;
+    std::lock_guard<std::mutex> guard(registry.lock);
+    for (ThreadInfo* info : registry.running)
+        if (info->manager.load(std::memory_order_relaxed) == this)
+            info->manager.store(heir, std::memory_order_release);
+}
+
+bool PAL::ThreadManager::WaitForThread(ThreadInfo* thread, int32_t timeoutMilliseconds)
+{
+    ThreadRegistry& registry = Registry();
+    std::unique_lock<std::mutex> guard(registry.lock);
+    if (thread == nullptr || !IsRunning(registry, thread))
+        return true;
+    if (pthread_equal(thread->thread, pthread_self()))
+        return false;
+    const uint64_t serial = thread->serial;
+    const auto ended = [&registry, thread, serial] {
+        // A record at this address with another serial is a later thread: ours has ended.
+        return !IsRunning(registry, thread) || thread->serial != serial;
+    };
+    if (timeoutMilliseconds < 0) {
+        registry.threadEnded.wait(guard, ended);
+        return true;
+    }
+    return registry.threadEnded.wait_for(guard, Milliseconds(timeoutMilliseconds), ended);
+}
+
+bool PAL::ThreadManager::WaitForAllThreads(int32_t timeoutMilliseconds)
+{
+    ThreadRegistry& registry = Registry();
+    std::unique_lock<std::mutex> guard(registry.lock);
+    // A thread of this manager waiting here waits for the others only.
+    const pthread_t caller = pthread_self();
+    const auto none = [&registry, this, caller] {
+        return std::none_of(registry.running.begin(), registry.running.end(), [this, caller](const ThreadInfo* info) {
+            return info->manager.load(std::memory_order_relaxed) == this && !pthread_equal(info->thread, caller);
+        });
+    };
+    if (timeoutMilliseconds < 0) {
+        registry.threadEnded.wait(guard, none);
+        return true;
+    }
+    return registry.threadEnded.wait_for(guard, Milliseconds(timeoutMilliseconds), none);
+}
+
+size_t PAL::ThreadManager::GetThreadCount() const
+{
+    ThreadRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    return static_cast<size_t>(std::count_if(registry.running.begin(), registry.running.end(),
+                                             [this](const ThreadInfo* info) {
+                                                 return info->manager.load(std::memory_order_relaxed) == this;
+                                             }));
+}
+
+size_t PAL::ThreadManager::GetMutexCount() const
+{
+    std::lock_guard<std::mutex> guard(Registry().lock);
+    return mutexes.size();
+}
+
+size_t PAL::ThreadManager::GetReadWriteLockCount() const
+{
+    std::lock_guard<std::mutex> guard(Registry().lock);
+    return readWriteLocks.size();
+}
+
+size_t PAL::ThreadManager::GetConditionCount() const
+{
+    std::lock_guard<std::mutex> guard(Registry().lock);
+    return conditions.size();
+}
+
+bool PAL::ThreadManager::IsOwnerThread() const
+{
+    return pthread_equal(owner, pthread_self()) != 0;
+}
+
+int32_t PAL::ThreadManager::GetPriority(ThreadPriority level)
+{
+    const size_t index = static_cast<size_t>(level);
+    const auto& levels = PriorityLevels();
+    return index < levels.size() ? levels[index] : levels[static_cast<size_t>(ThreadPriority::Normal)];
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <pthread.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+
+#include "platform/PAL_ThreadInfo.h"
+
+// The engine's only way to make threads and locks, over POSIX threads.
+//
+// Threads are detached and stop cooperatively: a body loops on ThreadInfo::ShouldRun and waits with
+// InterruptibleSleep. Every thread record lives in one process-wide registry guarded by one lock, so a thread
+// that ends, a stop request and a manager giving its threads to PAL::OrphanThreadManager never race: a record
+// is touched only after it was found in the registry under that lock, and only the thread itself frees it.
+// A manager's destructor waits at most 500 ms for its threads; an owner whose thread bodies use its data
+// calls WaitForThread (no bound) before freeing that data.
+namespace PAL {
+
+struct MutexObject;
+struct ReadWriteLockObject;
+struct ConditionObject;
+
+// Opaque handles; each is the address of the primitive's storage in its manager's list.
+using MutexHandle = MutexObject*;
+using ReadWriteLockHandle = ReadWriteLockObject*;
+using ConditionHandle = ConditionObject*;
+
+// pthread mutex types as CreateMutex takes them.
+constexpr int MutexTypeNormal = PTHREAD_MUTEX_NORMAL; // 0: the memory mutex and every manager's own kind
+constexpr int MutexTypeRecursive = PTHREAD_MUTEX_RECURSIVE;
+constexpr int MutexTypeErrorCheck = PTHREAD_MUTEX_ERRORCHECK;
+
+// The five priority levels, computed once from the default policy's range. Under Linux's default policy
+// (SCHED_OTHER) the range is 0..0, so every level is 0: threads differ by nice value, not by priority.
+enum class ThreadPriority { Lowest, Low, Normal, High, Highest, Count };
+
+constexpr int32_t WaitForever = -1; // timeout value of the wait operations
+
+class ThreadManager {
+public:
+    ThreadManager();
+    // Stops every thread, waits up to 500 ms for them, hands the rest to PAL::OrphanThreadManager, then
+    // destroys the primitives still listed (a primitive that another thread holds is kept, never freed).
+    ~ThreadManager();
+    ThreadManager(const ThreadManager&) = delete;
+    ThreadManager& operator=(const ThreadManager&) = delete;
+
+    // Starts a detached thread that runs body, then onExit (either may be null). With inherit the thread
+    // takes the creator's scheduling, otherwise the given priority (use GetPriority). Null on failure.
+    // The record may be gone as soon as the thread ends: pass it only to this manager's operations.
+    ThreadInfo* CreateThread(ThreadFunction body, ThreadFunction onExit, void* userData, int32_t priority,
+                             bool inherit);
+
+    // Null on failure (an unknown type included).
+    [[nodiscard]] MutexHandle CreateMutex(int type);
+    [[nodiscard]] ReadWriteLockHandle CreateReadWriteLock();
+    [[nodiscard]] ConditionHandle CreateCondition();
+
+    // Destroy a primitive of this manager and drop it from the list. A mutex or lock that another thread
+    // holds is left alone (returns false): unlocking it under its holder would break the holder's exclusion.
+    // Null and handles of other managers return false and do nothing.
+    bool DestroyMutex(MutexHandle mutex);
+    bool DestroyReadWriteLock(ReadWriteLockHandle lock);
+    // Wakes every waiter, then destroys the condition.
+    bool DestroyCondition(ConditionHandle condition);
+
+    // Lock wrappers: true on success; a null handle does nothing and yields false. They never allocate, so
+    // the allocator can use them for the memory mutex.
+    static bool LockMutex(MutexHandle mutex);
+    static bool UnlockMutex(MutexHandle mutex);
+    // True only when the mutex was taken.
+    static bool TryLockMutex(MutexHandle mutex);
+    static bool ReadLock(ReadWriteLockHandle lock);
+    static bool WriteLock(ReadWriteLockHandle lock);
+    // True only when the write lock was taken.
+    static bool TryWriteLock(ReadWriteLockHandle lock);
+    static bool UnlockReadWrite(ReadWriteLockHandle lock);
+    // Wakes all waiters when all is true, else one.
+    static bool Signal(ConditionHandle condition, bool all);
+    // Waits with the mutex held; false when a handle is null or the wait fails.
+    static bool Wait(ConditionHandle condition, MutexHandle mutex);
+
+    // Sets the stop flag of one of this manager's running threads and, if asked, drops its priority to the
+    // lowest level. A record that is not (or no longer) this manager's is not touched.
+    void RequestStop(ThreadInfo* thread, bool dropPriority);
+    // Requests every thread of this manager to stop. While the manager shuts down it then waits up to the
+    // maximum shutdown wait and hands what still runs to PAL::OrphanThreadManager.
+    void StopAll(bool dropPriority);
+
+    // Waits until the thread has ended; true at once when it already has. Works after a hand-over to the
+    // orphan manager too. False when the timeout (ms) passed first, or when a thread waits for itself.
+    bool WaitForThread(ThreadInfo* thread, int32_t timeoutMilliseconds = WaitForever);
+    // Waits until this manager has no running thread other than the caller; false when the timeout (ms)
+    // passed first.
+    bool WaitForAllThreads(int32_t timeoutMilliseconds = WaitForever);
+
+    [[nodiscard]] size_t GetThreadCount() const;
+    [[nodiscard]] size_t GetMutexCount() const;
+    [[nodiscard]] size_t GetReadWriteLockCount() const;
+    [[nodiscard]] size_t GetConditionCount() const;
+    // True on the thread that constructed the manager.
+    [[nodiscard]] bool IsOwnerThread() const;
+
+    [[nodiscard]] static int32_t GetPriority(ThreadPriority level);
+
+private:
+    static void* ThreadEntry(void* record);
+
+    pthread_t owner;
+    std::list<MutexObject> mutexes;
+    std::list<ReadWriteLockObject> readWriteLocks;
+    std::list<ConditionObject> conditions;
+    static constexpr int32_t ShutdownWaitMilliseconds = 500; // the destructor's bound on waiting for threads
+
+    bool shuttingDown = false;
+    int32_t maxShutdownWait = ShutdownWaitMilliseconds;
+};
+
+// The global managers, usable from static initialisation on and never destroyed (threads handed to the
+// orphan manager may outlive every other static object). CoreThreadManager makes the memory mutex.
+extern ThreadManager& CoreThreadManager;
+extern ThreadManager& OrphanThreadManager;
+
+// Builds the global managers before the first dynamic initialiser of any file that includes this header.
+struct ThreadManagerInitialiser {
+    ThreadManagerInitialiser();
+};
+static ThreadManagerInitialiser threadManagerInitialiser;
+
+} // namespace PAL

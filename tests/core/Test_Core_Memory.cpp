@@ -1,0 +1,264 @@
+#include "core/Core_Base.h"
+#include "core/Core_Memory.h"
+#include "core/Core_OutOfMemory.h"
+#include "core/Core_PoolAllocator.h"
+#include "core/Core_SmallBlockAllocator.h"
+#include "core/Core_Startup.h"
+#include "core/Core_String.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORE_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef CORE_TEST_ASAN
+// Heap exhaustion is simulated with impossible sizes, which AddressSanitizer must answer with null (as the
+// plain heap does) instead of a report.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
+namespace {
+
+using Core::SmallBlockAllocator;
+
+SmallBlockAllocator& Pools()
+{
+    return SmallBlockAllocator::Instance();
+}
+
+// A delete through a Core::Base pointer would pass the wrong size to the pool: it must not compile.
+static_assert(!std::is_destructible_v<Core::Base>);
+
+template <std::size_t Bytes>
+struct Blob : Core::Base {
+    unsigned char payload[Bytes];
+};
+
+TEST(CoreSmallBlockAllocator, PoolsServeUpTo4095BytesAndTheHeapAbove)
+{
+    void* pooled = Core::AllocateFromPool(4095);
+    void* large = Core::AllocateFromPool(4096);
+    EXPECT_TRUE(Pools().Owns(pooled, 4095));
+    EXPECT_FALSE(Pools().Owns(large, 4095));
+    EXPECT_EQ(Pools().GetChunkCount(4096), 0u);
+    std::memset(large, 0x5a, 4096);
+    // A pool block handed to the heap (or the reverse) is an invalid free under AddressSanitizer.
+    Core::ReleaseToPool(large, 4096);
+    Core::ReleaseToPool(pooled, 4095);
+}
+
+TEST(CoreSmallBlockAllocator, TinyRequestsGetPointerSizedBlocksFromTheirOwnPools)
+{
+    constexpr std::size_t Count = 300; // more than one chunk
+    for (std::size_t size = 0; size <= 4; ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(SmallBlockAllocator::GetBlockSize(size), sizeof(void*));
+        std::vector<unsigned char*> blocks;
+        for (std::size_t i = 0; i < Count; ++i) {
+            auto* block = static_cast<unsigned char*>(Core::AllocateFromPool(size));
+            ASSERT_TRUE(Pools().Owns(block, size));
+            for (std::size_t other = 0; other <= 4; ++other)
+                EXPECT_EQ(Pools().Owns(block, other), other == size);
+            // The whole pointer-sized block is usable: neighbours must not overlap.
+            std::memset(block, static_cast<int>(i & 0xff), sizeof(void*));
+            blocks.push_back(block);
+        }
+        for (std::size_t i = 0; i < Count; ++i)
+            for (std::size_t b = 0; b < sizeof(void*); ++b)
+                ASSERT_EQ(blocks[i][b], static_cast<unsigned char>(i & 0xff));
+        for (unsigned char* block : blocks)
+            Core::ReleaseToPool(block, size);
+    }
+}
+
+TEST(CoreSmallBlockAllocator, The257thBlockGrowsASecondChunkAndReleasedBlocksAreReusedFirst)
+{
+    constexpr std::size_t Size = 3071; // used by no other test
+    ASSERT_EQ(Pools().GetChunkCount(Size), 0u);
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < SmallBlockAllocator::BlocksPerChunk; ++i)
+        blocks.push_back(Core::AllocateFromPool(Size));
+    EXPECT_EQ(Pools().GetChunkCount(Size), 1u);
+    blocks.push_back(Core::AllocateFromPool(Size));
+    EXPECT_EQ(Pools().GetChunkCount(Size), 2u);
+
+    void* released = blocks[17];
+    Core::ReleaseToPool(released, Size);
+    EXPECT_EQ(Core::AllocateFromPool(Size), released);
+    for (void* block : blocks)
+        Core::ReleaseToPool(block, Size);
+    EXPECT_EQ(Pools().GetChunkCount(Size), 2u); // chunks stay for reuse
+}
+
+TEST(CoreSmallBlockAllocator, OddSizedBlocksKeepTheirContentsAcrossReleaseAndReuse)
+{
+    constexpr std::size_t Size = 13; // not pointer-aligned: the free-list link is unaligned
+    constexpr std::size_t Count = 600;
+    std::vector<unsigned char*> blocks(Count);
+    for (std::size_t i = 0; i < Count; ++i) {
+        blocks[i] = static_cast<unsigned char*>(Core::AllocateFromPool(Size));
+        std::memset(blocks[i], static_cast<int>(i % 251), Size);
+    }
+    for (std::size_t i = 0; i < Count; i += 2)
+        Core::ReleaseToPool(blocks[i], Size);
+    for (std::size_t i = 0; i < Count; i += 2) {
+        blocks[i] = static_cast<unsigned char*>(Core::AllocateFromPool(Size));
+        std::memset(blocks[i], 0xee, Size);
+    }
+    for (std::size_t i = 1; i < Count; i += 2)
+        for (std::size_t b = 0; b < Size; ++b)
+            ASSERT_EQ(blocks[i][b], static_cast<unsigned char>(i % 251)) << "block " << i;
+    for (unsigned char* block : blocks)
+        Core::ReleaseToPool(block, Size);
+}
+
+TEST(CoreSmallBlockAllocator, BaseObjectsLiveInThePoolOfTheirClassSize)
+{
+    auto* object = new Blob<40>();
+    EXPECT_TRUE(Pools().Owns(object, sizeof(Blob<40>)));
+    delete object;
+    auto* tracked = new (__FILE__, __LINE__) Blob<40>();
+    EXPECT_EQ(static_cast<void*>(tracked), static_cast<void*>(object)); // last released, first reused
+    delete tracked;
+    auto* large = new Blob<5000>();
+    EXPECT_FALSE(Pools().Owns(large, sizeof(Blob<5000>)));
+    delete large;
+}
+
+TEST(CoreSmallBlockAllocator, PoolAllocatorAndLongStringsUseThePools)
+{
+    std::vector<std::int32_t, Core::PoolAllocator<std::int32_t>> values;
+    values.reserve(10);
+    EXPECT_TRUE(Pools().Owns(values.data(), 10 * sizeof(std::int32_t)));
+
+    Core::String inlineText("fifteen chars!!");
+    EXPECT_EQ(inlineText.size(), 15u);
+    EXPECT_FALSE(Pools().Owns(inlineText.data(), inlineText.capacity() + 1));
+    Core::String longText("sixteen chars!!!");
+    EXPECT_TRUE(Pools().Owns(longText.data(), longText.capacity() + 1));
+
+    std::map<int, int, std::less<int>, Core::PoolAllocator<std::pair<const int, int>>> table;
+    for (int i = 0; i < 100; ++i)
+        table[i] = i * i;
+    EXPECT_EQ(table[9], 81);
+}
+
+void* volatile sink = nullptr;
+
+TEST(CoreMemory, HeapExhaustionRaisesBadAllocation)
+{
+    constexpr std::size_t Impossible = std::numeric_limits<std::size_t>::max() / 2;
+    const std::vector<std::pair<const char*, void* (*)()>> paths = {
+        {"global new", [] { return ::operator new(Impossible); }},
+        {"global new[]", [] { return ::operator new[](Impossible); }},
+        {"tracked new", [] { return ::operator new(Impossible, __FILE__, __LINE__); }},
+        {"tracked new[]", [] { return ::operator new[](Impossible, __FILE__, __LINE__); }},
+        {"aligned new", [] { return ::operator new(Impossible, std::align_val_t{64}); }},
+        {"class new", [] { return Core::Base::operator new(Impossible); }},
+        {"pool allocate", [] { return Core::AllocateFromPool(Impossible); }},
+    };
+    for (const auto& [name, allocate] : paths) {
+        SCOPED_TRACE(name);
+        try {
+            sink = allocate();
+            ADD_FAILURE() << "allocation of an impossible size succeeded";
+        } catch (const std::bad_alloc& failure) {
+            EXPECT_STREQ(failure.what(), "bad allocation");
+            EXPECT_NE(dynamic_cast<const Core::OutOfMemory*>(&failure), nullptr);
+        }
+    }
+    EXPECT_EQ(::operator new(Impossible, std::nothrow), nullptr);
+}
+
+TEST(CoreMemory, AllocationWorksBeforeStartupUnderTheMutexAndAfterShutdown)
+{
+    ASSERT_EQ(Core::MemoryMutex, nullptr);
+    delete new Blob<24>();
+    {
+        Core::Startup startup;
+        ASSERT_NE(Core::MemoryMutex, nullptr);
+        // Four threads allocate and release pool objects, strings and heap containers at once; the pools
+        // are shared, so without the mutex their free lists would be corrupted.
+        constexpr int Threads = 4;
+        constexpr int Rounds = 4000;
+        std::vector<std::thread> workers;
+        std::vector<int> failures(Threads, 0);
+        for (int t = 0; t < Threads; ++t) {
+            workers.emplace_back([t, &failures] {
+                std::vector<Blob<24>*> objects;
+                for (int i = 0; i < Rounds; ++i) {
+                    auto* object = new Blob<24>();
+                    std::memset(object->payload, t, sizeof object->payload);
+                    objects.push_back(object);
+                    Core::String text(static_cast<std::size_t>(20 + i % 50), static_cast<char>('a' + t));
+                    if (text.find_first_not_of(static_cast<char>('a' + t)) != Core::String::npos)
+                        ++failures[t];
+                    if (i % 3 == 0) {
+                        for (unsigned char byte : objects.back()->payload)
+                            failures[t] += byte != t;
+                        delete objects.back();
+                        objects.pop_back();
+                    }
+                }
+                for (Blob<24>* object : objects) {
+                    for (unsigned char byte : object->payload)
+                        failures[t] += byte != t;
+                    delete object;
+                }
+            });
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        for (int t = 0; t < Threads; ++t)
+            EXPECT_EQ(failures[t], 0) << "thread " << t;
+    }
+    EXPECT_EQ(Core::MemoryMutex, nullptr);
+    delete new Blob<24>();
+}
+
+TEST(CoreMemoryDeathTest, UseOfAReleasedPoolObjectIsReported)
+{
+#ifdef CORE_TEST_ASAN
+    EXPECT_DEATH(
+        {
+            auto* object = new Blob<64>();
+            Blob<64>* volatile alias = object;
+            delete object;
+            sink = reinterpret_cast<void*>(static_cast<std::uintptr_t>(alias->payload[32]));
+        },
+        "use-after-poison");
+#else
+    GTEST_SKIP() << "needs AddressSanitizer";
+#endif
+}
+
+TEST(CoreMemoryDeathTest, ReleasingABlockWithTheWrongSizeIsCaught)
+{
+#ifndef NDEBUG
+    void* block = Core::AllocateFromPool(24);
+    void* other = Core::AllocateFromPool(40); // the 40-byte pool exists but does not own block
+    EXPECT_DEATH(Core::ReleaseToPool(block, 40), "Owns");
+    Core::ReleaseToPool(other, 40);
+    Core::ReleaseToPool(block, 24);
+#else
+    GTEST_SKIP() << "the ownership check is a debug assertion";
+#endif
+}
+
+} // namespace

@@ -1,0 +1,399 @@
+#include "platform/PAL_Clock.h"
+#include "platform/PAL_MutexLock.h"
+#include "platform/PAL_ThreadInfo.h"
+#include "platform/PAL_ThreadManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+constexpr uint32_t LongSleepMilliseconds = 10000;
+constexpr double StopLatencyBoundMilliseconds = 1000.0; // an order of magnitude below the long sleep
+
+void WaitUntil(const std::atomic<bool>& flag)
+{
+    while (!flag.load())
+        PAL::SleepMilliseconds(1);
+}
+
+int32_t NormalPriority()
+{
+    return PAL::ThreadManager::GetPriority(PAL::ThreadPriority::Normal);
+}
+
+struct SleepProbe {
+    std::atomic<bool> sleeping{false};
+    std::atomic<bool> completed{true};
+    std::atomic<int32_t> result{0};
+    std::atomic<double> returnedAt{0.0};
+};
+
+void SleepLong(PAL::ThreadInfo* info)
+{
+    auto* probe = static_cast<SleepProbe*>(info->GetUserData());
+    probe->sleeping = true;
+    const bool completed = PAL::InterruptibleSleep(LongSleepMilliseconds, info);
+    probe->returnedAt = Core::GetTime();
+    probe->result = info->GetResult();
+    probe->completed = completed;
+}
+
+TEST(ThreadManager, StopRequestEndsInterruptibleSleepEarly)
+{
+    SleepProbe probe; // declared first: outlives the manager, which waits for its threads
+    PAL::ThreadManager manager;
+    // Explicit scheduling at the normal level must work without privileges.
+    PAL::ThreadInfo* thread = manager.CreateThread(&SleepLong, nullptr, &probe, NormalPriority(), false);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(manager.GetThreadCount(), 1u);
+    WaitUntil(probe.sleeping);
+
+    const double requestedAt = Core::GetTime();
+    manager.RequestStop(thread, true);
+    EXPECT_TRUE(manager.WaitForThread(thread));
+
+    EXPECT_FALSE(probe.completed);
+    EXPECT_EQ(probe.result, -1);
+    EXPECT_LT(probe.returnedAt - requestedAt, StopLatencyBoundMilliseconds);
+    EXPECT_EQ(manager.GetThreadCount(), 0u);
+}
+
+struct ShortSleepProbe {
+    std::atomic<bool> zeroSleep{false};
+    std::atomic<bool> fullSleep{false};
+    std::atomic<double> fullSleepElapsed{0.0};
+    std::atomic<int32_t> result{99};
+};
+
+void SleepShort(PAL::ThreadInfo* info)
+{
+    constexpr uint32_t SleepMilliseconds = 20;
+    auto* probe = static_cast<ShortSleepProbe*>(info->GetUserData());
+    probe->zeroSleep = PAL::InterruptibleSleep(0, info);
+    const double start = Core::GetTime();
+    probe->fullSleep = PAL::InterruptibleSleep(SleepMilliseconds, info);
+    probe->fullSleepElapsed = Core::GetTime() - start;
+    probe->result = info->GetResult();
+}
+
+TEST(ThreadManager, InterruptibleSleepWithoutStopSleepsTheFullTime)
+{
+    ShortSleepProbe probe;
+    PAL::ThreadManager manager;
+    PAL::ThreadInfo* thread = manager.CreateThread(&SleepShort, nullptr, &probe, 0, true);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(manager.WaitForThread(thread));
+
+    EXPECT_TRUE(probe.zeroSleep);
+    EXPECT_TRUE(probe.fullSleep);
+    EXPECT_GE(probe.fullSleepElapsed, 20.0);
+    EXPECT_EQ(probe.result, 0);
+    EXPECT_TRUE(PAL::InterruptibleSleep(1, nullptr));
+}
+
+void CountingLoop(PAL::ThreadInfo* info)
+{
+    while (info->ShouldRun())
+        PAL::InterruptibleSleep(1000, info);
+}
+
+void CountExit(PAL::ThreadInfo* info)
+{
+    static_cast<std::atomic<int>*>(info->GetUserData())->fetch_add(1);
+}
+
+TEST(ThreadManager, DestructionWaitsForCooperativeThreads)
+{
+    constexpr int ThreadCount = 3;
+    std::atomic<int> exited{0};
+    const size_t orphansBefore = PAL::OrphanThreadManager.GetThreadCount();
+    {
+        PAL::ThreadManager manager;
+        for (int i = 0; i < ThreadCount; ++i)
+            ASSERT_NE(manager.CreateThread(&CountingLoop, &CountExit, &exited, 0, true), nullptr);
+    }
+    // Each thread ran its exit function before the destructor returned, and none was orphaned.
+    EXPECT_EQ(exited, ThreadCount);
+    EXPECT_EQ(PAL::OrphanThreadManager.GetThreadCount(), orphansBefore);
+}
+
+// Ignores stop requests until released, holding a mutex of its manager meanwhile.
+struct StubbornProbe {
+    PAL::MutexHandle mutex = nullptr;
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> sawStop{false};
+    std::atomic<bool> unlocked{false};
+};
+
+void Stubborn(PAL::ThreadInfo* info)
+{
+    auto* probe = static_cast<StubbornProbe*>(info->GetUserData());
+    PAL::ThreadManager::LockMutex(probe->mutex);
+    probe->holding = true;
+    WaitUntil(probe->release);
+    probe->sawStop = !info->ShouldRun();
+    probe->unlocked = PAL::ThreadManager::UnlockMutex(probe->mutex);
+}
+
+TEST(ThreadManager, DestructionHandsStubbornThreadToOrphanManager)
+{
+    // Static: the thread outlives the manager, so its data must outlive the test body on any failure.
+    static StubbornProbe probe;
+    const size_t orphansBefore = PAL::OrphanThreadManager.GetThreadCount();
+    PAL::ThreadInfo* thread = nullptr;
+    {
+        PAL::ThreadManager manager;
+        probe.mutex = manager.CreateMutex(PAL::MutexTypeNormal);
+        ASSERT_NE(probe.mutex, nullptr);
+        thread = manager.CreateThread(&Stubborn, nullptr, &probe, 0, true);
+        ASSERT_NE(thread, nullptr);
+        WaitUntil(probe.holding);
+        EXPECT_FALSE(manager.WaitForThread(thread, 10));
+    }
+    // The record is still alive: its thread is blocked until released.
+    EXPECT_EQ(thread->GetManager(), &PAL::OrphanThreadManager);
+    EXPECT_TRUE(thread->IsStopRequested());
+    EXPECT_EQ(PAL::OrphanThreadManager.GetThreadCount(), orphansBefore + 1);
+
+    probe.release = true;
+    EXPECT_TRUE(PAL::OrphanThreadManager.WaitForThread(thread));
+    EXPECT_TRUE(probe.sawStop);
+    // The held mutex survived its manager's destruction.
+    EXPECT_TRUE(probe.unlocked);
+    EXPECT_EQ(PAL::OrphanThreadManager.GetThreadCount(), orphansBefore);
+}
+
+struct SiblingProbe {
+    std::atomic<PAL::ThreadInfo*> sibling{nullptr};
+    std::atomic<bool> waited{false};
+};
+
+void WaitForSiblingsThenReport(PAL::ThreadInfo* info)
+{
+    auto* probe = static_cast<SiblingProbe*>(info->GetUserData());
+    PAL::ThreadManager* manager = info->GetManager();
+    while (probe->sibling.load() == nullptr)
+        PAL::SleepMilliseconds(1);
+    manager->RequestStop(probe->sibling, false);
+    // Waits for the sibling only: waiting for itself as well would never end.
+    probe->waited = manager->WaitForAllThreads();
+}
+
+TEST(ThreadManager, ThreadWaitingForItsManagerWaitsForTheOthersOnly)
+{
+    SiblingProbe probe;
+    std::atomic<int> exited{0};
+    PAL::ThreadManager manager;
+    PAL::ThreadInfo* waiter = manager.CreateThread(&WaitForSiblingsThenReport, nullptr, &probe, 0, true);
+    ASSERT_NE(waiter, nullptr);
+    PAL::ThreadInfo* sibling = manager.CreateThread(&CountingLoop, &CountExit, &exited, 0, true);
+    ASSERT_NE(sibling, nullptr);
+    probe.sibling = sibling;
+    EXPECT_TRUE(manager.WaitForThread(waiter));
+    EXPECT_TRUE(probe.waited);
+    EXPECT_EQ(exited, 1);
+}
+
+void EndAtOnce(PAL::ThreadInfo*)
+{
+}
+
+TEST(ThreadManager, OperationsOnAnEndedThreadTouchNothing)
+{
+    PAL::ThreadManager manager;
+    PAL::ThreadInfo* thread = manager.CreateThread(&EndAtOnce, nullptr, nullptr, 0, true);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(manager.WaitForThread(thread));
+    // The record is freed; these must look it up and never dereference it (AddressSanitizer checks).
+    manager.RequestStop(thread, true);
+    EXPECT_TRUE(manager.WaitForThread(thread, 0));
+    EXPECT_TRUE(manager.WaitForAllThreads(0));
+    EXPECT_EQ(manager.GetThreadCount(), 0u);
+}
+
+TEST(ThreadManager, NullHandlesYieldFalseAndDoNothing)
+{
+    PAL::ThreadManager manager;
+    const PAL::MutexHandle mutex = manager.CreateMutex(PAL::MutexTypeNormal);
+    const PAL::ConditionHandle condition = manager.CreateCondition();
+    ASSERT_NE(mutex, nullptr);
+    ASSERT_NE(condition, nullptr);
+
+    EXPECT_FALSE(PAL::ThreadManager::LockMutex(nullptr));
+    EXPECT_FALSE(PAL::ThreadManager::UnlockMutex(nullptr));
+    EXPECT_FALSE(PAL::ThreadManager::ReadLock(nullptr));
+    EXPECT_FALSE(PAL::ThreadManager::WriteLock(nullptr));
+    EXPECT_FALSE(PAL::ThreadManager::TryWriteLock(nullptr));
+    EXPECT_FALSE(PAL::ThreadManager::UnlockReadWrite(nullptr));
+    EXPECT_FALSE(PAL::ThreadManager::Signal(nullptr, false));
+    EXPECT_FALSE(PAL::ThreadManager::Signal(nullptr, true));
+    EXPECT_FALSE(PAL::ThreadManager::Wait(nullptr, mutex));
+    EXPECT_FALSE(PAL::ThreadManager::Wait(condition, nullptr));
+    EXPECT_FALSE(manager.DestroyMutex(nullptr));
+    EXPECT_FALSE(manager.DestroyReadWriteLock(nullptr));
+    EXPECT_FALSE(manager.DestroyCondition(nullptr));
+    manager.RequestStop(nullptr, true);
+    EXPECT_TRUE(manager.WaitForThread(nullptr, 0));
+
+    PAL::MutexLock lock(nullptr);
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_EQ(manager.GetMutexCount(), 1u);
+    EXPECT_EQ(manager.GetConditionCount(), 1u);
+}
+
+TEST(ThreadManager, CreatingAndDestroyingPrimitivesRestoresTheLists)
+{
+    PAL::ThreadManager manager;
+    PAL::ThreadManager other;
+    const PAL::MutexHandle kept = manager.CreateMutex(PAL::MutexTypeNormal);
+    ASSERT_NE(kept, nullptr);
+
+    const PAL::MutexHandle mutex = manager.CreateMutex(PAL::MutexTypeRecursive);
+    const PAL::ReadWriteLockHandle readWrite = manager.CreateReadWriteLock();
+    const PAL::ConditionHandle condition = manager.CreateCondition();
+    ASSERT_NE(mutex, nullptr);
+    ASSERT_NE(readWrite, nullptr);
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(manager.CreateMutex(-1), nullptr);
+    EXPECT_EQ(manager.GetMutexCount(), 2u);
+
+    // Another manager's handle is not this manager's to destroy.
+    EXPECT_FALSE(other.DestroyMutex(mutex));
+    EXPECT_TRUE(manager.DestroyMutex(mutex));
+    EXPECT_FALSE(manager.DestroyMutex(mutex));
+    EXPECT_TRUE(manager.DestroyReadWriteLock(readWrite));
+    EXPECT_TRUE(manager.DestroyCondition(condition));
+    EXPECT_EQ(manager.GetMutexCount(), 1u);
+    EXPECT_EQ(manager.GetReadWriteLockCount(), 0u);
+    EXPECT_EQ(manager.GetConditionCount(), 0u);
+    EXPECT_TRUE(PAL::ThreadManager::LockMutex(kept));
+    EXPECT_TRUE(PAL::ThreadManager::UnlockMutex(kept));
+}
+
+TEST(ThreadManager, ReadWriteLockExcludesWritersWhileRead)
+{
+    PAL::ThreadManager manager;
+    const PAL::ReadWriteLockHandle lock = manager.CreateReadWriteLock();
+    ASSERT_NE(lock, nullptr);
+
+    ASSERT_TRUE(PAL::ThreadManager::ReadLock(lock));
+    EXPECT_FALSE(PAL::ThreadManager::TryWriteLock(lock));
+    EXPECT_FALSE(manager.DestroyReadWriteLock(lock)); // held: left alone
+    EXPECT_TRUE(PAL::ThreadManager::UnlockReadWrite(lock));
+
+    EXPECT_TRUE(PAL::ThreadManager::TryWriteLock(lock));
+    EXPECT_TRUE(PAL::ThreadManager::UnlockReadWrite(lock));
+    EXPECT_TRUE(PAL::ThreadManager::WriteLock(lock));
+    EXPECT_TRUE(PAL::ThreadManager::UnlockReadWrite(lock));
+    EXPECT_TRUE(manager.DestroyReadWriteLock(lock));
+}
+
+struct HeldMutexProbe {
+    PAL::MutexHandle mutex = nullptr;
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> unlocked{false};
+};
+
+void HoldMutex(PAL::ThreadInfo* info)
+{
+    auto* probe = static_cast<HeldMutexProbe*>(info->GetUserData());
+    PAL::ThreadManager::LockMutex(probe->mutex);
+    probe->holding = true;
+    WaitUntil(probe->release);
+    probe->unlocked = PAL::ThreadManager::UnlockMutex(probe->mutex);
+}
+
+TEST(ThreadManager, DestroyingAMutexHeldByAnotherThreadLeavesItHeld)
+{
+    HeldMutexProbe probe;
+    PAL::ThreadManager manager;
+    probe.mutex = manager.CreateMutex(PAL::MutexTypeNormal);
+    ASSERT_NE(probe.mutex, nullptr);
+    PAL::ThreadInfo* thread = manager.CreateThread(&HoldMutex, nullptr, &probe, 0, true);
+    ASSERT_NE(thread, nullptr);
+    WaitUntil(probe.holding);
+
+    EXPECT_FALSE(manager.DestroyMutex(probe.mutex));
+    EXPECT_EQ(manager.GetMutexCount(), 1u);
+    // Still locked by the holder: the destroy attempt did not unlock it.
+    EXPECT_FALSE(PAL::ThreadManager::TryLockMutex(probe.mutex));
+    probe.release = true;
+    EXPECT_TRUE(manager.WaitForThread(thread));
+    EXPECT_TRUE(probe.unlocked);
+    EXPECT_TRUE(manager.DestroyMutex(probe.mutex));
+    EXPECT_EQ(manager.GetMutexCount(), 0u);
+}
+
+struct Handoff {
+    PAL::MutexHandle mutex = nullptr;
+    PAL::ConditionHandle condition = nullptr;
+    bool go = false;      // guarded by mutex
+    int waiting = 0;      // guarded by mutex
+    int woken = 0;        // guarded by mutex
+    int value = 0;        // guarded by mutex
+    bool produced = false; // guarded by mutex
+};
+
+void WaitForGo(PAL::ThreadInfo* info)
+{
+    auto* handoff = static_cast<Handoff*>(info->GetUserData());
+    PAL::MutexLock lock(handoff->mutex);
+    ++handoff->waiting;
+    while (!handoff->go)
+        if (!PAL::ThreadManager::Wait(handoff->condition, handoff->mutex))
+            return;
+    ++handoff->woken;
+}
+
+void Produce(PAL::ThreadInfo* info)
+{
+    auto* handoff = static_cast<Handoff*>(info->GetUserData());
+    PAL::MutexLock lock(handoff->mutex);
+    handoff->value = 42;
+    handoff->produced = true;
+    PAL::ThreadManager::Signal(handoff->condition, false);
+}
+
+TEST(ThreadManager, ConditionHandsOverBetweenThreads)
+{
+    Handoff handoff;
+    PAL::ThreadManager manager;
+    handoff.mutex = manager.CreateMutex(PAL::MutexTypeNormal);
+    handoff.condition = manager.CreateCondition();
+    ASSERT_NE(handoff.mutex, nullptr);
+    ASSERT_NE(handoff.condition, nullptr);
+
+    // One producer, one signal: the waiting main thread sees the value.
+    {
+        PAL::MutexLock lock(handoff.mutex);
+        ASSERT_NE(manager.CreateThread(&Produce, nullptr, &handoff, 0, true), nullptr);
+        while (!handoff.produced)
+            ASSERT_TRUE(PAL::ThreadManager::Wait(handoff.condition, handoff.mutex));
+        EXPECT_EQ(handoff.value, 42);
+    }
+
+    // Two waiters, one broadcast: both wake.
+    ASSERT_NE(manager.CreateThread(&WaitForGo, nullptr, &handoff, 0, true), nullptr);
+    ASSERT_NE(manager.CreateThread(&WaitForGo, nullptr, &handoff, 0, true), nullptr);
+    for (bool signalled = false; !signalled;) {
+        {
+            PAL::MutexLock lock(handoff.mutex);
+            // Both waiters count themselves and enter Wait without releasing the mutex in between.
+            if (handoff.waiting == 2) {
+                handoff.go = true;
+                EXPECT_TRUE(PAL::ThreadManager::Signal(handoff.condition, true));
+                signalled = true;
+            }
+        }
+        PAL::SleepMilliseconds(1);
+    }
+    EXPECT_TRUE(manager.WaitForAllThreads());
+    PAL::MutexLock lock(handoff.mutex);
+    EXPECT_EQ(handoff.woken, 2);
+}
+
+} // namespace
