@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Input {
+
+// The state of one key or mouse button: five bytes, in this order, as replays and the network carry them.
+struct KeyRecord {
+    uint8_t pressed;    // down in this update
+    uint8_t triggered;  // went down in this update
+    uint8_t held;       // latch: down in the previous update
+    uint8_t downEdge;   // set exactly when triggered is
+    uint8_t released;   // went up in this update; lasts one update
+};
+
+constexpr size_t KeyRecordBytes = 5;
+static_assert(sizeof(KeyRecord) == KeyRecordBytes, "the record is five flag bytes");
+
+// Moves the record on by one update with the key's current state. Returns true when the key belongs in the
+// update's changed list: it is down or it was released in this update.
+bool AdvanceKeyRecord(KeyRecord& record, bool down);
+
+bool IsRecordIdle(const KeyRecord& record);
+
+// Reads a record from untrusted bytes (replays, peers): every flag becomes 0 or 1.
+KeyRecord ReadKeyRecord(const uint8_t* bytes);
+void WriteKeyRecord(const KeyRecord& record, uint8_t* bytes);
+KeyRecord NormaliseKeyRecord(const KeyRecord& record);
+
+}  // namespace Input

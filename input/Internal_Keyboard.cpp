@@ -1,0 +1,277 @@
+#include "input/Internal_Keyboard.h"
+
+#include "input/Input_ByteOrder.h"
+#include "input/Input_KeyCodes.h"
+#include "platform/PAL_Input.h"
+
+#include <algorithm>
+
+namespace Input {
+
+namespace {
+
+constexpr int PolledKeyCount = 255;  // virtual key 255 is never polled
+constexpr int NetworkCodeOffset = 8; // the entry's int32 virtual key follows the record and 3 zero bytes
+constexpr size_t NetworkBufferBytes = 256 * KeyboardImp::NetworkEntryBytes;
+constexpr int FirstKeyboardVirtualKey = 6;  // below it: mouse buttons and Cancel
+constexpr int ChangedCapacity = 256;
+
+Keyboard* localKeyboard = nullptr;
+
+// One buffer for every keyboard's network state, as the network layer sends it right after asking.
+uint8_t networkBuffer[NetworkBufferBytes];
+
+bool AnyPolledKeyDown(const uint8_t state[PAL::VirtualKey::Count])
+{
+    for (int key = 0; key < PolledKeyCount; ++key) {
+        if (state[key] & PAL::VirtualKey::DownBit)
+            return true;
+    }
+    return false;
+}
+
+void ReadKeyboardState(uint8_t state[PAL::VirtualKey::Count])
+{
+    std::fill(state, state + PAL::VirtualKey::Count, uint8_t(0));
+    if (PAL::InputSource* source = PAL::GetInputSource())
+        source->GetKeyboardState(state);
+}
+
+}  // namespace
+
+KeyboardImp::KeyboardImp(Mode keyboardMode) : mode(keyboardMode)
+{
+    // Reserved once: an update appends at most one entry per polled key and never allocates.
+    changedKeys.reserve(ChangedCapacity);
+    changedRecords.reserve(ChangedCapacity);
+}
+
+KeyboardImp::~KeyboardImp()
+{
+    if (localKeyboard == this)
+        localKeyboard = nullptr;
+}
+
+int KeyboardImp::PushToLua(lua_State* state)
+{
+    return PushUserdata(state, this, "KeyboardImp");
+}
+
+void KeyboardImp::Update()
+{
+    if (mode != Local)
+        return;
+    uint8_t state[PAL::VirtualKey::Count];
+    ReadKeyboardState(state);
+
+    // Emptied first, so that an update spent waiting reports no keys of an earlier one.
+    changedKeys.clear();
+    changedRecords.clear();
+
+    if (waitingForRelease) {
+        ++waitCounter;
+        if (waitCounter <= WaitLimitUpdates && AnyPolledKeyDown(state))
+            return;
+        StopWaiting();
+    }
+
+    for (int key = 0; key < PolledKeyCount; ++key) {
+        if (AdvanceKeyRecord(records[key], (state[key] & PAL::VirtualKey::DownBit) != 0)) {
+            changedKeys.push_back(uint8_t(key));
+            changedRecords.push_back(records[key]);
+        }
+    }
+}
+
+const KeyRecord* KeyboardImp::RecordOf(int code) const
+{
+    const int key = KeyCodeToVirtualKey(code);
+    return key < 0 ? nullptr : &records[key];
+}
+
+bool KeyboardImp::IsPressed(int code) const
+{
+    const KeyRecord* record = RecordOf(code);
+    return record != nullptr && record->pressed;
+}
+
+bool KeyboardImp::IsTriggered(int code) const
+{
+    const KeyRecord* record = RecordOf(code);
+    return record != nullptr && record->triggered;
+}
+
+bool KeyboardImp::IsDown(int code) const
+{
+    const KeyRecord* record = RecordOf(code);
+    return record != nullptr && record->downEdge;
+}
+
+bool KeyboardImp::IsUp(int code) const
+{
+    const KeyRecord* record = RecordOf(code);
+    return record != nullptr && record->released;
+}
+
+bool KeyboardImp::AnyKey() const
+{
+    for (int key = FirstKeyboardVirtualKey; key < RecordCount; ++key) {
+        if (records[key].pressed)
+            return true;
+    }
+    return false;
+}
+
+bool KeyboardImp::FirstCodeWhere(uint8_t KeyRecord::*flag, int& code) const
+{
+    for (int candidate = FirstKeyboardKeyCode; candidate < KeyCodeCount; ++candidate) {
+        if (records[KeyCodeToVirtualKey(candidate)].*flag) {
+            code = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KeyboardImp::GetPressed(int& code) const
+{
+    return FirstCodeWhere(&KeyRecord::pressed, code);
+}
+
+bool KeyboardImp::GetTriggered(int& code) const
+{
+    return FirstCodeWhere(&KeyRecord::triggered, code);
+}
+
+char KeyboardImp::KeyToChar(int code) const
+{
+    if (code < 0 || code >= KeyCodeCount)
+        return 0;
+    // The lock toggles are the system's live state, as the character a key types depends on them now.
+    uint8_t state[PAL::VirtualKey::Count];
+    ReadKeyboardState(state);
+    const bool shift = IsPressed(KeyCode::LeftShift) || IsPressed(KeyCode::RightShift);
+    const bool capsLock = (state[PAL::VirtualKey::CapsLock] & PAL::VirtualKey::ToggledBit) != 0;
+    const bool numLock = (state[PAL::VirtualKey::NumLock] & PAL::VirtualKey::ToggledBit) != 0;
+    return KeyCodeToChar(code, shift, capsLock != shift, numLock);
+}
+
+void KeyboardImp::ZeroRecords()
+{
+    std::fill(std::begin(records), std::end(records), KeyRecord{});
+    changedKeys.clear();
+    changedRecords.clear();
+}
+
+void KeyboardImp::ClearAndWaitForRelease()
+{
+    ZeroRecords();
+    waitingForRelease = true;
+}
+
+void KeyboardImp::StopWaiting()
+{
+    waitingForRelease = false;
+    waitCounter = 0;
+}
+
+void KeyboardImp::ClearKeys()
+{
+    ZeroRecords();
+}
+
+void KeyboardImp::SetNetworkState(const uint8_t* block, size_t bytes)
+{
+    if (mode != Remote)
+        return;
+    ClearAndWaitForRelease();
+    if (block == nullptr)
+        return;
+    // A trailing partial entry is ignored, and so is an entry naming a key outside the 256 records.
+    const size_t entries = bytes / NetworkEntryBytes;
+    for (size_t i = 0; i < entries; ++i) {
+        const uint8_t* entry = block + i * NetworkEntryBytes;
+        const int32_t key = ReadInt32LE(entry + NetworkCodeOffset);
+        if (key >= 0 && key < RecordCount)
+            records[key] = ReadKeyRecord(entry);
+    }
+}
+
+void KeyboardImp::GetNetworkState(const uint8_t*& block, size_t& bytes)
+{
+    block = nullptr;
+    bytes = 0;
+    if (mode != Local)
+        return;
+    size_t used = 0;
+    for (int key = 0; key < RecordCount; ++key) {
+        if (IsRecordIdle(records[key]))
+            continue;
+        uint8_t* entry = networkBuffer + used;
+        std::fill(entry, entry + NetworkEntryBytes, uint8_t(0));
+        WriteKeyRecord(records[key], entry);
+        WriteInt32LE(key, entry + NetworkCodeOffset);
+        used += NetworkEntryBytes;
+    }
+    if (used == 0)
+        return;
+    block = networkBuffer;
+    bytes = used;
+}
+
+bool KeyboardImp::GetChangedKeys(std::vector<uint8_t>& keys, std::vector<KeyRecord>& outRecords) const
+{
+    keys = changedKeys;
+    outRecords = changedRecords;
+    return !changedKeys.empty();
+}
+
+void KeyboardImp::SetKeyStates(const uint8_t* keys, size_t keyCount, const KeyRecord* keyRecords,
+                               size_t recordCount)
+{
+    std::fill(std::begin(records), std::end(records), KeyRecord{});
+    if (keys == nullptr || keyRecords == nullptr)
+        return;
+    // The two lists come with their own counts; a longer key list has no records for its tail.
+    const size_t pairs = std::min(keyCount, recordCount);
+    for (size_t i = 0; i < pairs; ++i)
+        records[keys[i]] = NormaliseKeyRecord(keyRecords[i]);
+}
+
+void KeyboardImp::SetInterruptKey(int code)
+{
+    interruptKey = code;
+}
+
+int KeyboardImp::GetInterruptKey() const
+{
+    return interruptKey;
+}
+
+bool KeyboardImp::HasNetworkState() const
+{
+    for (int key = FirstKeyboardVirtualKey; key < RecordCount; ++key) {
+        if (!IsRecordIdle(records[key]))
+            return true;
+    }
+    return false;
+}
+
+Core::Ptr<Keyboard> CreateLocalKeyboard()
+{
+    Core::Ptr<Keyboard> keyboard(new (__FILE__, __LINE__) KeyboardImp(KeyboardImp::Local));
+    localKeyboard = keyboard.Get();
+    return keyboard;
+}
+
+Core::Ptr<Keyboard> CreateRemoteKeyboard()
+{
+    return Core::Ptr<Keyboard>(new (__FILE__, __LINE__) KeyboardImp(KeyboardImp::Remote));
+}
+
+Keyboard* GetKeyboard()
+{
+    return localKeyboard;
+}
+
+}  // namespace Input

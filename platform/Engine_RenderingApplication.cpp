@@ -1,0 +1,153 @@
+#include "platform/Engine_RenderingApplication.h"
+
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
+#include "platform/PAL_Messages.h"
+#include "platform/PAL_PixelFormat.h"
+#include "platform/PAL_ThreadInfo.h"
+#include "renderer/Renderer_StandInRenderer.h"
+
+#include <cmath>
+
+namespace {
+
+Engine::RenderingApplication* instance = nullptr;
+
+int DisplayColorBits(const Renderer::StandInAdapterReference& adapter)
+{
+    return adapter.Get() != nullptr ? adapter.Get()->GetCurrentDisplayMode().bitsPerPixel : 0;
+}
+
+// The window's GL attributes are fixed when it is created, so they are chosen here from what the renderer will
+// ask for: the display's colour depth, depth 24, stencil 8, the settings' samples.
+int ChooseWindowPixelFormat(const Engine::ApplicationSettings& settings, int colorBits)
+{
+    PAL::PixelFormat request;
+    request.colorBits = colorBits;
+    request.depthBits = Engine::RenderingApplication::DepthBits;
+    request.stencilBits = Engine::RenderingApplication::StencilBits;
+    request.samples = settings.multisampleCount;
+    request.doubleBuffer = true;
+    return PAL::ChoosePixelFormat(request);
+}
+
+}  // namespace
+
+Engine::RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
+    : window(settings.width, settings.height, ChooseWindowPixelFormat(settings, DisplayColorBits(adapter)))
+{
+    frameStopwatch.Reset();
+    instance = this;
+    StandInResourceMap::SetCurrent(&resourceMap);
+
+    if (settings.fullScreen) {
+        window.SetBorder(false);
+        window.SetPosition(0, 0);
+        window.SetClientSize(settings.width, settings.height);
+        window.SetTopMost(true);
+        fullScreenMode = true;
+        windowedMode = false;
+    }
+    window.SetResizable(false);
+    window.SetMaximizeBox(false);
+    window.SetVisible(true);
+    window.SetCloseCallback(&RenderingApplication::OnWindowClose);
+
+    mouse = Input::CreateLocalMouse();
+    mouse->SetWindow(window.GetHandle());
+    keyboard = Input::CreateLocalKeyboard();
+
+    Renderer::RendererSettings rendererSettings(settings.width, settings.height);
+    rendererSettings.refreshRate = settings.refreshRate;
+    rendererSettings.samples = settings.multisampleCount;
+    rendererSettings.colorBits = DisplayColorBits(adapter);
+    rendererSettings.depthBits = DepthBits;
+    rendererSettings.stencilBits = StencilBits;
+    rendererSettings.window = &window;
+    rendererSettings.fullScreen = settings.fullScreen;
+    rendererSettings.vsync = settings.verticalSync;
+    renderer = Renderer::CreateStandInRenderer(rendererSettings);
+}
+
+// The renderer goes before the window it draws into, the window before the adapter record.
+Engine::RenderingApplication::~RenderingApplication()
+{
+    resourceMap.Clear();
+    renderer = nullptr;
+    keyboard = nullptr;
+    mouse = nullptr;
+}
+
+void Engine::RenderingApplication::BeginFrame()
+{
+    frameStopwatch.Start();
+}
+
+void Engine::RenderingApplication::EndFrame()
+{
+    if (renderer)
+        renderer->Present();
+    if (frameRateLocked) {
+        while (frameStopwatch.Elapsed() < millisecondsPerFrame)
+            Yield();
+    }
+    const double elapsed = frameStopwatch.Elapsed();
+    currentFrameRate = elapsed > 0.0 ? 1000.0 / elapsed : 0.0;
+    frameStopwatch.Reset();
+}
+
+void Engine::RenderingApplication::Yield()
+{
+    PAL::InterruptibleSleep(0, nullptr);
+}
+
+void Engine::RenderingApplication::SetDesiredFrameRate(double framesPerSecond)
+{
+    if (!(framesPerSecond > 0.0) || !std::isfinite(framesPerSecond))
+        return;
+    desiredFrameRate = framesPerSecond;
+    millisecondsPerFrame = 1000.0 / framesPerSecond;
+}
+
+void Engine::RenderingApplication::SetVSync(int enabled)
+{
+    if (renderer)
+        renderer->SetVSyncEnabled(enabled != 0);
+}
+
+bool Engine::RenderingApplication::IsVSync() const
+{
+    return renderer && renderer->IsVSyncEnabled();
+}
+
+void Engine::RenderingApplication::ToggleFullScreen(bool fullScreen)
+{
+    if (renderer && renderer->GetSettings().fullScreen != fullScreen)
+        renderer->ToggleFullscreen();
+}
+
+bool Engine::RenderingApplication::IsFullScreen() const
+{
+    return renderer && renderer->GetSettings().fullScreen;
+}
+
+void Engine::RenderingApplication::AutoToggleFullScreen()
+{
+    if (renderer)
+        renderer->ToggleFullscreen();
+}
+
+void Engine::RenderingApplication::SetAnimationDirectory(const char* directory)
+{
+    animationDirectory = directory != nullptr ? directory : "";
+}
+
+Engine::RenderingApplication* Engine::RenderingApplication::GetInstance()
+{
+    return instance;
+}
+
+void Engine::RenderingApplication::OnWindowClose(PAL::Window*, bool*)
+{
+    PAL::PostQuit();
+}

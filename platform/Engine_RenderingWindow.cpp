@@ -1,0 +1,8 @@
+#include "platform/Engine_RenderingWindow.h"
+
+Engine::RenderingWindow::RenderingWindow(int clientWidth, int clientHeight, int pixelFormat)
+    : PAL::Window(clientWidth, clientHeight, pixelFormat)
+{
+}
+
+Engine::RenderingWindow::~RenderingWindow() = default;

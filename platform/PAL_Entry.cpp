@@ -1,0 +1,14 @@
+// The program's entry point: starts the SDL backend and runs the engine. The command line is accepted and not
+// passed on.
+
+#include "platform/Engine_Main.h"
+#include "platform/PAL_FailureReport.h"
+#include "platform/PAL_SdlBackend.h"
+
+int main(int, char**)
+{
+    PAL::SdlBackend backend;
+    PAL::BeginWin32Call("SDL_Init", "main", __LINE__, "PAL_Entry");
+    PAL::ReportWin32Failure(!backend.Start());
+    return Engine::Main(nullptr);
+}

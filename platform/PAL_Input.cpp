@@ -1,0 +1,38 @@
+#include "platform/PAL_Input.h"
+
+namespace PAL {
+
+namespace {
+InputSource* installedSource = nullptr;
+
+struct ModifierPair {
+    int generic, left, right;
+};
+constexpr ModifierPair ModifierPairs[] = {
+    {VirtualKey::Shift, VirtualKey::LeftShift, VirtualKey::RightShift},
+    {VirtualKey::Control, VirtualKey::LeftControl, VirtualKey::RightControl},
+    {VirtualKey::Menu, VirtualKey::LeftMenu, VirtualKey::RightMenu},
+};
+}  // namespace
+
+InputSource::~InputSource() = default;
+
+InputSource* GetInputSource()
+{
+    return installedSource;
+}
+
+void SetInputSource(InputSource* source)
+{
+    installedSource = source;
+}
+
+void MergeGenericModifiers(uint8_t state[VirtualKey::Count])
+{
+    for (const ModifierPair& pair : ModifierPairs) {
+        if ((state[pair.left] | state[pair.right]) & VirtualKey::DownBit)
+            state[pair.generic] |= VirtualKey::DownBit;
+    }
+}
+
+}  // namespace PAL

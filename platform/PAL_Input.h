@@ -1,0 +1,61 @@
+#pragma once
+
+// The input seam: what the keyboard and mouse ask of the system. Key state is given in the Windows virtual-key
+// layout (256 entries, 0x80 = down, low bit = toggled for Caps Lock and Num Lock), cursor positions in screen
+// pixels. The program installs the SDL source; tests install the scripted one.
+
+#include <cstdint>
+
+namespace PAL {
+
+using WindowHandle = struct WindowHandleTag*;  // opaque; the SDL backend casts its SDL_Window* to it
+
+namespace VirtualKey {
+constexpr int Count = 256;
+constexpr uint8_t DownBit = 0x80;
+constexpr uint8_t ToggledBit = 0x01;
+
+constexpr int LeftButton = 0x01;
+constexpr int RightButton = 0x02;
+constexpr int MiddleButton = 0x04;
+constexpr int XButton1 = 0x05;
+constexpr int XButton2 = 0x06;
+constexpr int Shift = 0x10;
+constexpr int Control = 0x11;
+constexpr int Menu = 0x12;
+constexpr int CapsLock = 0x14;
+constexpr int NumLock = 0x90;
+constexpr int LeftShift = 0xA0;
+constexpr int RightShift = 0xA1;
+constexpr int LeftControl = 0xA2;
+constexpr int RightControl = 0xA3;
+constexpr int LeftMenu = 0xA4;
+constexpr int RightMenu = 0xA5;
+}  // namespace VirtualKey
+
+class InputSource {
+public:
+    virtual ~InputSource();
+
+    // Fills all 256 entries: mouse buttons at 1 (left), 2 (right), 4 (middle), 5, 6 (X1, X2); the generic
+    // modifiers (0x10-0x12) set whenever one of their sided keys (0xA0-0xA5) is; the keypad as the numeric VKs
+    // with Num Lock on and as the navigation VKs with it off.
+    virtual void GetKeyboardState(uint8_t state[VirtualKey::Count]) = 0;
+    virtual bool IsAsyncKeyDown(int virtualKey) = 0;  // mouse buttons by their VK
+    virtual void GetCursorScreenPosition(int& x, int& y) = 0;
+    virtual void SetCursorScreenPosition(int x, int y) = 0;
+    // The client area of the window in screen pixels; false (outputs zero) for a null or unknown window.
+    virtual bool GetClientRect(WindowHandle window, int& screenLeft, int& screenTop, int& width, int& height) = 0;
+    // The display counter: true raises it, false lowers it; the cursor shows while it is >= 0. Returns the count.
+    virtual int ShowCursor(bool show) = 0;
+    virtual bool IsCursorShowing() = 0;
+};
+
+// The installed source, null until main() or a test fixture installs one.
+InputSource* GetInputSource();
+void SetInputSource(InputSource* source);
+
+// Sets each generic modifier (Shift, Control, Menu) down when either of its sided keys is down.
+void MergeGenericModifiers(uint8_t state[VirtualKey::Count]);
+
+}  // namespace PAL

@@ -1,0 +1,582 @@
+#include "platform/PAL_SdlBackend.h"
+
+#include "platform/PAL_LastError.h"
+#include "platform/PAL_PixelFormat.h"
+
+#include <SDL.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int PrimaryDisplay = 0;
+constexpr const char* PixelFormatKey = "zan.pixelFormat";  // SDL window data: the window's pixel format index
+constexpr int MaxMessageBoxButtons = 3;
+constexpr const char* InvisibleVideoDrivers[] = {"offscreen", "dummy"};
+
+// Windows made by this backend; a handle is used only while it is listed, so a stale one fails cleanly.
+std::vector<SDL_Window*>& LiveWindows()
+{
+    static std::vector<SDL_Window*> windows;
+    return windows;
+}
+
+bool Fail(int code)
+{
+    const char* text = SDL_GetError();
+    PAL::SetLastError(code, text != nullptr && text[0] != '\0' ? text : "The windowing system refused the call");
+    SDL_ClearError();
+    return false;
+}
+
+SDL_Window* Lookup(PAL::WindowHandle handle)
+{
+    SDL_Window* window = reinterpret_cast<SDL_Window*>(handle);
+    const std::vector<SDL_Window*>& windows = LiveWindows();
+    if (window == nullptr || std::find(windows.begin(), windows.end(), window) == windows.end()) {
+        PAL::SetLastError(PAL::ErrorCode::UnknownWindow, "The window handle names no window");
+        return nullptr;
+    }
+    return window;
+}
+
+PAL::WindowHandle ToHandle(SDL_Window* window)
+{
+    return reinterpret_cast<PAL::WindowHandle>(window);
+}
+
+PAL::DisplayMode ToDisplayMode(const SDL_DisplayMode& mode)
+{
+    return PAL::DisplayMode{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate};
+}
+
+bool FindSdlMode(const PAL::DisplayMode& wanted, SDL_DisplayMode& found)
+{
+    const int count = SDL_GetNumDisplayModes(PrimaryDisplay);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(PrimaryDisplay, i, &mode) != 0)
+            continue;
+        const PAL::DisplayMode candidate = ToDisplayMode(mode);
+        if (candidate.width == wanted.width && candidate.height == wanted.height &&
+            candidate.bitsPerPixel == wanted.bitsPerPixel && candidate.refreshRate == wanted.refreshRate) {
+            found = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The GL attributes are process-wide in SDL and read both when a window picks its visual and when a context is
+// made, so they are set from the window's pixel format before each.
+bool ApplyPixelFormat(int index)
+{
+    PAL::PixelFormat format;
+    if (!PAL::DescribePixelFormat(index, format)) {
+        PAL::SetLastError(PAL::ErrorCode::PixelFormat, "Unknown pixel format");
+        return false;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, format.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, format.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format.samples);
+    // The renderer is OpenGL 1.x fixed function: never a core profile.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    return true;
+}
+
+int WindowPixelFormat(SDL_Window* window)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(SDL_GetWindowData(window, PixelFormatKey)));
+}
+
+void GetBorders(SDL_Window* window, int& top, int& left)
+{
+    int bottom = 0, right = 0;
+    // Fails without a window manager: then there is no frame.
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        top = left = 0;
+}
+
+bool TranslateWindowEvent(const SDL_WindowEvent& sdl, PAL::WindowEvent& event)
+{
+    using Kind = PAL::WindowEvent::Kind;
+    switch (sdl.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+        event.kind = Kind::Shown;
+        event.flag = sdl.event == SDL_WINDOWEVENT_SHOWN;
+        return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+        event.kind = Kind::Paint;
+        return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        event.kind = Kind::Sizing;
+        event.width = sdl.data1;
+        event.height = sdl.data2;
+        return true;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        event.kind = Kind::Minimized;
+        return true;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        event.kind = Kind::Maximized;
+        return true;
+    case SDL_WINDOWEVENT_RESTORED:
+        event.kind = Kind::Restored;
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        event.kind = Kind::Activated;
+        event.flag = sdl.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        return true;
+    case SDL_WINDOWEVENT_CLOSE:
+        event.kind = Kind::Close;
+        return true;
+    default:
+        return false;
+    }
+}
+
+Uint32 MessageBoxFlags(PAL::MessageBoxIcon icon)
+{
+    switch (icon) {
+    case PAL::MessageBoxIcon::Error:
+        return SDL_MESSAGEBOX_ERROR;
+    case PAL::MessageBoxIcon::Warning:
+        return SDL_MESSAGEBOX_WARNING;
+    case PAL::MessageBoxIcon::Information:
+    case PAL::MessageBoxIcon::Question:
+        return SDL_MESSAGEBOX_INFORMATION;
+    case PAL::MessageBoxIcon::None:
+        break;
+    }
+    return 0;
+}
+
+const char* ButtonText(PAL::MessageBoxButton button)
+{
+    switch (button) {
+    case PAL::MessageBoxButton::Abort:
+        return "Abort";
+    case PAL::MessageBoxButton::Cancel:
+        return "Cancel";
+    case PAL::MessageBoxButton::Continue:
+        return "Continue";
+    case PAL::MessageBoxButton::Ignore:
+        return "Ignore";
+    case PAL::MessageBoxButton::No:
+        return "No";
+    case PAL::MessageBoxButton::OK:
+        return "OK";
+    case PAL::MessageBoxButton::Retry:
+        return "Retry";
+    case PAL::MessageBoxButton::TryAgain:
+        return "Try Again";
+    case PAL::MessageBoxButton::Yes:
+        return "Yes";
+    }
+    return "OK";
+}
+
+}  // namespace
+
+PAL::SdlBackend::~SdlBackend()
+{
+    if (!started)
+        return;
+    if (GetBackend() == this)
+        SetBackend(nullptr);
+    if (GetInputSource() == &input)
+        SetInputSource(nullptr);
+    SDL_Quit();
+}
+
+bool PAL::SdlBackend::Start()
+{
+    if (started)
+        return true;
+    // Closing the last window must reach the window's close callback, which may cancel, instead of SDL
+    // turning it into a quit of its own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return Fail(ErrorCode::PlatformStart);
+    // Without a display SDL falls back to drivers that show nothing; the program would then run unseen and
+    // could never be closed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* invisible : InvisibleVideoDrivers) {
+        if (driver != nullptr && std::strcmp(driver, invisible) == 0) {
+            SDL_Quit();
+            SetLastError(ErrorCode::PlatformStart, "No display to show the window on");
+            return false;
+        }
+    }
+    started = true;
+    SetBackend(this);
+    SetInputSource(&input);
+    return true;
+}
+
+void PAL::SdlBackend::GetFullScreenClientSize(int& width, int& height)
+{
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(PrimaryDisplay, &bounds) != 0 &&
+        SDL_GetDisplayBounds(PrimaryDisplay, &bounds) != 0)
+        bounds = SDL_Rect{};
+    width = bounds.w;
+    height = bounds.h;
+}
+
+int PAL::SdlBackend::GetDisplayModeCount()
+{
+    const int count = SDL_GetNumDisplayModes(PrimaryDisplay);
+    return count > 0 ? count : 0;
+}
+
+bool PAL::SdlBackend::GetDisplayMode(int index, DisplayMode& mode)
+{
+    SDL_DisplayMode sdlMode;
+    if (SDL_GetDisplayMode(PrimaryDisplay, index, &sdlMode) != 0)
+        return Fail(ErrorCode::DisplayMode);
+    mode = ToDisplayMode(sdlMode);
+    return true;
+}
+
+bool PAL::SdlBackend::GetCurrentDisplayMode(DisplayMode& mode)
+{
+    SDL_DisplayMode sdlMode;
+    if (SDL_GetCurrentDisplayMode(PrimaryDisplay, &sdlMode) != 0)
+        return Fail(ErrorCode::DisplayMode);
+    mode = ToDisplayMode(sdlMode);
+    return true;
+}
+
+bool PAL::SdlBackend::TestDisplayMode(const DisplayMode& mode)
+{
+    SDL_DisplayMode found;
+    if (!FindSdlMode(mode, found)) {
+        SetLastError(ErrorCode::DisplayMode, "The display has no such mode");
+        return false;
+    }
+    return true;
+}
+
+bool PAL::SdlBackend::EnterFullScreen(WindowHandle handle, const DisplayMode& mode)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    SDL_DisplayMode found;
+    if (!FindSdlMode(mode, found)) {
+        SetLastError(ErrorCode::DisplayMode, "The display has no such mode");
+        return false;
+    }
+    if (SDL_SetWindowDisplayMode(window, &found) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+        return Fail(ErrorCode::DisplayMode);
+    return true;
+}
+
+bool PAL::SdlBackend::LeaveFullScreen(WindowHandle handle)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    if (SDL_SetWindowFullscreen(window, 0) != 0)
+        return Fail(ErrorCode::DisplayMode);
+    return true;
+}
+
+PAL::WindowHandle PAL::SdlBackend::CreateWindow(const WindowDesc& desc)
+{
+    if (!ApplyPixelFormat(desc.pixelFormat))
+        return nullptr;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (!desc.style.border)
+        flags |= SDL_WINDOW_BORDERLESS;
+    else if (desc.style.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* window = SDL_CreateWindow("", desc.client.left, desc.client.top, desc.client.width,
+                                          desc.client.height, flags);
+    if (window == nullptr) {
+        Fail(ErrorCode::WindowCreation);
+        return nullptr;
+    }
+    SDL_SetWindowData(window, PixelFormatKey, reinterpret_cast<void*>(static_cast<intptr_t>(desc.pixelFormat)));
+    LiveWindows().push_back(window);
+    return ToHandle(window);
+}
+
+bool PAL::SdlBackend::DestroyWindow(WindowHandle handle)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    std::vector<SDL_Window*>& windows = LiveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    SDL_DestroyWindow(window);
+    return true;
+}
+
+bool PAL::SdlBackend::IsWindow(WindowHandle handle)
+{
+    const std::vector<SDL_Window*>& windows = LiveWindows();
+    return std::find(windows.begin(), windows.end(), reinterpret_cast<SDL_Window*>(handle)) != windows.end();
+}
+
+bool PAL::SdlBackend::SetWindowStyle(WindowHandle handle, const WindowStyle& style)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    // SDL has a caption only with the whole border, and no separate minimize and maximize boxes.
+    SDL_SetWindowBordered(window, style.border && style.caption ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(window, style.border && style.resizable ? SDL_TRUE : SDL_FALSE);
+    return true;
+}
+
+bool PAL::SdlBackend::GetClientRect(WindowHandle handle, Rect& client)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    SDL_GetWindowPosition(window, &client.left, &client.top);
+    SDL_GetWindowSize(window, &client.width, &client.height);
+    return true;
+}
+
+bool PAL::SdlBackend::GetFrameRect(WindowHandle handle, Rect& frame)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    SDL_GetWindowPosition(window, &frame.left, &frame.top);
+    SDL_GetWindowSize(window, &frame.width, &frame.height);
+    frame.left -= left;
+    frame.top -= top;
+    frame.width += left + right;
+    frame.height += top + bottom;
+    return true;
+}
+
+bool PAL::SdlBackend::SetClientSize(WindowHandle handle, int width, int height)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    SDL_SetWindowSize(window, width, height);
+    return true;
+}
+
+bool PAL::SdlBackend::SetFramePosition(WindowHandle handle, int x, int y)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    // SDL places the client area; the frame sits around it.
+    int top = 0, left = 0;
+    GetBorders(window, top, left);
+    SDL_SetWindowPosition(window, x + left, y + top);
+    return true;
+}
+
+bool PAL::SdlBackend::SetTopMost(WindowHandle handle, bool topMost)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    SDL_SetWindowAlwaysOnTop(window, topMost ? SDL_TRUE : SDL_FALSE);
+    return true;
+}
+
+bool PAL::SdlBackend::SetVisible(WindowHandle handle, bool visible)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    if (visible)
+        SDL_ShowWindow(window);
+    else
+        SDL_HideWindow(window);
+    return true;
+}
+
+bool PAL::SdlBackend::SetTitle(WindowHandle handle, const char* title)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    SDL_SetWindowTitle(window, title != nullptr ? title : "");
+    return true;
+}
+
+bool PAL::SdlBackend::SetIcon(WindowHandle handle, int width, int height, const uint8_t* rgba)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    constexpr int BitsPerPixel = 32;
+    // SDL copies the pixels into the window's icon; the surface only borrows them.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height,
+                                                              BitsPerPixel, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr)
+        return Fail(ErrorCode::WindowOperation);
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+bool PAL::SdlBackend::PerformCommand(WindowHandle handle, WindowCommand command)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    switch (command) {
+    case WindowCommand::Minimize:
+        SDL_MinimizeWindow(window);
+        break;
+    case WindowCommand::Maximize:
+        SDL_MaximizeWindow(window);
+        break;
+    case WindowCommand::Restore:
+        SDL_RestoreWindow(window);
+        break;
+    }
+    return true;
+}
+
+bool PAL::SdlBackend::PollEvent(WindowEvent& event)
+{
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl)) {
+        event = WindowEvent{};
+        // SDL_QUIT arrives on SIGINT or SIGTERM (the last-window quit is switched off in Start).
+        if (sdl.type == SDL_QUIT) {
+            event.kind = WindowEvent::Kind::Quit;
+            return true;
+        }
+        if (sdl.type != SDL_WINDOWEVENT)
+            continue;
+        SDL_Window* window = SDL_GetWindowFromID(sdl.window.windowID);
+        if (window == nullptr || !TranslateWindowEvent(sdl.window, event))
+            continue;
+        event.window = ToHandle(window);
+        return true;
+    }
+    return false;
+}
+
+PAL::GLContextHandle PAL::SdlBackend::CreateGLContext(WindowHandle handle)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr || !ApplyPixelFormat(WindowPixelFormat(window)))
+        return nullptr;
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        Fail(ErrorCode::ContextCreation);
+        return nullptr;
+    }
+    // SDL makes a new context current; the caller binds it when it wants it.
+    SDL_GL_MakeCurrent(previousWindow, previousContext);
+    return reinterpret_cast<GLContextHandle>(context);
+}
+
+bool PAL::SdlBackend::MakeGLContextCurrent(WindowHandle handle, GLContextHandle context)
+{
+    if (context == nullptr) {
+        if (SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr) != 0)
+            return Fail(ErrorCode::ContextBinding);
+        return true;
+    }
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    if (SDL_GL_MakeCurrent(window, reinterpret_cast<SDL_GLContext>(context)) != 0)
+        return Fail(ErrorCode::ContextBinding);
+    return true;
+}
+
+bool PAL::SdlBackend::DeleteGLContext(GLContextHandle context)
+{
+    if (context == nullptr) {
+        SetLastError(ErrorCode::ContextDeletion, "No context to delete");
+        return false;
+    }
+    SDL_GL_DeleteContext(reinterpret_cast<SDL_GLContext>(context));
+    return true;
+}
+
+PAL::GLContextHandle PAL::SdlBackend::GetCurrentGLContext()
+{
+    return reinterpret_cast<GLContextHandle>(SDL_GL_GetCurrentContext());
+}
+
+PAL::WindowHandle PAL::SdlBackend::GetCurrentGLWindow()
+{
+    return SDL_GL_GetCurrentContext() != nullptr ? ToHandle(SDL_GL_GetCurrentWindow()) : nullptr;
+}
+
+bool PAL::SdlBackend::SwapBuffers(WindowHandle handle)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    SDL_GL_SwapWindow(window);
+    return true;
+}
+
+bool PAL::SdlBackend::SetSwapInterval(int interval)
+{
+    if (SDL_GL_SetSwapInterval(interval) != 0)
+        return Fail(ErrorCode::SwapInterval);
+    return true;
+}
+
+void* PAL::SdlBackend::GetGLProcAddress(const char* name)
+{
+    return name != nullptr ? SDL_GL_GetProcAddress(name) : nullptr;
+}
+
+PAL::MessageBoxButton PAL::SdlBackend::ShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon,
+                                                      const MessageBoxButton* buttons, int buttonCount)
+{
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    buttonCount = std::clamp(buttonCount, 0, MaxMessageBoxButtons);
+    if (buttons == nullptr || buttonCount == 0)
+        return MessageBoxButton::OK;
+    SDL_MessageBoxButtonData data[MaxMessageBoxButtons] = {};
+    for (int i = 0; i < buttonCount; ++i) {
+        data[i].buttonid = i;
+        data[i].text = ButtonText(buttons[i]);
+        if (i == 0)
+            data[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (buttons[i] == MessageBoxButton::Cancel || buttons[i] == MessageBoxButton::No)
+            data[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    }
+    const SDL_MessageBoxData box = {MessageBoxFlags(icon), nullptr, caption, text, buttonCount, data, nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0 || pressed >= buttonCount)
+        return MessageBoxButton::OK;
+    return buttons[pressed];
+}
+
+void PAL::SdlBackend::ExitProcess(int exitStatus)
+{
+    std::fflush(nullptr);
+    _exit(exitStatus);
+}

@@ -1,0 +1,98 @@
+#include "platform/PAL_SdlInput.h"
+
+#include "platform/PAL_SdlKeyMap.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace PAL {
+
+namespace {
+
+constexpr int FirstButton = SDL_BUTTON_LEFT, LastButton = SDL_BUTTON_X2;
+
+void AddButtons(uint8_t state[VirtualKey::Count])
+{
+    const uint32_t mask = SDL_GetGlobalMouseState(nullptr, nullptr);
+    for (int button = FirstButton; button <= LastButton; ++button) {
+        if (mask & SDL_BUTTON(button))
+            state[MouseButtonToVirtualKey(button)] |= VirtualKey::DownBit;
+    }
+}
+
+}  // namespace
+
+void SdlInputSource::GetKeyboardState(uint8_t state[VirtualKey::Count])
+{
+    std::fill(state, state + VirtualKey::Count, uint8_t(0));
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    const SDL_Keymod modifiers = SDL_GetModState();
+    const bool numLock = (modifiers & KMOD_NUM) != 0;
+    const int scanned = keys != nullptr ? std::min(count, SdlScancodeCount) : 0;
+    for (int scancode = 0; scancode < scanned; ++scancode) {
+        if (keys[scancode] == 0)
+            continue;
+        const int virtualKey = ScancodeToVirtualKey(scancode, numLock);
+        if (virtualKey != 0)
+            state[virtualKey] |= VirtualKey::DownBit;
+    }
+    MergeGenericModifiers(state);
+    if (modifiers & KMOD_CAPS)
+        state[VirtualKey::CapsLock] |= VirtualKey::ToggledBit;
+    if (numLock)
+        state[VirtualKey::NumLock] |= VirtualKey::ToggledBit;
+    AddButtons(state);
+}
+
+bool SdlInputSource::IsAsyncKeyDown(int virtualKey)
+{
+    if (virtualKey < 0 || virtualKey >= VirtualKey::Count)
+        return false;
+    for (int button = FirstButton; button <= LastButton; ++button) {
+        if (MouseButtonToVirtualKey(button) == virtualKey)
+            return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON(button)) != 0;
+    }
+    uint8_t state[VirtualKey::Count];
+    GetKeyboardState(state);
+    return (state[virtualKey] & VirtualKey::DownBit) != 0;
+}
+
+void SdlInputSource::GetCursorScreenPosition(int& x, int& y)
+{
+    x = 0;
+    y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+}
+
+void SdlInputSource::SetCursorScreenPosition(int x, int y)
+{
+    SDL_WarpMouseGlobal(x, y);
+}
+
+bool SdlInputSource::GetClientRect(WindowHandle window, int& screenLeft, int& screenTop, int& width, int& height)
+{
+    screenLeft = screenTop = width = height = 0;
+    SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
+    if (sdlWindow == nullptr)
+        return false;
+    // SDL gives the position of the client area, not of the frame.
+    SDL_GetWindowPosition(sdlWindow, &screenLeft, &screenTop);
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    return true;
+}
+
+int SdlInputSource::ShowCursor(bool show)
+{
+    cursorCount += show ? 1 : -1;
+    SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCount;
+}
+
+bool SdlInputSource::IsCursorShowing()
+{
+    return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
+}  // namespace PAL

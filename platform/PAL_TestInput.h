@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/PAL_Input.h"
+
+namespace PAL {
+
+// Scripted input for tests: the test holds keys and buttons down by virtual key, sets the lock toggles, moves the
+// cursor and places one window's client area. It answers like the system would, including the generic modifiers
+// and the cursor display counter.
+class TestInputSource : public InputSource {
+public:
+    void SetKeyDown(int virtualKey, bool down);  // mouse buttons too, by their virtual key
+    void SetToggle(int virtualKey, bool on);     // Caps Lock, Num Lock
+    void ReleaseAll();                           // every key and button up; toggles stay
+    void SetCursor(int screenX, int screenY);
+    void SetClientRect(WindowHandle window, int screenLeft, int screenTop, int width, int height);
+    int GetCursorCount() const;
+
+    void GetKeyboardState(uint8_t state[VirtualKey::Count]) override;
+    bool IsAsyncKeyDown(int virtualKey) override;
+    void GetCursorScreenPosition(int& x, int& y) override;
+    void SetCursorScreenPosition(int x, int y) override;
+    bool GetClientRect(WindowHandle window, int& screenLeft, int& screenTop, int& width, int& height) override;
+    int ShowCursor(bool show) override;
+    bool IsCursorShowing() override;
+
+private:
+    uint8_t keys[VirtualKey::Count] = {};
+    int cursorX = 0, cursorY = 0;
+    WindowHandle clientWindow = nullptr;
+    int clientLeft = 0, clientTop = 0, clientWidth = 0, clientHeight = 0;
+    int cursorCount = 0;
+};
+
+}  // namespace PAL

@@ -1,0 +1,374 @@
+#include "input/Internal_Mouse.h"
+#include "math/Math_Vector2D.h"
+#include "platform/PAL_TestInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int ClientLeft = 100, ClientTop = 50, ClientWidth = 1024, ClientHeight = 768;
+constexpr int Left = 0, Middle = 1, Right = 2;
+constexpr size_t BlockBytes = Input::MouseImp::NetworkBlockBytes;
+
+PAL::WindowHandle TestWindow()
+{
+    static int window;
+    return reinterpret_cast<PAL::WindowHandle>(&window);
+}
+
+// A scripted source with a 1024 x 768 client area at screen (100, 50), and a local mouse on that window that
+// has finished its first wait.
+class MouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PAL::SetInputSource(&source);
+        source.SetClientRect(TestWindow(), ClientLeft, ClientTop, ClientWidth, ClientHeight);
+        source.SetCursor(ClientLeft + 5, ClientTop + 5);
+        mouse = Input::CreateLocalMouse();
+        mouse->SetWindow(TestWindow());
+        mouse->Update();
+    }
+    void TearDown() override
+    {
+        mouse = nullptr;
+        PAL::SetInputSource(nullptr);
+    }
+
+    void MoveTo(int screenX, int screenY)
+    {
+        source.SetCursor(screenX, screenY);
+        mouse->Update();
+    }
+
+    PAL::TestInputSource source;
+    Core::Ptr<Input::Mouse> mouse;
+};
+
+TEST_F(MouseTest, PositionIsBottomUpAndClampedToTheClientArea)
+{
+    struct Case {
+        const char* name;
+        int screenX, screenY;
+        int x, y;
+        bool inWindow;
+    };
+    const Case cases[] = {
+        {"top-left pixel", ClientLeft, ClientTop, 0, 767, true},
+        {"bottom-right pixel", ClientLeft + 1023, ClientTop + 767, 1023, 0, true},
+        {"inside", ClientLeft + 10, ClientTop + 700, 10, 67, true},
+        {"left of the window", ClientLeft - 10, ClientTop + 300, 0, 467, false},
+        {"below the window", ClientLeft + 500, ClientTop + 900, 500, 0, false},
+        {"above the window", ClientLeft + 500, ClientTop - 1, 500, 767, false},
+        {"right of the window", ClientLeft + 1024, ClientTop + 767, 1023, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveTo(c.screenX, c.screenY);
+        int x = -1, y = -1;
+        mouse->GetPosition(&x, &y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(mouse->GetPositionX(), c.x);
+        EXPECT_EQ(mouse->GetPositionY(), c.y);
+        Math::Vector2D point;
+        mouse->GetPosition(point);
+        EXPECT_EQ(point, Math::Vector2D(float(c.x), float(c.y)));
+        EXPECT_EQ(mouse->IsInWindow(), c.inWindow);
+    }
+}
+
+TEST_F(MouseTest, PositionIsTheOneStoredAtTheLastUpdate)
+{
+    MoveTo(ClientLeft + 10, ClientTop + 10);
+    source.SetCursor(ClientLeft + 400, ClientTop + 400);
+    EXPECT_EQ(mouse->GetPositionX(), 10);
+    EXPECT_EQ(mouse->GetPositionY(), 757);
+}
+
+TEST_F(MouseTest, WithoutAWindowThePositionIsZeroAndOutside)
+{
+    mouse->SetWindow(nullptr);
+    MoveTo(ClientLeft + 10, ClientTop + 10);
+    int x = -1, y = -1;
+    mouse->GetPosition(&x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_FALSE(mouse->IsInWindow());
+    mouse->SetPosition(10, 20);
+    int screenX = 0, screenY = 0;
+    source.GetCursorScreenPosition(screenX, screenY);
+    EXPECT_EQ(screenX, ClientLeft + 10);  // not moved
+    EXPECT_EQ(screenY, ClientTop + 10);
+}
+
+TEST_F(MouseTest, SetPositionMovesTheCursorAndReadsBack)
+{
+    mouse->SetPosition(10, 20);
+    EXPECT_EQ(mouse->GetPositionX(), 10);
+    EXPECT_EQ(mouse->GetPositionY(), 20);
+    int screenX = 0, screenY = 0;
+    source.GetCursorScreenPosition(screenX, screenY);
+    EXPECT_EQ(screenX, ClientLeft + 10);
+    EXPECT_EQ(screenY, ClientTop + 767 - 20);
+    mouse->Update();
+    EXPECT_EQ(mouse->GetPositionX(), 10);
+    EXPECT_EQ(mouse->GetPositionY(), 20);
+}
+
+TEST_F(MouseTest, ButtonFlagsFollowTheUpdates)
+{
+    struct Step {
+        const char* name;
+        bool held;
+        bool pressed, triggered, down, up;
+    };
+    const Step steps[] = {
+        {"first held", true, true, true, true, false},   {"second held", true, true, false, false, false},
+        {"third held", true, true, false, false, false}, {"released", false, false, false, false, true},
+        {"pressed again", true, true, true, true, false}, {"released again", false, false, false, false, true},
+        {"idle", false, false, false, false, false},
+    };
+    struct Button {
+        int number, virtualKey;
+    };
+    const Button buttons[] = {{Left, PAL::VirtualKey::LeftButton},
+                              {Middle, PAL::VirtualKey::MiddleButton},
+                              {Right, PAL::VirtualKey::RightButton}};
+    for (const Button& button : buttons) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.name) + " button " + std::to_string(button.number));
+            source.SetKeyDown(button.virtualKey, step.held);
+            mouse->Update();
+            EXPECT_EQ(mouse->IsPressed(button.number), step.pressed);
+            EXPECT_EQ(mouse->IsTriggered(button.number), step.triggered);
+            EXPECT_EQ(mouse->IsDown(button.number), step.down);
+            EXPECT_EQ(mouse->IsUp(button.number), step.up);
+            for (int other = 0; other < 3; ++other) {
+                if (other != button.number) {
+                    EXPECT_FALSE(mouse->IsPressed(other));
+                }
+            }
+        }
+    }
+    source.SetKeyDown(PAL::VirtualKey::LeftButton, true);
+    mouse->Update();
+    for (int number : {-1, 3, 100})
+        EXPECT_FALSE(mouse->IsPressed(number));
+}
+
+TEST_F(MouseTest, ResetWaitsUntilNoButtonIsHeld)
+{
+    source.SetKeyDown(PAL::VirtualKey::LeftButton, true);
+    mouse->Update();
+    ASSERT_TRUE(mouse->IsPressed(Left));
+    mouse->Reset();
+    EXPECT_FALSE(mouse->IsPressed(Left));
+    Input::MouseReplayRecord record;
+    std::vector<uint8_t> buttons;
+    std::vector<Input::KeyRecord> records;
+    EXPECT_FALSE(mouse->GetReplayState(record, buttons, records));  // the lists were emptied
+    EXPECT_TRUE(buttons.empty());
+
+    for (int update = 0; update < 3; ++update) {
+        mouse->Update();
+        EXPECT_FALSE(mouse->IsPressed(Left));
+        EXPECT_FALSE(mouse->GetReplayState(record, buttons, records));
+    }
+    source.SetKeyDown(PAL::VirtualKey::LeftButton, false);
+    mouse->Update();
+    source.SetKeyDown(PAL::VirtualKey::LeftButton, true);
+    mouse->Update();
+    EXPECT_TRUE(mouse->IsTriggered(Left));
+}
+
+TEST_F(MouseTest, PositionSetWhileWaitingDoesNotHoldTheWait)
+{
+    mouse->Reset();
+    mouse->SetPosition(512, 384);  // as the GUI does after a level change
+    mouse->Update();
+    source.SetKeyDown(PAL::VirtualKey::RightButton, true);
+    mouse->Update();
+    EXPECT_TRUE(mouse->IsTriggered(Right));
+}
+
+TEST_F(MouseTest, WaitEndsOnceTheCursorComesToRest)
+{
+    mouse->Reset();
+    for (int step = 1; step <= 3; ++step)
+        MoveTo(ClientLeft + 10 * step, ClientTop + 10);  // moving: each update waits
+    source.SetKeyDown(PAL::VirtualKey::LeftButton, true);
+    mouse->Update();
+    EXPECT_FALSE(mouse->IsPressed(Left));  // the button was held when the cursor stopped
+    source.SetKeyDown(PAL::VirtualKey::LeftButton, false);
+    mouse->Update();  // at rest, nothing held: the wait ends here
+    source.SetKeyDown(PAL::VirtualKey::LeftButton, true);
+    mouse->Update();
+    EXPECT_TRUE(mouse->IsTriggered(Left));
+}
+
+TEST_F(MouseTest, NetworkBlockCarriesTheStateToARemoteMouse)
+{
+    MoveTo(ClientLeft + 10, ClientTop + 700);
+    source.SetKeyDown(PAL::VirtualKey::RightButton, true);
+    mouse->Update();
+    mouse->ShowCursor(false);
+
+    const uint8_t* block = nullptr;
+    size_t bytes = 0;
+    mouse->GetNetworkState(block, bytes);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(bytes, BlockBytes);
+    EXPECT_EQ(block[10], 1);  // right button pressed
+    int32_t x = 0, y = 0;
+    std::memcpy(&x, block + 16, 4);
+    std::memcpy(&y, block + 20, 4);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 67);
+    EXPECT_EQ(block[24], 1);
+    EXPECT_EQ(block[25], 0);  // not moved in the last update
+    EXPECT_EQ(block[26], 0);
+    EXPECT_EQ(block[15], 0);
+    EXPECT_EQ(block[27], 0);
+
+    Core::Ptr<Input::Mouse> remote = Input::CreateRemoteMouse();
+    EXPECT_EQ(Input::GetMouse(), mouse.Get());
+    remote->SetNetworkState(block, bytes);
+    EXPECT_EQ(remote->GetPositionX(), 10);
+    EXPECT_EQ(remote->GetPositionY(), 67);
+    EXPECT_TRUE(remote->IsPressed(Right));
+    EXPECT_TRUE(remote->IsTriggered(Right));
+    EXPECT_FALSE(remote->IsPressed(Left));
+    EXPECT_TRUE(remote->IsInWindow());
+    EXPECT_FALSE(remote->IsMoved());
+    EXPECT_FALSE(remote->IsCursorVisible());
+
+    const uint8_t* remoteBlock = block;
+    size_t remoteBytes = 1;
+    remote->GetNetworkState(remoteBlock, remoteBytes);
+    EXPECT_EQ(remoteBlock, nullptr);
+    EXPECT_EQ(remoteBytes, 0u);
+}
+
+TEST_F(MouseTest, RemoteMouseRejectsBlocksOfTheWrongSize)
+{
+    Core::Ptr<Input::Mouse> remote = Input::CreateRemoteMouse();
+    std::vector<uint8_t> block(BlockBytes + 1, 0);
+    block[0] = 1;                        // left pressed
+    const int32_t x = 321, y = -5;
+    std::memcpy(block.data() + 16, &x, 4);
+    std::memcpy(block.data() + 20, &y, 4);
+    block[24] = 2;                       // flag bytes other than 0 and 1
+    block[25] = 0xFF;
+    block[26] = 0x80;
+    for (size_t size : {BlockBytes - 1, BlockBytes + 1}) {
+        remote->SetNetworkState(block.data(), size);
+        EXPECT_FALSE(remote->IsPressed(Left)) << size;
+        EXPECT_EQ(remote->GetPositionX(), 0) << size;
+    }
+    remote->SetNetworkState(nullptr, BlockBytes);
+    EXPECT_FALSE(remote->IsPressed(Left));
+
+    remote->SetNetworkState(block.data(), BlockBytes);
+    EXPECT_TRUE(remote->IsPressed(Left));
+    EXPECT_EQ(remote->GetPositionX(), 321);
+    EXPECT_EQ(remote->GetPositionY(), -5);
+    EXPECT_TRUE(remote->IsInWindow());
+    EXPECT_TRUE(remote->IsMoved());
+    EXPECT_TRUE(remote->IsCursorVisible());
+
+    // A local mouse takes no network state.
+    mouse->SetNetworkState(block.data(), BlockBytes);
+    EXPECT_FALSE(mouse->IsPressed(Left));
+}
+
+TEST_F(MouseTest, RemoteMouseDoesNotPollOrTakeAWindow)
+{
+    Core::Ptr<Input::Mouse> remote = Input::CreateRemoteMouse();
+    remote->SetWindow(TestWindow());
+    EXPECT_EQ(remote->GetWindow(), nullptr);
+    source.SetKeyDown(PAL::VirtualKey::LeftButton, true);
+    remote->Update();
+    remote->Update();
+    EXPECT_FALSE(remote->IsPressed(Left));
+    const int countBefore = source.GetCursorCount();
+    remote->ShowCursor(false);
+    EXPECT_EQ(source.GetCursorCount(), countBefore);
+}
+
+TEST_F(MouseTest, ReplayStateRoundTrips)
+{
+    MoveTo(ClientLeft + 40, ClientTop + 40);
+    source.SetKeyDown(PAL::VirtualKey::MiddleButton, true);
+    MoveTo(ClientLeft + 60, ClientTop + 80);
+
+    Input::MouseReplayRecord record;
+    std::vector<uint8_t> buttons;
+    std::vector<Input::KeyRecord> records;
+    ASSERT_TRUE(mouse->GetReplayState(record, buttons, records));
+    EXPECT_EQ(record.x, ClientLeft + 60);
+    EXPECT_EQ(record.y, ClientTop + 80);
+    EXPECT_EQ(record.moved, 1);
+    ASSERT_EQ(buttons, std::vector<uint8_t>{Middle});
+    ASSERT_EQ(records.size(), 1u);
+
+    source.SetCursor(0, 0);  // the replaying mouse starts elsewhere
+    Core::Ptr<Input::Mouse> replayed = Input::CreateLocalMouse();
+    replayed->SetWindow(TestWindow());
+    replayed->SetReplayState(record, buttons.data(), buttons.size(), records.data(), records.size());
+    EXPECT_TRUE(replayed->IsTriggered(Middle));
+    EXPECT_EQ(replayed->GetPositionX(), 60);
+    EXPECT_EQ(replayed->GetPositionY(), 767 - 80);
+    EXPECT_TRUE(replayed->IsMoved());
+
+    // Moved only: reported, with no buttons.
+    source.SetKeyDown(PAL::VirtualKey::MiddleButton, false);
+    mouse->Update();  // middle released
+    MoveTo(ClientLeft + 61, ClientTop + 80);
+    EXPECT_TRUE(mouse->GetReplayState(record, buttons, records));
+    EXPECT_TRUE(buttons.empty());
+    mouse->Update();  // neither moved nor any button
+    EXPECT_FALSE(mouse->GetReplayState(record, buttons, records));
+
+    // Button numbers beyond 2 and codes without a record are ignored; the same position is not a move.
+    const uint8_t moreButtons[] = {7, Right, Left};
+    const Input::KeyRecord twoRecords[] = {{1, 1, 1, 1, 0}, {1, 0, 1, 0, 0}};
+    replayed->SetReplayState(record, moreButtons, 3, twoRecords, 2);
+    replayed->SetReplayState(record, moreButtons, 3, twoRecords, 2);
+    EXPECT_TRUE(replayed->IsPressed(Right));
+    EXPECT_FALSE(replayed->IsPressed(Left));
+    EXPECT_FALSE(replayed->IsPressed(Middle));
+    EXPECT_FALSE(replayed->IsMoved());
+}
+
+TEST_F(MouseTest, ShowCursorDrivesTheDisplayCounter)
+{
+    struct Step {
+        bool show;
+        int count;
+        bool visible;
+    };
+    // The counter starts at 0: hiding lowers it below 0, showing raises it to at least 0, one step at a time
+    // and at least one step per call.
+    const Step steps[] = {
+        {false, -1, false}, {false, -2, false}, {true, 0, true}, {true, 1, true}, {false, -1, false},
+    };
+    ASSERT_TRUE(mouse->IsCursorVisible());
+    for (const Step& step : steps) {
+        mouse->ShowCursor(step.show);
+        EXPECT_EQ(source.GetCursorCount(), step.count);
+        EXPECT_EQ(mouse->IsCursorVisible(), step.visible);
+    }
+}
+
+TEST_F(MouseTest, LocalMouseIsKnownUntilDestroyed)
+{
+    EXPECT_EQ(Input::GetMouse(), mouse.Get());
+    mouse = nullptr;
+    EXPECT_EQ(Input::GetMouse(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The SDL backend on a real X display (CTest runs inside xvfb-run): the GL context seam the renderer builds on,
+// style changes and display modes.
+
+#include "platform/PAL_LastError.h"
+#include "platform/PAL_SdlBackend.h"
+#include "platform/PAL_Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned int GlVendor = 0x1F00;
+constexpr unsigned int GlAlphaBits = 0x0D55, GlDepthBits = 0x0D56, GlStencilBits = 0x0D57;
+using GetStringFunction = const unsigned char* (*)(unsigned int);
+using GetIntegerFunction = void (*)(unsigned int, int*);
+
+class SdlWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display; CTest runs the tests inside xvfb-run";
+        ASSERT_TRUE(backend.Start()) << PAL::GetLastErrorText();
+    }
+
+    PAL::SdlBackend backend;
+};
+
+TEST_F(SdlWindow, AHiddenWindowGetsAGLContextWithTheAttributesOfItsPixelFormat)
+{
+    PAL::GLContextHandle context = nullptr;
+    {
+        PAL::Window window(100, 100);
+        const PAL::WindowHandle handle = window.GetHandle();
+        ASSERT_NE(handle, nullptr) << PAL::GetLastErrorText();
+        EXPECT_TRUE(window.SetPixelFormat(PAL::DefaultPixelFormat));
+        context = backend.CreateGLContext(handle);
+        ASSERT_NE(context, nullptr) << PAL::GetLastErrorText();
+        EXPECT_EQ(backend.GetCurrentGLContext(), nullptr);  // made, not bound
+        ASSERT_TRUE(backend.MakeGLContextCurrent(handle, context)) << PAL::GetLastErrorText();
+        EXPECT_EQ(backend.GetCurrentGLWindow(), handle);
+
+        auto getString = reinterpret_cast<GetStringFunction>(backend.GetGLProcAddress("glGetString"));
+        auto getInteger = reinterpret_cast<GetIntegerFunction>(backend.GetGLProcAddress("glGetIntegerv"));
+        ASSERT_NE(getString, nullptr);
+        ASSERT_NE(getInteger, nullptr);
+        EXPECT_NE(getString(GlVendor), nullptr);
+        int alpha = 0, depth = 0, stencil = 0;
+        getInteger(GlAlphaBits, &alpha);
+        getInteger(GlDepthBits, &depth);
+        getInteger(GlStencilBits, &stencil);
+        EXPECT_EQ(alpha, 8);
+        EXPECT_GE(depth, 24);
+        EXPECT_EQ(stencil, 8);
+        EXPECT_TRUE(backend.SwapBuffers(handle));
+    }
+    // Destroying the window released the context that was current on it.
+    EXPECT_EQ(backend.GetCurrentGLContext(), nullptr);
+    EXPECT_TRUE(backend.DeleteGLContext(context));
+}
+
+TEST_F(SdlWindow, StyleChangesKeepTheClientSizeAndThePositionRoundTrips)
+{
+    PAL::Window window(320, 240);
+    ASSERT_NE(window.GetHandle(), nullptr);
+    window.SetBorder(false);
+    PAL::Rect client;
+    ASSERT_TRUE(backend.GetClientRect(window.GetHandle(), client));
+    EXPECT_EQ(client.width, 320);
+    EXPECT_EQ(client.height, 240);
+    window.SetBorder(true);
+    window.SetResizable(false);
+    ASSERT_TRUE(backend.GetClientRect(window.GetHandle(), client));
+    EXPECT_EQ(client.width, 320);
+    EXPECT_EQ(client.height, 240);
+    window.SetPosition(10, 20);
+    int x = 0, y = 0;
+    window.GetPosition(&x, &y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+    window.SetTitle("SDL window test");
+    EXPECT_FALSE(backend.IsWindow(nullptr));
+}
+
+TEST_F(SdlWindow, TheCurrentModeIsAcceptedAndAnUnknownOneRefusedWithACode)
+{
+    PAL::DisplayMode current;
+    ASSERT_TRUE(backend.GetCurrentDisplayMode(current));
+    EXPECT_GT(current.width, 0);
+    EXPECT_GT(current.bitsPerPixel, 0);
+    EXPECT_GT(backend.GetDisplayModeCount(), 0);
+    EXPECT_TRUE(backend.TestDisplayMode(current));
+    EXPECT_FALSE(backend.TestDisplayMode(PAL::DisplayMode{3, 3, 8, 1}));
+    EXPECT_EQ(PAL::GetLastErrorCode(), PAL::ErrorCode::DisplayMode);
+
+    PAL::Window window(current.width, current.height);
+    EXPECT_TRUE(backend.EnterFullScreen(window.GetHandle(), current)) << PAL::GetLastErrorText();
+    EXPECT_TRUE(backend.LeaveFullScreen(window.GetHandle())) << PAL::GetLastErrorText();
+}
+
+}  // namespace
