@@ -113,9 +113,9 @@ function(_zan_executable name)
   endif()
 endfunction()
 
-# zan_test(name SOURCES ... DEPS ... [EXTERNAL ...] [OWN_MAIN])
+# zan_test(name SOURCES ... DEPS ... [EXTERNAL ...] [OWN_MAIN] [PROPERTIES <test properties>...])
 function(zan_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;DEPS;EXTERNAL" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;DEPS;EXTERNAL;PROPERTIES" ${ARGN})
   _zan_executable(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} EXTERNAL ${ARG_EXTERNAL})
   if(ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
@@ -128,7 +128,7 @@ function(zan_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ZAN_TEST_TIMEOUT})
+    PROPERTIES TIMEOUT ${ZAN_TEST_TIMEOUT} ${ARG_PROPERTIES})
 endfunction()
 
 # zan_bench(name SOURCES ... DEPS ...): Google Benchmark program, run by hand (scripts/bench), not by CTest.

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <ostream>
 
 namespace Math {
@@ -47,6 +48,15 @@ inline ::testing::AssertionResult Near(
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
                                          << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+
+// Checks an output that the operation either wrote (expected set) or left alone (expected empty).
+inline void ExpectPoint(const Math::Vector2D& actual, const std::optional<Math::Vector2D>& expected)
+{
+    if (expected)
+        EXPECT_TRUE(Near(actual, *expected));
+    else
+        EXPECT_EQ(actual, Untouched);
 }
 
 // The nine elements in row-major (stream) order.

@@ -17,6 +17,7 @@ using Math::Line2D;
 using Math::LineSegment2D;
 using Math::Ray2D;
 using Math::Vector2D;
+using MathTest::ExpectPoint;
 using MathTest::Near;
 using MathTest::Untouched;
 
@@ -24,15 +25,6 @@ using V = Vector2D;
 using Seg = LineSegment2D;
 
 const Seg UntouchedSegment(Untouched, Untouched);
-
-// Checks an output that the operation either wrote (expected set) or left alone (expected empty).
-void ExpectPoint(const V& actual, const std::optional<V>& expected)
-{
-    if (expected)
-        EXPECT_TRUE(Near(actual, *expected));
-    else
-        EXPECT_EQ(actual, Untouched);
-}
 
 void ExpectSegment(const Seg& actual, const std::optional<Seg>& expected)
 {

@@ -17,18 +17,11 @@ using Math::Line2D;
 using Math::LineSegment2D;
 using Math::Ray2D;
 using Math::Vector2D;
+using MathTest::ExpectPoint;
 using MathTest::Near;
 using MathTest::Untouched;
 
 using V = Vector2D;
-
-void ExpectPoint(const V& actual, const std::optional<V>& expected)
-{
-    if (expected)
-        EXPECT_TRUE(Near(actual, *expected));
-    else
-        EXPECT_EQ(actual, Untouched);
-}
 
 const Circle2D UnitAtFive(V(5, 0), 1.0f);
 

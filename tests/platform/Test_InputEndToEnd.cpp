@@ -1,0 +1,506 @@
+// The keyboard and mouse end to end: the recording game (InputRecorderGame.cpp) runs as its own program under
+// the test display, xdotool sends it real X key, button and pointer events, and the engine codes, buttons and
+// client positions the game saw each frame are read back from its record file. Every step waits, with a bound,
+// until the game has recorded what was sent; a key is held down until its press is seen, as a press and release
+// inside one frame never reach a polled keyboard. The program is closed the way a window manager closes it.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::milliseconds;
+using Codes = std::set<int>;
+
+constexpr const char* RecordVariable = "ZAN_INPUT_RECORD";
+constexpr const char* WindowTitle = "ZanInputRecorder";
+constexpr const char* WindowTitlePattern = "^ZanInputRecorder$";
+constexpr int ClientHeight = 768;
+
+// Bounds on waits that normally take a few frames (a program start: a few seconds under the sanitizers).
+constexpr Milliseconds StartBound{60000};
+constexpr Milliseconds StepBound{15000};
+constexpr Milliseconds ToolBound{15000};
+constexpr Milliseconds PollInterval{10};
+
+// Engine key codes.
+constexpr int CodeLeftButton = 0, CodeRightButton = 1, CodeMiddleButton = 3;
+constexpr int CodeShift = 10, CodeLeftShift = 131;
+constexpr int CodeNumLock = 123;
+constexpr int CodeF1 = 99;
+
+// ---- Processes ----
+
+bool IsOnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path != nullptr ? path : "");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        if (!directory.empty() && access((directory + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Waits for the process at most `bound`, then kills it. The exit status, or -1 when it was killed or signalled.
+int WaitForExit(pid_t pid, Milliseconds bound)
+{
+    const Clock::time_point deadline = Clock::now() + bound;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program (searched on PATH unless the name holds a slash) for at most ToolBound; its standard output is
+// collected in `output`. The exit status, or -1 when it could not start, was killed or was signalled.
+int RunTool(const std::vector<std::string>& arguments, std::string* output = nullptr)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv = ArgumentVector(arguments);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    // Read until the tool closes its output or the bound passes; a tool that hangs is killed by WaitForExit.
+    const Clock::time_point deadline = Clock::now() + ToolBound;
+    std::string collected;
+    char buffer[256];
+    while (Clock::now() < deadline) {
+        pollfd readable{fds[0], POLLIN, 0};
+        if (poll(&readable, 1, int(PollInterval.count())) <= 0)
+            continue;
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        collected.append(buffer, size_t(got));
+    }
+    close(fds[0]);
+    if (output != nullptr)
+        *output = collected;
+    const Clock::time_point now = Clock::now();
+    const Milliseconds left = now < deadline ? std::chrono::duration_cast<Milliseconds>(deadline - now) : Milliseconds(0);
+    return WaitForExit(pid, left);
+}
+
+int Xdotool(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "xdotool");
+    return RunTool(arguments);
+}
+
+// ---- The record file ----
+
+struct FrameRecord {
+    int frame = 0;
+    Codes down, up, buttonsDown, buttonsUp;
+    int x = 0, y = 0;
+    bool inWindow = false, numLock = false;
+};
+
+Codes ParseCodes(const std::string& list)
+{
+    Codes codes;
+    std::istringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ','))
+        codes.insert(std::stoi(item));
+    return codes;
+}
+
+bool ParseRecord(const std::string& line, FrameRecord& record)
+{
+    std::istringstream fields(line);
+    std::string field;
+    int seen = 0;
+    while (fields >> field) {
+        const size_t equals = field.find('=');
+        if (equals == std::string::npos)
+            return false;
+        const std::string name = field.substr(0, equals), value = field.substr(equals + 1);
+        ++seen;
+        if (name == "frame") record.frame = std::stoi(value);
+        else if (name == "down") record.down = ParseCodes(value);
+        else if (name == "up") record.up = ParseCodes(value);
+        else if (name == "bdown") record.buttonsDown = ParseCodes(value);
+        else if (name == "bup") record.buttonsUp = ParseCodes(value);
+        else if (name == "x") record.x = std::stoi(value);
+        else if (name == "y") record.y = std::stoi(value);
+        else if (name == "in") record.inWindow = value == "1";
+        else if (name == "numlock") record.numLock = value == "1";
+        else return false;
+    }
+    constexpr int FieldCount = 9;
+    return seen == FieldCount;
+}
+
+// What one step must produce: the codes and buttons seen going down and up across the frames it took, and, when
+// given, the Num Lock state or the client position (bottom-up, inside the window) some frame must reach.
+struct Expect {
+    Codes down, up, buttonsDown, buttonsUp;
+    std::optional<bool> numLock;
+    std::optional<std::pair<int, int>> position;
+};
+
+struct Seen {
+    Codes down, up, buttonsDown, buttonsUp;
+    bool numLockReached = false, positionReached = false;
+};
+
+bool Covers(const Codes& seen, const Codes& expected)
+{
+    for (int code : expected) {
+        if (seen.count(code) == 0)
+            return false;
+    }
+    return true;
+}
+
+std::string Describe(const Codes& codes)
+{
+    std::string text = "{";
+    for (int code : codes)
+        text += (text.size() > 1 ? "," : "") + std::to_string(code);
+    return text + "}";
+}
+
+// ---- The fixture: the recording program, its window and its record ----
+
+class InputEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display; CTest runs the tests inside xvfb-run";
+        if (!IsOnPath("xdotool"))
+            GTEST_SKIP() << "needs xdotool (scripts/install-deps installs it)";
+        ASSERT_TRUE(ZAN_XCLOSE_PATH[0] != '\0' && access(ZAN_XCLOSE_PATH, X_OK) == 0)
+            << "xclose was not built: shared/tools/xclose.c is not beside the repository";
+
+        const char* temporary = std::getenv("TMPDIR");
+        std::string pattern = std::string(temporary != nullptr ? temporary : "/tmp") + "/zan_input_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+        recordPath = directory + "/record.txt";
+
+        ASSERT_EQ(setenv(RecordVariable, recordPath.c_str(), 1), 0);
+        char* const arguments[] = {const_cast<char*>(ZAN_INPUT_RECORDER_PATH), nullptr};
+        ASSERT_EQ(posix_spawn(&program, ZAN_INPUT_RECORDER_PATH, nullptr, nullptr, arguments, environ), 0);
+        unsetenv(RecordVariable);
+
+        ASSERT_TRUE(FindWindow()) << "no window titled " << WindowTitle << " appeared";
+        ASSERT_TRUE(WaitUntil(StartBound, [this] { return !records.empty(); })) << "the game recorded no frame";
+        ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+        // The key press arrives after the focus change, so once it is seen the game holds the keyboard focus and
+        // its lock state has been taken from the display.
+        Press("F1", {CodeF1});
+        ASSERT_FALSE(HasFailure());
+        initialNumLock = records.back().numLock;
+        numLockKnown = true;
+    }
+
+    void TearDown() override
+    {
+        // A step that failed half-way leaves nothing held and the display's lock state as it was found.
+        for (const std::pair<std::string, std::string>& release : held)
+            Xdotool({release.first, release.second});
+        if (program != 0) {
+            ReadRecords();
+            if (numLockKnown && !records.empty() && records.back().numLock != initialNumLock)
+                Xdotool({"key", "Num_Lock"});
+            kill(program, SIGKILL);
+            waitpid(program, nullptr, 0);
+        }
+        if (!directory.empty()) {
+            std::remove(recordPath.c_str());
+            rmdir(directory.c_str());
+        }
+    }
+
+    bool FindWindow()
+    {
+        std::string output;
+        const Clock::time_point deadline = Clock::now() + StartBound;
+        while (Clock::now() < deadline) {
+            // --sync waits for the window; RunTool's bound keeps that wait finite, so it is retried.
+            if (RunTool({"xdotool", "search", "--sync", "--name", WindowTitlePattern}, &output) == 0) {
+                std::istringstream lines(output);
+                if (std::getline(lines, window) && !window.empty())
+                    return true;
+            }
+            if (waitpid(program, nullptr, WNOHANG) == program) {
+                program = 0;
+                return false;
+            }
+        }
+        return false;
+    }
+
+    void ReadRecords()
+    {
+        std::ifstream file(recordPath);
+        std::string line;
+        std::vector<FrameRecord> read;
+        // Only complete lines: the game may be writing the last one.
+        while (std::getline(file, line) && !file.eof()) {
+            FrameRecord record;
+            ASSERT_TRUE(ParseRecord(line, record)) << "unreadable record line: " << line;
+            read.push_back(record);
+        }
+        records = read;
+    }
+
+    template <typename Predicate>
+    bool WaitUntil(Milliseconds bound, Predicate done)
+    {
+        const Clock::time_point deadline = Clock::now() + bound;
+        for (;;) {
+            ReadRecords();
+            if (done())
+                return true;
+            if (Clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(PollInterval);
+        }
+    }
+
+    Seen Collect(size_t from, const Expect& expected) const
+    {
+        Seen seen;
+        for (size_t i = from; i < records.size(); ++i) {
+            const FrameRecord& record = records[i];
+            seen.down.insert(record.down.begin(), record.down.end());
+            seen.up.insert(record.up.begin(), record.up.end());
+            seen.buttonsDown.insert(record.buttonsDown.begin(), record.buttonsDown.end());
+            seen.buttonsUp.insert(record.buttonsUp.begin(), record.buttonsUp.end());
+            seen.numLockReached |= expected.numLock && record.numLock == *expected.numLock;
+            seen.positionReached |= expected.position && record.inWindow && record.x == expected.position->first &&
+                                    record.y == expected.position->second;
+        }
+        return seen;
+    }
+
+    // Sends one xdotool command and waits until the game recorded all that is expected of it; then nothing else
+    // may have gone down or up on the way.
+    void Step(const std::vector<std::string>& command, const Expect& expected)
+    {
+        std::string text = "xdotool";
+        for (const std::string& argument : command)
+            text += " " + argument;
+        SCOPED_TRACE(text);
+        if (HasFailure())
+            return;  // the steps build on each other: after a failed one the rest only wait out their bounds
+        ReadRecords();
+        const size_t from = records.size();
+        TrackHeld(command);
+        ASSERT_EQ(Xdotool(command), 0);
+        const bool done = WaitUntil(StepBound, [&] {
+            const Seen seen = Collect(from, expected);
+            return Covers(seen.down, expected.down) && Covers(seen.up, expected.up) &&
+                   Covers(seen.buttonsDown, expected.buttonsDown) && Covers(seen.buttonsUp, expected.buttonsUp) &&
+                   (!expected.numLock || seen.numLockReached) && (!expected.position || seen.positionReached);
+        });
+        const Seen seen = Collect(from, expected);
+        EXPECT_TRUE(done) << "not recorded in time";
+        EXPECT_EQ(Describe(seen.down), Describe(expected.down)) << "codes triggered";
+        EXPECT_EQ(Describe(seen.up), Describe(expected.up)) << "codes released";
+        EXPECT_EQ(Describe(seen.buttonsDown), Describe(expected.buttonsDown)) << "buttons triggered";
+        EXPECT_EQ(Describe(seen.buttonsUp), Describe(expected.buttonsUp)) << "buttons released";
+        if (expected.numLock) {
+            EXPECT_TRUE(seen.numLockReached) << "Num Lock never read " << *expected.numLock;
+        }
+        if (expected.position) {
+            EXPECT_TRUE(seen.positionReached) << "never at " << expected.position->first << ","
+                                              << expected.position->second << " inside the window; last at "
+                                              << records.back().x << "," << records.back().y;
+        }
+    }
+
+    // Keys and buttons sent down and not yet up, with the command that releases each.
+    void TrackHeld(const std::vector<std::string>& command)
+    {
+        if (command.size() != 2)
+            return;
+        const std::string& action = command[0];
+        if (action == "keydown" || action == "mousedown")
+            held.emplace(action == "keydown" ? "keyup" : "mouseup", command[1]);
+        else if (action == "keyup" || action == "mouseup")
+            held.erase({action, command[1]});
+    }
+
+    // Holds the key until its codes are seen going down, then releases it until they are seen going up.
+    void Press(const std::string& keysym, const Codes& codes)
+    {
+        Step({"keydown", keysym}, Expect{codes, {}, {}, {}, {}, {}});
+        Step({"keyup", keysym}, Expect{{}, codes, {}, {}, {}, {}});
+    }
+
+    void SetNumLock(bool on)
+    {
+        ReadRecords();
+        if (records.back().numLock == on)
+            return;
+        Step({"keydown", "Num_Lock"}, Expect{{CodeNumLock}, {}, {}, {}, on, {}});
+        Step({"keyup", "Num_Lock"}, Expect{{}, {CodeNumLock}, {}, {}, {}, {}});
+    }
+
+    // Moves the pointer to a client point given top-down, as X counts, and expects it read bottom-up. xdotool's
+    // mousemove warps the pointer, which is no device input, and SDL's global pointer state on X11 is refreshed
+    // by device motion: the point is reached by a warp to its neighbour and a one-pixel device (XTEST) motion.
+    void MoveTo(int x, int yFromTop)
+    {
+        const int neighbour = x > 0 ? x - 1 : x + 1;
+        ASSERT_EQ(Xdotool({"mousemove", "--window", window, std::to_string(neighbour), std::to_string(yFromTop)}), 0);
+        const std::pair<int, int> bottomUp(x, ClientHeight - 1 - yFromTop);
+        Step({"mousemove_relative", "--", std::to_string(x - neighbour), "0"}, Expect{{}, {}, {}, {}, {}, bottomUp});
+    }
+
+    // Closes the window as a window manager does; the program must end by itself with status 0.
+    void CloseProgram()
+    {
+        const bool closed = RunTool({ZAN_XCLOSE_PATH, WindowTitle}) == 0;
+        ASSERT_TRUE(closed) << "xclose found no window titled " << WindowTitle;
+        const int status = WaitForExit(program, StartBound);
+        program = 0;
+        EXPECT_EQ(status, 0);
+    }
+
+    pid_t program = 0;
+    std::string directory, recordPath;
+    std::string window;
+    std::vector<FrameRecord> records;
+    std::set<std::pair<std::string, std::string>> held;  // release commands: action, key or button
+    bool initialNumLock = false, numLockKnown = false;
+};
+
+TEST_F(InputEndToEnd, LettersDigitsAndShiftGiveTheirEngineCodes)
+{
+    struct KeyCase {
+        const char* keysym;
+        int code;
+    };
+    const KeyCase keys[] = {
+        {"a", 53}, {"m", 65}, {"z", 78},            // letters A-Z at 53-78
+        {"0", 43}, {"1", 44}, {"5", 48}, {"9", 52}, // digits 0-9 at 43-52
+        {"space", 27}, {"Return", 9}, {"Escape", 22}, {"Tab", 7},
+    };
+    for (const KeyCase& key : keys)
+        Press(key.keysym, {key.code});
+
+    // The left Shift also sets the generic one; the letter under it keeps its own code. (xdotool sends Shift_R
+    // together with Shift_L, so the right one is not driven here.)
+    const Codes shift = {CodeShift, CodeLeftShift};
+    Step({"keydown", "Shift_L"}, Expect{shift, {}, {}, {}, {}, {}});
+    Press("b", {54});
+    Step({"keyup", "Shift_L"}, Expect{{}, shift, {}, {}, {}, {}});
+    CloseProgram();
+}
+
+TEST_F(InputEndToEnd, KeypadGivesDigitsWithNumLockAndNavigationKeysWithout)
+{
+    // The keypad keys by their keysyms without Num Lock, so that xdotool adds no modifier to reach them; the
+    // key codes X sends are the same either way and the engine maps them by the lock state.
+    struct KeypadCase {
+        const char* keysym;
+        int withNumLock, withoutNumLock;
+    };
+    const KeypadCase keypad[] = {
+        {"KP_Insert", 83, 40}, // 0 / Insert
+        {"KP_End", 84, 30},    // 1 / End
+        {"KP_Down", 85, 35},   // 2 / Down
+        {"KP_Next", 86, 29},   // 3 / Page Down
+        {"KP_Left", 87, 32},   // 4 / Left
+        {"KP_Begin", 88, 8},   // 5 / Clear
+        {"KP_Right", 89, 34},  // 6 / Right
+        {"KP_Home", 90, 31},   // 7 / Home
+        {"KP_Up", 91, 33},     // 8 / Up
+        {"KP_Prior", 92, 28},  // 9 / Page Up
+        {"KP_Delete", 97, 41}, // decimal point / Delete
+    };
+    for (bool numLock : {true, false}) {
+        SCOPED_TRACE(numLock ? "Num Lock on" : "Num Lock off");
+        SetNumLock(numLock);
+        for (const KeypadCase& key : keypad)
+            Press(key.keysym, {numLock ? key.withNumLock : key.withoutNumLock});
+    }
+    SetNumLock(initialNumLock);
+    CloseProgram();
+}
+
+TEST_F(InputEndToEnd, PointerPositionsReadBottomUpAndButtonsGiveTheirNumbers)
+{
+    struct Point {
+        int x, yFromTop;
+    };
+    const Point points[] = {{0, 0}, {1023, 767}, {100, 200}, {700, 50}, {0, 767}, {1023, 0}, {512, 384}};
+    for (const Point& point : points)
+        MoveTo(point.x, point.yFromTop);
+
+    // X numbers the buttons 1 left, 2 middle, 3 right; the keyboard sees them as the mouse-button virtual keys,
+    // where the right button comes before the middle one.
+    struct ButtonCase {
+        const char* xButton;
+        int button, keyCode;
+    };
+    const ButtonCase buttons[] = {{"1", 0, CodeLeftButton}, {"2", 1, CodeMiddleButton}, {"3", 2, CodeRightButton}};
+    for (const ButtonCase& button : buttons) {
+        Step({"mousedown", button.xButton}, Expect{{button.keyCode}, {}, {button.button}, {}, {}, {}});
+        Step({"mouseup", button.xButton}, Expect{{}, {button.keyCode}, {}, {button.button}, {}, {}});
+    }
+    // The pointer still reads where it was left.
+    ReadRecords();
+    EXPECT_EQ(records.back().x, 512);
+    EXPECT_EQ(records.back().y, ClientHeight - 1 - 384);
+    CloseProgram();
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the icon and input-state fuzz targets into tests/fuzz/corpus/.
+
+Run from anywhere: python3 tools/make_fuzz_seeds.py. The output is deterministic, so the seeds in the
+repository are what this script writes.
+
+Icon seeds are small valid .ico files: one per image kind the decoder reads (1, 4, 8, 24 and 32-bit bitmaps
+with their AND masks, and a PNG entry) and one file with several entries. Input-state seeds are runs of
+operations for fuzz_inputstate: a tag byte, a length byte and that many bytes (see tests/fuzz/Fuzz_InputState.cpp).
+"""
+
+import os
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(ROOT, "tests", "fuzz", "corpus")
+
+# ---- .ico files ----
+
+BITMAP_INFO_HEADER_BYTES = 40
+
+
+def pixel(x, y, size):
+    """A deterministic test pattern: RGBA with a transparent corner."""
+    alpha = 0 if x + y < size // 4 else 255
+    return ((x * 255) // max(size - 1, 1), (y * 255) // max(size - 1, 1), ((x ^ y) * 16) & 0xFF, alpha)
+
+
+def row_bytes(bits):
+    """Bytes of one bitmap row of `bits` bits, padded to four bytes."""
+    return (bits + 31) // 32 * 4
+
+
+def bitmap_entry(size, bit_count, colours_used=0):
+    """A BITMAPINFOHEADER image (rows bottom-up) with its palette and AND mask, as an icon entry holds it."""
+    palette_entries = 0
+    if bit_count <= 8:
+        palette_entries = colours_used or (1 << bit_count)
+    header = struct.pack("<IiiHHIIiiII", BITMAP_INFO_HEADER_BYTES, size, size * 2, 1, bit_count, 0, 0, 0, 0,
+                         colours_used, 0)
+    palette = b"".join(struct.pack("<BBBB", (i * 37) & 0xFF, (i * 91) & 0xFF, (i * 53) & 0xFF, 0)
+                       for i in range(palette_entries))
+    colour = bytearray()
+    for y in reversed(range(size)):
+        row = bytearray(row_bytes(size * bit_count))
+        for x in range(size):
+            r, g, b, a = pixel(x, y, size)
+            if bit_count == 32:
+                row[x * 4:x * 4 + 4] = bytes((b, g, r, a))
+            elif bit_count == 24:
+                row[x * 3:x * 3 + 3] = bytes((b, g, r))
+            else:
+                index = (x + y) % palette_entries
+                per_byte = 8 // bit_count
+                shift = 8 - bit_count * (1 + x % per_byte)
+                row[x // per_byte] |= index << shift
+        colour += row
+    mask = bytearray()
+    for y in reversed(range(size)):
+        row = bytearray(row_bytes(size))
+        for x in range(size):
+            if pixel(x, y, size)[3] == 0:
+                row[x // 8] |= 0x80 >> (x % 8)
+        mask += row
+    return header + palette + bytes(colour) + bytes(mask)
+
+
+def png_chunk(tag, data):
+    return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+
+def png_entry(size):
+    """An 8-bit RGBA PNG of the test pattern."""
+    raw = bytearray()
+    for y in range(size):
+        raw.append(0)  # filter: none
+        for x in range(size):
+            raw += bytes(pixel(x, y, size))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + png_chunk(b"IEND", b""))
+
+
+def ico(entries):
+    """entries: (size, bit_count, payload). The directory, then the payloads in order."""
+    directory = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    payloads = b""
+    for size, bit_count, payload in entries:
+        side = 0 if size == 256 else size
+        directory += struct.pack("<BBBBHHII", side, side, 0, 0, 1, bit_count, len(payload), offset)
+        offset += len(payload)
+        payloads += payload
+    return directory + payloads
+
+
+def icon_seeds():
+    return {
+        "bitmap_1bit_16.ico": ico([(16, 1, bitmap_entry(16, 1))]),
+        "bitmap_4bit_16.ico": ico([(16, 4, bitmap_entry(16, 4))]),
+        "bitmap_8bit_16_colours_used.ico": ico([(16, 8, bitmap_entry(16, 8, colours_used=12))]),
+        "bitmap_24bit_32.ico": ico([(32, 24, bitmap_entry(32, 24))]),
+        "bitmap_32bit_alpha_16.ico": ico([(16, 32, bitmap_entry(16, 32))]),
+        "png_16.ico": ico([(16, 32, png_entry(16))]),
+        "three_entries.ico": ico([(16, 4, bitmap_entry(16, 4)), (32, 32, bitmap_entry(32, 32)),
+                                  (48, 32, png_entry(48))]),
+    }
+
+# ---- fuzz_inputstate operation runs ----
+
+KEYBOARD_NETWORK, KEY_STATES, MOUSE_NETWORK, MOUSE_BLOCK, MOUSE_REPLAY, LOCAL_POLL = range(6)
+
+
+def operation(tag, payload):
+    assert len(payload) <= 255
+    return bytes((tag, len(payload))) + payload
+
+
+def key_entry(virtual_key, record):
+    return bytes(record) + b"\0\0\0" + struct.pack("<i", virtual_key)
+
+
+def mouse_block(buttons, x, y, in_window, moved, visible):
+    block = b"".join(bytes(record) for record in buttons) + b"\0" + struct.pack("<ii", x, y)
+    return block + bytes((in_window, moved, visible, 0))
+
+
+def input_seeds():
+    held = (1, 1, 1, 1, 0)
+    released = (0, 0, 0, 0, 1)
+    idle = (0, 0, 0, 0, 0)
+    keyboard = operation(KEYBOARD_NETWORK, key_entry(0x41, held) + key_entry(0x10, held) + key_entry(0x1B, released))
+    key_states = operation(KEY_STATES, bytes((3, 0x41, 0xA0, 0x60)) + bytes(held) + bytes(held) + bytes(released))
+    mouse = operation(MOUSE_NETWORK, mouse_block([held, idle, released], 100, 567, 1, 1, 1))
+    replay = operation(MOUSE_REPLAY, struct.pack("<iiiii", 150, 80, 1, 160, 90) + bytes((2, 0, 2)) + bytes(held)
+                       + bytes(released))
+    poll = operation(LOCAL_POLL, struct.pack("<ii", 612, 434) + bytes((0x41, 0x01, 0xA0)))
+    return {
+        "keyboard_network": keyboard,
+        "key_states": key_states,
+        "mouse_network": mouse,
+        "mouse_replay": replay,
+        "local_poll": poll,
+        "mixed": poll + keyboard + replay + key_states + mouse + poll,
+    }
+
+
+def write(folder, seeds):
+    path = os.path.join(CORPUS, folder)
+    os.makedirs(path, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(path, name), "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    write("icon", icon_seeds())
+    write("inputstate", input_seeds())
