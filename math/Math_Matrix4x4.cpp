@@ -150,23 +150,8 @@ void Matrix4x4::Transpose()
 
 float Matrix4x4::Determinant() const
 {
-    const float a00 = m[0], a10 = m[1], a20 = m[2], a30 = m[3];
-    const float a01 = m[4], a11 = m[5], a21 = m[6], a31 = m[7];
-    const float a02 = m[8], a12 = m[9], a22 = m[10], a32 = m[11];
-    const float a03 = m[12], a13 = m[13], a23 = m[14], a33 = m[15];
-
-    const float c0 = a20 * a31 - a30 * a21;
-    const float c1 = a20 * a32 - a30 * a22;
-    const float c2 = a20 * a33 - a30 * a23;
-    const float c3 = a21 * a32 - a31 * a22;
-    const float c4 = a21 * a33 - a31 * a23;
-    const float c5 = a22 * a33 - a32 * a23;
-
-    const float cofactor00 = a11 * c5 - a12 * c4 + a13 * c3;
-    const float cofactor01 = -a10 * c5 + a12 * c2 - a13 * c1;
-    const float cofactor02 = a10 * c4 - a11 * c2 + a13 * c0;
-    const float cofactor03 = -a10 * c3 + a11 * c1 - a12 * c0;
-    return a00 * cofactor00 + a01 * cofactor01 + a02 * cofactor02 + a03 * cofactor03;
+    Matrix4x4 adjugate;
+    return Adjugate(*this, adjugate);
 }
 
 void Matrix4x4::Invert()
