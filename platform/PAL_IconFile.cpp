@@ -1,5 +1,7 @@
 #include "platform/PAL_IconFile.h"
 
+#include "platform/PAL_PngLayout.h"
+
 #include <stb/stb_image.h>
 
 #include <climits>
@@ -115,7 +117,7 @@ bool ChooseEntry(const uint8_t* data, size_t size, int preferredSize, Entry& cho
 
 bool DecodePng(const uint8_t* data, size_t size, PAL::IconImage& image)
 {
-    if (size < PngHeaderBytes || size > size_t(INT_MAX))
+    if (size < PngHeaderBytes || size > size_t(INT_MAX) || !PAL::IsPngLayoutSound(data, size))
         return false;
     const int64_t headerWidth = ReadBigEndian32(data + PngWidthOffset);
     const int64_t headerHeight = ReadBigEndian32(data + PngHeightOffset);

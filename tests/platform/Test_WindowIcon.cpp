@@ -259,6 +259,12 @@ TEST(WindowIcon, RejectsBrokenFilesAndLeavesTheImageAsItWas)
     Bytes hugePng = png;
     Set32(hugePng, 16, 0xA0860100u);  // IHDR width 100000 (big-endian)
     Bytes cutPng(png.begin(), png.begin() + 40);
+    const size_t firstDataChunk = 8 + 12 + 13;  // signature, then the IHDR chunk
+    Bytes hugeChunkPng = png;
+    Set32(hugeChunkPng, firstDataChunk, 0x80u);  // bytes 80 00 00 00: a data chunk of 2 GiB (big-endian)
+    Bytes emptyChunkPng = png;
+    const uint8_t emptyData[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
+    emptyChunkPng.insert(emptyChunkPng.begin() + long(firstDataChunk), emptyData, emptyData + 12);
 
     struct Case {
         const char* name;
@@ -307,6 +313,8 @@ TEST(WindowIcon, RejectsBrokenFilesAndLeavesTheImageAsItWas)
         {"PNG claiming 100000 x 100000", BuildIco({{0, 0, 32, hugePng}})},
         {"PNG cut short", BuildIco({{2, 2, 32, cutPng}})},
         {"PNG signature only", BuildIco({{2, 2, 32, Bytes(png.begin(), png.begin() + 8)}})},
+        {"PNG data chunk claiming 2 GiB", BuildIco({{2, 2, 32, hugeChunkPng}})},
+        {"PNG with an empty data chunk", BuildIco({{2, 2, 32, emptyChunkPng}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
