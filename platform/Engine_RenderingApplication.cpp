@@ -5,7 +5,8 @@
 #include "platform/PAL_Messages.h"
 #include "platform/PAL_PixelFormat.h"
 #include "platform/PAL_ThreadInfo.h"
-#include "renderer/Renderer_StandInRenderer.h"
+#include "renderer/Renderer_DisplayModes.h"
+#include "renderer/Renderer_IRenderer.h"
 
 #include <cmath>
 
@@ -13,9 +14,10 @@ namespace {
 
 Engine::RenderingApplication* instance = nullptr;
 
-int DisplayColorBits(const Renderer::StandInAdapterReference& adapter)
+// The display's colour depth, which windows and contexts are made with.
+int DisplayColorBits()
 {
-    return adapter.Get() != nullptr ? adapter.Get()->GetCurrentDisplayMode().bitsPerPixel : 0;
+    return Renderer::DisplayModes::GetCurrentDisplayMode().bitsPerPixel;
 }
 
 // The window's GL attributes are fixed when it is created, so they are chosen here from what the renderer will
@@ -34,7 +36,7 @@ int ChooseWindowPixelFormat(const Engine::ApplicationSettings& settings, int col
 }  // namespace
 
 Engine::RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
-    : window(settings.width, settings.height, ChooseWindowPixelFormat(settings, DisplayColorBits(adapter)))
+    : window(settings.width, settings.height, ChooseWindowPixelFormat(settings, DisplayColorBits()))
 {
     frameStopwatch.Reset();
     instance = this;
@@ -60,13 +62,13 @@ Engine::RenderingApplication::RenderingApplication(const ApplicationSettings& se
     Renderer::RendererSettings rendererSettings(settings.width, settings.height);
     rendererSettings.refreshRate = settings.refreshRate;
     rendererSettings.samples = settings.multisampleCount;
-    rendererSettings.colorBits = DisplayColorBits(adapter);
+    rendererSettings.colorBits = DisplayColorBits();
     rendererSettings.depthBits = DepthBits;
     rendererSettings.stencilBits = StencilBits;
     rendererSettings.window = &window;
     rendererSettings.fullScreen = settings.fullScreen;
     rendererSettings.vsync = settings.verticalSync;
-    renderer = Renderer::CreateStandInRenderer(rendererSettings);
+    renderer = Renderer::CreateRenderer(rendererSettings);
 }
 
 // The renderer goes before the window it draws into, the window before the adapter record.

@@ -15,7 +15,7 @@
 #include "platform/Engine_RenderingWindow.h"
 #include "platform/Engine_StandInResourceMap.h"
 #include "platform/PAL_Stopwatch.h"
-#include "renderer/Renderer_StandInAdapterReference.h"
+#include "renderer/Renderer_AdapterReference.h"
 
 namespace Input {
 class Keyboard;
@@ -23,7 +23,7 @@ class Mouse;
 }  // namespace Input
 
 namespace Renderer {
-class StandInRenderer;
+class IRenderer;
 }
 
 namespace Engine {
@@ -58,7 +58,7 @@ public:
     [[nodiscard]] bool IsFullScreen() const;
     void AutoToggleFullScreen();
 
-    [[nodiscard]] const Core::Ptr<Renderer::StandInRenderer>& GetRenderer() const { return renderer; }
+    [[nodiscard]] const Core::Ptr<Renderer::IRenderer>& GetRenderer() const { return renderer; }
     [[nodiscard]] const Core::Ptr<Input::Keyboard>& GetKeyboard() const { return keyboard; }
     [[nodiscard]] const Core::Ptr<Input::Mouse>& GetMouse() const { return mouse; }
     [[nodiscard]] RenderingWindow& GetWindow() { return window; }
@@ -78,13 +78,13 @@ protected:
     static void OnWindowClose(PAL::Window* window, bool* cancel);
 
 private:
-    Renderer::StandInAdapterReference adapter;
+    Renderer::AdapterReference adapter;
     PAL::Stopwatch frameStopwatch;
     RenderingWindow window;
     StandInResourceMap resourceMap;
     Core::Ptr<Input::Mouse> mouse;
     Core::Ptr<Input::Keyboard> keyboard;
-    Core::Ptr<Renderer::StandInRenderer> renderer;
+    Core::Ptr<Renderer::IRenderer> renderer;
     Core::String animationDirectory;
     double millisecondsPerFrame = 1.0;
     double desiredFrameRate = 1000.0;

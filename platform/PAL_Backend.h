@@ -115,6 +115,12 @@ public:
     virtual bool SetSwapInterval(int interval) = 0;
     // Null when the entry point is missing (always so without a real GL driver).
     virtual void* GetGLProcAddress(const char* name) = 0;
+    // The window system's GL extension names (GLX on X11) for the display of the current context, separated by
+    // spaces as the system gives them; null, with the last error set, when no context is current.
+    virtual const char* GetWindowSystemExtensions() = 0;
+    // True when a window can be created with the pixel format (PAL_PixelFormat.h): the display offers a visual
+    // with at least its attributes. Creates nothing that outlives the call.
+    virtual bool TestPixelFormat(int index) = 0;
 
     // A modal box without an owner window, showing the buttons in the given order; returns the pressed one, or
     // OK when the box was dismissed without a button or could not be shown.

@@ -1,8 +1,7 @@
 #include "platform/PAL_IconFile.h"
 
+#include "platform/PAL_ImageDecoder.h"
 #include "platform/PAL_PngLayout.h"
-
-#include <stb/stb_image.h>
 
 #include <climits>
 #include <cstdio>
@@ -117,23 +116,19 @@ bool ChooseEntry(const uint8_t* data, size_t size, int preferredSize, Entry& cho
 
 bool DecodePng(const uint8_t* data, size_t size, PAL::IconImage& image)
 {
-    if (size < PngHeaderBytes || size > size_t(INT_MAX) || !PAL::IsPngLayoutSound(data, size))
+    if (size < PngHeaderBytes || !PAL::HasPngSignature(data, size))
         return false;
     const int64_t headerWidth = ReadBigEndian32(data + PngWidthOffset);
     const int64_t headerHeight = ReadBigEndian32(data + PngHeightOffset);
-    // Checked before decoding, so a forged size never reaches the decoder's allocation.
+    // An icon is at most 256 pixels a side: a larger header is refused before anything is decoded.
     if (!IsValidDimension(headerWidth) || !IsValidDimension(headerHeight))
         return false;
-    int width = 0, height = 0, channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, RgbaChannels),
-        stbi_image_free);
-    if (pixels == nullptr || width != headerWidth || height != headerHeight)
+    PAL::DecodedImage decoded;
+    if (!PAL::DecodeImage(data, size, decoded) || decoded.width != headerWidth || decoded.height != headerHeight)
         return false;
-    const size_t bytes = size_t(width) * size_t(height) * RgbaChannels;
-    image.pixels.assign(pixels.get(), pixels.get() + bytes);
-    image.width = width;
-    image.height = height;
+    image.pixels = std::move(decoded.rgba);
+    image.width = decoded.width;
+    image.height = decoded.height;
     return true;
 }
 

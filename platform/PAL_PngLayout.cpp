@@ -38,8 +38,6 @@ bool PAL::IsPngLayoutSound(const uint8_t* data, size_t size)
             return false;
         if (first != IsType(type, "IHDR"))
             return false;
-        if (IsType(type, "IDAT") && length == 0)
-            return false;
         if (IsType(type, "IEND"))
             return true;
         first = false;

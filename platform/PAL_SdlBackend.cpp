@@ -5,11 +5,14 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +22,25 @@ constexpr int PrimaryDisplay = 0;
 constexpr const char* PixelFormatKey = "zan.pixelFormat";  // SDL window data: the window's pixel format index
 constexpr int MaxMessageBoxButtons = 3;
 constexpr const char* InvisibleVideoDrivers[] = {"offscreen", "dummy"};
+constexpr int GlxScreen = 0x800C;  // glXQueryContext attribute: the context's screen
+
+using GlxGetCurrentDisplay = void* (*)();
+using GlxGetCurrentContext = void* (*)();
+using GlxQueryContext = int (*)(void* display, void* context, int attribute, int* value);
+using GlxQueryExtensionsString = const char* (*)(void* display, int screen);
+using GlxChooseVisual = void* (*)(void* display, int screen, int* attributes);
+using XOpenDisplayFunction = void* (*)(const char* name);
+using XCloseDisplayFunction = int (*)(void* display);
+using XDefaultScreenFunction = int (*)(void* display);
+using XFreeFunction = int (*)(void* data);
+
+// glXChooseVisual attributes; GLX_RGBA and GLX_DOUBLEBUFFER take no value.
+constexpr int GlxEnd = 0;
+constexpr int GlxRgba = 4;
+constexpr int GlxDoubleBuffer = 5;
+constexpr int GlxRedSize = 8, GlxGreenSize = 9, GlxBlueSize = 10, GlxAlphaSize = 11;
+constexpr int GlxDepthSize = 12, GlxStencilSize = 13;
+constexpr int GlxSampleBuffers = 100000, GlxSamples = 100001;
 
 // Windows made by this backend; a handle is used only while it is listed, so a stale one fails cleanly.
 std::vector<SDL_Window*>& LiveWindows()
@@ -95,6 +117,63 @@ bool ApplyPixelFormat(int index)
     // The renderer is OpenGL 1.x fixed function: never a core profile.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     return true;
+}
+
+// Asks GLX, for every pixel format, whether it has a visual, as SDL does when it makes an OpenGL window
+// (glXChooseVisual with minimum sizes). False when GLX cannot be asked. Xlib is looked up, not included or
+// linked: its macros clash with our names, and only SDL talks to it otherwise. The connection is our own, to the
+// display SDL uses.
+bool AskGlxForVisuals(std::vector<bool>& hasVisual)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+        return false;
+    const auto openDisplay = reinterpret_cast<XOpenDisplayFunction>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    const auto closeDisplay = reinterpret_cast<XCloseDisplayFunction>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    const auto defaultScreen = reinterpret_cast<XDefaultScreenFunction>(dlsym(RTLD_DEFAULT, "XDefaultScreen"));
+    const auto xFree = reinterpret_cast<XFreeFunction>(dlsym(RTLD_DEFAULT, "XFree"));
+    if (openDisplay == nullptr || closeDisplay == nullptr || defaultScreen == nullptr || xFree == nullptr ||
+        SDL_GL_LoadLibrary(nullptr) != 0)
+        return false;
+    const auto chooseVisual = reinterpret_cast<GlxChooseVisual>(SDL_GL_GetProcAddress("glXChooseVisual"));
+    void* display = chooseVisual != nullptr ? openDisplay(nullptr) : nullptr;
+    if (display != nullptr) {
+        hasVisual.assign(static_cast<size_t>(PAL::GetPixelFormatCount()), false);
+        for (int index = 1; index <= PAL::GetPixelFormatCount(); ++index) {
+            PAL::PixelFormat format;
+            PAL::DescribePixelFormat(index, format);
+            int attributes[] = {GlxRgba,
+                                GlxRedSize, format.redBits,
+                                GlxGreenSize, format.greenBits,
+                                GlxBlueSize, format.blueBits,
+                                GlxAlphaSize, format.alphaBits,
+                                GlxDepthSize, format.depthBits,
+                                GlxStencilSize, format.stencilBits,
+                                GlxSampleBuffers, format.samples > 0 ? 1 : 0,
+                                GlxSamples, format.samples,
+                                format.doubleBuffer ? GlxDoubleBuffer : GlxEnd,
+                                GlxEnd};
+            void* visual = chooseVisual(display, defaultScreen(display), attributes);
+            hasVisual[static_cast<size_t>(index - 1)] = visual != nullptr;
+            if (visual != nullptr)
+                xFree(visual);
+        }
+        closeDisplay(display);
+    }
+    SDL_GL_UnloadLibrary();
+    SDL_ClearError();
+    return display != nullptr;
+}
+
+// Elsewhere than on X11 a hidden probe window is made, which SDL refuses when no visual has the attributes.
+bool ProbeWithWindow(int index)
+{
+    ApplyPixelFormat(index);
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (probe != nullptr)
+        SDL_DestroyWindow(probe);
+    SDL_ClearError();
+    return probe != nullptr;
 }
 
 int WindowPixelFormat(SDL_Window* window)
@@ -550,6 +629,54 @@ bool PAL::SdlBackend::SetSwapInterval(int interval)
 void* PAL::SdlBackend::GetGLProcAddress(const char* name)
 {
     return name != nullptr ? SDL_GL_GetProcAddress(name) : nullptr;
+}
+
+const char* PAL::SdlBackend::GetWindowSystemExtensions()
+{
+    if (SDL_GL_GetCurrentContext() == nullptr) {
+        SetLastError(ErrorCode::ContextBinding, "No GL context is current");
+        return nullptr;
+    }
+    // GLX entry points through SDL's loader, so that no X11 or GLX header is needed here.
+    auto getDisplay = reinterpret_cast<GlxGetCurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    auto getContext = reinterpret_cast<GlxGetCurrentContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    auto queryContext = reinterpret_cast<GlxQueryContext>(SDL_GL_GetProcAddress("glXQueryContext"));
+    auto queryExtensions =
+        reinterpret_cast<GlxQueryExtensionsString>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    void* display = getDisplay != nullptr ? getDisplay() : nullptr;
+    if (display == nullptr || queryExtensions == nullptr) {
+        SetLastError(ErrorCode::ContextBinding, "The current context has no GLX display");
+        return nullptr;
+    }
+    int screen = 0;
+    const bool screenKnown = getContext != nullptr && queryContext != nullptr &&
+                             queryContext(display, getContext(), GlxScreen, &screen) == 0;
+    if (!screenKnown)
+        screen = 0;
+    const char* names = queryExtensions(display, screen);
+    if (names == nullptr)
+        SetLastError(ErrorCode::ContextBinding, "GLX gives no extension names");
+    return names;
+}
+
+bool PAL::SdlBackend::TestPixelFormat(int index)
+{
+    PixelFormat format;
+    if (!DescribePixelFormat(index, format)) {
+        SetLastError(ErrorCode::PixelFormat, "Unknown pixel format");
+        return false;
+    }
+    // The display's visuals do not change while the process runs: GLX is asked once for all formats.
+    static std::vector<bool> glxAnswers;
+    static bool glxAsked = false;
+    if (!glxAsked)
+        glxAsked = AskGlxForVisuals(glxAnswers);
+    const bool hasVisual = glxAsked ? glxAnswers[static_cast<size_t>(index - 1)] : ProbeWithWindow(index);
+    if (!hasVisual) {
+        SetLastError(ErrorCode::PixelFormat, "The display has no visual for the pixel format");
+        return false;
+    }
+    return true;
 }
 
 PAL::MessageBoxButton PAL::SdlBackend::ShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon,

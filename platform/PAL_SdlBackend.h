@@ -52,6 +52,8 @@ public:
     bool SwapBuffers(WindowHandle window) override;
     bool SetSwapInterval(int interval) override;
     void* GetGLProcAddress(const char* name) override;
+    const char* GetWindowSystemExtensions() override;
+    bool TestPixelFormat(int index) override;
 
     MessageBoxButton ShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon,
                                     const MessageBoxButton* buttons, int buttonCount) override;

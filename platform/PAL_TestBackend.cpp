@@ -1,6 +1,7 @@
 #include "platform/PAL_TestBackend.h"
 
 #include "platform/PAL_LastError.h"
+#include "platform/PAL_PixelFormat.h"
 
 #include <algorithm>
 
@@ -206,6 +207,11 @@ PAL::WindowHandle PAL::TestBackend::CreateWindow(const WindowDesc& desc)
 {
     if (TakeFailure(Call::CreateWindow))
         return nullptr;
+    PAL::PixelFormat format;
+    if (PAL::DescribePixelFormat(desc.pixelFormat, format) && !TestPixelFormat(desc.pixelFormat)) {
+        SetLastError(ErrorCode::WindowCreation, "Couldn't find matching GLX visual");
+        return nullptr;
+    }
     auto record = std::make_unique<WindowRecord>();
     int extents[4];
     FrameExtents(desc.style, extents);
@@ -426,6 +432,39 @@ bool PAL::TestBackend::SetSwapInterval(int interval)
 void* PAL::TestBackend::GetGLProcAddress(const char*)
 {
     return procAddress;
+}
+
+void PAL::TestBackend::SetWindowSystemExtensions(const char* names)
+{
+    hasWindowSystemExtensions = names != nullptr;
+    windowSystemExtensions = names != nullptr ? names : "";
+}
+
+const char* PAL::TestBackend::GetWindowSystemExtensions()
+{
+    if (currentContext == nullptr) {
+        SetLastError(ErrorCode::ContextBinding, "No GL context is current");
+        return nullptr;
+    }
+    if (!hasWindowSystemExtensions) {
+        SetLastError(ErrorCode::ContextBinding, "The window system gives no extension names");
+        return nullptr;
+    }
+    return windowSystemExtensions.c_str();
+}
+
+bool PAL::TestBackend::TestPixelFormat(int index)
+{
+    PAL::PixelFormat format;
+    if (!PAL::DescribePixelFormat(index, format)) {
+        SetLastError(ErrorCode::PixelFormat, "Unknown pixel format");
+        return false;
+    }
+    if (format.samples > maxSamples) {
+        SetLastError(ErrorCode::PixelFormat, "Couldn't find matching GLX visual");
+        return false;
+    }
+    return true;
 }
 
 PAL::MessageBoxButton PAL::TestBackend::ShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon,

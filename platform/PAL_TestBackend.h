@@ -80,6 +80,10 @@ public:
     void FailNext(Call call, int code, const char* text);
     void SetSwapControl(bool available);
     void SetGLProcAddress(void* address);  // what GetGLProcAddress answers for every name (null by default)
+    // What GetWindowSystemExtensions answers while a context is current ("" by default; null: the call fails).
+    void SetWindowSystemExtensions(const char* names);
+    // Pixel formats with more samples than this have no visual: windows with them are refused (16 by default).
+    void SetMaxPixelFormatSamples(int samples) { maxSamples = samples; }
 
     // Observation.
     [[nodiscard]] const WindowRecord* GetWindow(WindowHandle window) const;
@@ -124,6 +128,8 @@ public:
     bool SwapBuffers(WindowHandle window) override;
     bool SetSwapInterval(int interval) override;
     void* GetGLProcAddress(const char* name) override;
+    const char* GetWindowSystemExtensions() override;
+    bool TestPixelFormat(int index) override;
 
     MessageBoxButton ShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon,
                                     const MessageBoxButton* buttons, int buttonCount) override;
@@ -160,6 +166,9 @@ private:
     bool swapControl = true;
     int swapInterval = 0;
     void* procAddress = nullptr;
+    bool hasWindowSystemExtensions = true;
+    std::string windowSystemExtensions;
+    int maxSamples = 16;
 };
 
 }  // namespace PAL

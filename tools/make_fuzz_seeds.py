@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the icon and input-state fuzz targets into tests/fuzz/corpus/.
+"""Writes the seed inputs of the icon, input-state and surface fuzz targets into tests/fuzz/corpus/.
 
 Run from anywhere: python3 tools/make_fuzz_seeds.py. The output is deterministic, so the seeds in the
 repository are what this script writes.
@@ -7,6 +7,8 @@ repository are what this script writes.
 Icon seeds are small valid .ico files: one per image kind the decoder reads (1, 4, 8, 24 and 32-bit bitmaps
 with their AND masks, and a PNG entry) and one file with several entries. Input-state seeds are runs of
 operations for fuzz_inputstate: a tag byte, a length byte and that many bytes (see tests/fuzz/Fuzz_InputState.cpp).
+Surface seeds are a name byte (odd: image name, even: raw surface name) followed by a file's contents: raw surface
+files, PNGs with transparent pixels, a BMP, and a PNG cut short (see tests/fuzz/Fuzz_Surface.cpp).
 """
 
 import os
@@ -146,6 +148,59 @@ def input_seeds():
     }
 
 
+# ---- fuzz_surface file contents ----
+
+RAW_NAME, IMAGE_NAME = 0, 1
+
+
+def raw_surface(width, height, pitch, pixels):
+    """The raw surface file: int32 format 0, width, height, pitch, then the RGBA bytes, first row at the bottom."""
+    return struct.pack("<iiii", 0, width, height, pitch) + bytes(pixels)
+
+
+def rgba_png(width, height, pixel_at):
+    """An 8-bit RGBA PNG, rows from the top."""
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)  # filter: none
+        for x in range(width):
+            raw += bytes(pixel_at(x, y))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + png_chunk(b"IEND", b""))
+
+
+def bgr_bmp(width, height, pixel_at):
+    """A 24-bit BMP with a BITMAPINFOHEADER, rows bottom-up and padded to four bytes."""
+    stride = row_bytes(width * 24)
+    rows = bytearray()
+    for y in reversed(range(height)):
+        row = bytearray(stride)
+        for x in range(width):
+            r, g, b, _ = pixel_at(x, y)
+            row[x * 3:x * 3 + 3] = bytes((b, g, r))
+        rows += row
+    info = struct.pack("<IiiHHIIiiII", BITMAP_INFO_HEADER_BYTES, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    offset = 14 + len(info)
+    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + bytes(rows)
+
+
+def surface_seeds():
+    pattern = lambda size: (lambda x, y: pixel(x, y, size))
+    corner_hole = lambda x, y: (200, 40, 10, 0 if (x, y) == (1, 1) else 255)
+    png_5x3 = rgba_png(5, 3, pattern(5))
+    return {
+        "raw_2x2_pitch_100": bytes((RAW_NAME,)) + raw_surface(2, 2, 100, range(16)),
+        "raw_3x1": bytes((RAW_NAME,)) + raw_surface(3, 1, 12, range(12)),
+        "png_2x1_transparent": bytes((IMAGE_NAME,)) + rgba_png(2, 1, lambda x, y: (255, 0, 0, 255) if x == 0
+                                                                  else (255, 255, 255, 0)),
+        "png_3x3_hole": bytes((IMAGE_NAME,)) + rgba_png(3, 3, corner_hole),
+        "png_5x3": bytes((IMAGE_NAME,)) + png_5x3,
+        "png_5x3_cut_short": bytes((IMAGE_NAME,)) + png_5x3[:len(png_5x3) // 2],
+        "bmp_4x3": bytes((IMAGE_NAME,)) + bgr_bmp(4, 3, pattern(4)),
+    }
+
+
 def write(folder, seeds):
     path = os.path.join(CORPUS, folder)
     os.makedirs(path, exist_ok=True)
@@ -157,3 +212,4 @@ def write(folder, seeds):
 if __name__ == "__main__":
     write("icon", icon_seeds())
     write("inputstate", input_seeds())
+    write("surface", surface_seeds())

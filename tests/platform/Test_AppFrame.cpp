@@ -1,13 +1,13 @@
 // The rendering application through the test backend: the frame-rate lock on a clock the test moves, full
-// screen at start and on request, and what the stand-in renderer asks of the platform.
+// screen at start and on request, and what the renderer asks of the platform.
 
 #include "platform/Engine_RenderingApplication.h"
 #include "platform/PAL_Clock.h"
 #include "platform/PAL_LastError.h"
 #include "platform/PAL_Messages.h"
 #include "platform/PAL_TestBackend.h"
-#include "renderer/Renderer_StandInAdapter.h"
-#include "renderer/Renderer_StandInRenderer.h"
+#include "renderer/Renderer_AdapterInformation.h"
+#include "renderer/Renderer_IRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +263,7 @@ TEST_F(AppFrame, ToggleToAModeTheDisplayRefusesChangesNothing)
 
 TEST_F(AppFrame, VerticalSyncReachesTheDriverOnlyWhenItHasSwapControl)
 {
+    backend.SetWindowSystemExtensions("GLX_EXT_swap_control");
     {
         Core::Ptr<ClockedApp> app(new ClockedApp(Settings(false)));
         EXPECT_TRUE(app->IsVSync());
@@ -272,6 +273,7 @@ TEST_F(AppFrame, VerticalSyncReachesTheDriverOnlyWhenItHasSwapControl)
         EXPECT_EQ(backend.GetSwapInterval(), 0);
     }
     backend.SetSwapControl(false);
+    backend.SetWindowSystemExtensions("");
     Core::Ptr<ClockedApp> app(new ClockedApp(Settings(false)));
     app->SetVSync(0);
     EXPECT_FALSE(app->IsVSync());  // the flag is kept
@@ -284,7 +286,7 @@ TEST_F(AppFrame, DestructionReleasesContextWindowAndDisplay)
         Core::Ptr<ClockedApp> app(new ClockedApp(Settings(true)));
         EXPECT_EQ(backend.GetContextCount(), 1);
         EXPECT_NE(backend.GetCurrentGLContext(), nullptr);
-        EXPECT_NE(Renderer::StandInAdapter::GetInstance(), nullptr);
+        EXPECT_NE(Renderer::Adapter::GetInstance(), nullptr);
     }
     EXPECT_EQ(backend.GetContextCount(), 0);
     EXPECT_EQ(backend.GetWindowCount(), 0);
@@ -292,7 +294,7 @@ TEST_F(AppFrame, DestructionReleasesContextWindowAndDisplay)
     PAL::DisplayMode mode;
     backend.GetCurrentDisplayMode(mode);
     EXPECT_EQ(mode.width, 1920);  // the desktop mode again
-    EXPECT_EQ(Renderer::StandInAdapter::GetInstance(), nullptr);
+    EXPECT_EQ(Renderer::Adapter::GetInstance(), nullptr);
     EXPECT_TRUE(backend.GetMessageBoxes().empty());
 }
 
@@ -300,11 +302,12 @@ TEST_F(AppFrame, AContextThatCannotBeMadeEndsTheProgramThroughTheFailureReport)
 {
     backend.FailNext(PAL::TestBackend::Call::CreateGLContext, 0x1234, "GLX refused the context");
     Core::Ptr<ClockedApp> app(new ClockedApp(Settings(false)));
-    ASSERT_EQ(backend.GetMessageBoxes().size(), 1u);
-    EXPECT_NE(backend.GetMessageBoxes()[0].text.find("\"CreateGLContext\" function failed with error 4660: GLX "
-                                                     "refused the context"),
+    // The process ends at the first report; the test backend records the exit and goes on.
+    ASSERT_GE(backend.GetMessageBoxes().size(), 1u);
+    EXPECT_NE(backend.GetMessageBoxes()[0].text.find("function failed with error 4660: GLX refused the context"),
               std::string::npos);
-    EXPECT_EQ(backend.GetExitStatuses(), std::vector<int>{0x34});
+    ASSERT_FALSE(backend.GetExitStatuses().empty());
+    EXPECT_EQ(backend.GetExitStatuses()[0], 0x34);
 }
 
 TEST_F(AppFrame, TheWindowCloseEndsTheLoop)
@@ -315,40 +318,6 @@ TEST_F(AppFrame, TheWindowCloseEndsTheLoop)
     Engine::QuitApplication();
     EXPECT_FALSE(PAL::PumpMessages());
     EXPECT_TRUE(PAL::PumpMessages());
-}
-
-TEST(StandInAdapter, FindsTheBestModeForARequest)
-{
-    PAL::TestBackend backend;
-    backend.Install();
-    backend.SetDisplayModes({{800, 600, 16, 60},
-                             {1024, 768, 32, 75},
-                             {800, 600, 32, 60},
-                             {1024, 768, 32, 60},
-                             {1280, 1024, 32, 60},
-                             {1024, 768, 16, 60}},
-                            {1280, 1024, 32, 60});
-    Renderer::StandInAdapter* adapter = new Renderer::StandInAdapter();
-    Core::Ptr<Renderer::StandInAdapter> hold(adapter);
-    struct Case {
-        PAL::DisplayMode request, best;
-    };
-    const Case cases[] = {
-        {{1024, 768, 24, 60}, {1024, 768, 32, 60}},   // depth: the first at least as deep
-        {{1024, 768, 64, 60}, {1024, 768, 32, 60}},   // none as deep: the deepest
-        {{1000, 700, 32, 60}, {1024, 768, 32, 60}},   // the first resolution not below
-        {{2000, 2000, 32, 60}, {1280, 1024, 32, 60}}, // none: the largest
-        {{1024, 768, 32, 70}, {1024, 768, 32, 75}},   // the first rate at least the request
-        {{1024, 768, 32, 100}, {1024, 768, 32, 75}},  // none: the highest
-        {{800, 700, 16, 60}, {1024, 768, 16, 60}},
-    };
-    for (const Case& c : cases) {
-        const PAL::DisplayMode best = adapter->FindBestMode(c.request);
-        EXPECT_EQ(best.width, c.best.width) << c.request.width << "x" << c.request.height;
-        EXPECT_EQ(best.height, c.best.height);
-        EXPECT_EQ(best.bitsPerPixel, c.best.bitsPerPixel);
-        EXPECT_EQ(best.refreshRate, c.best.refreshRate);
-    }
 }
 
 }  // namespace

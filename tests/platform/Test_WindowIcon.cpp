@@ -169,6 +169,16 @@ Bytes Png(int width, int height, const std::vector<uint32_t>& rgba)
     return png;
 }
 
+// The same PNG with an empty data chunk before its first one: legal, and the decoder must not copy from a null
+// buffer for it.
+Bytes WithEmptyDataChunk(Bytes png)
+{
+    const size_t firstDataChunk = 8 + 12 + 13;  // signature, then the IHDR chunk
+    const uint8_t emptyData[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
+    png.insert(png.begin() + long(firstDataChunk), emptyData, emptyData + 12);
+    return png;
+}
+
 uint32_t PixelAt(const PAL::IconImage& image, int x, int y)
 {
     const uint8_t* p = image.pixels.data() + size_t(y * image.width + x) * 4;
@@ -195,6 +205,7 @@ TEST(WindowIcon, DecodesEachImageKindTopDownWithItsTransparency)
         {"32-bit without alpha takes the mask", Dib(2, 2, 32, Quad, false),
          {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x12345600}},
         {"PNG", Png(2, 2, Quad), Quad},
+        {"PNG with an empty data chunk", WithEmptyDataChunk(Png(2, 2, Quad)), Quad},
         {"1-bit palette", PalettedDib(2, 2, 1, {0x000000, 0xFFFFFF}, {1, 0, 0, 1}),
          {0xFFFFFFFF, 0x000000FF, 0x000000FF, 0xFFFFFFFF}},
         // Index 15 is past the three listed colours: black, never a read past the palette.
@@ -262,9 +273,6 @@ TEST(WindowIcon, RejectsBrokenFilesAndLeavesTheImageAsItWas)
     const size_t firstDataChunk = 8 + 12 + 13;  // signature, then the IHDR chunk
     Bytes hugeChunkPng = png;
     Set32(hugeChunkPng, firstDataChunk, 0x80u);  // bytes 80 00 00 00: a data chunk of 2 GiB (big-endian)
-    Bytes emptyChunkPng = png;
-    const uint8_t emptyData[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
-    emptyChunkPng.insert(emptyChunkPng.begin() + long(firstDataChunk), emptyData, emptyData + 12);
 
     struct Case {
         const char* name;
@@ -314,7 +322,6 @@ TEST(WindowIcon, RejectsBrokenFilesAndLeavesTheImageAsItWas)
         {"PNG cut short", BuildIco({{2, 2, 32, cutPng}})},
         {"PNG signature only", BuildIco({{2, 2, 32, Bytes(png.begin(), png.begin() + 8)}})},
         {"PNG data chunk claiming 2 GiB", BuildIco({{2, 2, 32, hugeChunkPng}})},
-        {"PNG with an empty data chunk", BuildIco({{2, 2, 32, emptyChunkPng}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

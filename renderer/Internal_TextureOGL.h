@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/Core_Ptr.h"
+#include "core/Core_String.h"
+#include "renderer/Renderer_ITexture.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Renderer {
+
+class Surface;
+
+// Width and height a texture is stored at.
+struct TextureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// An OpenGL texture made from an image file: decoded into levels when the file is an image (PNG, BMP, JPEG),
+// otherwise uploaded from a surface (raw surface file or the fallback pattern), so loading never fails.
+// Width and height are those of the source image, whatever size it is stored at.
+//
+// OpenGL is called only while the texture cache that was current when the texture got its name still
+// exists: the cache lives exactly as long as the renderer and its context, so a texture that outlives the
+// renderer, or is made without one, never calls OpenGL (its handle stays 0 or dies with the context).
+class TextureOGL : public ITexture {
+public:
+    // Stores the name and loads the file. Only the texture cache constructs textures.
+    TextureOGL(const char* fileName, bool mipmaps);
+    // Leaves the cache and deletes the OpenGL name.
+    ~TextureOGL() override;
+
+    [[nodiscard]] int32_t GetWidth() const override { return width; }
+    [[nodiscard]] int32_t GetHeight() const override { return height; }
+    [[nodiscard]] int32_t GetFormat() const override { return format; }
+    [[nodiscard]] int32_t GetType() const override { return TextureType2D; }
+    [[nodiscard]] uint32_t GetHandle() const override { return handle; }
+    // Deletes the current OpenGL name, then loads the file again under a new one.
+    void Reload() override;
+    // Deletes the OpenGL name; the handle becomes 0, so a later deletion cannot hit a name reused since.
+    void Unload() override;
+    [[nodiscard]] bool IsMipmapped() const override { return mipmapped; }
+    [[nodiscard]] const Core::String& GetFileName() const override { return fileName; }
+
+    // Builds the texture from a surface: with mipmaps, every level by GLU; without, level 0 only, rescaled
+    // to ComputeUploadSize when that differs from the surface's size.
+    void Upload(const Surface& surface, bool mipmaps);
+    // Builds the texture from ready-made levels (level i from levels[i]) and releases them.
+    void UploadLevels(std::vector<Core::Ptr<Surface>>& levels);
+    // The source image's size, set by the image loader.
+    void SetSourceSize(int32_t sourceWidth, int32_t sourceHeight);
+
+    // The size a width × height image is stored at without mipmaps: unchanged unless a side exceeds maxSize,
+    // or a side is not a power of two and such sizes are not allowed; then each side becomes its nearest
+    // power of two, limited to maxSize.
+    [[nodiscard]] static TextureSize ComputeUploadSize(int width, int height, int maxSize, bool nonPowerOfTwo);
+
+private:
+    void LoadFromFile(bool mipmaps);
+    // True while the cache this texture's OpenGL name belongs to (or would belong to) exists.
+    [[nodiscard]] bool OwnsLiveContext() const;
+    // Generates and binds a new name with unpack alignment 1; returns the previous alignment.
+    int BeginUpload();
+    void DeleteHandle();
+
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t handle = 0;
+    int32_t format = TextureFormatRGBA8;
+    Core::String fileName;
+    bool mipmapsRequested = false;
+    bool mipmapped = false;
+    uint64_t cacheGeneration = 0;  // of the cache current at load; 0 when there was none
+};
+
+}  // namespace Renderer

@@ -1,0 +1,3 @@
+#include "renderer/Renderer_DirectionalLight.h"
+
+Renderer::DirectionalLight::~DirectionalLight() = default;

@@ -1,0 +1,49 @@
+#include "renderer/Renderer_ExtensionNames.h"
+
+#include "platform/PAL_Backend.h"
+#include "platform/PAL_FailureReport.h"
+#include "platform/PAL_LastError.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr const char* SourceFile = "Renderer_AdapterInformation";
+// The call whose place the window system's extension string takes.
+constexpr const char* ExtensionsStringCall = "wglGetExtensionsStringARB";
+
+}  // namespace
+
+void Renderer::SplitExtensionNames(const char* text, ExtensionNames& names, std::size_t maxLength)
+{
+    if (text == nullptr)
+        return;
+    const std::string_view all(text);
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find(' ', start);
+        if (end == std::string_view::npos)
+            end = all.size();
+        names.emplace_back(all.substr(start, std::min(end - start, maxLength)));
+        start = end + 1;
+    }
+}
+
+bool Renderer::HasExtensionName(const ExtensionNames& names, const char* name)
+{
+    return name != nullptr && std::any_of(names.begin(), names.end(),
+                                          [name](const Core::String& listed) { return listed.compare(name) == 0; });
+}
+
+void Renderer::FillWindowSystemExtensions(ExtensionNames& names, const char* enclosingFunction)
+{
+    names.clear();
+    PAL::Backend* backend = PAL::GetBackend();
+    if (backend == nullptr)
+        return;
+    PAL::BeginWin32Call(ExtensionsStringCall, enclosingFunction, __LINE__, SourceFile);
+    const char* text = backend->GetWindowSystemExtensions();
+    PAL::ReportWin32Failure(text == nullptr);
+    SplitExtensionNames(text, names);
+}

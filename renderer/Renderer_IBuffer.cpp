@@ -1,0 +1,3 @@
+#include "renderer/Renderer_IBuffer.h"
+
+Renderer::IBuffer::~IBuffer() = default;

@@ -1,0 +1,3 @@
+#include "renderer/Renderer_ITexture.h"
+
+Renderer::ITexture::~ITexture() = default;

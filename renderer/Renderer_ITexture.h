@@ -1,0 +1,37 @@
+#pragma once
+
+// A texture the renderer can bind by unit. Renderer::TextureOGL, made by the texture cache from an image file,
+// is the one implementation.
+
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+
+#include <cstdint>
+
+namespace Renderer {
+
+// Pixel format code of GetFormat: 8-bit RGBA, the only one.
+constexpr int32_t TextureFormatRGBA8 = 0;
+// Texture type codes of GetType: 1 is two-dimensional; the renderer binds any other type as one-dimensional.
+constexpr int32_t TextureType2D = 1;
+
+class ITexture : public Core::Object {
+public:
+    ~ITexture() override;
+
+    // Size of the source image in pixels (not of the uploaded, possibly rescaled, image).
+    [[nodiscard]] virtual int32_t GetWidth() const = 0;
+    [[nodiscard]] virtual int32_t GetHeight() const = 0;
+    [[nodiscard]] virtual int32_t GetFormat() const = 0;
+    [[nodiscard]] virtual int32_t GetType() const = 0;
+    // The OpenGL texture name; 0 until one is generated.
+    [[nodiscard]] virtual uint32_t GetHandle() const = 0;
+    // Loads the file again.
+    virtual void Reload() = 0;
+    // Deletes the OpenGL texture name.
+    virtual void Unload() = 0;
+    [[nodiscard]] virtual bool IsMipmapped() const = 0;
+    [[nodiscard]] virtual const Core::String& GetFileName() const = 0;
+};
+
+}  // namespace Renderer

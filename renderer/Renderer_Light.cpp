@@ -1,0 +1,3 @@
+#include "renderer/Renderer_Light.h"
+
+Renderer::Light::~Light() = default;

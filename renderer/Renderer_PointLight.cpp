@@ -1,0 +1,3 @@
+#include "renderer/Renderer_PointLight.h"
+
+Renderer::PointLight::~PointLight() = default;

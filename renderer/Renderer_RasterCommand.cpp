@@ -1,0 +1,3 @@
+#include "renderer/Renderer_RasterCommand.h"
+
+Renderer::RasterCommand::~RasterCommand() = default;

@@ -1,0 +1,3 @@
+#include "renderer/Renderer_SpotLight.h"
+
+Renderer::SpotLight::~SpotLight() = default;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/Core_Ptr.h"
+#include "core/Core_String.h"
+
+#include <cstdint>
+#include <map>
+
+namespace Renderer {
+
+class TextureOGL;
+
+// The process's texture cache: file name (byte-wise, case-sensitive) to the texture loaded from it. It holds
+// no reference: an entry only finds a texture while something else holds it, and a texture leaves the cache
+// when it is destroyed, so a file is loaded again once every holder has let go. The renderer creates the cache
+// at the end of its construction and destroys it at the start of its destruction.
+class TextureCache {
+public:
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Makes the process's cache (nothing when one exists).
+    static void Create();
+    // Empties and destroys the cache; textures still alive stay valid and no longer call OpenGL.
+    static void Destroy();
+    // Null when no cache exists.
+    [[nodiscard]] static TextureCache* GetInstance();
+
+    // The texture cached under the name, else a new one loaded from the file and entered under the name. The
+    // mipmap flag is not part of the key. Without a cache the texture is made uncached and without OpenGL (its
+    // size is read from the file; its handle is 0).
+    [[nodiscard]] static Core::Ptr<TextureOGL> GetTexture(const char* fileName, bool mipmaps);
+
+    // Removes the name's entry when it refers to this texture.
+    void Remove(const Core::String& fileName, const TextureOGL* texture);
+    [[nodiscard]] size_t GetCount() const { return entries.size(); }
+    // Distinguishes this cache, and so the OpenGL context of its renderer, from every earlier one.
+    [[nodiscard]] uint64_t GetGeneration() const { return generation; }
+
+private:
+    explicit TextureCache(uint64_t generation);
+    ~TextureCache();
+
+    std::map<Core::String, TextureOGL*> entries;
+    uint64_t generation;
+};
+
+}  // namespace Renderer

@@ -1,0 +1,14 @@
+#include "renderer/Renderer_TexturingState.h"
+
+namespace Renderer {
+
+void TexturingState::SetDefaults()
+{
+    environmentMode = TextureEnvironmentDecal;
+    filter = TextureFilterNearest;
+    wrapS = TextureWrapRepeat;
+    wrapT = TextureWrapRepeat;
+    enabled = false;
+}
+
+} // namespace Renderer

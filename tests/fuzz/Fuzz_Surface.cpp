@@ -1,0 +1,68 @@
+// Feeds arbitrary bytes to the surface loader as a file's contents. The first byte picks the name: odd gives
+// an image name (decoded as PNG, BMP or JPEG), even a raw surface name. A load either fails and leaves the
+// surface as it was, or gives a surface within the image limits whose pixel block matches its size. Decoded
+// images of moderate size also go through the texture levels (scaled, converted) at a small maximum size.
+
+#include "core/Core_Ptr.h"
+#include "platform/PAL_ImageDecoder.h"
+#include "renderer/Renderer_ImageDecoder.h"
+#include "renderer/Renderer_ImageScaler.h"
+#include "renderer/Renderer_Surface.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+constexpr int UntouchedSide = 3;
+constexpr size_t RgbaBytes = 4;
+constexpr int LevelMaxSize = 64;  // keeps each input cheap while every level path runs
+// Every level is drawn from the whole source, so a large (if valid) image costs seconds: the level check is
+// kept to images small enough for many runs a second.
+constexpr int64_t LevelSourcePixels = int64_t(1) << 16;
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+void CheckSurface(const Renderer::Surface& surface)
+{
+    Check(surface.GetFormat() == 0);
+    Check(surface.GetWidth() >= 1 && surface.GetWidth() <= PAL::MaxImageDimension);
+    Check(surface.GetHeight() >= 1 && surface.GetHeight() <= PAL::MaxImageDimension);
+    Check(surface.GetPixelBytes() == size_t(surface.GetWidth()) * size_t(surface.GetHeight()) * RgbaBytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const bool image = (data[0] & 1) != 0;
+    const uint8_t* contents = data + 1;
+    const size_t length = size - 1;
+
+    Core::Ptr<Renderer::Surface> surface(new Renderer::Surface(UntouchedSide, UntouchedSide, 0));
+    if (surface->LoadContents(image ? "fuzz.png" : "fuzz.raw", contents, length)) {
+        CheckSurface(*surface);
+    } else {
+        Check(surface->GetWidth() == UntouchedSide && surface->GetHeight() == UntouchedSide);
+        Check(surface->GetPixelBytes() == size_t(UntouchedSide) * UntouchedSide * RgbaBytes);
+    }
+
+    PAL::DecodedImage decoded;
+    if (!image || !PAL::DecodeImage(contents, length, decoded) ||
+        int64_t(decoded.width) * decoded.height > LevelSourcePixels)
+        return 0;
+    for (const Renderer::LevelSize& level :
+         Renderer::ComputeLevelSizes(decoded.width, decoded.height, true, false, LevelMaxSize)) {
+        Core::Ptr<Renderer::Surface> levelSurface(new Renderer::Surface(0, 0, 0));
+        Renderer::ConvertImage(Renderer::ScaleImage(decoded, level.width, level.height), *levelSurface);
+        CheckSurface(*levelSurface);
+        Check(levelSurface->GetWidth() == level.width && levelSurface->GetHeight() == level.height);
+    }
+    return 0;
+}

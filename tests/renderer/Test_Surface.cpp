@@ -1,0 +1,348 @@
+// Surfaces from image files, raw surface files and the fallback pattern; the conversion of decoded images
+// (bottom row first, transparent-pixel fill), the level sizes and the scaler. No OpenGL needed.
+
+#include "ImageTestFiles.h"
+
+#include "core/Core_Ptr.h"
+#include "platform/PAL_ImageDecoder.h"
+#include "renderer/Renderer_ImageDecoder.h"
+#include "renderer/Renderer_ImageScaler.h"
+#include "renderer/Renderer_Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using RendererTest::Rgba;
+using RendererTest::TempFolder;
+
+constexpr Rgba Red{255, 0, 0, 255};
+constexpr Rgba Green{0, 255, 0, 255};
+constexpr Rgba ClearWhite{255, 255, 255, 0};
+
+Rgba PixelAt(const Renderer::Surface& surface, int row, int column)
+{
+    const uint8_t* p = surface.GetPixels() + (size_t(row) * size_t(surface.GetWidth()) + size_t(column)) * 4;
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+bool Same(const Rgba& a, const Rgba& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+std::string Describe(const Rgba& p)
+{
+    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
+           std::to_string(p.a) + ")";
+}
+
+// The fallback pattern: 256 × 256, pitch 1024, pixel (i ^ j, i ^ j, i ^ j, 255).
+void ExpectFallback(const Renderer::Surface& surface)
+{
+    ASSERT_EQ(surface.GetWidth(), 256);
+    ASSERT_EQ(surface.GetHeight(), 256);
+    EXPECT_EQ(surface.GetPitch(), 1024);
+    EXPECT_EQ(surface.GetFormat(), 0);
+    ASSERT_EQ(surface.GetPixelBytes(), size_t(256 * 256 * 4));
+    EXPECT_TRUE(Same(PixelAt(surface, 3, 5), Rgba{6, 6, 6, 255})) << Describe(PixelAt(surface, 3, 5));
+    EXPECT_TRUE(Same(PixelAt(surface, 255, 0), Rgba{255, 255, 255, 255}));
+    EXPECT_TRUE(Same(PixelAt(surface, 200, 200), Rgba{0, 0, 0, 255}));
+}
+
+Core::Ptr<Renderer::Surface> Load(const std::string& name)
+{
+    return Core::Ptr<Renderer::Surface>(new Renderer::Surface(name.c_str()));
+}
+
+TEST(ImageFileName, TheLastFourBytesDecideInAnyLetterCase)
+{
+    struct Case {
+        const char* name;
+        bool image;
+    };
+    const Case cases[] = {
+        {"a.png", true},        {"A.PNG", true},     {"sheet.PnG", true},   {"x.bmp", true},
+        {"x.Jpg", true},        {".png", true},      {"x.jpeg", false},     {"x.gif", false},
+        {"x.tga", false},       {"png", false},      {"", false},           {"x.png.raw", false},
+        {"dir.png\\file", false}, {"x.pn", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Renderer::IsImageFileName(c.name), c.image) << c.name;
+    EXPECT_FALSE(Renderer::IsImageFileName(nullptr));
+}
+
+TEST(Surface, RawFileKeepsItsPitchAndReadsAWidthTimesHeightBlock)
+{
+    TempFolder folder;
+    std::vector<uint8_t> block(16);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = uint8_t(i * 7 + 1);
+    const auto surface = Load(folder.WriteRaw("block.raw", 0, 2, 2, 100, block));
+    ASSERT_EQ(surface->GetWidth(), 2);
+    ASSERT_EQ(surface->GetHeight(), 2);
+    EXPECT_EQ(surface->GetPitch(), 100);
+    ASSERT_EQ(surface->GetPixelBytes(), size_t(16));
+    EXPECT_EQ(std::memcmp(surface->GetPixels(), block.data(), 16), 0);
+}
+
+TEST(Surface, RawHeaderThatDoesNotMatchItsFileGivesTheFallbackPattern)
+{
+    struct Case {
+        const char* what;
+        int32_t format, width, height;
+        size_t pixelBytes;
+    };
+    const Case cases[] = {
+        {"short pixel block", 0, 2, 2, 15},
+        {"bytes after the block", 0, 2, 2, 17},
+        {"no pixel block", 0, 1, 1, 0},
+        {"other format", 1, 1, 1, 4},
+        {"zero width", 0, 0, 4, 0},
+        {"negative height", 0, 4, -1, 0},
+        {"huge sizes whose product wraps", 0, 65536, 65536, 0},
+        {"side beyond the limit", 0, PAL::MaxImageDimension + 1, 1, size_t(PAL::MaxImageDimension + 1) * 4},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto surface =
+            Load(folder.WriteRaw("bad.dat", c.format, c.width, c.height, c.width * 4, std::vector<uint8_t>(c.pixelBytes, 9)));
+        ExpectFallback(*surface);
+    }
+    SCOPED_TRACE("file shorter than the header");
+    ExpectFallback(*Load(folder.WriteBytes("tiny.dat", {0, 0, 0})));
+}
+
+TEST(Surface, MissingEmptyOrUndecodableFilesGiveTheFallbackPattern)
+{
+    TempFolder folder;
+    std::vector<uint8_t> pngSignatureAndJunk = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    pngSignatureAndJunk.resize(64, 0x5A);
+    // A corrupt image whose bytes would also pass as a raw header with a matching size: the name says image,
+    // so the raw path is never taken.
+    std::vector<uint8_t> rawLookingPng = {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 10, 20, 30, 40};
+    const std::string names[] = {
+        "",
+        folder.Path("missing.png"),
+        folder.Path("missing.raw"),
+        folder.WriteBytes("empty.png", {}),
+        folder.WriteBytes("empty.raw", {}),
+        folder.WriteBytes("corrupt.png", pngSignatureAndJunk),
+        folder.WriteBytes("raw-looking.PNG", rawLookingPng),
+        folder.WriteBytes("text.jpg", {'h', 'e', 'l', 'l', 'o'}),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ExpectFallback(*Load(name));
+    }
+}
+
+TEST(Surface, AFourLetterJpegNameIsReadAsARawFile)
+{
+    TempFolder folder;
+    const auto surface = Load(folder.WriteRaw("photo.jpeg", 0, 1, 1, 4, {1, 2, 3, 4}));
+    ASSERT_EQ(surface->GetWidth(), 1);
+    EXPECT_TRUE(Same(PixelAt(*surface, 0, 0), Rgba{1, 2, 3, 4}));
+}
+
+TEST(Surface, DecodedImagesStartWithTheBottomRow)
+{
+    TempFolder folder;
+    // 1 × 2: top red, bottom green; 2 × 1: red, green.
+    const auto tall = Load(folder.WritePng("tall.PNG", 1, 2, {Red, Green}));
+    ASSERT_EQ(tall->GetWidth(), 1);
+    ASSERT_EQ(tall->GetHeight(), 2);
+    EXPECT_EQ(tall->GetPitch(), 4);
+    EXPECT_TRUE(Same(PixelAt(*tall, 0, 0), Green));
+    EXPECT_TRUE(Same(PixelAt(*tall, 1, 0), Red));
+
+    const auto wide = Load(folder.WriteBmp("wide.bmp", 2, 1, {Red, Green}));
+    ASSERT_EQ(wide->GetWidth(), 2);
+    ASSERT_EQ(wide->GetHeight(), 1);
+    EXPECT_TRUE(Same(PixelAt(*wide, 0, 0), Red));
+    EXPECT_TRUE(Same(PixelAt(*wide, 0, 1), Green));
+}
+
+TEST(Surface, AJpegDecodes)
+{
+    TempFolder folder;
+    const auto surface = Load(folder.WriteBytes("photo.JPG", RendererTest::GreyJpeg8x8()));
+    ASSERT_EQ(surface->GetWidth(), 8);
+    ASSERT_EQ(surface->GetHeight(), 8);
+    const Rgba p = PixelAt(*surface, 4, 4);
+    EXPECT_NEAR(p.r, 128, 3);
+    EXPECT_EQ(p.a, 255);
+}
+
+// Damaged files that the decoder itself would mishandle are refused before it reads them.
+TEST(ImageDecoder, RefusesDamagedFilesBeforeTheDecoderMisreadsThem)
+{
+    PAL::DecodedImage image;
+    // A JPEG Huffman table whose counts sum past 256 (the decoder would write beyond its table).
+    std::vector<uint8_t> jpeg = RendererTest::GreyJpeg8x8();
+    ASSERT_TRUE(PAL::DecodeImage(jpeg.data(), jpeg.size(), image));
+    size_t table = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
+            table = i;
+            break;
+        }
+    ASSERT_NE(table, 0u);
+    for (size_t i = 0; i < 16; ++i)
+        jpeg[table + 5 + i] = 0x20;  // after marker, length and class byte
+    image = PAL::DecodedImage{};
+    EXPECT_FALSE(PAL::DecodeImage(jpeg.data(), jpeg.size(), image));
+    EXPECT_EQ(image.width, 0);
+
+    // A PNG data chunk claiming 2 GiB inside a tiny file (the decoder would allocate it first).
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89,
+                                0x7F, 0xFF, 0xFF, 0xF0, 'I', 'D', 'A', 'T', 1, 2, 3};
+    EXPECT_FALSE(PAL::DecodeImage(png.data(), png.size(), image));
+
+    // A PNG cut inside a chunk header whose length says 1.3 GB: refused; bytes after the end chunk are ignored.
+    std::vector<uint8_t> valid = TempFolder::Encode(1, 1, {Green}, false);
+    ASSERT_TRUE(PAL::DecodeImage(valid.data(), valid.size(), image));
+    std::vector<uint8_t> cut(valid.begin(), valid.end() - 12);  // without the end chunk
+    cut.insert(cut.end(), {0x4E, 0x00, 0x00, 0x16, 'I', 'D', 'A', 'T', 0x78, 0x82});
+    EXPECT_FALSE(PAL::DecodeImage(cut.data(), cut.size(), image));
+    valid.insert(valid.end(), {1, 2, 3});
+    EXPECT_TRUE(PAL::DecodeImage(valid.data(), valid.size(), image));
+
+    // A 60-byte BMP header claiming 4000 × 4000 pixels (the decoder would make them out of nothing).
+    std::vector<uint8_t> bmp(60, 0);
+    const uint8_t header[] = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0xA0, 0x0F, 0, 0,
+                              0xA0, 0x0F, 0, 0, 1, 0, 24, 0};
+    std::copy(std::begin(header), std::end(header), bmp.begin());
+    image = PAL::DecodedImage{};
+    EXPECT_FALSE(PAL::DecodeImage(bmp.data(), bmp.size(), image));
+    EXPECT_EQ(image.width, 0);
+}
+
+TEST(Surface, TransparentPixelsTakeTheMeanColourOfTheirVisibleNeighbours)
+{
+    TempFolder folder;
+    const auto pair = Load(folder.WritePng("pair.png", 2, 1, {Red, ClearWhite}));
+    EXPECT_TRUE(Same(PixelAt(*pair, 0, 0), Red));
+    EXPECT_TRUE(Same(PixelAt(*pair, 0, 1), Rgba{255, 0, 0, 0})) << Describe(PixelAt(*pair, 0, 1));
+
+    // 3 × 2, top row: (10,20,30,255) clear (101,0,0,255); bottom row: clear clear clear. The middle top pixel
+    // averages 2 visible neighbours (truncated); the bottom middle one too (its diagonal neighbours), while
+    // filled pixels are never used as neighbours.
+    const Rgba a{10, 20, 30, 255}, b{101, 0, 0, 255}, clear{7, 7, 7, 0};
+    const auto grid = Load(folder.WritePng("grid.png", 3, 2, {a, clear, b, clear, clear, clear}));
+    EXPECT_TRUE(Same(PixelAt(*grid, 1, 1), Rgba{55, 10, 15, 0})) << Describe(PixelAt(*grid, 1, 1));
+    EXPECT_TRUE(Same(PixelAt(*grid, 0, 1), Rgba{55, 10, 15, 0})) << Describe(PixelAt(*grid, 0, 1));
+    EXPECT_TRUE(Same(PixelAt(*grid, 0, 0), Rgba{10, 20, 30, 0})) << Describe(PixelAt(*grid, 0, 0));
+    EXPECT_TRUE(Same(PixelAt(*grid, 1, 0), a));
+
+    const auto invisible = Load(folder.WritePng("invisible.png", 2, 2, {clear, ClearWhite, clear, clear}));
+    EXPECT_TRUE(Same(PixelAt(*invisible, 1, 1), ClearWhite));
+    EXPECT_TRUE(Same(PixelAt(*invisible, 0, 0), clear));
+}
+
+TEST(Surface, LoadImageRefusesOtherNamesAndLeavesTheSurfaceAsItWas)
+{
+    TempFolder folder;
+    Renderer::Surface surface(3, 2, 0);
+    EXPECT_EQ(surface.GetPitch(), 12);
+    EXPECT_FALSE(surface.LoadImage(folder.WriteRaw("a.raw", 0, 1, 1, 4, {1, 2, 3, 4}).c_str()));
+    EXPECT_FALSE(surface.LoadImage(folder.WriteBytes("bad.png", {1, 2, 3}).c_str()));
+    EXPECT_EQ(surface.GetWidth(), 3);
+    EXPECT_EQ(surface.GetHeight(), 2);
+    EXPECT_EQ(surface.GetPixelBytes(), size_t(24));
+    EXPECT_TRUE(surface.LoadImage(folder.WritePng("ok.png", 1, 1, {Green}).c_str()));
+    EXPECT_EQ(surface.GetWidth(), 1);
+    EXPECT_TRUE(Same(PixelAt(surface, 0, 0), Green));
+}
+
+TEST(Surface, SizedSurfacesAreZeroedAndBadSizesGiveAnEmptySurface)
+{
+    Renderer::Surface zeroed(2, 3, 0);
+    ASSERT_EQ(zeroed.GetPixelBytes(), size_t(24));
+    EXPECT_EQ(std::vector<uint8_t>(zeroed.GetPixels(), zeroed.GetPixels() + 24), std::vector<uint8_t>(24, 0));
+    for (const auto& size : {std::pair{0, 3}, std::pair{-2, 3}, std::pair{1 << 20, 1 << 20}}) {
+        Renderer::Surface empty(size.first, size.second, 0);
+        EXPECT_EQ(empty.GetWidth(), 0);
+        EXPECT_EQ(empty.GetPixels(), nullptr);
+    }
+}
+
+TEST(LevelSizes, FollowThePowerOfTwoRuleAndHalveDownToOne)
+{
+    using Sizes = std::vector<std::pair<int, int>>;
+    auto sizes = [](int w, int h, bool mipmaps, bool npot, int maxSize) {
+        Sizes out;
+        for (const Renderer::LevelSize& level : Renderer::ComputeLevelSizes(w, h, mipmaps, npot, maxSize))
+            out.emplace_back(level.width, level.height);
+        return out;
+    };
+    EXPECT_EQ(sizes(300, 200, true, false, 4096),
+              (Sizes{{256, 256}, {128, 128}, {64, 64}, {32, 32}, {16, 16}, {8, 8}, {4, 4}, {2, 2}, {1, 1}}));
+    EXPECT_EQ(sizes(64, 16, true, true, 4096), (Sizes{{64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}}));
+    EXPECT_EQ(sizes(300, 200, false, true, 4096), (Sizes{{300, 200}}));
+    EXPECT_EQ(sizes(96, 5, false, false, 4096), (Sizes{{128, 4}}));
+    EXPECT_EQ(sizes(5000, 20, false, true, 1024), (Sizes{{1024, 20}}));
+    EXPECT_EQ(sizes(3, 1, true, true, 4096), (Sizes{{3, 1}, {1, 1}}));
+    EXPECT_TRUE(sizes(0, 5, true, true, 4096).empty());
+}
+
+PAL::DecodedImage MakeImage(int width, int height, const std::vector<Rgba>& pixels)
+{
+    PAL::DecodedImage image;
+    image.width = width;
+    image.height = height;
+    for (const Rgba& p : pixels)
+        image.rgba.insert(image.rgba.end(), {p.r, p.g, p.b, p.a});
+    return image;
+}
+
+TEST(ImageScaler, ShrinkingAveragesAndTransparencyLendsNoColour)
+{
+    // 2 × 2 shrunk to 1 × 1 averages all four.
+    const auto quad = MakeImage(2, 2, {Red, Green, Green, Red});
+    const PAL::DecodedImage one = Renderer::ScaleImage(quad, 1, 1);
+    ASSERT_EQ(one.rgba.size(), size_t(4));
+    EXPECT_NEAR(one.rgba[0], 128, 1);
+    EXPECT_NEAR(one.rgba[1], 128, 1);
+    EXPECT_EQ(one.rgba[3], 255);
+
+    // Half transparent: the colour comes from the visible pixels only, the alpha is the average.
+    const auto half = MakeImage(2, 1, {Red, Rgba{0, 0, 255, 0}});
+    const PAL::DecodedImage blend = Renderer::ScaleImage(half, 1, 1);
+    EXPECT_EQ(blend.rgba[0], 255);
+    EXPECT_EQ(blend.rgba[2], 0);
+    EXPECT_NEAR(blend.rgba[3], 128, 1);
+
+    // A wholly transparent image keeps its (uniform) colour.
+    const auto hidden = MakeImage(2, 2, {ClearWhite, ClearWhite, ClearWhite, ClearWhite});
+    const PAL::DecodedImage kept = Renderer::ScaleImage(hidden, 3, 5);
+    ASSERT_EQ(kept.rgba.size(), size_t(3 * 5 * 4));
+    for (size_t i = 0; i < kept.rgba.size(); i += 4)
+        ASSERT_TRUE(kept.rgba[i] == 255 && kept.rgba[i + 1] == 255 && kept.rgba[i + 2] == 255 && kept.rgba[i + 3] == 0);
+}
+
+TEST(ImageScaler, EnlargingAUniformImageKeepsItAndTheSameSizeCopies)
+{
+    const Rgba colour{12, 34, 56, 200};
+    const PAL::DecodedImage big = Renderer::ScaleImage(MakeImage(1, 1, {colour}), 7, 3);
+    ASSERT_EQ(big.rgba.size(), size_t(7 * 3 * 4));
+    for (size_t i = 0; i < big.rgba.size(); i += 4) {
+        ASSERT_EQ(big.rgba[i], 12);
+        ASSERT_EQ(big.rgba[i + 1], 34);
+        ASSERT_EQ(big.rgba[i + 2], 56);
+        ASSERT_EQ(big.rgba[i + 3], 200);
+    }
+    const auto source = MakeImage(2, 1, {Red, ClearWhite});
+    EXPECT_EQ(Renderer::ScaleImage(source, 2, 1).rgba, source.rgba);
+    EXPECT_TRUE(Renderer::ScaleImage(source, 0, 1).rgba.empty());
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// Textures and the texture cache: power-of-two rules, upload sizes, and real OpenGL textures on a hidden
+// window (read back by drawing), the cache's lookups, reloads and the life of a texture beyond its cache.
+
+#include "ImageTestFiles.h"
+#include "RendererTestSupport.h"
+
+#include "core/Core_Ptr.h"
+#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_PowerOfTwo.h"
+#include "renderer/Renderer_TextureCache.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using RendererTest::Rgba;
+using RendererTest::TempFolder;
+
+TEST(PowerOfTwo, HelpersFollowTheHighestSetBit)
+{
+    struct Case {
+        uint32_t value;
+        bool power;
+        uint32_t above, below, nearest;
+    };
+    const Case cases[] = {
+        {0, false, 1, 1, 1},
+        {1, true, 2, 1, 1},
+        {2, true, 4, 1, 2},
+        {3, false, 4, 2, 4},
+        {5, false, 8, 4, 4},
+        {6, false, 8, 4, 8},
+        {8, true, 16, 4, 8},
+        {9, false, 16, 8, 8},
+        {12, false, 16, 8, 16},
+        {80, false, 128, 64, 64},
+        {96, false, 128, 64, 128},
+        {100, false, 128, 64, 128},
+        {300, false, 512, 256, 256},
+        {0x80000000u, true, 0x80000000u, 0x40000000u, 0x80000000u},
+        {0x80000001u, false, 0x80000000u, 0x80000000u, 0x80000000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Renderer::IsPowerOfTwo(c.value), c.power);
+        EXPECT_EQ(Renderer::PowerOfTwoAbove(c.value), c.above);
+        EXPECT_EQ(Renderer::PowerOfTwoBelow(c.value), c.below);
+        EXPECT_EQ(Renderer::NearestPowerOfTwo(c.value), c.nearest);
+    }
+}
+
+TEST(TextureUploadSize, RescalesOnlyWhenTooLargeOrNotAPowerOfTwoWithoutTheExtension)
+{
+    struct Case {
+        int width, height, maxSize;
+        bool nonPowerOfTwo;
+        int storedWidth, storedHeight;
+    };
+    const Case cases[] = {
+        {300, 200, 4096, false, 256, 256},
+        {96, 96, 4096, false, 128, 128},
+        {64, 32, 4096, false, 64, 32},
+        {300, 200, 4096, true, 300, 200},
+        {5000, 100, 1024, true, 1024, 128},   // too large: both sides go to powers of two
+        {5000, 3000, 1024, false, 1024, 1024},
+    };
+    for (const Case& c : cases) {
+        const Renderer::TextureSize size =
+            Renderer::TextureOGL::ComputeUploadSize(c.width, c.height, c.maxSize, c.nonPowerOfTwo);
+        EXPECT_EQ(size.width, c.storedWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(size.height, c.storedHeight) << c.width << " x " << c.height;
+    }
+}
+
+TEST(TextureWithoutCache, ReadsItsSizeAndMakesNoOpenGLName)
+{
+    ASSERT_EQ(Renderer::TextureCache::GetInstance(), nullptr);
+    TempFolder folder;
+    const std::string name = folder.WritePng("small.png", 3, 5, std::vector<Rgba>(15, Rgba{1, 2, 3, 255}));
+    const Core::Ptr<Renderer::TextureOGL> first = Renderer::TextureCache::GetTexture(name.c_str(), true);
+    const Core::Ptr<Renderer::TextureOGL> second = Renderer::TextureCache::GetTexture(name.c_str(), true);
+    EXPECT_NE(first, second);  // nothing caches them
+    EXPECT_EQ(first->GetWidth(), 3);
+    EXPECT_EQ(first->GetHeight(), 5);
+    EXPECT_EQ(first->GetHandle(), 0u);
+    EXPECT_TRUE(first->IsMipmapped());
+    EXPECT_EQ(first->GetType(), 1);
+    EXPECT_EQ(first->GetFileName(), Core::String(name));
+    const Core::Ptr<Renderer::TextureOGL> missing = Renderer::TextureCache::GetTexture("", false);
+    EXPECT_EQ(missing->GetWidth(), 256);
+    EXPECT_EQ(missing->GetHeight(), 256);
+}
+
+// A hidden window with a GL context and the process's texture cache; no renderer, so the non-power-of-two
+// extension counts as absent and every non-power-of-two image is rescaled.
+class TextureGL : public RendererTest::GLWindowFixture {
+protected:
+    void SetUp() override
+    {
+        GLWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Renderer::TextureCache::Create();
+    }
+
+    void TearDown() override
+    {
+        Renderer::TextureCache::Destroy();
+        GLWindowFixture::TearDown();
+    }
+
+    static Core::Ptr<Renderer::TextureOGL> Get(const std::string& name, bool mipmaps)
+    {
+        return Renderer::TextureCache::GetTexture(name.c_str(), mipmaps);
+    }
+
+    // Width and height of a level of the texture as OpenGL stores it; 0 × 0 for a level it lacks.
+    static std::pair<int, int> LevelSize(const Renderer::TextureOGL& texture, int level)
+    {
+        glBindTexture(GL_TEXTURE_2D, texture.GetHandle());
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+        return {int(width), int(height)};
+    }
+
+    // Draws the texture over the whole window, texture coordinate (0, 0) at the bottom left, nearest filter.
+    static void DrawFullWindow(const Renderer::TextureOGL& texture)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture.GetHandle());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glColor4f(1, 1, 1, 1);
+        static const float corners[] = {-1, -1, 1, -1, 1, 1, -1, 1};
+        static const float coordinates[] = {0, 0, 1, 0, 1, 1, 0, 1};
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, corners);
+        glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    TempFolder folder;
+};
+
+constexpr Rgba Red{255, 0, 0, 255}, Green{0, 255, 0, 255}, Blue{0, 0, 255, 255}, White{255, 255, 255, 255};
+
+TEST_F(TextureGL, AnImageDrawsUprightFromItsUploadedPixels)
+{
+    // Top row red, green; bottom row blue, white, as a person views the file.
+    const std::vector<Rgba> cells = {Red, Green, Blue, White};
+    for (const bool mipmaps : {false, true}) {
+        SCOPED_TRACE(mipmaps ? "mipmapped" : "one level");
+        const std::string name = folder.WritePng(mipmaps ? "cells-mip.png" : "cells.png", 2, 2, cells);
+        const Core::Ptr<Renderer::TextureOGL> texture = Get(name, mipmaps);
+        ASSERT_NE(texture->GetHandle(), 0u);
+        EXPECT_EQ(LevelSize(*texture, 0), std::make_pair(2, 2));
+        DrawFullWindow(*texture);
+        const int low = RendererTest::WindowHeight / 4, high = 3 * RendererTest::WindowHeight / 4;
+        EXPECT_TRUE(RendererTest::IsNear(RendererTest::ReadPixel(low, high), 255, 0, 0))
+            << RendererTest::ReadPixel(low, high);
+        EXPECT_TRUE(RendererTest::IsNear(RendererTest::ReadPixel(high, high), 0, 255, 0));
+        EXPECT_TRUE(RendererTest::IsNear(RendererTest::ReadPixel(low, low), 0, 0, 255));
+        EXPECT_TRUE(RendererTest::IsNear(RendererTest::ReadPixel(high, low), 255, 255, 255));
+    }
+}
+
+TEST_F(TextureGL, LevelsFollowThePowerOfTwoRuleWhileTheSizeStaysTheSource)
+{
+    const std::string image = folder.WritePng("wide.png", 300, 200, std::vector<Rgba>(300 * 200, Green));
+    const Core::Ptr<Renderer::TextureOGL> mipmapped = Get(image, true);
+    EXPECT_EQ(mipmapped->GetWidth(), 300);
+    EXPECT_EQ(mipmapped->GetHeight(), 200);
+    EXPECT_TRUE(mipmapped->IsMipmapped());
+    int size = 256;
+    for (int level = 0; level <= 8; ++level, size /= 2)
+        EXPECT_EQ(LevelSize(*mipmapped, level), std::make_pair(size, size)) << "level " << level;
+    EXPECT_EQ(LevelSize(*mipmapped, 9), std::make_pair(0, 0));
+
+    // The surface path (a raw file) without mipmaps rescales through GLU: 96 × 96 becomes 128 × 128.
+    const std::string raw = folder.WriteRaw("square.raw", 0, 96, 96, 96 * 4, std::vector<uint8_t>(96 * 96 * 4, 200));
+    const Core::Ptr<Renderer::TextureOGL> surface = Get(raw, false);
+    EXPECT_EQ(surface->GetWidth(), 96);
+    EXPECT_EQ(LevelSize(*surface, 0), std::make_pair(128, 128));
+    EXPECT_EQ(LevelSize(*surface, 1), std::make_pair(0, 0));
+
+    // A missing file is the 256 × 256 pattern, mipmapped by GLU when asked.
+    const Core::Ptr<Renderer::TextureOGL> missing = Get(folder.Path("none.png"), true);
+    EXPECT_EQ(missing->GetWidth(), 256);
+    EXPECT_EQ(LevelSize(*missing, 0), std::make_pair(256, 256));
+    EXPECT_EQ(LevelSize(*missing, 8), std::make_pair(1, 1));
+}
+
+TEST_F(TextureGL, TheCacheFindsATextureByExactNameWhileItIsHeld)
+{
+    const std::string name = folder.WritePng("one.png", 1, 1, {Red});
+    const std::string sameFileOtherCase = folder.Path("ONE.png");  // mapped onto one.png when opened
+    Core::Ptr<Renderer::TextureOGL> first = Get(name, false);
+    Core::Ptr<Renderer::TextureOGL> again = Get(name, true);
+    EXPECT_EQ(first, again);
+    EXPECT_FALSE(again->IsMipmapped());  // the first request's flag stays
+    const Core::Ptr<Renderer::TextureOGL> other = Get(sameFileOtherCase, false);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->GetWidth(), 1);
+    EXPECT_EQ(Renderer::TextureCache::GetInstance()->GetCount(), 2u);
+
+    // Once released, the name is loaded anew: the changed file shows.
+    first.Reset();
+    EXPECT_EQ(Renderer::TextureCache::GetInstance()->GetCount(), 2u);  // "again" still holds it
+    again.Reset();
+    EXPECT_EQ(Renderer::TextureCache::GetInstance()->GetCount(), 1u);
+    folder.WritePng("one.png", 4, 2, std::vector<Rgba>(8, Green));
+    const Core::Ptr<Renderer::TextureOGL> reloaded = Get(name, false);
+    EXPECT_EQ(reloaded->GetWidth(), 4);
+    EXPECT_EQ(reloaded->GetHeight(), 2);
+}
+
+TEST_F(TextureGL, ReloadAndUnloadDeleteTheOldName)
+{
+    const std::string name = folder.WritePng("change.png", 1, 1, {Red});
+    const Core::Ptr<Renderer::TextureOGL> keeper = Get(folder.WritePng("keep.png", 1, 1, {Blue}), false);
+    const Core::Ptr<Renderer::TextureOGL> texture = Get(name, false);
+    const GLuint old = texture->GetHandle();
+    ASSERT_EQ(glIsTexture(old), GL_TRUE);
+    folder.WritePng("change.png", 2, 4, std::vector<Rgba>(8, Green));
+    texture->Reload();
+    EXPECT_EQ(texture->GetWidth(), 2);
+    EXPECT_EQ(texture->GetHeight(), 4);
+    ASSERT_NE(texture->GetHandle(), 0u);
+    // A name is only handed out again once deleted, so either way the old texture is gone.
+    EXPECT_TRUE(texture->GetHandle() == old || glIsTexture(old) == GL_FALSE);
+    EXPECT_EQ(LevelSize(*texture, 0), std::make_pair(2, 4));
+
+    const GLuint current = texture->GetHandle();
+    texture->Unload();
+    EXPECT_EQ(texture->GetHandle(), 0u);
+    EXPECT_EQ(glIsTexture(current), GL_FALSE);
+    EXPECT_EQ(glIsTexture(keeper->GetHandle()), GL_TRUE);
+}
+
+TEST_F(TextureGL, ATextureThatOutlivesItsCacheNeverTouchesTheNextContextsNames)
+{
+    const std::string name = folder.WritePng("old.png", 1, 1, {Red});
+    Core::Ptr<Renderer::TextureOGL> survivor = Get(name, false);
+    const GLuint oldName = survivor->GetHandle();
+    Renderer::TextureCache::Destroy();  // the renderer goes; its context would take the names with it
+    glDeleteTextures(1, &oldName);
+    Renderer::TextureCache::Create();
+    const Core::Ptr<Renderer::TextureOGL> fresh = Get(name, false);
+    EXPECT_NE(fresh, survivor);
+    ASSERT_EQ(glIsTexture(fresh->GetHandle()), GL_TRUE);
+    survivor.Reset();  // may hold the very number the fresh texture got
+    EXPECT_EQ(glIsTexture(fresh->GetHandle()), GL_TRUE);
+    EXPECT_EQ(Renderer::TextureCache::GetInstance()->GetCount(), 1u);  // the survivor left no hole in the map
+}
+
+}  // namespace
+
+namespace {
+
+class TextureWithRenderer : public RendererTest::RendererFixture {
+protected:
+    TempFolder folder;
+};
+
+TEST_F(TextureWithRenderer, TheRendererOwnsTheCacheAndATextureMayOutliveIt)
+{
+    ASSERT_NE(Renderer::TextureCache::GetInstance(), nullptr);
+    const bool nonPowerOfTwo = Renderer::HasExtension("GL_ARB_texture_non_power_of_two");
+    const std::string name = folder.WritePng("wide.png", 300, 200, std::vector<Rgba>(300 * 200, Green));
+    Core::Ptr<Renderer::TextureOGL> texture = Renderer::TextureCache::GetTexture(name.c_str(), false);
+    ASSERT_NE(texture->GetHandle(), 0u);
+    glBindTexture(GL_TEXTURE_2D, texture->GetHandle());
+    GLint storedWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &storedWidth);
+    EXPECT_EQ(storedWidth, nonPowerOfTwo ? 300 : 256);
+    EXPECT_EQ(Renderer::TextureCache::GetTexture(name.c_str(), true), texture);
+
+    renderer.Reset();
+    EXPECT_EQ(Renderer::TextureCache::GetInstance(), nullptr);
+    EXPECT_EQ(texture->GetWidth(), 300);  // still a valid object
+    texture.Reset();                      // no cache, no context: nothing is touched
+}
+
+}  // namespace
