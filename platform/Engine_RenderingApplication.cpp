@@ -3,7 +3,6 @@
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "platform/PAL_Messages.h"
-#include "platform/PAL_PixelFormat.h"
 #include "platform/PAL_ThreadInfo.h"
 #include "renderer/Renderer_DisplayModes.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -20,23 +19,26 @@ int DisplayColorBits()
     return Renderer::DisplayModes::GetCurrentDisplayMode().bitsPerPixel;
 }
 
-// The window's GL attributes are fixed when it is created, so they are chosen here from what the renderer will
-// ask for: the display's colour depth, depth 24, stencil 8, the settings' samples.
-int ChooseWindowPixelFormat(const Engine::ApplicationSettings& settings, int colorBits)
+// What the application asks of the renderer; the window is filled in once it exists.
+Renderer::RendererSettings MakeRendererSettings(const Engine::ApplicationSettings& settings)
 {
-    PAL::PixelFormat request;
-    request.colorBits = colorBits;
-    request.depthBits = Engine::RenderingApplication::DepthBits;
-    request.stencilBits = Engine::RenderingApplication::StencilBits;
-    request.samples = settings.multisampleCount;
-    request.doubleBuffer = true;
-    return PAL::ChoosePixelFormat(request);
+    Renderer::RendererSettings rendererSettings(settings.width, settings.height);
+    rendererSettings.refreshRate = settings.refreshRate;
+    rendererSettings.samples = settings.multisampleCount;
+    rendererSettings.colorBits = DisplayColorBits();
+    rendererSettings.depthBits = Engine::RenderingApplication::DepthBits;
+    rendererSettings.stencilBits = Engine::RenderingApplication::StencilBits;
+    rendererSettings.fullScreen = settings.fullScreen;
+    rendererSettings.vsync = settings.verticalSync;
+    return rendererSettings;
 }
 
 }  // namespace
 
 Engine::RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
-    : window(settings.width, settings.height, ChooseWindowPixelFormat(settings, DisplayColorBits()))
+    // A window's GL attributes are fixed when it is made, so it gets the format the renderer will ask the adapter
+    // for; the adapter record, the first member, exists by now.
+    : window(settings.width, settings.height, Renderer::ChooseWindowPixelFormat(MakeRendererSettings(settings)))
 {
     frameStopwatch.Reset();
     instance = this;
@@ -59,15 +61,8 @@ Engine::RenderingApplication::RenderingApplication(const ApplicationSettings& se
     mouse->SetWindow(window.GetHandle());
     keyboard = Input::CreateLocalKeyboard();
 
-    Renderer::RendererSettings rendererSettings(settings.width, settings.height);
-    rendererSettings.refreshRate = settings.refreshRate;
-    rendererSettings.samples = settings.multisampleCount;
-    rendererSettings.colorBits = DisplayColorBits();
-    rendererSettings.depthBits = DepthBits;
-    rendererSettings.stencilBits = StencilBits;
+    Renderer::RendererSettings rendererSettings = MakeRendererSettings(settings);
     rendererSettings.window = &window;
-    rendererSettings.fullScreen = settings.fullScreen;
-    rendererSettings.vsync = settings.verticalSync;
     renderer = Renderer::CreateRenderer(rendererSettings);
 }
 

@@ -21,7 +21,6 @@
 #include "renderer/Renderer_LineState.h"
 #include "renderer/Renderer_Material.h"
 #include "renderer/Renderer_NormalizeNormalsState.h"
-#include "renderer/Renderer_PixelFormatInfo.h"
 #include "renderer/Renderer_PointState.h"
 #include "renderer/Renderer_RasterCommand.h"
 #include "renderer/Renderer_RenderingContext.h"
@@ -220,18 +219,10 @@ void Renderer::OGLRenderer::SetupFullScreenAtStart()
 
 void Renderer::OGLRenderer::SetupPixelFormat()
 {
-    Core::Ptr<Adapter> adapter = Adapter::GetInstance();
-    if (settings.window == nullptr || !adapter)
+    if (settings.window == nullptr || !Adapter::GetInstance())
         return;
-    PixelFormatRequest request;
-    request.colorBits = settings.colorBits;
-    request.depthBits = settings.depthBits;
-    request.stencilBits = settings.stencilBits;
-    request.samples = settings.samples;
-    request.sampleBuffers = settings.samples != 0;
-    request.swapMethod = SwapMethod::Exchange;
     // The window's GL attributes were fixed when it was made; a different answer leaves it with those.
-    static_cast<void>(settings.window->SetPixelFormat(adapter->GetPixelFormat(request)));
+    static_cast<void>(settings.window->SetPixelFormat(ChooseWindowPixelFormat(settings)));
 }
 
 void Renderer::OGLRenderer::CreateContext()
@@ -239,8 +230,8 @@ void Renderer::OGLRenderer::CreateContext()
     if (settings.window == nullptr)
         return;
     context = new RenderingContext(settings.window);
-    if (context->MakeCurrent(nullptr))
-        LoadExtensionFunctions();
+    // Making it current also fetches the extension entry points.
+    context->MakeCurrent(nullptr);
 }
 
 void Renderer::OGLRenderer::ReleaseContext()
@@ -252,27 +243,23 @@ void Renderer::OGLRenderer::FillGLExtensions()
 {
     glExtensions.clear();
     SplitExtensionNames(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), glExtensions,
-                        std::numeric_limits<std::size_t>::max());
+                        UncutExtensionNameLength);
 }
 
 void Renderer::OGLRenderer::FillGLUExtensions()
 {
     gluExtensions.clear();
     SplitExtensionNames(reinterpret_cast<const char*>(gluGetString(GLU_EXTENSIONS)), gluExtensions,
-                        std::numeric_limits<std::size_t>::max());
+                        UncutExtensionNameLength);
 }
 
 void Renderer::OGLRenderer::FillWGLExtensions()
 {
     wglExtensions.clear();
-    PAL::Backend* backend = PAL::GetBackend();
-    if (backend == nullptr || context == nullptr)
+    if (context == nullptr)
         return;
-    PAL::BeginWin32Call("wglGetExtensionsStringARB", "Renderer::OGLRenderer::FillWGLExtensions", __LINE__,
-                        SourceFile);
-    const char* text = backend->GetWindowSystemExtensions();
-    PAL::ReportWin32Failure(text == nullptr);
-    SplitExtensionNames(text, wglExtensions, std::numeric_limits<std::size_t>::max());
+    FillWindowSystemExtensions(wglExtensions, "Renderer::OGLRenderer::FillWGLExtensions", SourceFile,
+                               UncutExtensionNameLength);
 }
 
 void Renderer::OGLRenderer::ProbeExtensions()
@@ -294,9 +281,9 @@ void Renderer::OGLRenderer::SetExtensionStrings(const char* gl, const char* glu,
     glExtensions.clear();
     gluExtensions.clear();
     wglExtensions.clear();
-    SplitExtensionNames(gl, glExtensions, std::numeric_limits<std::size_t>::max());
-    SplitExtensionNames(glu, gluExtensions, std::numeric_limits<std::size_t>::max());
-    SplitExtensionNames(windowSystem, wglExtensions, std::numeric_limits<std::size_t>::max());
+    SplitExtensionNames(gl, glExtensions, UncutExtensionNameLength);
+    SplitExtensionNames(glu, gluExtensions, UncutExtensionNameLength);
+    SplitExtensionNames(windowSystem, wglExtensions, UncutExtensionNameLength);
     ProbeExtensions();
 }
 

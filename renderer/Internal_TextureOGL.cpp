@@ -23,6 +23,29 @@ int MaxTextureSize()
     return size > 0 ? int(size) : 1;
 }
 
+// For the length of an upload: unpack alignment 1, and afterwards the alignment and the active unit's 2D
+// binding as they were, so loading a texture never changes what the renderer has bound.
+class UploadScope {
+public:
+    UploadScope()
+    {
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    ~UploadScope()
+    {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(binding));
+    }
+    UploadScope(const UploadScope&) = delete;
+    UploadScope& operator=(const UploadScope&) = delete;
+
+private:
+    GLint alignment = 4;
+    GLint binding = 0;
+};
+
 }  // namespace
 
 Renderer::TextureOGL::TextureOGL(const char* fileName, bool mipmaps)
@@ -71,16 +94,12 @@ bool Renderer::TextureOGL::OwnsLiveContext() const
     return cacheGeneration != 0 && cache != nullptr && cache->GetGeneration() == cacheGeneration;
 }
 
-int Renderer::TextureOGL::BeginUpload()
+void Renderer::TextureOGL::GenerateHandle()
 {
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLuint name = 0;
     glGenTextures(1, &name);
     handle = name;
     glBindTexture(GL_TEXTURE_2D, handle);
-    return int(alignment);
 }
 
 void Renderer::TextureOGL::DeleteHandle()
@@ -101,7 +120,8 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
     const uint8_t* pixels = surface.GetPixels();
     if (!OwnsLiveContext() || pixels == nullptr)
         return;
-    const int alignment = BeginUpload();
+    const UploadScope scope;
+    GenerateHandle();
     if (mipmaps) {
         gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     } else {
@@ -117,14 +137,14 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
                          scaled.data());
         }
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
 void Renderer::TextureOGL::UploadLevels(std::vector<Core::Ptr<Surface>>& levels)
 {
     DeleteHandle();
     if (OwnsLiveContext() && !levels.empty()) {
-        const int alignment = BeginUpload();
+        const UploadScope scope;
+        GenerateHandle();
         for (size_t level = 0; level < levels.size(); ++level) {
             const Surface& surface = *levels[level];
             if (surface.GetPixels() == nullptr)
@@ -132,7 +152,6 @@ void Renderer::TextureOGL::UploadLevels(std::vector<Core::Ptr<Surface>>& levels)
             glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA, surface.GetWidth(), surface.GetHeight(), 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, surface.GetPixels());
         }
-        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     }
     levels.clear();
 }

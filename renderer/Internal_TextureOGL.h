@@ -44,7 +44,8 @@ public:
     [[nodiscard]] const Core::String& GetFileName() const override { return fileName; }
 
     // Builds the texture from a surface: with mipmaps, every level by GLU; without, level 0 only, rescaled
-    // to ComputeUploadSize when that differs from the surface's size.
+    // to ComputeUploadSize when that differs from the surface's size. Both uploads leave the unpack alignment
+    // and the active unit's 2D binding as they found them.
     void Upload(const Surface& surface, bool mipmaps);
     // Builds the texture from ready-made levels (level i from levels[i]) and releases them.
     void UploadLevels(std::vector<Core::Ptr<Surface>>& levels);
@@ -60,8 +61,8 @@ private:
     void LoadFromFile(bool mipmaps);
     // True while the cache this texture's OpenGL name belongs to (or would belong to) exists.
     [[nodiscard]] bool OwnsLiveContext() const;
-    // Generates and binds a new name with unpack alignment 1; returns the previous alignment.
-    int BeginUpload();
+    // Generates a new name and binds it (inside an upload scope, which puts the old binding back).
+    void GenerateHandle();
     void DeleteHandle();
 
     int32_t width = 0;

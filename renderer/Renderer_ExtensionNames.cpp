@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* SourceFile = "Renderer_AdapterInformation";
 // The call whose place the window system's extension string takes.
 constexpr const char* ExtensionsStringCall = "wglGetExtensionsStringARB";
 
@@ -36,14 +35,15 @@ bool Renderer::HasExtensionName(const ExtensionNames& names, const char* name)
                                           [name](const Core::String& listed) { return listed.compare(name) == 0; });
 }
 
-void Renderer::FillWindowSystemExtensions(ExtensionNames& names, const char* enclosingFunction)
+void Renderer::FillWindowSystemExtensions(ExtensionNames& names, const char* enclosingFunction,
+                                          const char* sourceFile, std::size_t maxLength)
 {
     names.clear();
     PAL::Backend* backend = PAL::GetBackend();
     if (backend == nullptr)
         return;
-    PAL::BeginWin32Call(ExtensionsStringCall, enclosingFunction, __LINE__, SourceFile);
+    PAL::BeginWin32Call(ExtensionsStringCall, enclosingFunction, __LINE__, sourceFile);
     const char* text = backend->GetWindowSystemExtensions();
     PAL::ReportWin32Failure(text == nullptr);
-    SplitExtensionNames(text, names);
+    SplitExtensionNames(text, names, maxLength);
 }

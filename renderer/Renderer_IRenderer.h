@@ -15,6 +15,7 @@
 #include "math/Math_Matrix4x4.h"
 #include "math/Math_Vector3D.h"
 #include "math/Math_Vector4D.h"
+#include "renderer/Renderer_PixelFormatInfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +88,14 @@ struct RendererSettings {
     bool fullScreen = false;
     bool vsync = false;
 };
+
+// The pixel format the renderer asks the adapter for its window: the settings' colour, depth and stencil bits
+// and samples, sample buffers when samples are asked for, swap by exchange. The application creates the window
+// with the same request, since a window's format is fixed when it is made.
+[[nodiscard]] PixelFormatRequest GetWindowPixelFormatRequest(const RendererSettings& settings);
+// The window's pixel format: the adapter's answer to that request; the default format when the adapter finds
+// none or none exists, so the window keeps the format it was made with.
+[[nodiscard]] int ChooseWindowPixelFormat(const RendererSettings& settings);
 
 // The viewport rectangle in window pixels (origin bottom left) and its depth range.
 struct ViewportRecord {

@@ -5,6 +5,7 @@
 #include "platform/PAL_Clock.h"
 #include "platform/PAL_LastError.h"
 #include "platform/PAL_Messages.h"
+#include "platform/PAL_PixelFormat.h"
 #include "platform/PAL_TestBackend.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -278,6 +279,45 @@ TEST_F(AppFrame, VerticalSyncReachesTheDriverOnlyWhenItHasSwapControl)
     app->SetVSync(0);
     EXPECT_FALSE(app->IsVSync());  // the flag is kept
     EXPECT_TRUE(backend.GetMessageBoxes().empty());
+}
+
+// The window is made with the adapter's answer to the request the renderer makes (its own choice would not
+// know which multisample formats the display has visuals for), and with the default format when it has none.
+TEST_F(AppFrame, TheWindowIsMadeWithTheAdaptersFormatForTheRenderersRequest)
+{
+    constexpr const char* MultisampleNames = "GLX_ARB_multisample GLX_SGIX_fbconfig";
+    struct Case {
+        const char* name;
+        const char* extensions;
+        int maxSamples;
+        int expectedSamples;
+        bool expectDefault;
+    };
+    const Case cases[] = {
+        {"no multisample extension: single-sampled choice", "", 16, 0, false},
+        {"multisample extension: four samples", MultisampleNames, 16, 4, false},
+        {"no visual with four samples: default format", MultisampleNames, 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.SetWindowSystemExtensions(c.extensions);
+        backend.SetMaxPixelFormatSamples(c.maxSamples);
+        Engine::ApplicationSettings settings = Settings(false);
+        settings.multisampleCount = 4;
+        Core::Ptr<ClockedApp> app(new ClockedApp(settings));
+        const int created = app->GetWindow().GetCreationPixelFormat();
+        const int answer = Renderer::Adapter::GetInstance()->GetPixelFormat(
+            Renderer::GetWindowPixelFormatRequest(app->GetRenderer()->GetSettings()));
+        EXPECT_EQ(created, answer != 0 ? answer : PAL::DefaultPixelFormat);
+        EXPECT_EQ(answer == 0, c.expectDefault);
+        PAL::PixelFormat format;
+        ASSERT_TRUE(PAL::DescribePixelFormat(created, format));
+        EXPECT_EQ(format.samples, c.expectedSamples);
+        EXPECT_GE(format.depthBits, Engine::RenderingApplication::DepthBits);
+        EXPECT_GE(format.stencilBits, Engine::RenderingApplication::StencilBits);
+        EXPECT_EQ(app->GetWindow().GetPixelFormat(), created);
+        EXPECT_TRUE(backend.GetMessageBoxes().empty());
+    }
 }
 
 TEST_F(AppFrame, DestructionReleasesContextWindowAndDisplay)

@@ -150,8 +150,12 @@ TEST_F(RendererPlatform, AFailingWindowSystemExtensionQueryIsReported)
     settings.window = window.get();
     Core::Ptr<Renderer::IRenderer> renderer = Renderer::CreateRenderer(settings);
     bool reported = false;
-    for (const PAL::TestBackend::MessageBoxRecord& box : backend.GetMessageBoxes())
-        reported = reported || box.text.find("Renderer::OGLRenderer::FillWGLExtensions") != std::string::npos;
+    for (const PAL::TestBackend::MessageBoxRecord& box : backend.GetMessageBoxes()) {
+        if (box.text.find("Renderer::OGLRenderer::FillWGLExtensions") == std::string::npos)
+            continue;
+        reported = true;
+        EXPECT_NE(box.text.find("File: Internal_OGLRenderer"), std::string::npos) << box.text;
+    }
     EXPECT_TRUE(reported);
     EXPECT_FALSE(backend.GetExitStatuses().empty());
 }

@@ -252,6 +252,39 @@ TEST_F(TextureGL, ReloadAndUnloadDeleteTheOldName)
     EXPECT_EQ(glIsTexture(keeper->GetHandle()), GL_TRUE);
 }
 
+// Loading, by every path, leaves the active unit's 2D binding as it was: a draw after a texture is loaded uses
+// the texture the renderer bound, not the new one.
+TEST_F(TextureGL, LoadingLeavesTheBoundTextureBound)
+{
+    GLuint bound = 0;
+    glGenTextures(1, &bound);
+    glBindTexture(GL_TEXTURE_2D, bound);
+    struct Case {
+        std::string name;
+        bool mipmaps;
+    };
+    const Case cases[] = {
+        {folder.WritePng("levels.png", 2, 2, std::vector<Rgba>(4, Red)), false},
+        {folder.WritePng("mipmapped.png", 2, 2, std::vector<Rgba>(4, Red)), true},
+        {folder.WriteRaw("rescaled.raw", 0, 3, 3, 3 * 4, std::vector<uint8_t>(3 * 3 * 4, 9)), false},
+        {folder.Path("missing.png"), true},  // the pattern, mipmapped by GLU
+    };
+    std::vector<Core::Ptr<Renderer::TextureOGL>> held;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + (c.mipmaps ? " mipmapped" : ""));
+        held.push_back(Get(c.name, c.mipmaps));
+        ASSERT_NE(held.back()->GetHandle(), 0u);
+        GLint binding = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
+        EXPECT_EQ(binding, static_cast<GLint>(bound));
+        held.back()->Reload();
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
+        EXPECT_EQ(binding, static_cast<GLint>(bound));
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &bound);
+}
+
 TEST_F(TextureGL, ATextureThatOutlivesItsCacheNeverTouchesTheNextContextsNames)
 {
     const std::string name = folder.WritePng("old.png", 1, 1, {Red});
