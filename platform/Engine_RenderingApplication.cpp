@@ -42,7 +42,7 @@ Engine::RenderingApplication::RenderingApplication(const ApplicationSettings& se
 {
     frameStopwatch.Reset();
     instance = this;
-    StandInResourceMap::SetCurrent(&resourceMap);
+    ResourceMap::SetCurrent(&resourceMap);
 
     if (settings.fullScreen) {
         window.SetBorder(false);

@@ -10,10 +10,10 @@
 
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "engine/Engine_ResourceMap.h"
 #include "platform/Engine_Application.h"
 #include "platform/Engine_ApplicationSettings.h"
 #include "platform/Engine_RenderingWindow.h"
-#include "platform/Engine_StandInResourceMap.h"
 #include "platform/PAL_Stopwatch.h"
 #include "renderer/Renderer_AdapterReference.h"
 
@@ -62,7 +62,7 @@ public:
     [[nodiscard]] const Core::Ptr<Input::Keyboard>& GetKeyboard() const { return keyboard; }
     [[nodiscard]] const Core::Ptr<Input::Mouse>& GetMouse() const { return mouse; }
     [[nodiscard]] RenderingWindow& GetWindow() { return window; }
-    [[nodiscard]] StandInResourceMap& GetResourceMap() { return resourceMap; }
+    [[nodiscard]] ResourceMap& GetResourceMap() { return resourceMap; }
     // The directory from which sprite animations read from a stream take their texture files.
     [[nodiscard]] const Core::String& GetAnimationDirectory() const { return animationDirectory; }
     void SetAnimationDirectory(const char* directory);
@@ -81,7 +81,7 @@ private:
     Renderer::AdapterReference adapter;
     PAL::Stopwatch frameStopwatch;
     RenderingWindow window;
-    StandInResourceMap resourceMap;
+    ResourceMap resourceMap;
     Core::Ptr<Input::Mouse> mouse;
     Core::Ptr<Input::Keyboard> keyboard;
     Core::Ptr<Renderer::IRenderer> renderer;

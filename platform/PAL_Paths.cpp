@@ -110,6 +110,13 @@ std::string PAL::NativePath(const char* literal)
     return NativePath(GetExecutableDirectory(), literal);
 }
 
+std::string PAL::NativeFileName(const char* path)
+{
+    if (path == nullptr)
+        return std::string();
+    return path[0] == '/' ? NativePath("", path) : NativePath(".", path);
+}
+
 std::string PAL::NativePath(const char* directory, const char* literal)
 {
     std::string result = directory != nullptr ? directory : "";

@@ -24,6 +24,11 @@ std::string NativePath(const char* literal);
 // directory itself is used as given.
 std::string NativePath(const char* directory, const char* literal);
 
+// Maps a full engine path for opening. Engine paths are absolute (the executable's directory followed by a
+// backslash literal) or relative to the working directory; either way the backslashes and letter case are mapped
+// onto the native file system as NativePath does.
+std::string NativeFileName(const char* path);
+
 // True when a name from a script, saved game or peer stays inside the folder it is appended to: not empty,
 // no '/', '\' or NUL, no "..", and not ".".
 [[nodiscard]] bool IsSafeName(std::string_view name);

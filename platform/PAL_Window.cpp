@@ -27,13 +27,6 @@ PAL::Backend* BackendFor(PAL::WindowHandle handle)
     return handle != nullptr ? PAL::GetBackend() : nullptr;
 }
 
-// Engine paths are absolute (the executable's directory + a backslash literal) or relative to the working
-// directory; either way the backslashes and letter case are mapped onto the native file system.
-std::string NativeIconPath(const char* path)
-{
-    return path[0] == '/' ? PAL::NativePath("", path) : PAL::NativePath(".", path);
-}
-
 }  // namespace
 
 PAL::Window::Window(int clientWidth, int clientHeight, int pixelFormat) : creationPixelFormat(pixelFormat)
@@ -167,7 +160,7 @@ void PAL::Window::SetIcon(const char* path)
     if (backend == nullptr || iconPath.empty())
         return;
     IconImage image;
-    if (LoadIconFile(NativeIconPath(iconPath.c_str()).c_str(), DefaultIconSize, image))
+    if (LoadIconFile(PAL::NativeFileName(iconPath.c_str()).c_str(), DefaultIconSize, image))
         backend->SetIcon(handle, image.width, image.height, image.pixels.data());
 }
 

@@ -29,11 +29,6 @@ char UpperAscii(char c)
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-std::string NativeFileName(const char* fileName)
-{
-    return fileName[0] == '/' ? PAL::NativePath("", fileName) : PAL::NativePath(".", fileName);
-}
-
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -86,7 +81,7 @@ bool Renderer::ReadWholeFile(const char* fileName, size_t maxBytes, std::vector<
     bytes.clear();
     if (fileName == nullptr || fileName[0] == '\0')
         return false;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(NativeFileName(fileName).c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(PAL::NativeFileName(fileName).c_str(), "rb"));
     if (file == nullptr)
         return false;
     if (std::fseek(file.get(), 0, SEEK_END) != 0)

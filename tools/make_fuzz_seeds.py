@@ -9,6 +9,8 @@ with their AND masks, and a PNG entry) and one file with several entries. Input-
 operations for fuzz_inputstate: a tag byte, a length byte and that many bytes (see tests/fuzz/Fuzz_InputState.cpp).
 Surface seeds are a name byte (odd: image name, even: raw surface name) followed by a file's contents: raw surface
 files, PNGs with transparent pixels, a BMP, and a PNG cut short (see tests/fuzz/Fuzz_Surface.cpp).
+Bitmap-font seeds are .fbf metrics files: whole ones with and without a name, one with bytes after the records,
+one cut inside the glyph records and one with a negative name length (see tests/fuzz/Fuzz_BitmapFont.cpp).
 """
 
 import os
@@ -201,6 +203,33 @@ def surface_seeds():
     }
 
 
+# ---- .fbf bitmap-font metrics ----
+
+GLYPH_COUNT = 96
+
+
+def fbf(name, line_offset=4, cell_size=32, glyph_top_offset=20, line_height=40):
+    """int32 name length, the name in UTF-16 units, eight int32 header values, 96 packed 34-byte glyph records."""
+    units = name.encode("utf-16-le")
+    header = struct.pack("<i", len(units) // 2) + units
+    header += struct.pack("<8i", 0, line_offset, 0, cell_size, 0, glyph_top_offset, line_height, 0)
+    records = b"".join(struct.pack("<HiiiIIfii", 32 + i, 10 + i % 9, 12 + i % 5, 16 + i % 7, 0, 0, 0.5 * (i % 4),
+                                   i % 3, -(i % 5))
+                       for i in range(GLYPH_COUNT))
+    return header + records
+
+
+def font_seeds():
+    whole = fbf("Sugar")
+    return {
+        "named": whole,
+        "unnamed_small_cells": fbf("", cell_size=8, line_height=10),
+        "trailing_bytes": whole + b"Hello\tworld\r\n" + bytes(range(128, 256)),
+        "cut_in_records": whole[:len(whole) // 2],
+        "negative_name_length": struct.pack("<i", -1) + whole[4:],
+    }
+
+
 def write(folder, seeds):
     path = os.path.join(CORPUS, folder)
     os.makedirs(path, exist_ok=True)
@@ -213,3 +242,4 @@ if __name__ == "__main__":
     write("icon", icon_seeds())
     write("inputstate", input_seeds())
     write("surface", surface_seeds())
+    write("bitmapfont", font_seeds())
