@@ -1,0 +1,447 @@
+#include "engine/Internal_RenderQueue.h"
+
+#include "engine/Engine_Mesh.h"
+#include "engine/Engine_SceneGraph.h"
+#include "engine/Engine_ScreenObject.h"
+#include "math/Math_Vector2D.h"
+#include "math/Math_Vector3D.h"
+#include "renderer/Renderer_Effect.h"
+#include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_ITexture.h"
+#include "renderer/Renderer_ParticleEffect.h"
+#include "renderer/Renderer_Pass.h"
+#include "renderer/Renderer_PredefinedEffects.h"
+#include "renderer/Renderer_ScissorState.h"
+#include "renderer/Renderer_Technique.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace Engine {
+
+namespace {
+
+RenderQueue* currentQueue = nullptr;
+
+// The HUD camera: a 45 degree vertical field of view placed so that one unit at z = 0 is one pixel.
+constexpr float HudFieldOfViewDegrees = 45.0f;
+constexpr double HudHalfFieldOfViewRadians = 22.5 * 3.14159265358979323846 / 180.0;
+constexpr float HudNear = 1.0f;
+constexpr float HudFar = 10000.0f;
+constexpr float FullDepthNear = 0.0f;
+constexpr float FullDepthFar = 1.0f;
+
+constexpr int32_t TechniqueIndex = 0;
+constexpr int32_t PassIndex = 0;
+constexpr int32_t TextureUnit = 0;
+constexpr int32_t EffectTextureSlot = 1;  // the effect slot the item pass binds to texture unit 0
+
+// The unit quad: two counter-clockwise triangles over the square of side 1 centred on the origin, v = 0 along the
+// bottom edge.
+constexpr int32_t QuadVertexCount = 6;
+const Math::Vector3D QuadPositions[QuadVertexCount] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f},
+                                                       {0.5f, 0.5f, 0.0f},   {0.5f, 0.5f, 0.0f},
+                                                       {-0.5f, 0.5f, 0.0f},  {-0.5f, -0.5f, 0.0f}};
+const Math::Vector2D QuadTexCoords[QuadVertexCount] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f},
+                                                       {1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
+
+// The state a screen object is drawn under: its effect's first technique and pass, and its texture.
+struct Binding {
+    Core::Ptr<Renderer::ITexture> texture;
+    Core::Ptr<Renderer::Technique> technique;
+    Core::Ptr<Renderer::Pass> pass;
+};
+
+Binding BindingOf(const ScreenObject& object)
+{
+    Binding binding;
+    binding.texture = object.GetTexture();
+    const Core::Ptr<Renderer::Effect> effect = object.GetEffect();
+    if (effect)
+        binding.technique = effect->GetTechnique(TechniqueIndex);
+    if (binding.technique)
+        binding.pass = binding.technique->GetPass(PassIndex);
+    return binding;
+}
+
+void ResetScreenArrays(Renderer::IRenderer& renderer)
+{
+    renderer.SetColorArray(nullptr);
+    renderer.SetSecondaryColorArray(nullptr);
+    renderer.SetNormalArray(nullptr);
+    renderer.SetVertexArray(nullptr);
+    renderer.SetIndexArray16(nullptr);
+    renderer.SetTexCoordArray(TextureUnit, nullptr);
+}
+
+// Matrices, arrays and colour of a screen object, its indexed draw, then no array left pointing into it.
+void DrawScreenGeometry(Renderer::IRenderer& renderer, const ScreenObject& object, const Math::Matrix4x4& world,
+                        int32_t primitiveType)
+{
+    renderer.SetWorldMatrix(world);
+    renderer.SetTextureMatrix(TextureUnit, object.GetTextureMatrix());
+    ResetScreenArrays(renderer);
+    renderer.SetVertexArray(object.GetVertices());
+    renderer.SetIndexArray16(object.GetIndices());
+    renderer.SetTexCoordArray(TextureUnit, object.GetTexCoords());
+    renderer.SetColor(object.GetColor());
+    renderer.SetPrimitiveType(primitiveType);
+    const int32_t indexCount = object.GetIndexCount();
+    if (indexCount > 0)
+        renderer.DrawRange(0, indexCount - 1);
+    ResetScreenArrays(renderer);
+}
+
+// What a pass over the whole window saves and restores: scissor, viewport, view and projection.
+struct WindowState {
+    Renderer::ScissorState scissor;
+    Renderer::ViewportRecord viewport;
+    Math::Matrix4x4 view;
+    Math::Matrix4x4 projection;
+};
+
+// Saves the window state and binds the whole window (w × h) with a disabled scissor.
+WindowState BindWholeWindow(Renderer::IRenderer& renderer, int32_t width, int32_t height)
+{
+    WindowState saved;
+    renderer.GetScissorState(saved.scissor);
+    Renderer::ScissorState whole;
+    whole.x = 0;
+    whole.y = 0;
+    whole.width = width;
+    whole.height = height;
+    whole.enabled = false;
+    renderer.SetScissorState(whole);
+    saved.viewport = renderer.GetViewport();
+    renderer.SetViewport(0, 0, width, height, FullDepthNear, FullDepthFar);
+    saved.view = renderer.GetViewMatrix();
+    saved.projection = renderer.GetProjectionMatrix();
+    return saved;
+}
+
+void RestoreWindow(Renderer::IRenderer& renderer, const WindowState& saved)
+{
+    renderer.SetViewMatrix(saved.view);
+    renderer.SetProjectionMatrix(saved.projection);
+    const Renderer::ViewportRecord& v = saved.viewport;
+    renderer.SetViewport(v.x, v.y, v.width, v.height, v.nearDepth, v.farDepth);
+    renderer.SetScissorState(saved.scissor);
+}
+
+uintptr_t Identity(const void* object)
+{
+    return reinterpret_cast<uintptr_t>(object);
+}
+
+}  // namespace
+
+RenderQueue::RenderQueue()
+{
+    currentQueue = this;
+    lineEffect = Renderer::CreateLineEffect();
+    pointEffect = Renderer::CreatePointEffect();
+    spriteEffect = Renderer::CreateSpriteEffect();
+    backgroundEffect = Renderer::CreateBackgroundEffect();
+    particleEffect = Renderer::CreateParticleEffect();
+    BuildQuadMesh();
+}
+
+RenderQueue::~RenderQueue()
+{
+    quadMesh.Reset();
+    lineEffect.Reset();
+    pointEffect.Reset();
+    spriteEffect.Reset();
+    backgroundEffect.Reset();
+    particleEffect.Reset();
+    opaqueItems.Tidy();
+    hudItems.Tidy();
+    transparentItems.Tidy();
+    backgrounds.Tidy();
+    screenObjects.Tidy();
+    camera.Reset();
+    if (currentQueue == this)
+        currentQueue = nullptr;
+}
+
+RenderQueue* RenderQueue::GetCurrent()
+{
+    return currentQueue;
+}
+
+void RenderQueue::BuildQuadMesh()
+{
+    quadMesh = new Mesh();
+    quadMesh->AddPart(MeshPart{0, QuadVertexCount - 1, -1, true});
+    for (const Math::Vector3D& position : QuadPositions)
+        quadMesh->AddVertex(position);
+    for (int32_t i = 0; i < QuadVertexCount; ++i)
+        quadMesh->AddIndex(i);
+    for (const Math::Vector2D& coordinate : QuadTexCoords)
+        quadMesh->AddTexCoord(coordinate);
+}
+
+void RenderQueue::SetCamera(const Core::Ptr<Core::Object>& newCamera)
+{
+    camera = newCamera;
+}
+
+void RenderQueue::AddItem(RenderItem& item)
+{
+    const bool lastViewport = SceneGraph::IsLastViewport();
+    if (item.spriteQuad) {
+        item.effect = spriteEffect;
+        item.mesh = quadMesh;
+        if (!item.hud)
+            transparentItems.push_back(item);
+        else if (lastViewport)
+            hudItems.push_back(item);
+        return;
+    }
+    if (item.hud) {
+        if (!lastViewport)
+            return;
+        if (item.particle)
+            item.effect = particleEffect.Get();
+        hudItems.push_back(item);
+        return;
+    }
+    // Judged on the effect the item arrived with, before a particle's is replaced.
+    const bool blended = item.effect && item.effect->transparent;
+    if (item.mesh) {
+        if (item.particle)
+            item.effect = particleEffect.Get();
+        const MeshPart* part = item.mesh->GetPart(item.meshPart);
+        if (part == nullptr)
+            return;  // names no part of its mesh: nothing could be drawn
+        if (!part->transparent && !blended)
+            opaqueItems.push_back(item);
+        else
+            transparentItems.push_back(item);
+        return;
+    }
+    if (item.primitiveType == Renderer::PrimitivePoints || item.primitiveType == Renderer::PrimitiveLines)
+        transparentItems.push_back(item);
+}
+
+void RenderQueue::AddBackground(TextRenderContext& context)
+{
+    if (!context.GetTexture())
+        return;
+    context.SetEffect(backgroundEffect.Get());
+    backgrounds.push_back(context);
+}
+
+void RenderQueue::AddScreenObject(const Core::Ptr<ScreenObject>& object)
+{
+    if (object && object->HasEffect())
+        screenObjects.push_back(object);
+}
+
+void RenderQueue::ClearScreenObjects()
+{
+    screenObjects.clear();
+}
+
+void RenderQueue::SortOpaque(List<RenderItem>& items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) {
+        // Null pointers have identity 0 and so come first.
+        if (a.effect.Get() != b.effect.Get())
+            return Identity(a.effect.Get()) < Identity(b.effect.Get());
+        if (a.mesh.Get() != b.mesh.Get())
+            return Identity(a.mesh.Get()) < Identity(b.mesh.Get());
+        return static_cast<uint32_t>(a.meshPart) < static_cast<uint32_t>(b.meshPart);
+    });
+}
+
+void RenderQueue::SortByDepth(List<RenderItem>& items)
+{
+    for (RenderItem& item : items)
+        item.depth = item.GetWorldZ();
+    std::stable_sort(items.begin(), items.end(),
+                     [](const RenderItem& a, const RenderItem& b) { return a.depth < b.depth; });
+}
+
+void RenderQueue::Flush()
+{
+    if (renderer == nullptr)
+        return;
+    DrawBackgrounds();
+    SortOpaque(opaqueItems);
+    DrawItems(opaqueItems);
+    SortByDepth(transparentItems);
+    DrawItems(transparentItems);
+    if (SceneGraph::IsLastViewport())
+        DrawHUD();
+}
+
+void RenderQueue::Clear()
+{
+    opaqueItems.clear();
+    transparentItems.clear();
+    backgrounds.clear();
+    if (SceneGraph::IsLastViewport())
+        hudItems.clear();
+}
+
+void RenderQueue::DrawBackgrounds()
+{
+    if (renderer == nullptr)
+        return;
+    Renderer::IRenderer& r = *renderer;
+    const Renderer::ViewportRecord viewport = r.GetViewport();
+    const Math::Matrix4x4 savedView = r.GetViewMatrix();
+    const Math::Matrix4x4 savedProjection = r.GetProjectionMatrix();
+    r.SetViewMatrix(Math::IdentityMatrix());
+    // An empty viewport has no pixels, and its projection would divide by zero.
+    const bool drawable = viewport.width > 0 && viewport.height > 0;
+    if (drawable) {
+        const float left = static_cast<float>(viewport.x);
+        const float bottom = static_cast<float>(viewport.y);
+        r.SetProjectionMatrix(Math::OrthographicMatrix(left, left + static_cast<float>(viewport.width), bottom,
+                                                       bottom + static_cast<float>(viewport.height)));
+    }
+    const std::size_t count = drawable ? backgrounds.size() : 0;
+    Binding previous;
+    Binding current = count > 0 ? BindingOf(backgrounds[0]) : Binding();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Binding next = i + 1 < count ? BindingOf(backgrounds[i + 1]) : Binding();
+        if (current.texture && current.texture != previous.texture)
+            r.SetTexture(TextureUnit, current.texture.Get());
+        if (current.technique && current.technique != previous.technique)
+            current.technique->SaveStates(r);
+        if (current.pass && current.pass != previous.pass)
+            current.pass->Apply(r);
+        // Backgrounds are always two triangles, whatever the context says.
+        DrawScreenGeometry(r, backgrounds[i], backgrounds[i].GetWorldMatrix(), Renderer::PrimitiveTriangles);
+        if (current.technique && current.technique != next.technique)
+            current.technique->RestoreStates(r);
+        if (current.texture && current.texture != next.texture)
+            r.SetTexture(TextureUnit, nullptr);
+        previous = current;
+        current = next;
+    }
+    r.SetTextureMatrix(TextureUnit, Math::IdentityMatrix());
+    r.SetProjectionMatrix(savedProjection);
+    r.SetViewMatrix(savedView);
+}
+
+void RenderQueue::DrawItems(List<RenderItem>& items)
+{
+    if (renderer == nullptr)
+        return;
+    for (RenderItem& item : items)
+        DrawItem(item);
+}
+
+void RenderQueue::DrawItem(RenderItem& item)
+{
+    Renderer::IRenderer& r = *renderer;
+    if ((item.spriteQuad || item.particle) && item.effect)
+        item.effect->SetTexture(EffectTextureSlot, item.texture.Get());
+    Renderer::Effect* effect = item.effect.Get();
+    if (item.primitiveType == Renderer::PrimitiveLines)
+        effect = lineEffect.Get();
+    else if (item.primitiveType == Renderer::PrimitivePoints)
+        effect = pointEffect.Get();
+    if (effect == nullptr)
+        return;
+    const Core::Ptr<Renderer::Technique> technique = effect->GetTechnique(TechniqueIndex);
+    const Core::Ptr<Renderer::Pass> pass = technique ? technique->GetPass(PassIndex) : nullptr;
+    if (!pass)
+        return;  // no state to draw under; no producer queues such an item
+    const Core::Ptr<Renderer::ITexture> texture = effect->GetTexture(EffectTextureSlot);
+
+    r.SetPrimitiveType(item.primitiveType);
+    r.SetTexture(TextureUnit, texture.Get());
+    if (item.particle) {
+        if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
+            particles->blendSource = item.blendSource;
+            particles->blendDestination = item.blendDestination;
+            particles->UpdateStates();
+        }
+    }
+    technique->SaveStates(r);
+    pass->Apply(r);
+    if (item.mesh) {
+        const Core::Ptr<Renderer::IRenderer> reference(renderer);
+        item.mesh->Apply(reference);
+        r.SetColor(item.color);
+        r.SetWorldMatrix(item.worldMatrix);
+        r.SetTextureMatrix(TextureUnit, item.textureMatrix);
+        item.mesh->DrawPart(reference, item.meshPart);
+        item.mesh->Reset(reference);
+    } else {
+        r.SetWorldMatrix(item.worldMatrix);
+        r.SetVertexArray(item.vertices);
+        r.SetColor(item.color);
+        if (item.vertices != nullptr && item.vertexCount > 0)
+            r.Draw(item.vertexCount);
+        r.SetVertexArray(nullptr);
+        r.SetColorArray(nullptr);
+    }
+    technique->RestoreStates(r);
+    r.SetTexture(TextureUnit, nullptr);
+}
+
+void RenderQueue::DrawHUD()
+{
+    if (renderer == nullptr)
+        return;
+    Renderer::IRenderer& r = *renderer;
+    const Renderer::RendererSettings settings = r.GetSettings();
+    const WindowState saved = BindWholeWindow(r, settings.width, settings.height);
+    SortByDepth(hudItems);
+    // A window without pixels has no aspect to build the camera from.
+    if (settings.width > 0 && settings.height > 0) {
+        const float width = static_cast<float>(settings.width);
+        const float height = static_cast<float>(settings.height);
+        const float distance = static_cast<float>(height / (2.0 * std::tan(HudHalfFieldOfViewRadians)));
+        r.SetProjectionMatrix(Math::PerspectiveMatrix(HudFieldOfViewDegrees, width / height, HudNear, HudFar));
+        r.SetViewMatrix(Math::TranslationMatrix(0.0f, 0.0f, -distance));
+        DrawItems(hudItems);
+    }
+    RestoreWindow(r, saved);
+}
+
+void RenderQueue::DrawScreenObjects()
+{
+    std::stable_sort(screenObjects.begin(), screenObjects.end(),
+                     [](const Core::Ptr<ScreenObject>& a, const Core::Ptr<ScreenObject>& b) {
+                         return a->GetDepth() < b->GetDepth();
+                     });
+    if (renderer != nullptr) {
+        Renderer::IRenderer& r = *renderer;
+        const Renderer::RendererSettings settings = r.GetSettings();
+        const WindowState saved = BindWholeWindow(r, settings.width, settings.height);
+        if (settings.width > 0 && settings.height > 0) {
+            r.SetViewMatrix(Math::IdentityMatrix());
+            r.SetProjectionMatrix(Math::OrthographicMatrix(0.0f, static_cast<float>(settings.width), 0.0f,
+                                                           static_cast<float>(settings.height)));
+            for (const Core::Ptr<ScreenObject>& object : screenObjects) {
+                // Taken before the pre-draw, which may change the object.
+                const Binding binding = BindingOf(*object);
+                const Math::Matrix4x4 world = object->GetWorldMatrix();
+                object->PreDraw();
+                if (binding.texture)
+                    r.SetTexture(TextureUnit, binding.texture.Get());
+                if (binding.technique)
+                    binding.technique->SaveStates(r);
+                if (binding.pass)
+                    binding.pass->Apply(r);
+                DrawScreenGeometry(r, *object, world, object->GetPrimitiveType());
+                if (binding.technique)
+                    binding.technique->RestoreStates(r);
+                if (binding.texture)
+                    r.SetTexture(TextureUnit, nullptr);
+            }
+        }
+        r.SetTextureMatrix(TextureUnit, Math::IdentityMatrix());
+        RestoreWindow(r, saved);
+    }
+    screenObjects.clear();
+}
+
+}  // namespace Engine

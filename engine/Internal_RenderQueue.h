@@ -1,0 +1,109 @@
+#pragma once
+
+// The hand-over point between the scene graph and the renderer. While one viewport is traversed, drawables queue
+// render items and the viewport its background; the queue routes items into the opaque, transparent and HUD lists,
+// gives sprite quads and particles its shared effects and unit quad, and on Flush draws, in order: backgrounds, opaque
+// items grouped by effect, mesh and part, transparent items far to near, and in the last viewport only the HUD items
+// under a pixel camera. Clear then empties the lists for the next viewport. Independently, the GUI queues screen
+// objects that DrawScreenObjects draws once per frame over the whole window.
+//
+// Lists keep their capacity across Clear, so steady frames allocate nothing for them. Equal sort keys keep the order
+// of queueing (stable sorts), so overlapping sprites of one depth follow scene order.
+
+#include "core/Core_DynamicArray.h"
+#include "core/Core_Ptr.h"
+#include "engine/Engine_RenderItem.h"
+#include "engine/Engine_TextRenderContext.h"
+
+namespace Renderer {
+class Effect;
+class IRenderer;
+class ParticleEffect;
+}  // namespace Renderer
+
+namespace Engine {
+
+class Mesh;
+class ScreenObject;
+
+class RenderQueue {
+public:
+    template <class T>
+    using List = Core::DynamicArray<T, Core::PoolStorage>;
+
+    // Builds the shared effects and the unit quad and becomes the current queue.
+    RenderQueue();
+    RenderQueue(const RenderQueue&) = delete;
+    RenderQueue& operator=(const RenderQueue&) = delete;
+    // Stops being the current queue if it is.
+    ~RenderQueue();
+
+    // The most recently constructed queue still alive; null when there is none.
+    [[nodiscard]] static RenderQueue* GetCurrent();
+
+    // The renderer to draw with; not owned. Without one, Flush and the passes draw nothing.
+    void SetRenderer(Renderer::IRenderer* newRenderer) { renderer = newRenderer; }
+    [[nodiscard]] Renderer::IRenderer* GetRenderer() const { return renderer; }
+    // The camera of the viewport being drawn; kept, not read by the passes.
+    void SetCamera(const Core::Ptr<Core::Object>& newCamera);
+    [[nodiscard]] const Core::Ptr<Core::Object>& GetCamera() const { return camera; }
+
+    // Routes a copy of the item (or drops it); may replace the caller's effect and mesh with the shared ones.
+    void AddItem(RenderItem& item);
+    // Gives the context the background effect and queues a copy; a context without a texture is ignored.
+    void AddBackground(TextRenderContext& context);
+    // Queues the object when it has an effect.
+    void AddScreenObject(const Core::Ptr<ScreenObject>& object);
+    // Drops the queued screen objects without drawing them.
+    void ClearScreenObjects();
+
+    // Draws the lists of the current viewport: backgrounds, opaque, transparent, and HUD in the last viewport.
+    void Flush();
+    // Empties the opaque, transparent and background lists, and the HUD list in the last viewport.
+    void Clear();
+
+    // The passes. Each leaves the renderer's view and projection matrices, viewport and scissor as it found them.
+    void DrawBackgrounds();
+    void DrawItems(List<RenderItem>& items);
+    void DrawHUD();
+    // Draws the queued screen objects by depth over the whole window, then drops them.
+    void DrawScreenObjects();
+
+    [[nodiscard]] const List<RenderItem>& GetOpaqueItems() const { return opaqueItems; }
+    [[nodiscard]] const List<RenderItem>& GetTransparentItems() const { return transparentItems; }
+    [[nodiscard]] const List<RenderItem>& GetHUDItems() const { return hudItems; }
+    [[nodiscard]] const List<TextRenderContext>& GetBackgrounds() const { return backgrounds; }
+    [[nodiscard]] const List<Core::Ptr<ScreenObject>>& GetScreenObjects() const { return screenObjects; }
+
+    [[nodiscard]] const Core::Ptr<Renderer::Effect>& GetLineEffect() const { return lineEffect; }
+    [[nodiscard]] const Core::Ptr<Renderer::Effect>& GetPointEffect() const { return pointEffect; }
+    [[nodiscard]] const Core::Ptr<Renderer::Effect>& GetSpriteEffect() const { return spriteEffect; }
+    [[nodiscard]] const Core::Ptr<Renderer::Effect>& GetBackgroundEffect() const { return backgroundEffect; }
+    [[nodiscard]] const Core::Ptr<Renderer::ParticleEffect>& GetParticleEffect() const { return particleEffect; }
+    [[nodiscard]] const Core::Ptr<Mesh>& GetQuadMesh() const { return quadMesh; }
+
+    // Opaque order: by effect, then mesh (none first, then by identity), then part as unsigned. Depth order: the
+    // depth of every item set to its world z, then ascending. Both stable.
+    static void SortOpaque(List<RenderItem>& items);
+    static void SortByDepth(List<RenderItem>& items);
+
+private:
+    void BuildQuadMesh();
+    void DrawItem(RenderItem& item);
+
+    Renderer::IRenderer* renderer = nullptr;
+    Core::Ptr<Core::Object> camera;
+    List<RenderItem> opaqueItems;
+    List<RenderItem> hudItems;
+    List<RenderItem> transparentItems;
+    List<TextRenderContext> backgrounds;
+    List<Core::Ptr<ScreenObject>> screenObjects;
+    Core::Ptr<Renderer::Effect> lineEffect;
+    Core::Ptr<Renderer::Effect> pointEffect;
+    Core::Ptr<Renderer::Effect> spriteEffect;
+    Core::Ptr<Renderer::Effect> backgroundEffect;
+    Core::Ptr<Renderer::ParticleEffect> particleEffect;
+    Core::Ptr<Mesh> quadMesh;
+};
+
+}  // namespace Engine
