@@ -20,12 +20,15 @@ if(ZAN_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The environment every test runs in: leak checking on, system libraries' own leaks suppressed.
+# The environment every test runs in: leak checking on, system libraries' own leaks suppressed. Mesa's software
+# rasterizer runs on the calling thread (LP_NUM_THREADS=0): its worker threads still running while the leak
+# checker scans at exit could crash the scan, and one thread also draws deterministically.
 set(ZAN_TEST_ENVIRONMENT
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_init_order=1"
   "LSAN_OPTIONS=suppressions=${ZAN_LSAN_SUPPRESSIONS}:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "ALSOFT_DRIVERS=null")
+  "ALSOFT_DRIVERS=null"
+  "LP_NUM_THREADS=0")
 
 # Internal libraries are always linked whole so that static registrations (class registry, script tables) and
 # the replaced global allocation operators survive static linking. Every executable marks all zan libraries
