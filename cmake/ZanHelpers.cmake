@@ -117,9 +117,10 @@ function(_zan_executable name)
   endif()
 endfunction()
 
-# zan_test(name SOURCES ... DEPS ... [EXTERNAL ...] [OWN_MAIN] [PROPERTIES <test properties>...])
+# zan_test(name SOURCES ... DEPS ... [EXTERNAL ...] [OWN_MAIN] [NO_LEAK_CHECK] [PROPERTIES <test properties>...])
+# NO_LEAK_CHECK runs the program without LeakSanitizer (AddressSanitizer and UBSan stay on); see its one user.
 function(zan_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;DEPS;EXTERNAL;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;NO_LEAK_CHECK" "" "SOURCES;DEPS;EXTERNAL;PROPERTIES" ${ARGN})
   _zan_executable(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} EXTERNAL ${ARG_EXTERNAL})
   if(ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
@@ -128,7 +129,11 @@ function(zan_test name)
   endif()
   # The environment goes in through env(1): a list given as a test property is flattened by test discovery,
   # and discovery itself then runs with the same sanitizer settings.
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${ZAN_TEST_ENVIRONMENT})
+  set(environment ${ZAN_TEST_ENVIRONMENT})
+  if(ARG_NO_LEAK_CHECK)
+    list(TRANSFORM environment REPLACE "detect_leaks=1" "detect_leaks=0")
+  endif()
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${environment})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
