@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int ObjectsPerBatch = 64; // live at once per thread, so the free lists see real churn
+constexpr int ObjectsPerBatch = 64;  // live at once per thread, so the free lists see real churn
 constexpr int StreamObjects = 100000;
 
 template <std::size_t Bytes>
@@ -141,7 +141,7 @@ void BM_ObjectStreamRead(benchmark::State& state)
 BENCHMARK(BM_ObjectStreamWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectStreamRead)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

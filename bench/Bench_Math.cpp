@@ -17,8 +17,8 @@
 namespace {
 
 constexpr std::size_t PairCount = 4096;
-constexpr float FieldSize = 40.0f; // shapes lie in a 40 x 40 square
-constexpr float MaxExtent = 30.0f; // bounds segment extents and circle diameters
+constexpr float FieldSize = 40.0f;  // shapes lie in a 40 x 40 square
+constexpr float MaxExtent = 30.0f;  // bounds segment extents and circle diameters
 constexpr unsigned Seed = 20240601u;
 
 class RandomShapes {
@@ -30,8 +30,8 @@ public:
     Math::LineSegment2D Segment()
     {
         const Math::Vector2D a = Point();
-        return Math::LineSegment2D(
-            a, a + Math::Vector2D(Uniform(-MaxExtent, MaxExtent), Uniform(-MaxExtent, MaxExtent)));
+        return Math::LineSegment2D(a,
+                                   a + Math::Vector2D(Uniform(-MaxExtent, MaxExtent), Uniform(-MaxExtent, MaxExtent)));
     }
 
     Math::Circle2D Circle() { return Math::Circle2D(Point(), Uniform(0.5f, MaxExtent / 2.0f)); }
@@ -49,7 +49,8 @@ private:
     std::mt19937 engine;
 };
 
-template <typename A, typename B> struct Pairs {
+template <typename A, typename B>
+struct Pairs {
     std::vector<A> first;
     std::vector<B> second;
 };
@@ -175,6 +176,6 @@ void BM_Matrix4x4Inverse(benchmark::State& state)
 }
 BENCHMARK(BM_Matrix4x4Inverse);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

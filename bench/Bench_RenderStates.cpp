@@ -88,7 +88,7 @@ void BM_BuildSpriteEffect(benchmark::State& state)
 }
 BENCHMARK(BM_BuildSpriteEffect);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -62,6 +62,6 @@ void BM_Random(benchmark::State& state)
 }
 BENCHMARK(BM_Random)->Threads(1)->Threads(4);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -51,4 +51,4 @@ void Base::operator delete(void*, const char*, int) noexcept
     MemoryLock lock;
 }
 
-} // namespace Core
+}  // namespace Core

@@ -48,4 +48,4 @@ protected:
     virtual ~Base() = default;
 };
 
-} // namespace Core
+}  // namespace Core

@@ -7,4 +7,4 @@ ClassRegistration::ClassRegistration(const char* name, ObjectFactory factory) : 
     ClassRegistry::Instance().Register(name, factory);
 }
 
-} // namespace Core
+}  // namespace Core

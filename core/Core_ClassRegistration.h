@@ -17,13 +17,13 @@ private:
     ObjectFactory factory;
 };
 
-} // namespace Core
+}  // namespace Core
 
 #define CORE_REGISTRATION_JOIN_(a, b) a##b
 #define CORE_REGISTRATION_NAME_(line) CORE_REGISTRATION_JOIN_(coreClassRegistration_, line)
 
 // Registers Type (default-constructible, derived from Core::Object) under Name at static initialisation.
 // Use at namespace scope in a .cpp file.
-#define CORE_REGISTER_CLASS(Type, Name)                                                                        \
-    const ::Core::ClassRegistration CORE_REGISTRATION_NAME_(__LINE__)(                                          \
-        Name, []() -> ::Core::Object* { return new Type(); })
+#define CORE_REGISTER_CLASS(Type, Name)                                                                                \
+    const ::Core::ClassRegistration CORE_REGISTRATION_NAME_(__LINE__)(Name,                                            \
+                                                                      []() -> ::Core::Object* { return new Type(); })

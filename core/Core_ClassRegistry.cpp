@@ -36,4 +36,4 @@ Object* CreateObjectByName(const char* name)
     return factory != nullptr ? factory() : nullptr;
 }
 
-} // namespace Core
+}  // namespace Core

@@ -40,4 +40,4 @@ private:
 // A new object (count 0) of the class registered under name; null for an unregistered or null name.
 Object* CreateObjectByName(const char* name);
 
-} // namespace Core
+}  // namespace Core

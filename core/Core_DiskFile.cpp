@@ -79,4 +79,4 @@ bool DiskFile::HasFailed() const
     return File::HasFailed() || stream == nullptr || std::ferror(stream) != 0 || std::feof(stream) != 0;
 }
 
-} // namespace Core
+}  // namespace Core

@@ -11,8 +11,8 @@ namespace Core {
 // given.
 class DiskFile : public File {
 public:
-    static constexpr int ReadMode = 0;  // existing file only, never created
-    static constexpr int WriteMode = 1; // created, or truncated to empty
+    static constexpr int ReadMode = 0;   // existing file only, never created
+    static constexpr int WriteMode = 1;  // created, or truncated to empty
 
     // Any other mode opens nothing.
     DiskFile(const char* path, int mode);
@@ -32,7 +32,7 @@ public:
 
 private:
     std::FILE* stream = nullptr;
-    std::uint64_t fileSize = 0; // at opening, for reading
+    std::uint64_t fileSize = 0;  // at opening, for reading
 };
 
-} // namespace Core
+}  // namespace Core

@@ -222,4 +222,4 @@ private:
     size_type slots = 0;
 };
 
-} // namespace Core
+}  // namespace Core

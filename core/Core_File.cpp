@@ -27,7 +27,7 @@ std::uint64_t LoadLittleEndian(const unsigned char* bytes, std::size_t count)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 File::~File() = default;
 
@@ -212,4 +212,4 @@ bool File::ReadDouble(double& value)
     return ok;
 }
 
-} // namespace Core
+}  // namespace Core

@@ -79,7 +79,7 @@ private:
     struct ObjectEntry {
         std::int32_t id;
         Object* object;
-        Ptr<Object> held; // set for objects this stream created while reading
+        Ptr<Object> held;  // set for objects this stream created while reading
     };
 
     bool ReadUInt64(std::uint64_t& value);
@@ -93,4 +93,4 @@ private:
     bool failed = false;
 };
 
-} // namespace Core
+}  // namespace Core

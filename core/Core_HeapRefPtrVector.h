@@ -10,4 +10,4 @@ namespace Core {
 template <class T>
 using HeapRefPtrVector = DynamicArray<Ptr<T>, HeapStorage>;
 
-} // namespace Core
+}  // namespace Core

@@ -9,4 +9,4 @@ namespace Core {
 template <class T>
 using HeapVector = DynamicArray<T, HeapStorage>;
 
-} // namespace Core
+}  // namespace Core

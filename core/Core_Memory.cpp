@@ -30,7 +30,7 @@ void ReleaseToPool(void* block, std::size_t size) noexcept
     SmallBlockAllocator::Instance().Free(block, size);
 }
 
-} // namespace Core
+}  // namespace Core
 
 namespace {
 
@@ -76,7 +76,7 @@ void HeapRelease(void* block) noexcept
     std::free(block);
 }
 
-} // namespace
+}  // namespace
 
 void* operator new(std::size_t size)
 {

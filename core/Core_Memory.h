@@ -17,7 +17,7 @@ extern PAL::MutexHandle MemoryMutex;
 void* AllocateFromPool(std::size_t size);
 void ReleaseToPool(void* block, std::size_t size) noexcept;
 
-} // namespace Core
+}  // namespace Core
 
 // Tracked forms of the global heap operators. The source position is accepted and not used.
 void* operator new(std::size_t size, const char* file, int line);

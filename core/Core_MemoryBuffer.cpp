@@ -32,4 +32,4 @@ void MemoryBuffer::Clear()
     readPosition = 0;
 }
 
-} // namespace Core
+}  // namespace Core

@@ -28,4 +28,4 @@ private:
     std::size_t readPosition = 0;
 };
 
-} // namespace Core
+}  // namespace Core

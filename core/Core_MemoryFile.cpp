@@ -5,8 +5,7 @@
 namespace Core {
 
 MemoryFile::MemoryFile(const void* bytes, std::size_t count) : buffer(bytes, count)
-{
-}
+{}
 
 bool MemoryFile::Write(const void* bytes, std::size_t count)
 {
@@ -35,4 +34,4 @@ std::uint64_t MemoryFile::GetBytesRemaining() const
     return HasFailed() ? 0 : buffer.GetRemaining();
 }
 
-} // namespace Core
+}  // namespace Core

@@ -24,4 +24,4 @@ private:
     MemoryBuffer buffer;
 };
 
-} // namespace Core
+}  // namespace Core

@@ -13,7 +13,7 @@ std::atomic<int32_t> liveObjects{0};
 
 CORE_REGISTER_CLASS(Object, "Object");
 
-} // namespace
+}  // namespace
 
 Object::Object() noexcept
 {
@@ -36,8 +36,7 @@ Object* Object::Clone() const
 }
 
 void Object::Save(File&)
-{
-}
+{}
 
 bool Object::Load(File&)
 {
@@ -66,4 +65,4 @@ int32_t Object::GetLiveCount() noexcept
     return liveObjects.load(std::memory_order_relaxed);
 }
 
-} // namespace Core
+}  // namespace Core

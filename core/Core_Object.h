@@ -47,4 +47,4 @@ private:
     int32_t referenceCount = 0;
 };
 
-} // namespace Core
+}  // namespace Core

@@ -49,4 +49,4 @@ File& WriteObjectPtr(File& file, const Ptr<T>& object)
     return file;
 }
 
-} // namespace Core
+}  // namespace Core

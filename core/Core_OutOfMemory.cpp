@@ -12,4 +12,4 @@ void ThrowOutOfMemory()
     throw OutOfMemory();
 }
 
-} // namespace Core
+}  // namespace Core

@@ -13,4 +13,4 @@ public:
 
 [[noreturn]] void ThrowOutOfMemory();
 
-} // namespace Core
+}  // namespace Core

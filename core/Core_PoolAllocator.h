@@ -19,8 +19,7 @@ public:
     PoolAllocator() noexcept = default;
     template <class U>
     PoolAllocator(const PoolAllocator<U>&) noexcept
-    {
-    }
+    {}
 
     T* allocate(std::size_t count)
     {
@@ -43,4 +42,4 @@ public:
     }
 };
 
-} // namespace Core
+}  // namespace Core

@@ -108,7 +108,7 @@ private:
     T* object = nullptr;
 };
 
-} // namespace Core
+}  // namespace Core
 
 namespace std {
 
@@ -117,4 +117,4 @@ struct hash<Core::Ptr<T>> {
     size_t operator()(const Core::Ptr<T>& reference) const noexcept { return hash<T*>()(reference.Get()); }
 };
 
-} // namespace std
+}  // namespace std

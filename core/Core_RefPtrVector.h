@@ -10,4 +10,4 @@ namespace Core {
 template <class T>
 using RefPtrVector = DynamicArray<Ptr<T>, PoolStorage>;
 
-} // namespace Core
+}  // namespace Core

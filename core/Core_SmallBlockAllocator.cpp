@@ -76,7 +76,7 @@ const unsigned char* FirstBlock(const Chunk* chunk)
     return reinterpret_cast<const unsigned char*>(chunk) + sizeof(Chunk);
 }
 
-} // namespace
+}  // namespace
 
 struct SmallBlockAllocator::Pool {
     void* freeHead;
@@ -178,4 +178,4 @@ std::size_t SmallBlockAllocator::GetChunkCount(std::size_t size) const
     return pools[size]->chunkCount;
 }
 
-} // namespace Core
+}  // namespace Core

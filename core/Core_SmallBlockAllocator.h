@@ -16,7 +16,7 @@ namespace Core {
 // Allocate and Free assume the caller holds Core::MemoryMutex (see Core::AllocateFromPool).
 class SmallBlockAllocator {
 public:
-    static constexpr std::size_t MaxPooledSize = 4095; // larger requests use the heap
+    static constexpr std::size_t MaxPooledSize = 4095;  // larger requests use the heap
     static constexpr std::size_t PoolCount = MaxPooledSize + 1;
     static constexpr std::size_t BlocksPerChunk = 256;
 
@@ -27,10 +27,7 @@ public:
     // Returns a block; size must be the size it was allocated with. A null block releases nothing.
     void Free(void* block, std::size_t size) noexcept;
 
-    static constexpr std::size_t GetBlockSize(std::size_t size)
-    {
-        return size < sizeof(void*) ? sizeof(void*) : size;
-    }
+    static constexpr std::size_t GetBlockSize(std::size_t size) { return size < sizeof(void*) ? sizeof(void*) : size; }
 
     // True when block is a block of the pool for this exact size (false for sizes above MaxPooledSize).
     // Walks that pool's chunk list.
@@ -54,4 +51,4 @@ private:
     Pool* pools[PoolCount];
 };
 
-} // namespace Core
+}  // namespace Core

@@ -8,7 +8,7 @@ namespace {
 
 int32_t startupCount = 0;
 
-} // namespace
+}  // namespace
 
 Core::Startup::Startup()
 {

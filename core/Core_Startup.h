@@ -21,7 +21,7 @@ public:
     [[nodiscard]] static int32_t GetCount();
 
 private:
-    bool highResolutionClock = false; // set only by the instance that performed the start-up
+    bool highResolutionClock = false;  // set only by the instance that performed the start-up
 };
 
-} // namespace Core
+}  // namespace Core

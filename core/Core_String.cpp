@@ -26,7 +26,7 @@ String FormatFixed(Value value, int decimals)
     return String(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
-} // namespace
+}  // namespace
 
 bool String::EndsWith(std::string_view suffix) const
 {
@@ -112,4 +112,4 @@ File& operator>>(File& file, String& text)
     return file;
 }
 
-} // namespace Core
+}  // namespace Core

@@ -64,7 +64,7 @@ File& operator<<(File& file, const String& text);
 // than the bytes remaining fails the stream (text unchanged). The text is cut at its first zero byte.
 File& operator>>(File& file, String& text);
 
-} // namespace Core
+}  // namespace Core
 
 namespace std {
 
@@ -73,4 +73,4 @@ struct hash<Core::String> {
     size_t operator()(const Core::String& text) const noexcept { return hash<string_view>()(text.View()); }
 };
 
-} // namespace std
+}  // namespace std

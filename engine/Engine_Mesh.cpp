@@ -53,19 +53,10 @@ const uint32_t Mesh::BoxIndices[BoxIndexCount] = {
 Mesh::Mesh() = default;
 
 Mesh::Mesh(const Mesh& other)
-    : Core::Object(other),
-      boundingBox(other.boundingBox),
-      position(other.position),
-      parts(other.parts),
-      positions(other.positions),
-      overridePositions(other.overridePositions),
-      normals(other.normals),
-      overrideNormals(other.overrideNormals),
-      colors(other.colors),
-      secondaryColors(other.secondaryColors),
-      texCoords(other.texCoords),
-      indices(other.indices),
-      primitiveType(other.primitiveType),
+    : Core::Object(other), boundingBox(other.boundingBox), position(other.position), parts(other.parts),
+      positions(other.positions), overridePositions(other.overridePositions), normals(other.normals),
+      overrideNormals(other.overrideNormals), colors(other.colors), secondaryColors(other.secondaryColors),
+      texCoords(other.texCoords), indices(other.indices), primitiveType(other.primitiveType),
       largestIndex(other.largestIndex)
 {
     effects.reserve(other.effects.size());

@@ -9,12 +9,9 @@
 namespace Engine {
 
 RenderItem::RenderItem()
-    : color(1.0f, 1.0f, 1.0f, 1.0f),
-      primitiveType(Renderer::PrimitiveTriangles),
-      blendSource(Renderer::BlendSourceAlpha),
-      blendDestination(Renderer::BlendOneMinusSourceAlpha)
-{
-}
+    : color(1.0f, 1.0f, 1.0f, 1.0f), primitiveType(Renderer::PrimitiveTriangles),
+      blendSource(Renderer::BlendSourceAlpha), blendDestination(Renderer::BlendOneMinusSourceAlpha)
+{}
 
 RenderItem::RenderItem(const RenderItem& other) = default;
 RenderItem::RenderItem(RenderItem&& other) noexcept = default;

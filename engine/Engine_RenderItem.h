@@ -35,7 +35,7 @@ public:
     Math::Matrix4x4 textureMatrix;  // unit 0; used by items with a mesh
     Math::Color color;              // white by default
     Core::Ptr<Renderer::Effect> effect;
-    Core::Ptr<Mesh> mesh;                  // null for line and point items
+    Core::Ptr<Mesh> mesh;                   // null for line and point items
     Core::Ptr<Renderer::ITexture> texture;  // of sprite quads and particles
     int32_t primitiveType;                  // renderer primitive code
     const float* vertices = nullptr;        // 3 floats per vertex, items without a mesh only; not owned

@@ -40,9 +40,8 @@ constexpr int32_t EffectTextureSlot = 1;  // the effect slot the item pass binds
 // The unit quad: two counter-clockwise triangles over the square of side 1 centred on the origin, v = 0 along the
 // bottom edge.
 constexpr int32_t QuadVertexCount = 6;
-const Math::Vector3D QuadPositions[QuadVertexCount] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f},
-                                                       {0.5f, 0.5f, 0.0f},   {0.5f, 0.5f, 0.0f},
-                                                       {-0.5f, 0.5f, 0.0f},  {-0.5f, -0.5f, 0.0f}};
+const Math::Vector3D QuadPositions[QuadVertexCount] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f},
+                                                       {0.5f, 0.5f, 0.0f},   {-0.5f, 0.5f, 0.0f}, {-0.5f, -0.5f, 0.0f}};
 const Math::Vector2D QuadTexCoords[QuadVertexCount] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f},
                                                        {1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
 

@@ -8,8 +8,7 @@ namespace Input {
 
 inline int32_t ReadInt32LE(const uint8_t* bytes)
 {
-    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                   uint32_t(bytes[3]) << 24);
+    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
 }
 
 inline void WriteInt32LE(int32_t value, uint8_t* bytes)

@@ -15,26 +15,23 @@ struct CodeRun {
 };
 
 constexpr CodeRun CodeRuns[] = {
-    {0, 5, 0x01, 1},       // mouse buttons and Cancel
-    {6, 7, 0x08, 1},       // Backspace, Tab
-    {8, 9, 0x0C, 1},       // Clear, Return
-    {10, 14, 0x10, 1},     // Shift, Control, Menu, Pause, Caps Lock
-    {15, 17, 0x15, 0},     // IME mode keys share one virtual key
-    {18, 19, 0x17, 1},
-    {20, 21, 0x19, 0},
-    {22, 42, 0x1B, 1},     // Escape, IME keys, Space, navigation and editing keys
-    {43, 52, 0x30, 1},     // digits 0-9
-    {53, 78, 0x41, 1},     // letters A-Z
-    {79, 81, 0x5B, 1},     // Windows keys, Apps
-    {82, 122, 0x5F, 1},    // Sleep, numeric pad, F1-F24
-    {123, 124, 0x90, 1},   // Num Lock, Scroll Lock
-    {125, 126, 0x92, 0},
-    {127, 130, 0x93, 1},
-    {131, 154, 0xA0, 1},   // sided Shift, Control, Menu; browser, volume, media and launch keys
-    {155, 161, 0xBA, 1},   // ; = , - . / `
-    {162, 166, 0xDB, 1},   // [ \ ] ' and OEM 8
-    {167, 173, 0xE1, 1},
-    {174, 195, 0xE9, 1},
+    {0, 5, 0x01, 1},    // mouse buttons and Cancel
+    {6, 7, 0x08, 1},    // Backspace, Tab
+    {8, 9, 0x0C, 1},    // Clear, Return
+    {10, 14, 0x10, 1},  // Shift, Control, Menu, Pause, Caps Lock
+    {15, 17, 0x15, 0},  // IME mode keys share one virtual key
+    {18, 19, 0x17, 1},   {20, 21, 0x19, 0},
+    {22, 42, 0x1B, 1},    // Escape, IME keys, Space, navigation and editing keys
+    {43, 52, 0x30, 1},    // digits 0-9
+    {53, 78, 0x41, 1},    // letters A-Z
+    {79, 81, 0x5B, 1},    // Windows keys, Apps
+    {82, 122, 0x5F, 1},   // Sleep, numeric pad, F1-F24
+    {123, 124, 0x90, 1},  // Num Lock, Scroll Lock
+    {125, 126, 0x92, 0}, {127, 130, 0x93, 1},
+    {131, 154, 0xA0, 1},  // sided Shift, Control, Menu; browser, volume, media and launch keys
+    {155, 161, 0xBA, 1},  // ; = , - . / `
+    {162, 166, 0xDB, 1},  // [ \ ] ' and OEM 8
+    {167, 173, 0xE1, 1}, {174, 195, 0xE9, 1},
 };
 
 constexpr std::array<uint8_t, KeyCodeCount> BuildVirtualKeys()
@@ -92,15 +89,24 @@ char KeyCodeToChar(int code, bool shift, bool capitals, bool numLock)
     if (code >= FirstPunctuationCode && code < FirstPunctuationCode + PunctuationCount)
         return (shift ? ShiftedPunctuationChars : PunctuationChars)[code - FirstPunctuationCode];
     switch (code) {
-    case KeyCode::Tab: return '\t';
-    case KeyCode::Return: return '\n';
-    case KeyCode::Space: return ' ';
-    case NumPadMultiply: return '*';
-    case NumPadAdd: return '+';
-    case NumPadSubtract: return '-';
-    case NumPadDivide: return '/';
-    case KeyCode::Decimal: return numLock ? '.' : 0;
-    default: return 0;
+    case KeyCode::Tab:
+        return '\t';
+    case KeyCode::Return:
+        return '\n';
+    case KeyCode::Space:
+        return ' ';
+    case NumPadMultiply:
+        return '*';
+    case NumPadAdd:
+        return '+';
+    case NumPadSubtract:
+        return '-';
+    case NumPadDivide:
+        return '/';
+    case KeyCode::Decimal:
+        return numLock ? '.' : 0;
+    default:
+        return 0;
     }
 }
 

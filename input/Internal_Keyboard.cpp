@@ -10,8 +10,8 @@ namespace Input {
 
 namespace {
 
-constexpr int PolledKeyCount = 255;  // virtual key 255 is never polled
-constexpr int NetworkCodeOffset = 8; // the entry's int32 virtual key follows the record and 3 zero bytes
+constexpr int PolledKeyCount = 255;   // virtual key 255 is never polled
+constexpr int NetworkCodeOffset = 8;  // the entry's int32 virtual key follows the record and 3 zero bytes
 constexpr size_t NetworkBufferBytes = 256 * KeyboardImp::NetworkEntryBytes;
 constexpr int FirstKeyboardVirtualKey = 6;  // below it: mouse buttons and Cancel
 constexpr int ChangedCapacity = 256;
@@ -226,8 +226,7 @@ bool KeyboardImp::GetChangedKeys(std::vector<uint8_t>& keys, std::vector<KeyReco
     return !changedKeys.empty();
 }
 
-void KeyboardImp::SetKeyStates(const uint8_t* keys, size_t keyCount, const KeyRecord* keyRecords,
-                               size_t recordCount)
+void KeyboardImp::SetKeyStates(const uint8_t* keys, size_t keyCount, const KeyRecord* keyRecords, size_t recordCount)
 {
     std::fill(std::begin(records), std::end(records), KeyRecord{});
     if (keys == nullptr || keyRecords == nullptr)

@@ -40,8 +40,7 @@ public:
     // when there were none.
     virtual bool GetChangedKeys(std::vector<uint8_t>& keys, std::vector<KeyRecord>& records) const = 0;
     // Every record idle, then record[keys[i]] = records[i] for the pairs both lists hold.
-    virtual void SetKeyStates(const uint8_t* keys, size_t keyCount, const KeyRecord* records,
-                              size_t recordCount) = 0;
+    virtual void SetKeyStates(const uint8_t* keys, size_t keyCount, const KeyRecord* records, size_t recordCount) = 0;
     virtual void SetInterruptKey(int code) = 0;
     virtual int GetInterruptKey() const = 0;
     // True when any key record of virtual keys 6-255 is active (the keyboard has something to send).
@@ -57,8 +56,8 @@ public:
     enum Mode : int32_t { Local = 0, Remote = 1 };
 
     static constexpr int DefaultInterruptKey = KeyCode::Escape;
-    static constexpr int WaitLimitUpdates = 120;    // a key held longer than this no longer blocks the keyboard
-    static constexpr size_t NetworkEntryBytes = 12; // record, 3 zero bytes, int32 virtual key
+    static constexpr int WaitLimitUpdates = 120;     // a key held longer than this no longer blocks the keyboard
+    static constexpr size_t NetworkEntryBytes = 12;  // record, 3 zero bytes, int32 virtual key
 
     explicit KeyboardImp(Mode mode);
     ~KeyboardImp() override;
@@ -97,8 +96,8 @@ private:
 
     KeyRecord records[RecordCount] = {};  // by virtual key
     Mode mode;
-    std::vector<uint8_t> changedKeys;        // virtual keys down or released in the last update
-    std::vector<KeyRecord> changedRecords;   // their records, in the same order
+    std::vector<uint8_t> changedKeys;       // virtual keys down or released in the last update
+    std::vector<KeyRecord> changedRecords;  // their records, in the same order
     int32_t interruptKey = DefaultInterruptKey;
     int32_t waitCounter = 0;
     bool waitingForRelease = true;

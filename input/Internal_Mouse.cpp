@@ -19,8 +19,8 @@ constexpr size_t BlockMovedOffset = 25;
 constexpr size_t BlockVisibleOffset = 26;
 
 // Button numbers 0 left, 1 middle, 2 right as the system's virtual keys.
-constexpr int ButtonVirtualKeys[MouseImp::ButtonCount] = {
-    PAL::VirtualKey::LeftButton, PAL::VirtualKey::MiddleButton, PAL::VirtualKey::RightButton};
+constexpr int ButtonVirtualKeys[MouseImp::ButtonCount] = {PAL::VirtualKey::LeftButton, PAL::VirtualKey::MiddleButton,
+                                                          PAL::VirtualKey::RightButton};
 
 // Each display-counter call moves the count by one; this bounds the loop should a source never reach the target.
 constexpr int MaxCursorCountSteps = 1 << 16;

@@ -66,7 +66,7 @@ class MouseImp : public Mouse {
 public:
     enum Mode : int32_t { Local = 0, Remote = 1 };
 
-    static constexpr int ButtonCount = 3;        // 0 left, 1 middle, 2 right
+    static constexpr int ButtonCount = 3;  // 0 left, 1 middle, 2 right
     static constexpr size_t NetworkBlockBytes = 28;
 
     explicit MouseImp(Mode mode);

@@ -15,7 +15,7 @@ struct Extent {
 
 Extent CornerExtent(const BoundingBox* boxes, std::size_t count)
 {
-    Extent extent {boxes[0].corners[0], boxes[0].corners[0]};
+    Extent extent{boxes[0].corners[0], boxes[0].corners[0]};
     for (std::size_t i = 0; i < count; ++i) {
         for (const Vector3D& corner : boxes[i].corners) {
             if (corner.x > extent.max.x)
@@ -43,7 +43,7 @@ void SetFacePlane(BoundingBox& box, int plane, int through, int a, int b)
     box.planes[plane].SetPointNormal(origin, Cross(box.corners[a] - origin, box.corners[b] - origin));
 }
 
-} // namespace
+}  // namespace
 
 BoundingBox EncloseBoxes(const BoundingBox* boxes, std::size_t count, float margin)
 {
@@ -55,7 +55,7 @@ BoundingBox EncloseBoxes(const BoundingBox* boxes, std::size_t count, float marg
 
     const Extent extent = CornerExtent(boxes, count);
     result.center = Vector3D((extent.min.x + extent.max.x) / 2.0f, (extent.min.y + extent.max.y) / 2.0f,
-        (extent.min.z + extent.max.z) / 2.0f);
+                             (extent.min.z + extent.max.z) / 2.0f);
 
     const float hiX = extent.max.x + margin, hiY = extent.max.y + margin, hiZ = extent.max.z + margin;
     const float loX = extent.min.x - margin, loY = extent.min.y - margin, loZ = extent.min.z - margin;
@@ -101,4 +101,4 @@ void DestroyBoxScratchList()
     boxScratchList = nullptr;
 }
 
-} // namespace Math
+}  // namespace Math

@@ -28,4 +28,4 @@ BoundingBox MergeBoundingBoxes(const BoundingBox& a, const BoundingBox& b, float
 void CreateBoxScratchList();
 void DestroyBoxScratchList();
 
-} // namespace Math
+}  // namespace Math

@@ -26,4 +26,4 @@ enum BoxPlane : int {
     BoxPlaneCount
 };
 
-} // namespace Math
+}  // namespace Math

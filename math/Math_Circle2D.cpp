@@ -93,4 +93,4 @@ bool Circle2D::Load(Core::File& file)
     return true;
 }
 
-} // namespace Math
+}  // namespace Math

@@ -7,7 +7,7 @@ struct lua_State;
 namespace Core {
 class File;
 class Object;
-} // namespace Core
+}  // namespace Core
 
 namespace Math {
 
@@ -52,4 +52,4 @@ private:
     float radius = 1.0f;
 };
 
-} // namespace Math
+}  // namespace Math

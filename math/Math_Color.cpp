@@ -25,4 +25,4 @@ Core::File& operator>>(Core::File& file, Color& color)
     return file;
 }
 
-} // namespace Math
+}  // namespace Math

@@ -25,4 +25,4 @@ public:
 Core::File& operator<<(Core::File& file, const Color& color);
 Core::File& operator>>(Core::File& file, Color& color);
 
-} // namespace Math
+}  // namespace Math

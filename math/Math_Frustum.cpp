@@ -34,7 +34,7 @@ void SetNormalizedCoefficients(Plane& plane, const Vector4D& v)
     plane.SetCoefficients(v.a / length, v.b / length, v.c / length, v.d / length);
 }
 
-} // namespace
+}  // namespace
 
 void Frustum::SetProjection(const Matrix4x4& projectionMatrix)
 {
@@ -93,4 +93,4 @@ int Frustum::ClassifyBox(const BoundingBox& box) const
     return anyBehind ? 0 : 3;
 }
 
-} // namespace Math
+}  // namespace Math

@@ -28,4 +28,4 @@ public:
     int ClassifyBox(const BoundingBox& box) const;
 };
 
-} // namespace Math
+}  // namespace Math

@@ -7,8 +7,8 @@
 
 namespace Math {
 
-CircleQuadratic MakeCircleQuadratic(
-    const Vector2D& start, const Vector2D& direction, const Vector2D& center, float radius)
+CircleQuadratic MakeCircleQuadratic(const Vector2D& start, const Vector2D& direction, const Vector2D& center,
+                                    float radius)
 {
     const Vector2D& q = start;
     const Vector2D& d = direction;
@@ -50,4 +50,4 @@ float AngleBetweenDirectionsDegrees(const Vector2D& d1, const Vector2D& d2)
     return AngleBetweenVectors(Normalized(d1), Normalized(d2)) * RadiansToDegrees;
 }
 
-} // namespace Math
+}  // namespace Math

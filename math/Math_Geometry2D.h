@@ -18,8 +18,8 @@ struct CircleQuadratic {
     float discriminant;
 };
 
-CircleQuadratic MakeCircleQuadratic(
-    const Vector2D& start, const Vector2D& direction, const Vector2D& center, float radius);
+CircleQuadratic MakeCircleQuadratic(const Vector2D& start, const Vector2D& direction, const Vector2D& center,
+                                    float radius);
 
 inline bool IsZeroVector(const Vector2D& v)
 {
@@ -54,4 +54,4 @@ float AngleBetweenVectors(const Vector2D& e1, const Vector2D& e2);
 // The angle in degrees between two ray or line directions, each first made a unit copy with Normalized.
 float AngleBetweenDirectionsDegrees(const Vector2D& d1, const Vector2D& d2);
 
-} // namespace Math
+}  // namespace Math

@@ -76,7 +76,7 @@ int Line2D::ClassifyToRay(const Ray2D& ray, Vector2D& crossing) const
     const float den = Cross(d, dr);
     if (IsWithinTolerance(den))
         return Cross(o - p, d) == 0.0f ? 19 : 20;
-    const float s = Cross(p - o, d) / Cross(dr, d); // the crossing along the ray
+    const float s = Cross(p - o, d) / Cross(dr, d);  // the crossing along the ray
     if (!(s >= 0.0f))
         return 1;
     crossing = o + dr * s;
@@ -118,4 +118,4 @@ float Line2D::AngleBetween(const Ray2D& other) const
     return AngleBetweenDirectionsDegrees(direction, other.GetDirection());
 }
 
-} // namespace Math
+}  // namespace Math

@@ -63,4 +63,4 @@ private:
     Vector2D direction;
 };
 
-} // namespace Math
+}  // namespace Math

@@ -14,11 +14,11 @@ namespace Math {
 
 namespace {
 
-constexpr float CollinearBound = 1.0f; // bound on the un-normalised cross product (A' - A) x d1
+constexpr float CollinearBound = 1.0f;  // bound on the un-normalised cross product (A' - A) x d1
 
 enum class Collinearity {
-    Bounded, // |(A' - A) x d1| <= CollinearBound
-    Exact    // (A' - A) x d1 == 0
+    Bounded,  // |(A' - A) x d1| <= CollinearBound
+    Exact     // (A' - A) x d1 == 0
 };
 
 // True when point lies on the segment from start along direction (parameter in [0, 1]). A zero direction is
@@ -39,7 +39,7 @@ bool AreCollinear(const LineSegment2D& first, const LineSegment2D& second, Colli
         return LiesOnLine(offset, d1, d2);
     // A zero-length first segment measures against the second's line, else every point would pass.
     const float w = Cross(offset, IsZeroVector(d1) ? d2 : d1);
-    return w >= -CollinearBound && w <= CollinearBound; // NaN fails
+    return w >= -CollinearBound && w <= CollinearBound;  // NaN fails
 }
 
 // Projects the shorter of two collinear segments onto the longer: 19 with the overlap, or 21.
@@ -58,7 +58,7 @@ int ClassifyCollinear(const LineSegment2D& first, const LineSegment2D& second, L
 
     const bool startWithin = LiesWithin(sStart, lStart, lDirection);
     const bool endWithin = LiesWithin(sEnd, lStart, lDirection);
-    const float alignment = Dot(d1, d2); // > 0 same direction, < 0 opposite
+    const float alignment = Dot(d1, d2);  // > 0 same direction, < 0 opposite
 
     LineSegment2D result;
     if (startWithin && endWithin)
@@ -78,8 +78,8 @@ int ClassifyCollinear(const LineSegment2D& first, const LineSegment2D& second, L
     return 19;
 }
 
-int ClassifySegmentPair(
-    const LineSegment2D& first, const LineSegment2D& second, Collinearity mode, Vector2D* point, LineSegment2D* overlap)
+int ClassifySegmentPair(const LineSegment2D& first, const LineSegment2D& second, Collinearity mode, Vector2D* point,
+                        LineSegment2D* overlap)
 {
     const Vector2D& a = first.GetPointA();
     const Vector2D& a2 = second.GetPointA();
@@ -100,7 +100,7 @@ int ClassifySegmentPair(
     return ClassifyCollinear(first, second, overlap);
 }
 
-} // namespace
+}  // namespace
 
 Core::Object* LineSegment2D::GetScript()
 {
@@ -126,7 +126,7 @@ int LineSegment2D::ClassifyToCircle(const Circle2D& circle, Vector2D (&points)[2
 {
     const Vector2D d1 = GetDirection();
     const CircleQuadratic q = MakeCircleQuadratic(pointA, d1, circle.GetCenter(), circle.GetRadius());
-    if (q.a == 0.0f) // no length (or one whose square underflows): no crossing to parameterise
+    if (q.a == 0.0f)  // no length (or one whose square underflows): no crossing to parameterise
         return 1;
     if (q.discriminant < 0.0f)
         return 1;
@@ -179,8 +179,8 @@ int LineSegment2D::ClassifyToRay(const Ray2D& ray, Vector2D& point, LineSegment2
     const Vector2D& a = pointA;
     const float den = Cross(d1, d);
     if (!IsWithinTolerance(den)) {
-        const float t = (d.x * (a.y - o.y) - d.y * (a.x - o.x)) / den;   // along the segment
-        const float s = (d1.x * (a.y - o.y) - d1.y * (a.x - o.x)) / den; // along the ray
+        const float t = (d.x * (a.y - o.y) - d.y * (a.x - o.x)) / den;    // along the segment
+        const float s = (d1.x * (a.y - o.y) - d1.y * (a.x - o.x)) / den;  // along the ray
         if (!(s >= 0.0f) || !IsUnitParameter(t))
             return 1;
         point = a + d1 * t;
@@ -278,4 +278,4 @@ bool LineSegment2D::Load(Core::File& file)
     return true;
 }
 
-} // namespace Math
+}  // namespace Math

@@ -7,7 +7,7 @@ struct lua_State;
 namespace Core {
 class File;
 class Object;
-} // namespace Core
+}  // namespace Core
 
 namespace Math {
 
@@ -79,4 +79,4 @@ private:
 // exact collinearity test ((A' - A) x d1 must be exactly 0).
 int ClassifyLineSegments(const LineSegment2D& segment1, const LineSegment2D& segment2);
 
-} // namespace Math
+}  // namespace Math

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int ElementCount = 9;
 
-} // namespace
+}  // namespace
 
 Matrix3x3::Matrix3x3()
 {
@@ -20,17 +20,8 @@ Matrix3x3::Matrix3x3()
 }
 
 Matrix3x3::Matrix3x3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
-    : Ma00(m00),
-      Ma01(m01),
-      Ma02(m02),
-      Ma10(m10),
-      Ma11(m11),
-      Ma12(m12),
-      Ma20(m20),
-      Ma21(m21),
-      Ma22(m22)
-{
-}
+    : Ma00(m00), Ma01(m01), Ma02(m02), Ma10(m10), Ma11(m11), Ma12(m12), Ma20(m20), Ma21(m21), Ma22(m22)
+{}
 
 void Matrix3x3::SetIdentity()
 {
@@ -39,11 +30,12 @@ void Matrix3x3::SetIdentity()
 
 Matrix3x3& Matrix3x3::Multiply(const Matrix3x3& o, Matrix3x3& result) const
 {
-    const Matrix3x3 product(Ma00 * o.Ma00 + Ma01 * o.Ma10 + Ma02 * o.Ma20,
-        Ma00 * o.Ma01 + Ma01 * o.Ma11 + Ma02 * o.Ma21, Ma00 * o.Ma02 + Ma01 * o.Ma12 + Ma02 * o.Ma22,
-        Ma10 * o.Ma00 + Ma11 * o.Ma10 + Ma12 * o.Ma20, Ma10 * o.Ma01 + Ma11 * o.Ma11 + Ma12 * o.Ma21,
-        Ma10 * o.Ma02 + Ma11 * o.Ma12 + Ma12 * o.Ma22, Ma20 * o.Ma00 + Ma21 * o.Ma10 + Ma22 * o.Ma20,
-        Ma20 * o.Ma01 + Ma21 * o.Ma11 + Ma22 * o.Ma21, Ma20 * o.Ma02 + Ma21 * o.Ma12 + Ma22 * o.Ma22);
+    const Matrix3x3 product(
+        Ma00 * o.Ma00 + Ma01 * o.Ma10 + Ma02 * o.Ma20, Ma00 * o.Ma01 + Ma01 * o.Ma11 + Ma02 * o.Ma21,
+        Ma00 * o.Ma02 + Ma01 * o.Ma12 + Ma02 * o.Ma22, Ma10 * o.Ma00 + Ma11 * o.Ma10 + Ma12 * o.Ma20,
+        Ma10 * o.Ma01 + Ma11 * o.Ma11 + Ma12 * o.Ma21, Ma10 * o.Ma02 + Ma11 * o.Ma12 + Ma12 * o.Ma22,
+        Ma20 * o.Ma00 + Ma21 * o.Ma10 + Ma22 * o.Ma20, Ma20 * o.Ma01 + Ma21 * o.Ma11 + Ma22 * o.Ma21,
+        Ma20 * o.Ma02 + Ma21 * o.Ma12 + Ma22 * o.Ma22);
     result = product;
     return result;
 }
@@ -58,7 +50,7 @@ Matrix3x3 Matrix3x3::operator*(const Matrix3x3& other) const
 bool Matrix3x3::operator==(const Matrix3x3& o) const
 {
     return Ma00 == o.Ma00 && Ma01 == o.Ma01 && Ma02 == o.Ma02 && Ma10 == o.Ma10 && Ma11 == o.Ma11 && Ma12 == o.Ma12 &&
-        Ma20 == o.Ma20 && Ma21 == o.Ma21 && Ma22 == o.Ma22;
+           Ma20 == o.Ma20 && Ma21 == o.Ma21 && Ma22 == o.Ma22;
 }
 
 bool Matrix3x3::Save(Core::File& file) const
@@ -112,23 +104,24 @@ Matrix3x3 Rotation3x3(float degrees)
 
 Matrix3x3 operator*(float s, const Matrix3x3& m)
 {
-    return Matrix3x3(
-        s * m.Ma00, s * m.Ma01, s * m.Ma02, s * m.Ma10, s * m.Ma11, s * m.Ma12, s * m.Ma20, s * m.Ma21, s * m.Ma22);
+    return Matrix3x3(s * m.Ma00, s * m.Ma01, s * m.Ma02, s * m.Ma10, s * m.Ma11, s * m.Ma12, s * m.Ma20, s * m.Ma21,
+                     s * m.Ma22);
 }
 
 bool Invert3x3(const Matrix3x3& m, Matrix3x3& result)
 {
     const float determinant = m.Ma00 * (m.Ma22 * m.Ma11 - m.Ma21 * m.Ma12) -
-        m.Ma01 * (m.Ma22 * m.Ma10 - m.Ma12 * m.Ma20) + m.Ma02 * (m.Ma21 * m.Ma10 - m.Ma20 * m.Ma11);
+                              m.Ma01 * (m.Ma22 * m.Ma10 - m.Ma12 * m.Ma20) +
+                              m.Ma02 * (m.Ma21 * m.Ma10 - m.Ma20 * m.Ma11);
     if (IsNearZero(determinant))
         return false;
     const float s = 1.0f / determinant;
     result = Matrix3x3(s * (m.Ma11 * m.Ma22 - m.Ma12 * m.Ma21), s * (m.Ma02 * m.Ma21 - m.Ma01 * m.Ma22),
-        s * (m.Ma01 * m.Ma12 - m.Ma02 * m.Ma11), s * (m.Ma12 * m.Ma20 - m.Ma10 * m.Ma22),
-        s * (m.Ma00 * m.Ma22 - m.Ma02 * m.Ma20), s * (m.Ma02 * m.Ma10 - m.Ma00 * m.Ma12),
-        s * (m.Ma10 * m.Ma21 - m.Ma11 * m.Ma20), s * (m.Ma01 * m.Ma20 - m.Ma00 * m.Ma21),
-        s * (m.Ma00 * m.Ma11 - m.Ma01 * m.Ma10));
+                       s * (m.Ma01 * m.Ma12 - m.Ma02 * m.Ma11), s * (m.Ma12 * m.Ma20 - m.Ma10 * m.Ma22),
+                       s * (m.Ma00 * m.Ma22 - m.Ma02 * m.Ma20), s * (m.Ma02 * m.Ma10 - m.Ma00 * m.Ma12),
+                       s * (m.Ma10 * m.Ma21 - m.Ma11 * m.Ma20), s * (m.Ma01 * m.Ma20 - m.Ma00 * m.Ma21),
+                       s * (m.Ma00 * m.Ma11 - m.Ma01 * m.Ma10));
     return true;
 }
 
-} // namespace Math
+}  // namespace Math

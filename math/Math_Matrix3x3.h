@@ -53,4 +53,4 @@ Matrix3x3 operator*(float s, const Matrix3x3& matrix);
 // left exactly as it was and the return is false.
 bool Invert3x3(const Matrix3x3& matrix, Matrix3x3& result);
 
-} // namespace Math
+}  // namespace Math

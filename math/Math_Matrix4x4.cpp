@@ -15,7 +15,7 @@ namespace Math {
 namespace {
 
 constexpr std::size_t ElementCount = 16;
-constexpr std::size_t BlockBytes = ElementCount * sizeof(float); // 64: the stream record of a matrix
+constexpr std::size_t BlockBytes = ElementCount * sizeof(float);  // 64: the stream record of a matrix
 
 // Writes the adjugate (transposed cofactor matrix) of source into adjugate and returns the determinant,
 // expanded along the first row. a<r><c> names the element of row r and column c.
@@ -42,10 +42,10 @@ float Adjugate(const Matrix4x4& source, Matrix4x4& adjugate)
     const float c5 = a22 * a33 - a32 * a23;
 
     float* r = adjugate.m;
-    r[0] = a11 * c5 - a12 * c4 + a13 * c3;  // row 0, column 0
-    r[1] = -a10 * c5 + a12 * c2 - a13 * c1; // row 1, column 0
-    r[2] = a10 * c4 - a11 * c2 + a13 * c0;  // row 2, column 0
-    r[3] = -a10 * c3 + a11 * c1 - a12 * c0; // row 3, column 0
+    r[0] = a11 * c5 - a12 * c4 + a13 * c3;   // row 0, column 0
+    r[1] = -a10 * c5 + a12 * c2 - a13 * c1;  // row 1, column 0
+    r[2] = a10 * c4 - a11 * c2 + a13 * c0;   // row 2, column 0
+    r[3] = -a10 * c3 + a11 * c1 - a12 * c0;  // row 3, column 0
     r[4] = -a01 * c5 + a02 * c4 - a03 * c3;
     r[5] = a00 * c5 - a02 * c2 + a03 * c1;
     r[6] = -a00 * c4 + a01 * c2 - a03 * c0;
@@ -93,7 +93,7 @@ float DecodeFloat(const std::uint8_t* in)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 Matrix4x4::Matrix4x4()
 {
@@ -173,16 +173,16 @@ Vector3D operator*(const Matrix4x4& matrix, const Vector3D& point)
 {
     const float* m = matrix.m;
     return Vector3D(m[0] * point.x + m[4] * point.y + m[8] * point.z + m[12],
-        m[1] * point.x + m[5] * point.y + m[9] * point.z + m[13],
-        m[2] * point.x + m[6] * point.y + m[10] * point.z + m[14]);
+                    m[1] * point.x + m[5] * point.y + m[9] * point.z + m[13],
+                    m[2] * point.x + m[6] * point.y + m[10] * point.z + m[14]);
 }
 
 Vector4D operator*(const Matrix4x4& matrix, const Vector4D& v)
 {
     const float* m = matrix.m;
-    return Vector4D(m[0] * v.a + m[4] * v.b + m[8] * v.c + m[12] * v.d,
-        m[1] * v.a + m[5] * v.b + m[9] * v.c + m[13] * v.d, m[2] * v.a + m[6] * v.b + m[10] * v.c + m[14] * v.d,
-        m[3] * v.a + m[7] * v.b + m[11] * v.c + m[15] * v.d);
+    return Vector4D(
+        m[0] * v.a + m[4] * v.b + m[8] * v.c + m[12] * v.d, m[1] * v.a + m[5] * v.b + m[9] * v.c + m[13] * v.d,
+        m[2] * v.a + m[6] * v.b + m[10] * v.c + m[14] * v.d, m[3] * v.a + m[7] * v.b + m[11] * v.c + m[15] * v.d);
 }
 
 Matrix4x4 operator*(const Matrix4x4& matrix, float s)
@@ -290,4 +290,4 @@ Core::File& operator>>(Core::File& file, Matrix4x4& matrix)
     return file;
 }
 
-} // namespace Math
+}  // namespace Math

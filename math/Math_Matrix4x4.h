@@ -68,4 +68,4 @@ Matrix4x4 OrthographicMatrix(float left, float right, float bottom, float top);
 Core::File& operator<<(Core::File& file, const Matrix4x4& matrix);
 Core::File& operator>>(Core::File& file, Matrix4x4& matrix);
 
-} // namespace Math
+}  // namespace Math

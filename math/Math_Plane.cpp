@@ -10,7 +10,7 @@ namespace {
 // point, not to the plane: callers rely on a small dead zone around it.
 constexpr float OnPlaneRadius = 0.05f;
 
-} // namespace
+}  // namespace
 
 void Plane::SetCoefficients(float a, float b, float c, float d)
 {
@@ -44,4 +44,4 @@ int Plane::ClassifyPoint(const Vector3D& p) const
     return 0;
 }
 
-} // namespace Math
+}  // namespace Math

@@ -24,4 +24,4 @@ public:
     int ClassifyPoint(const Vector3D& p) const;
 };
 
-} // namespace Math
+}  // namespace Math

@@ -12,12 +12,8 @@ public:
 
     constexpr Point4D() = default;
     constexpr Point4D(float xValue, float yValue, float zValue, float wValue)
-        : x(xValue),
-          y(yValue),
-          z(zValue),
-          w(wValue)
-    {
-    }
+        : x(xValue), y(yValue), z(zValue), w(wValue)
+    {}
 };
 
-} // namespace Math
+}  // namespace Math

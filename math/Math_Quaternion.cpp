@@ -66,4 +66,4 @@ void Quaternion::FromAxisAngle(const Vector3D& axis, float degrees)
     Normalize();
 }
 
-} // namespace Math
+}  // namespace Math

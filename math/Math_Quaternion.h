@@ -15,12 +15,8 @@ public:
 
     constexpr Quaternion() = default;
     constexpr Quaternion(float wValue, float xValue, float yValue, float zValue)
-        : w(wValue),
-          x(xValue),
-          y(yValue),
-          z(zValue)
-    {
-    }
+        : w(wValue), x(xValue), y(yValue), z(zValue)
+    {}
 
     // this = this * other (Hamilton product).
     Quaternion& operator*=(const Quaternion& other);
@@ -35,4 +31,4 @@ public:
     void FromAxisAngle(const Vector3D& axis, float degrees);
 };
 
-} // namespace Math
+}  // namespace Math

@@ -77,8 +77,8 @@ int Ray2D::ClassifyToRay(const Ray2D& other, Vector2D& point, LineSegment2D& seg
 
     const float den = Cross(d1, d2);
     if (!IsWithinTolerance(den)) {
-        const float t1 = Cross(o2 - o1, d2) / den; // along this ray
-        const float t2 = Cross(o2 - o1, d1) / den; // along the other
+        const float t1 = Cross(o2 - o1, d2) / den;  // along this ray
+        const float t2 = Cross(o2 - o1, d1) / den;  // along the other
         if (!(t1 >= 0.0f) || !(t2 >= 0.0f))
             return 1;
         point = o1 + d1 * t1;
@@ -87,8 +87,8 @@ int Ray2D::ClassifyToRay(const Ray2D& other, Vector2D& point, LineSegment2D& seg
     if (Cross(o2 - o1, d1) != 0.0f)
         return 20;
 
-    const float s = ParameterAlong(o1 - o2, d2); // this origin along the other ray
-    const float u = ParameterAlong(o2 - o1, d1); // the other origin along this ray
+    const float s = ParameterAlong(o1 - o2, d2);  // this origin along the other ray
+    const float u = ParameterAlong(o2 - o1, d1);  // the other origin along this ray
     const bool sameDirection = Dot(d1, d2) > 0.0f;
     if (s <= 0.0f) {
         if (u <= 0.0f && s == 0.0f) {
@@ -101,7 +101,7 @@ int Ray2D::ClassifyToRay(const Ray2D& other, Vector2D& point, LineSegment2D& seg
             point = o2;
             return 0;
         }
-        if (!(u > 0.0f)) // unordered: a parameter from infinite input
+        if (!(u > 0.0f))  // unordered: a parameter from infinite input
             return 21;
         if (sameDirection) {
             ray = other;
@@ -110,7 +110,7 @@ int Ray2D::ClassifyToRay(const Ray2D& other, Vector2D& point, LineSegment2D& seg
         segment = LineSegment2D(o1, o2);
         return 22;
     }
-    if (!(s > 0.0f)) // unordered, as above
+    if (!(s > 0.0f))  // unordered, as above
         return 21;
     if (sameDirection) {
         ray = *this;
@@ -160,4 +160,4 @@ float Ray2D::AngleBetween(const Line2D& other) const
     return AngleBetweenDirectionsDegrees(direction, other.GetDirection());
 }
 
-} // namespace Math
+}  // namespace Math

@@ -64,4 +64,4 @@ private:
     Vector2D direction;
 };
 
-} // namespace Math
+}  // namespace Math

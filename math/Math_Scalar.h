@@ -5,10 +5,10 @@
 
 namespace Math {
 
-constexpr float Tolerance = 0.0005f;                 // geometric tolerance for every near-zero test
-constexpr float DegreesToRadians = 0.017453292f;     // pi / 180 as a 32-bit float
-constexpr float HalfDegreesToRadians = 0.008726646f; // pi / 360: half angle of a quaternion rotation
-constexpr float RadiansToDegrees = 57.29578f;        // 180 / pi as a 32-bit float
+constexpr float Tolerance = 0.0005f;                  // geometric tolerance for every near-zero test
+constexpr float DegreesToRadians = 0.017453292f;      // pi / 180 as a 32-bit float
+constexpr float HalfDegreesToRadians = 0.008726646f;  // pi / 360: half angle of a quaternion rotation
+constexpr float RadiansToDegrees = 57.29578f;         // 180 / pi as a 32-bit float
 
 // True when value lies strictly between -Tolerance and Tolerance.
 inline bool IsNearZero(float value)
@@ -34,4 +34,4 @@ inline bool IsUnitParameter(float t)
     return t >= 0.0f && t <= 1.0f;
 }
 
-} // namespace Math
+}  // namespace Math

@@ -11,7 +11,7 @@ namespace Math {
 namespace {
 
 constexpr double Pi = 3.141592653589793;
-constexpr float AngleSnapBound = 0.0001f; // components this close to 0 become exactly 0
+constexpr float AngleSnapBound = 0.0001f;  // components this close to 0 become exactly 0
 
 float SnapToZero(float value)
 {
@@ -25,7 +25,7 @@ Vector2D FootOnLine(const Vector2D& point, const Vector2D& base, const Vector2D&
     return Vector2D(direction.x / squaredLength * t + base.x, t * direction.y / squaredLength + base.y);
 }
 
-} // namespace
+}  // namespace
 
 int Vector2D::ClassifyToCircle(const Circle2D& circle) const
 {
@@ -35,7 +35,7 @@ int Vector2D::ClassifyToCircle(const Circle2D& circle) const
         return 2;
     if (radius > distance)
         return 3;
-    return radius == distance ? 0 : 2; // unordered (NaN) input counts as outside
+    return radius == distance ? 0 : 2;  // unordered (NaN) input counts as outside
 }
 
 float Vector2D::DistanceToLine(const Vector2D& linePoint, const Vector2D& direction, Vector2D& foot) const
@@ -102,4 +102,4 @@ Core::File& operator>>(Core::File& file, Vector2D& v)
     return file;
 }
 
-} // namespace Math
+}  // namespace Math

@@ -123,4 +123,4 @@ Vector2D AngleToVector(float degrees);
 Core::File& operator<<(Core::File& file, const Vector2D& v);
 Core::File& operator>>(Core::File& file, Vector2D& v);
 
-} // namespace Math
+}  // namespace Math

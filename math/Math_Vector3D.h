@@ -52,4 +52,4 @@ inline Vector3D Cross(const Vector3D& a, const Vector3D& b)
     return Vector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-} // namespace Math
+}  // namespace Math

@@ -12,12 +12,8 @@ public:
 
     constexpr Vector4D() = default;
     constexpr Vector4D(float aValue, float bValue, float cValue, float dValue)
-        : a(aValue),
-          b(bValue),
-          c(cValue),
-          d(dValue)
-    {
-    }
+        : a(aValue), b(bValue), c(cValue), d(dValue)
+    {}
 
     void Set(float aValue, float bValue, float cValue, float dValue)
     {
@@ -34,4 +30,4 @@ public:
     bool operator!=(const Vector4D& other) const { return !(*this == other); }
 };
 
-} // namespace Math
+}  // namespace Math

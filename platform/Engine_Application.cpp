@@ -15,13 +15,17 @@ Engine::Application::Application()
 
 Engine::Application::~Application() = default;
 
-void Engine::Application::BeginFrame() {}
+void Engine::Application::BeginFrame()
+{}
 
-void Engine::Application::Frame() {}
+void Engine::Application::Frame()
+{}
 
-void Engine::Application::EndFrame() {}
+void Engine::Application::EndFrame()
+{}
 
-void Engine::Application::Shutdown() {}
+void Engine::Application::Shutdown()
+{}
 
 Engine::Application* Engine::GetApplication()
 {

@@ -10,7 +10,7 @@ struct ApplicationSettings {
     int32_t refreshRate = 0;        // Hz
     int32_t multisampleCount = 0;   // 0 = none
     bool fullScreen = false;
-    bool verticalSync = false;      // passed unchanged to the renderer
+    bool verticalSync = false;  // passed unchanged to the renderer
 };
 
 }  // namespace Engine

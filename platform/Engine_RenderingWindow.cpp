@@ -2,7 +2,6 @@
 
 Engine::RenderingWindow::RenderingWindow(int clientWidth, int clientHeight, int pixelFormat)
     : PAL::Window(clientWidth, clientHeight, pixelFormat)
-{
-}
+{}
 
 Engine::RenderingWindow::~RenderingWindow() = default;

@@ -41,12 +41,12 @@ enum class WindowCommand { Minimize, Maximize, Restore };
 
 struct WindowEvent {
     enum class Kind {
-        Command,    // command: a cancellable request (no SDL counterpart: the window manager acts directly)
+        Command,  // command: a cancellable request (no SDL counterpart: the window manager acts directly)
         Minimized,
         Maximized,
         Restored,
-        Sizing,     // width, height: the new client size
-        Shown,      // flag: shown (true) or hidden
+        Sizing,  // width, height: the new client size
+        Shown,   // flag: shown (true) or hidden
         Paint,
         Close,      // the user asks to close the window
         Activated,  // flag: gained (true) or lost the input focus

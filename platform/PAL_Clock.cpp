@@ -16,7 +16,7 @@ constexpr uint64_t WholeNanosecondsPerMillisecond = 1000000;
 // Read on every GetTime from any thread; relaxed order is enough for a function pointer set once.
 std::atomic<Core::TimeSource> selectedSource{nullptr};
 
-} // namespace
+}  // namespace
 
 double Core::HighResolutionTime()
 {

@@ -26,11 +26,11 @@ double HighResolutionTime();
 // Whole milliseconds as an unsigned 32-bit count converted to double; wraps after about 49.7 days.
 double WholeMillisecondTime();
 
-} // namespace Core
+}  // namespace Core
 
 namespace PAL {
 
 // Suspends the calling thread for the given milliseconds; 0 gives up the rest of the time slice.
 void SleepMilliseconds(uint32_t milliseconds);
 
-} // namespace PAL
+}  // namespace PAL

@@ -46,9 +46,9 @@ int PAL::FormatFailureText(int errorCode, const char* errorText, char* out, int 
         return 0;
     const int capacity = outCapacity < FailureTextCapacity + 1 ? outCapacity : FailureTextCapacity + 1;
     // snprintf cuts the text to the capacity; its result is the length the whole text would have had.
-    const int wanted = std::snprintf(out, static_cast<size_t>(capacity), FailureFormat, pending.callName, errorCode,
-                                     errorText != nullptr ? errorText : "", pending.enclosingFunction, pending.file,
-                                     pending.line);
+    const int wanted =
+        std::snprintf(out, static_cast<size_t>(capacity), FailureFormat, pending.callName, errorCode,
+                      errorText != nullptr ? errorText : "", pending.enclosingFunction, pending.file, pending.line);
     if (wanted < 0) {
         out[0] = '\0';
         return 0;

@@ -19,4 +19,4 @@ namespace PAL {
 // and appends nothing when the directory cannot be read.
 bool ListDirectory(const char* directory, std::vector<std::string>& names);
 
-} // namespace PAL
+}  // namespace PAL

@@ -13,8 +13,8 @@ namespace {
 
 constexpr size_t DirectoryHeaderBytes = 6;  // reserved, type, count
 constexpr size_t DirectoryEntryBytes = 16;
-constexpr uint16_t IconResourceType = 1;    // 2 would be a cursor
-constexpr int FullSizeEntry = 256;          // a width or height byte of 0 means 256
+constexpr uint16_t IconResourceType = 1;  // 2 would be a cursor
+constexpr int FullSizeEntry = 256;        // a width or height byte of 0 means 256
 
 constexpr uint8_t PngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t PngHeaderBytes = 24;  // signature, IHDR length and tag, width, height
@@ -73,7 +73,8 @@ bool IsValidDimension(int64_t value)
 
 bool IsBetter(const Entry& candidate, const Entry& best, int preferredSize)
 {
-    const int candidateDistance = std::abs(candidate.width - preferredSize) + std::abs(candidate.height - preferredSize);
+    const int candidateDistance =
+        std::abs(candidate.width - preferredSize) + std::abs(candidate.height - preferredSize);
     const int bestDistance = std::abs(best.width - preferredSize) + std::abs(best.height - preferredSize);
     if (candidateDistance != bestDistance)
         return candidateDistance < bestDistance;
@@ -138,7 +139,7 @@ struct Bitmap {
     size_t paletteEntries = 0;
     const uint8_t* colour = nullptr;  // rows bottom-up
     size_t colourStride = 0;
-    const uint8_t* mask = nullptr;    // 1 bit per pixel, set = transparent; null when absent
+    const uint8_t* mask = nullptr;  // 1 bit per pixel, set = transparent; null when absent
     size_t maskStride = 0;
 };
 
@@ -255,7 +256,8 @@ bool PAL::DecodeIcon(const uint8_t* data, size_t size, int preferredSize, IconIm
         return false;
     const uint8_t* payload = data + entry.offset;
     IconImage decoded;
-    const bool isPng = entry.bytes >= sizeof(PngSignature) && std::memcmp(payload, PngSignature, sizeof(PngSignature)) == 0;
+    const bool isPng =
+        entry.bytes >= sizeof(PngSignature) && std::memcmp(payload, PngSignature, sizeof(PngSignature)) == 0;
     if (!(isPng ? DecodePng(payload, entry.bytes, decoded) : DecodeBitmap(payload, entry.bytes, decoded)))
         return false;
     image = std::move(decoded);

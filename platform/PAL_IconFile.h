@@ -11,8 +11,8 @@
 
 namespace PAL {
 
-constexpr int DefaultIconSize = 32;                 // pixels; the size the system gives a window icon
-constexpr int MaxIconDimension = 256;               // pixels; the largest an icon entry can describe
+constexpr int DefaultIconSize = 32;                   // pixels; the size the system gives a window icon
+constexpr int MaxIconDimension = 256;                 // pixels; the largest an icon entry can describe
 constexpr size_t MaxIconFileBytes = size_t(4) << 20;  // a 256 x 256 x 32-bit icon with its mask is ~270 KiB
 
 struct IconImage {

@@ -8,7 +8,7 @@
 namespace PAL {
 
 // Larger images are refused before any pixel memory is taken for them.
-constexpr int MaxImageDimension = 1 << 14;         // pixels per side
+constexpr int MaxImageDimension = 1 << 14;            // pixels per side
 constexpr int64_t MaxImagePixels = int64_t(1) << 26;  // 256 MiB of RGBA
 
 // A decoded image: width × height pixels of 4 bytes (red, green, blue, alpha), rows from the top.

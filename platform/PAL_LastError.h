@@ -7,12 +7,12 @@ namespace PAL {
 
 namespace ErrorCode {
 constexpr int None = 0;
-constexpr int NoBackend = 10;          // no platform backend is installed
-constexpr int PlatformStart = 11;      // the windowing system could not be started
+constexpr int NoBackend = 10;      // no platform backend is installed
+constexpr int PlatformStart = 11;  // the windowing system could not be started
 constexpr int WindowCreation = 12;
-constexpr int WindowOperation = 13;    // a call on an existing window failed
-constexpr int UnknownWindow = 14;      // a null or destroyed window handle
-constexpr int PixelFormat = 15;        // a pixel format the window was not created with
+constexpr int WindowOperation = 13;  // a call on an existing window failed
+constexpr int UnknownWindow = 14;    // a null or destroyed window handle
+constexpr int PixelFormat = 15;      // a pixel format the window was not created with
 constexpr int ContextCreation = 16;
 constexpr int ContextBinding = 17;
 constexpr int ContextDeletion = 18;

@@ -19,11 +19,13 @@ struct ButtonSet {
 constexpr ButtonSet ButtonSets[] = {
     {PAL::MessageBoxRequest::OKCancel, 2, {MessageBoxButton::OK, MessageBoxButton::Cancel}},
     {PAL::MessageBoxRequest::RetryCancel, 2, {MessageBoxButton::Retry, MessageBoxButton::Cancel}},
-    {PAL::MessageBoxRequest::AbortRetryIgnore, 3,
+    {PAL::MessageBoxRequest::AbortRetryIgnore,
+     3,
      {MessageBoxButton::Abort, MessageBoxButton::Retry, MessageBoxButton::Ignore}},
     {PAL::MessageBoxRequest::YesNo, 2, {MessageBoxButton::Yes, MessageBoxButton::No}},
     {PAL::MessageBoxRequest::YesNoCancel, 3, {MessageBoxButton::Yes, MessageBoxButton::No, MessageBoxButton::Cancel}},
-    {PAL::MessageBoxRequest::CancelTryContinue, 3,
+    {PAL::MessageBoxRequest::CancelTryContinue,
+     3,
      {MessageBoxButton::Cancel, MessageBoxButton::TryAgain, MessageBoxButton::Continue}},
 };
 constexpr ButtonSet OKOnly = {PAL::MessageBoxRequest::OK, 1, {MessageBoxButton::OK}};

@@ -23,8 +23,7 @@ constexpr int RetryCancel = MessageBoxResult::Retry + MessageBoxResult::Cancel;
 constexpr int AbortRetryIgnore = MessageBoxResult::Abort + MessageBoxResult::Retry + MessageBoxResult::Ignore;
 constexpr int YesNo = MessageBoxResult::Yes + MessageBoxResult::No;
 constexpr int YesNoCancel = MessageBoxResult::Yes + MessageBoxResult::No + MessageBoxResult::Cancel;
-constexpr int CancelTryContinue =
-    MessageBoxResult::Cancel + MessageBoxResult::TryAgain + MessageBoxResult::Continue;
+constexpr int CancelTryContinue = MessageBoxResult::Cancel + MessageBoxResult::TryAgain + MessageBoxResult::Continue;
 }  // namespace MessageBoxRequest
 
 namespace MessageBoxIconKind {

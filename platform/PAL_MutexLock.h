@@ -23,4 +23,4 @@ private:
     bool locked;
 };
 
-} // namespace PAL
+}  // namespace PAL

@@ -13,7 +13,7 @@ namespace {
 constexpr char Separator = '/';
 constexpr char EngineSeparator = '\\';
 constexpr size_t InitialLinkBufferBytes = 1024;
-constexpr size_t MaximumLinkBufferBytes = 1u << 16; // far beyond PATH_MAX; guards the growth loop
+constexpr size_t MaximumLinkBufferBytes = 1u << 16;  // far beyond PATH_MAX; guards the growth loop
 
 struct ExecutableLocation {
     std::string path;
@@ -88,7 +88,7 @@ void AppendComponent(std::string& path, const std::string& component)
     path += component;
 }
 
-} // namespace
+}  // namespace
 
 const char* PAL::GetExecutablePath()
 {

@@ -33,4 +33,4 @@ std::string NativeFileName(const char* path);
 // no '/', '\' or NUL, no "..", and not ".".
 [[nodiscard]] bool IsSafeName(std::string_view name);
 
-} // namespace PAL
+}  // namespace PAL

@@ -12,8 +12,8 @@ constexpr int DepthBits[] = {24, 16, 0};
 constexpr int StencilBits[] = {8, 0};
 constexpr int ChannelBits = 8;
 
-constexpr int FormatCount = static_cast<int>(std::size(SampleCounts) * std::size(AlphaBits) *
-                                             std::size(DepthBits) * std::size(StencilBits));
+constexpr int FormatCount =
+    static_cast<int>(std::size(SampleCounts) * std::size(AlphaBits) * std::size(DepthBits) * std::size(StencilBits));
 
 using FormatTable = std::array<PAL::PixelFormat, FormatCount>;
 

@@ -6,10 +6,10 @@ namespace {
 
 // PCG32 (XSH-RR): 64-bit linear congruential state, 32-bit output by xorshift and a data-dependent rotation.
 constexpr uint64_t Multiplier = 6364136223846793005ull;
-constexpr uint64_t Stream = 54;                        // the reference generator's demonstration stream
-constexpr uint64_t Increment = (Stream << 1u) | 1u;     // must be odd; fixed so sequences never change
+constexpr uint64_t Stream = 54;                      // the reference generator's demonstration stream
+constexpr uint64_t Increment = (Stream << 1u) | 1u;  // must be odd; fixed so sequences never change
 constexpr uint32_t DefaultSeed = 1;
-constexpr int OutputShift = 17; // keeps the top 15 bits, the best-mixed ones: 0..32767
+constexpr int OutputShift = 17;  // keeps the top 15 bits, the best-mixed ones: 0..32767
 
 static_assert((0xFFFFFFFFu >> OutputShift) == static_cast<uint32_t>(PAL::RandomMaximum),
               "the output shift must yield exactly the random range");
@@ -33,7 +33,7 @@ uint32_t Output(uint64_t state)
 
 std::atomic<uint64_t> generatorState{StateForSeed(DefaultSeed)};
 
-} // namespace
+}  // namespace
 
 void PAL::SeedRandom(uint32_t seed)
 {

@@ -6,7 +6,7 @@
 // platform and build, which replays and the network rely on.
 namespace PAL {
 
-constexpr int32_t RandomMaximum = 32767; // every result lies in 0..RandomMaximum
+constexpr int32_t RandomMaximum = 32767;  // every result lies in 0..RandomMaximum
 
 // Restarts the sequence for the given seed.
 void SeedRandom(uint32_t seed);
@@ -15,4 +15,4 @@ void SeedRandom(uint32_t seed);
 // threads at once each take a distinct step of the one sequence.
 int32_t Random();
 
-} // namespace PAL
+}  // namespace PAL

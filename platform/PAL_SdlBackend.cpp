@@ -143,14 +143,22 @@ bool AskGlxForVisuals(std::vector<bool>& hasVisual)
             PAL::PixelFormat format;
             PAL::DescribePixelFormat(index, format);
             int attributes[] = {GlxRgba,
-                                GlxRedSize, format.redBits,
-                                GlxGreenSize, format.greenBits,
-                                GlxBlueSize, format.blueBits,
-                                GlxAlphaSize, format.alphaBits,
-                                GlxDepthSize, format.depthBits,
-                                GlxStencilSize, format.stencilBits,
-                                GlxSampleBuffers, format.samples > 0 ? 1 : 0,
-                                GlxSamples, format.samples,
+                                GlxRedSize,
+                                format.redBits,
+                                GlxGreenSize,
+                                format.greenBits,
+                                GlxBlueSize,
+                                format.blueBits,
+                                GlxAlphaSize,
+                                format.alphaBits,
+                                GlxDepthSize,
+                                format.depthBits,
+                                GlxStencilSize,
+                                format.stencilBits,
+                                GlxSampleBuffers,
+                                format.samples > 0 ? 1 : 0,
+                                GlxSamples,
+                                format.samples,
                                 format.doubleBuffer ? GlxDoubleBuffer : GlxEnd,
                                 GlxEnd};
             void* visual = chooseVisual(display, defaultScreen(display), attributes);
@@ -310,8 +318,7 @@ bool PAL::SdlBackend::Start()
 void PAL::SdlBackend::GetFullScreenClientSize(int& width, int& height)
 {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayUsableBounds(PrimaryDisplay, &bounds) != 0 &&
-        SDL_GetDisplayBounds(PrimaryDisplay, &bounds) != 0)
+    if (SDL_GetDisplayUsableBounds(PrimaryDisplay, &bounds) != 0 && SDL_GetDisplayBounds(PrimaryDisplay, &bounds) != 0)
         bounds = SDL_Rect{};
     width = bounds.w;
     height = bounds.h;
@@ -385,8 +392,8 @@ PAL::WindowHandle PAL::SdlBackend::CreateWindow(const WindowDesc& desc)
         flags |= SDL_WINDOW_BORDERLESS;
     else if (desc.style.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
-    SDL_Window* window = SDL_CreateWindow("", desc.client.left, desc.client.top, desc.client.width,
-                                          desc.client.height, flags);
+    SDL_Window* window =
+        SDL_CreateWindow("", desc.client.left, desc.client.top, desc.client.width, desc.client.height, flags);
     if (window == nullptr) {
         Fail(ErrorCode::WindowCreation);
         return nullptr;
@@ -509,8 +516,8 @@ bool PAL::SdlBackend::SetIcon(WindowHandle handle, int width, int height, const 
         return false;
     constexpr int BitsPerPixel = 32;
     // SDL copies the pixels into the window's icon; the surface only borrows them.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height,
-                                                              BitsPerPixel, width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, BitsPerPixel,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr)
         return Fail(ErrorCode::WindowOperation);
     SDL_SetWindowIcon(window, surface);

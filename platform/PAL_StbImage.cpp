@@ -116,8 +116,7 @@ bool PAL::DecodeImage(const uint8_t* data, size_t size, DecodedImage& image)
     if (data == nullptr || size == 0 || size > size_t(INT_MAX))
         return false;
     // The decoder sizes its buffers from each PNG chunk's stated length before reading it.
-    if ((PAL::HasPngSignature(data, size) && !PAL::IsPngLayoutSound(data, size)) ||
-        !JpegHuffmanTablesFit(data, size))
+    if ((PAL::HasPngSignature(data, size) && !PAL::IsPngLayoutSound(data, size)) || !JpegHuffmanTablesFit(data, size))
         return false;
     const int length = static_cast<int>(size);
     // The header's size is checked before decoding, so a forged size never reaches the decoder's allocation.
@@ -132,8 +131,8 @@ bool PAL::DecodeImage(const uint8_t* data, size_t size, DecodedImage& image)
         return false;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(data, length, &width, &height, &channels, RgbaChannels), stbi_image_free);
-    if (pixels == nullptr || width <= 0 || height <= 0 || width > MaxImageDimension ||
-        height > MaxImageDimension || int64_t(width) * height > MaxImagePixels)
+    if (pixels == nullptr || width <= 0 || height <= 0 || width > MaxImageDimension || height > MaxImageDimension ||
+        int64_t(width) * height > MaxImagePixels)
         return false;
     const size_t bytes = size_t(width) * size_t(height) * RgbaChannels;
     image.rgba.assign(pixels.get(), pixels.get() + bytes);

@@ -16,10 +16,10 @@ public:
     [[nodiscard]] bool IsRunning() const { return running; }
 
 private:
-    double start = 0.0; // ms on the core clock when started
-    double stop = 0.0;  // ms; nothing sets it to anything but zero
+    double start = 0.0;  // ms on the core clock when started
+    double stop = 0.0;   // ms; nothing sets it to anything but zero
     bool running = false;
-    bool paused = false; // nothing sets it; Start keeps start when it is set
+    bool paused = false;  // nothing sets it; Start keeps start when it is set
 };
 
-} // namespace PAL
+}  // namespace PAL

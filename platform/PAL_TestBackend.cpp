@@ -215,9 +215,9 @@ PAL::WindowHandle PAL::TestBackend::CreateWindow(const WindowDesc& desc)
     auto record = std::make_unique<WindowRecord>();
     int extents[4];
     FrameExtents(desc.style, extents);
-    record->frame = Rect{desc.client.left - extents[Left], desc.client.top - extents[Top],
-                         desc.client.width + extents[Left] + extents[Right],
-                         desc.client.height + extents[Top] + extents[Bottom]};
+    record->frame =
+        Rect{desc.client.left - extents[Left], desc.client.top - extents[Top],
+             desc.client.width + extents[Left] + extents[Right], desc.client.height + extents[Top] + extents[Bottom]};
     record->style = desc.style;
     record->pixelFormat = desc.pixelFormat;
     lastCreated = reinterpret_cast<WindowHandle>(record.get());

@@ -18,9 +18,9 @@ namespace PAL {
 
 class TestBackend : public Backend {
 public:
-    static constexpr int CaptionHeight = 23;     // pixels above the client area with a caption
-    static constexpr int SizingFrameWidth = 8;   // pixels on every side of a resizable frame
-    static constexpr int FixedFrameWidth = 3;    // pixels on every side of a fixed border
+    static constexpr int CaptionHeight = 23;    // pixels above the client area with a caption
+    static constexpr int SizingFrameWidth = 8;  // pixels on every side of a resizable frame
+    static constexpr int FixedFrameWidth = 3;   // pixels on every side of a fixed border
 
     struct WindowRecord {
         Rect frame;  // the whole window; the client area follows from it and the style

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr uint32_t SleepStepMilliseconds = 1; // the stop latency of InterruptibleSleep
+constexpr uint32_t SleepStepMilliseconds = 1;  // the stop latency of InterruptibleSleep
 
-} // namespace
+}  // namespace
 
 bool PAL::ThreadInfo::ShouldRun()
 {

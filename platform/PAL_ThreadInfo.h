@@ -43,11 +43,11 @@ private:
     std::atomic<ThreadManager*> manager{nullptr};
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> result{0};
-    uint64_t serial = 0; // tells this record from a later one at the same address
+    uint64_t serial = 0;  // tells this record from a later one at the same address
 };
 
 // Sleeps the given milliseconds in 1 ms steps, ending early when the thread is asked to stop (result -1,
 // returns false). With no thread, or 0 ms, it sleeps once (0 gives up the time slice) and returns true.
 bool InterruptibleSleep(uint32_t milliseconds, ThreadInfo* thread);
 
-} // namespace PAL
+}  // namespace PAL

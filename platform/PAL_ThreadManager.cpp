@@ -24,7 +24,7 @@ struct ConditionObject {
     pthread_cond_t condition;
 };
 
-} // namespace PAL
+}  // namespace PAL
 
 namespace {
 
@@ -60,7 +60,7 @@ union ManagerStorage {
 
 ManagerStorage coreManagerStorage;
 ManagerStorage orphanManagerStorage;
-int initialiserCount = 0; // zero before any dynamic initialisation runs
+int initialiserCount = 0;  // zero before any dynamic initialisation runs
 
 const std::array<int32_t, static_cast<size_t>(PAL::ThreadPriority::Count)>& PriorityLevels()
 {
@@ -71,8 +71,7 @@ const std::array<int32_t, static_cast<size_t>(PAL::ThreadPriority::Count)>& Prio
         const int32_t normal = (lowest + highest) / 2;
         const int32_t low = lowest + (normal - lowest) / 2;
         const int32_t high = normal + (highest - normal) / 2;
-        return std::array<int32_t, static_cast<size_t>(PAL::ThreadPriority::Count)>{lowest, low, normal, high,
-                                                                                       highest};
+        return std::array<int32_t, static_cast<size_t>(PAL::ThreadPriority::Count)>{lowest, low, normal, high, highest};
     }();
     return levels;
 }
@@ -83,10 +82,10 @@ bool InitialiseAttribute(pthread_attr_t& attribute, int32_t priority, bool inher
         return false;
     sched_param parameter{};
     parameter.sched_priority = priority;
-    const bool ok = pthread_attr_setdetachstate(&attribute, PTHREAD_CREATE_DETACHED) == 0 &&
-                    pthread_attr_setschedparam(&attribute, &parameter) == 0 &&
-                    pthread_attr_setinheritsched(&attribute,
-                                                 inherit ? PTHREAD_INHERIT_SCHED : PTHREAD_EXPLICIT_SCHED) == 0;
+    const bool ok =
+        pthread_attr_setdetachstate(&attribute, PTHREAD_CREATE_DETACHED) == 0 &&
+        pthread_attr_setschedparam(&attribute, &parameter) == 0 &&
+        pthread_attr_setinheritsched(&attribute, inherit ? PTHREAD_INHERIT_SCHED : PTHREAD_EXPLICIT_SCHED) == 0;
     if (!ok)
         pthread_attr_destroy(&attribute);
     return ok;
@@ -139,7 +138,7 @@ std::chrono::milliseconds Milliseconds(int32_t value)
     return std::chrono::milliseconds(value);
 }
 
-} // namespace
+}  // namespace
 
 PAL::ThreadManager& PAL::CoreThreadManager = coreManagerStorage.manager;
 PAL::ThreadManager& PAL::OrphanThreadManager = orphanManagerStorage.manager;
@@ -231,8 +230,8 @@ PAL::MutexHandle PAL::ThreadManager::CreateMutex(int type)
     if (pthread_mutexattr_init(&attribute) != 0)
         return nullptr;
     std::list<MutexObject> node(1);
-    const bool ok = pthread_mutexattr_settype(&attribute, type) == 0 &&
-                    pthread_mutex_init(&node.front().mutex, &attribute) == 0;
+    const bool ok =
+        pthread_mutexattr_settype(&attribute, type) == 0 && pthread_mutex_init(&node.front().mutex, &attribute) == 0;
     pthread_mutexattr_destroy(&attribute);
     if (!ok)
         return nullptr;
@@ -353,8 +352,7 @@ bool PAL::ThreadManager::Signal(ConditionHandle condition, bool all)
 
 bool PAL::ThreadManager::Wait(ConditionHandle condition, MutexHandle mutex)
 {
-    return condition != nullptr && mutex != nullptr &&
-           pthread_cond_wait(&condition->condition, &mutex->mutex) == 0;
+    return condition != nullptr && mutex != nullptr && pthread_cond_wait(&condition->condition, &mutex->mutex) == 0;
 }
 
 void PAL::ThreadManager::RequestStop(ThreadInfo* thread, bool dropPriority)
@@ -439,10 +437,10 @@ size_t PAL::ThreadManager::GetThreadCount() const
 {
     ThreadRegistry& registry = Registry();
     std::lock_guard<std::mutex> guard(registry.lock);
-    return static_cast<size_t>(std::count_if(registry.running.begin(), registry.running.end(),
-                                             [this](const ThreadInfo* info) {
-                                                 return info->manager.load(std::memory_order_relaxed) == this;
-                                             }));
+    return static_cast<size_t>(
+        std::count_if(registry.running.begin(), registry.running.end(), [this](const ThreadInfo* info) {
+            return info->manager.load(std::memory_order_relaxed) == this;
+        }));
 }
 
 size_t PAL::ThreadManager::GetMutexCount() const

@@ -28,7 +28,7 @@ using ReadWriteLockHandle = ReadWriteLockObject*;
 using ConditionHandle = ConditionObject*;
 
 // pthread mutex types as CreateMutex takes them.
-constexpr int MutexTypeNormal = PTHREAD_MUTEX_NORMAL; // 0: the memory mutex and every manager's own kind
+constexpr int MutexTypeNormal = PTHREAD_MUTEX_NORMAL;  // 0: the memory mutex and every manager's own kind
 constexpr int MutexTypeRecursive = PTHREAD_MUTEX_RECURSIVE;
 constexpr int MutexTypeErrorCheck = PTHREAD_MUTEX_ERRORCHECK;
 
@@ -36,7 +36,7 @@ constexpr int MutexTypeErrorCheck = PTHREAD_MUTEX_ERRORCHECK;
 // (SCHED_OTHER) the range is 0..0, so every level is 0: threads differ by nice value, not by priority.
 enum class ThreadPriority { Lowest, Low, Normal, High, Highest, Count };
 
-constexpr int32_t WaitForever = -1; // timeout value of the wait operations
+constexpr int32_t WaitForever = -1;  // timeout value of the wait operations
 
 class ThreadManager {
 public:
@@ -112,7 +112,7 @@ private:
     std::list<MutexObject> mutexes;
     std::list<ReadWriteLockObject> readWriteLocks;
     std::list<ConditionObject> conditions;
-    static constexpr int32_t ShutdownWaitMilliseconds = 500; // the destructor's bound on waiting for threads
+    static constexpr int32_t ShutdownWaitMilliseconds = 500;  // the destructor's bound on waiting for threads
 
     bool shuttingDown = false;
     int32_t maxShutdownWait = ShutdownWaitMilliseconds;
@@ -129,4 +129,4 @@ struct ThreadManagerInitialiser {
 };
 static ThreadManagerInitialiser threadManagerInitialiser;
 
-} // namespace PAL
+}  // namespace PAL

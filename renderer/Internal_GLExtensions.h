@@ -14,8 +14,8 @@ struct GLExtensionFunctions {
     using SecondaryColorPointerFunction = void (*)(int size, unsigned int type, int stride, const void* pointer);
     using FogCoordPointerFunction = void (*)(unsigned int type, int stride, const void* pointer);
 
-    ActiveTextureFunction activeTexture = nullptr;        // "glActiveTextureARB"
-    ActiveTextureFunction clientActiveTexture = nullptr;  // "glClientActiveTextureARB"
+    ActiveTextureFunction activeTexture = nullptr;                     // "glActiveTextureARB"
+    ActiveTextureFunction clientActiveTexture = nullptr;               // "glClientActiveTextureARB"
     SecondaryColorPointerFunction secondaryColorPointer = nullptr;     // "glSecondaryColorPointer"
     FogCoordPointerFunction fogCoordPointer = nullptr;                 // "glFogCoordPointer"
     SecondaryColorPointerFunction secondaryColorPointerEXT = nullptr;  // "glSecondaryColorPointerEXT"

@@ -367,9 +367,8 @@ Renderer::OptionRecord Renderer::OGLRenderer::GetOptionRecord() const
 
 // ---- Frame ----------------------------------------------------------------------------------------------
 
-void Renderer::OGLRenderer::DrawSurface(Surface* surface, int32_t x, int32_t y, int32_t sourceLeft,
-                                        int32_t sourceTop, int32_t width, int32_t height, bool mirrorHorizontally,
-                                        bool mirrorVertically)
+void Renderer::OGLRenderer::DrawSurface(Surface* surface, int32_t x, int32_t y, int32_t sourceLeft, int32_t sourceTop,
+                                        int32_t width, int32_t height, bool mirrorHorizontally, bool mirrorVertically)
 {
     rasterCommands.emplace_back(new DrawSurfaceCommand(surface, x, y, sourceLeft, sourceTop, width, height,
                                                        mirrorHorizontally, mirrorVertically));

@@ -256,48 +256,141 @@ void Renderer::OGLRenderer::SetColorMaskState(const ColorMaskState& state)
                 state.alpha ? GL_TRUE : GL_FALSE);
 }
 
-void Renderer::OGLRenderer::GetMaterial(Material& state) const { state = *material; }
+void Renderer::OGLRenderer::GetMaterial(Material& state) const
+{
+    state = *material;
+}
 void Renderer::OGLRenderer::GetNormalizeNormalsState(NormalizeNormalsState& state) const
 {
     state = *normalizeNormalsState;
 }
-void Renderer::OGLRenderer::GetLightingState(LightingState& state) const { state = *lightingState; }
-void Renderer::OGLRenderer::GetLineState(LineState& state) const { state = *lineState; }
-void Renderer::OGLRenderer::GetPointState(PointState& state) const { state = *pointState; }
-void Renderer::OGLRenderer::GetDitheringState(DitheringState& state) const { state = *ditheringState; }
+void Renderer::OGLRenderer::GetLightingState(LightingState& state) const
+{
+    state = *lightingState;
+}
+void Renderer::OGLRenderer::GetLineState(LineState& state) const
+{
+    state = *lineState;
+}
+void Renderer::OGLRenderer::GetPointState(PointState& state) const
+{
+    state = *pointState;
+}
+void Renderer::OGLRenderer::GetDitheringState(DitheringState& state) const
+{
+    state = *ditheringState;
+}
 void Renderer::OGLRenderer::GetTriangleOffsetState(TriangleOffsetState& state) const
 {
     state = *triangleOffsetState;
 }
-void Renderer::OGLRenderer::GetStencilBufferState(StencilBufferState& state) const { state = *stencilBufferState; }
-void Renderer::OGLRenderer::GetDepthBufferState(DepthBufferState& state) const { state = *depthBufferState; }
-void Renderer::OGLRenderer::GetShadingState(ShadingState& state) const { state = *shadingState; }
-void Renderer::OGLRenderer::GetFillingState(FillingState& state) const { state = *fillingState; }
-void Renderer::OGLRenderer::GetFogState(FogState& state) const { state = *fogState; }
-void Renderer::OGLRenderer::GetCullingState(CullingState& state) const { state = *cullingState; }
-void Renderer::OGLRenderer::GetAlphaTestingState(AlphaTestingState& state) const { state = *alphaTestingState; }
-void Renderer::OGLRenderer::GetAlphaBlendingState(AlphaBlendingState& state) const { state = *alphaBlendingState; }
-void Renderer::OGLRenderer::GetScissorState(ScissorState& state) const { state = *scissorState; }
-void Renderer::OGLRenderer::GetColorMaskState(ColorMaskState& state) const { state = *colorMaskState; }
+void Renderer::OGLRenderer::GetStencilBufferState(StencilBufferState& state) const
+{
+    state = *stencilBufferState;
+}
+void Renderer::OGLRenderer::GetDepthBufferState(DepthBufferState& state) const
+{
+    state = *depthBufferState;
+}
+void Renderer::OGLRenderer::GetShadingState(ShadingState& state) const
+{
+    state = *shadingState;
+}
+void Renderer::OGLRenderer::GetFillingState(FillingState& state) const
+{
+    state = *fillingState;
+}
+void Renderer::OGLRenderer::GetFogState(FogState& state) const
+{
+    state = *fogState;
+}
+void Renderer::OGLRenderer::GetCullingState(CullingState& state) const
+{
+    state = *cullingState;
+}
+void Renderer::OGLRenderer::GetAlphaTestingState(AlphaTestingState& state) const
+{
+    state = *alphaTestingState;
+}
+void Renderer::OGLRenderer::GetAlphaBlendingState(AlphaBlendingState& state) const
+{
+    state = *alphaBlendingState;
+}
+void Renderer::OGLRenderer::GetScissorState(ScissorState& state) const
+{
+    state = *scissorState;
+}
+void Renderer::OGLRenderer::GetColorMaskState(ColorMaskState& state) const
+{
+    state = *colorMaskState;
+}
 
 // ---- Texture units --------------------------------------------------------------------------------------
 
-void Renderer::OGLRenderer::SetTextureUnit0State(const TextureUnit0State& state) { SetTextureUnitState(0, state); }
-void Renderer::OGLRenderer::SetTextureUnit1State(const TextureUnit1State& state) { SetTextureUnitState(1, state); }
-void Renderer::OGLRenderer::SetTextureUnit2State(const TextureUnit2State& state) { SetTextureUnitState(2, state); }
-void Renderer::OGLRenderer::SetTextureUnit3State(const TextureUnit3State& state) { SetTextureUnitState(3, state); }
-void Renderer::OGLRenderer::SetTextureUnit4State(const TextureUnit4State& state) { SetTextureUnitState(4, state); }
-void Renderer::OGLRenderer::SetTextureUnit5State(const TextureUnit5State& state) { SetTextureUnitState(5, state); }
-void Renderer::OGLRenderer::SetTextureUnit6State(const TextureUnit6State& state) { SetTextureUnitState(6, state); }
-void Renderer::OGLRenderer::SetTextureUnit7State(const TextureUnit7State& state) { SetTextureUnitState(7, state); }
-void Renderer::OGLRenderer::GetTextureUnit0State(TextureUnit0State& state) const { GetTextureUnitState(0, state); }
-void Renderer::OGLRenderer::GetTextureUnit1State(TextureUnit1State& state) const { GetTextureUnitState(1, state); }
-void Renderer::OGLRenderer::GetTextureUnit2State(TextureUnit2State& state) const { GetTextureUnitState(2, state); }
-void Renderer::OGLRenderer::GetTextureUnit3State(TextureUnit3State& state) const { GetTextureUnitState(3, state); }
-void Renderer::OGLRenderer::GetTextureUnit4State(TextureUnit4State& state) const { GetTextureUnitState(4, state); }
-void Renderer::OGLRenderer::GetTextureUnit5State(TextureUnit5State& state) const { GetTextureUnitState(5, state); }
-void Renderer::OGLRenderer::GetTextureUnit6State(TextureUnit6State& state) const { GetTextureUnitState(6, state); }
-void Renderer::OGLRenderer::GetTextureUnit7State(TextureUnit7State& state) const { GetTextureUnitState(7, state); }
+void Renderer::OGLRenderer::SetTextureUnit0State(const TextureUnit0State& state)
+{
+    SetTextureUnitState(0, state);
+}
+void Renderer::OGLRenderer::SetTextureUnit1State(const TextureUnit1State& state)
+{
+    SetTextureUnitState(1, state);
+}
+void Renderer::OGLRenderer::SetTextureUnit2State(const TextureUnit2State& state)
+{
+    SetTextureUnitState(2, state);
+}
+void Renderer::OGLRenderer::SetTextureUnit3State(const TextureUnit3State& state)
+{
+    SetTextureUnitState(3, state);
+}
+void Renderer::OGLRenderer::SetTextureUnit4State(const TextureUnit4State& state)
+{
+    SetTextureUnitState(4, state);
+}
+void Renderer::OGLRenderer::SetTextureUnit5State(const TextureUnit5State& state)
+{
+    SetTextureUnitState(5, state);
+}
+void Renderer::OGLRenderer::SetTextureUnit6State(const TextureUnit6State& state)
+{
+    SetTextureUnitState(6, state);
+}
+void Renderer::OGLRenderer::SetTextureUnit7State(const TextureUnit7State& state)
+{
+    SetTextureUnitState(7, state);
+}
+void Renderer::OGLRenderer::GetTextureUnit0State(TextureUnit0State& state) const
+{
+    GetTextureUnitState(0, state);
+}
+void Renderer::OGLRenderer::GetTextureUnit1State(TextureUnit1State& state) const
+{
+    GetTextureUnitState(1, state);
+}
+void Renderer::OGLRenderer::GetTextureUnit2State(TextureUnit2State& state) const
+{
+    GetTextureUnitState(2, state);
+}
+void Renderer::OGLRenderer::GetTextureUnit3State(TextureUnit3State& state) const
+{
+    GetTextureUnitState(3, state);
+}
+void Renderer::OGLRenderer::GetTextureUnit4State(TextureUnit4State& state) const
+{
+    GetTextureUnitState(4, state);
+}
+void Renderer::OGLRenderer::GetTextureUnit5State(TextureUnit5State& state) const
+{
+    GetTextureUnitState(5, state);
+}
+void Renderer::OGLRenderer::GetTextureUnit6State(TextureUnit6State& state) const
+{
+    GetTextureUnitState(6, state);
+}
+void Renderer::OGLRenderer::GetTextureUnit7State(TextureUnit7State& state) const
+{
+    GetTextureUnitState(7, state);
+}
 
 void Renderer::OGLRenderer::SetTextureUnitState(int32_t unit, const TexturingState& state)
 {
@@ -332,9 +425,9 @@ void Renderer::OGLRenderer::ApplyTextureUnit(const TexturingState& state)
     const bool mipmapped = texture->IsMipmapped();
     Switch(target, state.enabled);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(GetMagnificationFilter(state.filter)));
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
-                    static_cast<GLint>(GetMinificationFilter(state.filter, mipmapped)));
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLint>(GetTextureEnvironmentMode(state.environmentMode)));
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GetMinificationFilter(state.filter, mipmapped)));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+              static_cast<GLint>(GetTextureEnvironmentMode(state.environmentMode)));
     glTexParameteri(target, GL_TEXTURE_WRAP_S, static_cast<GLint>(GetTextureWrap(state.wrapS)));
     if (!state.oneDimensional)
         glTexParameteri(target, GL_TEXTURE_WRAP_T, static_cast<GLint>(GetTextureWrap(state.wrapT)));

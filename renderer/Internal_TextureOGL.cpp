@@ -48,8 +48,7 @@ private:
 
 }  // namespace
 
-Renderer::TextureOGL::TextureOGL(const char* fileName, bool mipmaps)
-    : fileName(fileName != nullptr ? fileName : "")
+Renderer::TextureOGL::TextureOGL(const char* fileName, bool mipmaps) : fileName(fileName != nullptr ? fileName : "")
 {
     LoadFromFile(mipmaps);
 }
@@ -131,8 +130,8 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         } else {
             std::vector<uint8_t> scaled(size_t(size.width) * size_t(size.height) * 4);
-            gluScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, pixels, size.width, size.height,
-                          GL_UNSIGNED_BYTE, scaled.data());
+            gluScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, pixels, size.width, size.height, GL_UNSIGNED_BYTE,
+                          scaled.data());
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          scaled.data());
         }
@@ -163,8 +162,7 @@ void Renderer::TextureOGL::SetSourceSize(int32_t sourceWidth, int32_t sourceHeig
     height = sourceHeight;
 }
 
-Renderer::TextureSize Renderer::TextureOGL::ComputeUploadSize(int width, int height, int maxSize,
-                                                              bool nonPowerOfTwo)
+Renderer::TextureSize Renderer::TextureOGL::ComputeUploadSize(int width, int height, int maxSize, bool nonPowerOfTwo)
 {
     const bool tooLarge = width > maxSize || height > maxSize;
     const bool needsPowerOfTwo = !nonPowerOfTwo && (!IsPowerOfTwo(uint32_t(width)) || !IsPowerOfTwo(uint32_t(height)));

@@ -24,4 +24,4 @@ AlphaBlendingState* AlphaBlendingState::Clone() const
     return new AlphaBlendingState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -24,4 +24,4 @@ AlphaTestingState* AlphaTestingState::Clone() const
     return new AlphaTestingState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "renderer/Renderer_State.h"
 #include "renderer/Renderer_RenderCodes.h"
+#include "renderer/Renderer_State.h"
 
 #include <cstdint>
 
@@ -20,4 +20,4 @@ public:
     bool enabled = false;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

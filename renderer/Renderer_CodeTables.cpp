@@ -4,7 +4,6 @@
 
 #include <GL/gl.h>
 
-
 namespace {
 
 template <std::size_t N>
@@ -17,9 +16,17 @@ uint32_t Lookup(const GLenum (&table)[N], int32_t code, GLenum fallback)
 
 uint32_t Renderer::GetBlendFactor(int32_t code)
 {
-    static const GLenum table[] = {GL_ZERO,          GL_ONE,           GL_SRC_COLOR,          GL_ONE_MINUS_SRC_COLOR,
-                                   GL_DST_COLOR,     GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,  GL_ONE_MINUS_SRC_ALPHA,
-                                   GL_DST_ALPHA,     GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE};
+    static const GLenum table[] = {GL_ZERO,
+                                   GL_ONE,
+                                   GL_SRC_COLOR,
+                                   GL_ONE_MINUS_SRC_COLOR,
+                                   GL_DST_COLOR,
+                                   GL_ONE_MINUS_DST_COLOR,
+                                   GL_SRC_ALPHA,
+                                   GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_DST_ALPHA,
+                                   GL_ONE_MINUS_DST_ALPHA,
+                                   GL_SRC_ALPHA_SATURATE};
     return Lookup(table, code, GL_ZERO);
 }
 
@@ -87,13 +94,26 @@ uint32_t Renderer::GetTextureWrap(int32_t code)
 bool Renderer::GetPrimitiveMode(int32_t code, uint32_t& mode)
 {
     switch (code) {
-    case PrimitivePoints: mode = GL_POINTS; return true;
-    case PrimitiveLines: mode = GL_LINES; return true;
-    case PrimitiveLineStrip: mode = GL_LINE_STRIP; return true;
-    case PrimitiveTriangles: mode = GL_TRIANGLES; return true;
-    case PrimitiveTriangleStrip: mode = GL_TRIANGLE_STRIP; return true;
-    case PrimitiveTriangleFan: mode = GL_TRIANGLE_FAN; return true;
-    default: return false;
+    case PrimitivePoints:
+        mode = GL_POINTS;
+        return true;
+    case PrimitiveLines:
+        mode = GL_LINES;
+        return true;
+    case PrimitiveLineStrip:
+        mode = GL_LINE_STRIP;
+        return true;
+    case PrimitiveTriangles:
+        mode = GL_TRIANGLES;
+        return true;
+    case PrimitiveTriangleStrip:
+        mode = GL_TRIANGLE_STRIP;
+        return true;
+    case PrimitiveTriangleFan:
+        mode = GL_TRIANGLE_FAN;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -101,12 +121,18 @@ int64_t Renderer::GetPrimitiveVertexCount(int32_t code, int32_t primitiveCount)
 {
     const int64_t n = primitiveCount;
     switch (code) {
-    case PrimitivePoints: return n;
-    case PrimitiveLines: return 2 * n;
-    case PrimitiveLineStrip: return n + 1;
-    case PrimitiveTriangles: return 3 * n;
+    case PrimitivePoints:
+        return n;
+    case PrimitiveLines:
+        return 2 * n;
+    case PrimitiveLineStrip:
+        return n + 1;
+    case PrimitiveTriangles:
+        return 3 * n;
     case PrimitiveTriangleStrip:
-    case PrimitiveTriangleFan: return n + 2;
-    default: return 0;
+    case PrimitiveTriangleFan:
+        return n + 2;
+    default:
+        return 0;
     }
 }

@@ -24,4 +24,4 @@ ColorMaskState* ColorMaskState::Clone() const
     return new ColorMaskState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -18,4 +18,4 @@ public:
     bool alpha = true;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -24,4 +24,4 @@ CullingState* CullingState::Clone() const
     return new CullingState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "renderer/Renderer_State.h"
 #include "renderer/Renderer_RenderCodes.h"
+#include "renderer/Renderer_State.h"
 
 #include <cstdint>
 
@@ -19,4 +19,4 @@ public:
     bool enabled = true;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -24,4 +24,4 @@ CurrentColorState* CurrentColorState::Clone() const
     return new CurrentColorState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

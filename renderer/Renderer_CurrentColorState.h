@@ -16,4 +16,4 @@ public:
     Math::Color color{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
-} // namespace Renderer
+}  // namespace Renderer

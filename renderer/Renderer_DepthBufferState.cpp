@@ -24,4 +24,4 @@ DepthBufferState* DepthBufferState::Clone() const
     return new DepthBufferState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

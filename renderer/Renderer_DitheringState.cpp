@@ -24,4 +24,4 @@ DitheringState* DitheringState::Clone() const
     return new DitheringState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

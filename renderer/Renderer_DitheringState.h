@@ -15,4 +15,4 @@ public:
     bool enabled = true;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -10,22 +10,13 @@
 Renderer::DrawSurfaceCommand::DrawSurfaceCommand(Surface* surface, int32_t x, int32_t y, int32_t sourceLeft,
                                                  int32_t sourceTop, int32_t width, int32_t height,
                                                  bool mirrorHorizontally, bool mirrorVertically)
-    : surface(surface),
-      x(x),
-      y(y),
-      sourceLeft(sourceLeft),
-      sourceTop(sourceTop),
-      width(width),
-      height(height),
-      mirrorHorizontally(mirrorHorizontally),
-      mirrorVertically(mirrorVertically)
-{
-}
+    : surface(surface), x(x), y(y), sourceLeft(sourceLeft), sourceTop(sourceTop), width(width), height(height),
+      mirrorHorizontally(mirrorHorizontally), mirrorVertically(mirrorVertically)
+{}
 
 Renderer::DrawSurfaceCommand::~DrawSurfaceCommand() = default;
 
-Renderer::DrawSurfaceCommand::Placement Renderer::DrawSurfaceCommand::Place(int32_t surfaceWidth,
-                                                                            int32_t surfaceHeight,
+Renderer::DrawSurfaceCommand::Placement Renderer::DrawSurfaceCommand::Place(int32_t surfaceWidth, int32_t surfaceHeight,
                                                                             int32_t viewportWidth,
                                                                             int32_t viewportHeight) const
 {

@@ -34,8 +34,8 @@ public:
 
 private:
     Core::Ptr<Surface> surface;
-    int32_t x, y;                    // destination, window pixels
-    int32_t sourceLeft, sourceTop;   // pixel and row offset into the surface
+    int32_t x, y;                   // destination, window pixels
+    int32_t sourceLeft, sourceTop;  // pixel and row offset into the surface
     int32_t width, height;
     bool mirrorHorizontally, mirrorVertically;
 };

@@ -11,7 +11,7 @@ bool IsSlot(int32_t slot)
     return slot >= 0 && slot < Effect::TextureSlotCount;
 }
 
-} // namespace
+}  // namespace
 
 Effect::Effect() = default;
 
@@ -31,7 +31,8 @@ Effect* Effect::Clone() const
     return new Effect(*this);
 }
 
-void Effect::UpdateStates() {}
+void Effect::UpdateStates()
+{}
 
 void Effect::AddTechnique(const Core::Ptr<Technique>& technique)
 {
@@ -64,4 +65,4 @@ Core::Ptr<ITexture> Effect::GetTexture(int32_t slot) const
     return textures[slot];
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -45,4 +45,4 @@ private:
     Core::Ptr<ITexture> textures[TextureSlotCount];
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -35,8 +35,8 @@ bool Renderer::HasExtensionName(const ExtensionNames& names, const char* name)
                                           [name](const Core::String& listed) { return listed.compare(name) == 0; });
 }
 
-void Renderer::FillWindowSystemExtensions(ExtensionNames& names, const char* enclosingFunction,
-                                          const char* sourceFile, std::size_t maxLength)
+void Renderer::FillWindowSystemExtensions(ExtensionNames& names, const char* enclosingFunction, const char* sourceFile,
+                                          std::size_t maxLength)
 {
     names.clear();
     PAL::Backend* backend = PAL::GetBackend();

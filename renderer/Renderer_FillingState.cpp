@@ -24,4 +24,4 @@ FillingState* FillingState::Clone() const
     return new FillingState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

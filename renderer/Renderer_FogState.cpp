@@ -27,4 +27,4 @@ FogState* FogState::Clone() const
     return new FogState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "math/Math_Color.h"
-#include "renderer/Renderer_State.h"
 #include "renderer/Renderer_RenderCodes.h"
+#include "renderer/Renderer_State.h"
 
 #include <cstdint>
 
@@ -24,4 +24,4 @@ public:
     bool enabled = false;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -180,10 +180,10 @@ public:
     [[nodiscard]] virtual Math::Color GetColor() const = 0;
 
     // Client arrays (not owned; they must stay valid until replaced or drawn). Null disables the array.
-    virtual void SetVertexArray(const float* vertices) = 0;               // 3 floats per vertex
-    virtual void SetNormalArray(const float* normals) = 0;                // 3 floats per normal
-    virtual void SetColorArray(const float* colors) = 0;                  // 4 floats per colour
-    virtual void SetSecondaryColorArray(const float* colors) = 0;         // 3 floats per colour
+    virtual void SetVertexArray(const float* vertices) = 0;                // 3 floats per vertex
+    virtual void SetNormalArray(const float* normals) = 0;                 // 3 floats per normal
+    virtual void SetColorArray(const float* colors) = 0;                   // 4 floats per colour
+    virtual void SetSecondaryColorArray(const float* colors) = 0;          // 3 floats per colour
     virtual void SetTexCoordArray(int32_t unit, const float* coords) = 0;  // 2 floats per coordinate
     virtual void SetIndexArray32(const uint32_t* indices) = 0;
     virtual void SetIndexArray16(const uint16_t* indices) = 0;
@@ -217,8 +217,7 @@ public:
     // Runs the queued raster commands, then swaps the buffers.
     virtual void Present() = 0;
 
-    virtual void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, float nearDepth,
-                             float farDepth) = 0;
+    virtual void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, float nearDepth, float farDepth) = 0;
     // Read back from OpenGL, not from the kept copy.
     [[nodiscard]] virtual ViewportRecord GetViewport() const = 0;
 

@@ -123,8 +123,8 @@ void Renderer::ConvertImage(const PAL::DecodedImage& image, Surface& surface)
     surface.Assign(image.width, image.height, std::move(pixels));
 }
 
-std::vector<Renderer::LevelSize> Renderer::ComputeLevelSizes(int width, int height, bool mipmaps,
-                                                            bool nonPowerOfTwo, int maxSize)
+std::vector<Renderer::LevelSize> Renderer::ComputeLevelSizes(int width, int height, bool mipmaps, bool nonPowerOfTwo,
+                                                             int maxSize)
 {
     std::vector<LevelSize> levels;
     if (width <= 0 || height <= 0)
@@ -146,8 +146,7 @@ std::vector<Renderer::LevelSize> Renderer::ComputeLevelSizes(int width, int heig
     return levels;
 }
 
-bool Renderer::LoadImageFile(TextureOGL& texture, const char* fileName, bool mipmaps, bool nonPowerOfTwo,
-                             int maxSize)
+bool Renderer::LoadImageFile(TextureOGL& texture, const char* fileName, bool mipmaps, bool nonPowerOfTwo, int maxSize)
 {
     texture.SetSourceSize(0, 0);
     PAL::DecodedImage source;

@@ -24,4 +24,4 @@ LightingState* LightingState::Clone() const
     return new LightingState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -18,4 +18,4 @@ public:
     bool enabled = false;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -24,4 +24,4 @@ LineState* LineState::Clone() const
     return new LineState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -15,4 +15,4 @@ public:
     float width = 1.0f;  // pixels
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -25,4 +25,4 @@ public:
     float shininess = 0.0f;  // specular exponent, 0 to 128
 };
 
-} // namespace Renderer
+}  // namespace Renderer

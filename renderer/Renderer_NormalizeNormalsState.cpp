@@ -24,4 +24,4 @@ NormalizeNormalsState* NormalizeNormalsState::Clone() const
     return new NormalizeNormalsState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

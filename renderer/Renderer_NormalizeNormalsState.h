@@ -15,4 +15,4 @@ public:
     bool enabled = false;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -7,8 +7,7 @@ namespace Renderer {
 
 ParticleEffect::ParticleEffect(const ParticleEffect& other)
     : Effect(other), blendSource(other.blendSource), blendDestination(other.blendDestination)
-{
-}
+{}
 
 ParticleEffect::~ParticleEffect() = default;
 
@@ -41,4 +40,4 @@ Core::Ptr<AlphaBlendingState> ParticleEffect::FindBlendingState() const
     return nullptr;
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -32,4 +32,4 @@ private:
     Core::Ptr<AlphaBlendingState> FindBlendingState() const;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

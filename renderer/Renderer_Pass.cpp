@@ -62,4 +62,4 @@ void Pass::Apply(IRenderer& renderer) const
         state->Apply(renderer);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

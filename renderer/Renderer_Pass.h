@@ -38,4 +38,4 @@ private:
     Core::RefPtrVector<State> states;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -24,4 +24,4 @@ PointState* PointState::Clone() const
     return new PointState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -15,4 +15,4 @@ public:
     float size = 1.0f;  // pixels
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -102,7 +102,7 @@ Core::Ptr<EffectClass> Build(bool transparent, std::initializer_list<Core::Ptr<S
     return effect;
 }
 
-} // namespace
+}  // namespace
 
 Core::Ptr<Effect> CreateBoundsEffect()
 {
@@ -118,22 +118,21 @@ Core::Ptr<Effect> CreateBlendedTextureEffect()
 
 Core::Ptr<Effect> CreateNearestTextureEffect()
 {
-    return Build<Effect>(false,
-                         {TextureUnit0(TextureEnvironmentModulate, TextureFilterNearest, TextureWrapClampToEdge),
-                          DepthTestNoWrite(), AlphaBlending(), DiscardTransparent(), LightingOff()});
+    return Build<Effect>(false, {TextureUnit0(TextureEnvironmentModulate, TextureFilterNearest, TextureWrapClampToEdge),
+                                 DepthTestNoWrite(), AlphaBlending(), DiscardTransparent(), LightingOff()});
 }
 
 Core::Ptr<Effect> CreateBackgroundEffect()
 {
-    return Build<Effect>(false, {TextureUnit0(TextureEnvironmentReplace, TextureFilterLinear, TextureWrapRepeat),
-                                 DepthTestNoWrite()});
+    return Build<Effect>(
+        false, {TextureUnit0(TextureEnvironmentReplace, TextureFilterLinear, TextureWrapRepeat), DepthTestNoWrite()});
 }
 
 Core::Ptr<Effect> CreateSpriteEffect()
 {
-    return Build<Effect>(true, {WhiteColor(),
-                                TextureUnit0(TextureEnvironmentModulate, TextureFilterLinear, TextureWrapClampToEdge),
-                                DepthTestNoWrite(), AlphaBlending(), DiscardTransparent(), LightingOff(), CullingOff()});
+    return Build<Effect>(
+        true, {WhiteColor(), TextureUnit0(TextureEnvironmentModulate, TextureFilterLinear, TextureWrapClampToEdge),
+               DepthTestNoWrite(), AlphaBlending(), DiscardTransparent(), LightingOff(), CullingOff()});
 }
 
 Core::Ptr<ParticleEffect> CreateParticleEffect()
@@ -148,12 +147,14 @@ Core::Ptr<ParticleEffect> CreateParticleEffect()
 
 Core::Ptr<Effect> CreateLineEffect()
 {
-    return Build<Effect>(false, {WhiteColor(), LightingOff(), DepthTestNoWrite(), AlphaBlending(), DiscardTransparent()});
+    return Build<Effect>(false,
+                         {WhiteColor(), LightingOff(), DepthTestNoWrite(), AlphaBlending(), DiscardTransparent()});
 }
 
 Core::Ptr<Effect> CreatePointEffect()
 {
-    return Build<Effect>(false, {WhiteColor(), LightingOff(), DepthTestNoWrite(), AlphaBlending(), DiscardTransparent()});
+    return Build<Effect>(false,
+                         {WhiteColor(), LightingOff(), DepthTestNoWrite(), AlphaBlending(), DiscardTransparent()});
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -26,4 +26,4 @@ Core::Ptr<ParticleEffect> CreateParticleEffect();
 Core::Ptr<Effect> CreateLineEffect();
 Core::Ptr<Effect> CreatePointEffect();
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -24,4 +24,4 @@ ScissorState* ScissorState::Clone() const
     return new ScissorState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

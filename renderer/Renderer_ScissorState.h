@@ -21,4 +21,4 @@ public:
     bool enabled = false;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -24,4 +24,4 @@ ShadingState* ShadingState::Clone() const
     return new ShadingState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "renderer/Renderer_State.h"
 #include "renderer/Renderer_RenderCodes.h"
+#include "renderer/Renderer_State.h"
 
 #include <cstdint>
 
@@ -18,4 +18,4 @@ public:
     int32_t mode = ShadingSmooth;  // 1 smooth, any other flat
 };
 
-} // namespace Renderer
+}  // namespace Renderer

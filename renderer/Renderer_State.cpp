@@ -4,15 +4,18 @@ namespace Renderer {
 
 State::~State() = default;
 
-void State::Apply(IRenderer&) const {}
+void State::Apply(IRenderer&) const
+{}
 
-void State::Capture(IRenderer&) {}
+void State::Capture(IRenderer&)
+{}
 
-void State::SetDefaults() {}
+void State::SetDefaults()
+{}
 
 State* State::Clone() const
 {
     return new State(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

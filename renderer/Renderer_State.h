@@ -27,4 +27,4 @@ public:
     State* Clone() const override;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -24,4 +24,4 @@ StencilBufferState* StencilBufferState::Clone() const
     return new StencilBufferState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

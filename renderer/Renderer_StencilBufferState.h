@@ -1,7 +1,7 @@
 #pragma once
 
-#include "renderer/Renderer_State.h"
 #include "renderer/Renderer_RenderCodes.h"
+#include "renderer/Renderer_State.h"
 
 #include <cstdint>
 
@@ -20,9 +20,9 @@ public:
     int32_t depthFailOperation = StencilKeep;  // stencil passes, depth fails
     int32_t depthPassOperation = StencilKeep;  // both pass
     int32_t reference = 0;
-    uint32_t mask = 0xFFFFFFFFu;               // applied to reference and stored value before comparing
-    uint32_t writeMask = 0xFFFFFFFFu;          // bits the operations may change
+    uint32_t mask = 0xFFFFFFFFu;       // applied to reference and stored value before comparing
+    uint32_t writeMask = 0xFFFFFFFFu;  // bits the operations may change
     bool enabled = false;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -19,8 +19,7 @@ constexpr int32_t FallbackOpaque = 255;
 
 int32_t ReadInt32(const uint8_t* bytes)
 {
-    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                   uint32_t(bytes[3]) << 24);
+    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
 }
 
 bool IsValidSize(int64_t width, int64_t height)

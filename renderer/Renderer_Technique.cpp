@@ -17,7 +17,7 @@ std::type_index ClassKey(const Core::Ptr<State>& state)
     return std::type_index(typeid(held));
 }
 
-} // namespace
+}  // namespace
 
 Technique::Technique(const Technique& other) : Core::Object(other)
 {
@@ -66,8 +66,9 @@ void Technique::BuildRestoreStates()
     // Stable: of several states of one class the earliest stays, so a rebuild keeps the existing ones.
     std::stable_sort(restoreStates.begin(), restoreStates.end(),
                      [](const Core::Ptr<State>& a, const Core::Ptr<State>& b) { return ClassKey(a) < ClassKey(b); });
-    auto last = std::unique(restoreStates.begin(), restoreStates.end(),
-                            [](const Core::Ptr<State>& a, const Core::Ptr<State>& b) { return ClassKey(a) == ClassKey(b); });
+    auto last =
+        std::unique(restoreStates.begin(), restoreStates.end(),
+                    [](const Core::Ptr<State>& a, const Core::Ptr<State>& b) { return ClassKey(a) == ClassKey(b); });
     restoreStates.erase(last, restoreStates.end());
 }
 
@@ -109,4 +110,4 @@ void Technique::RestoreStates(IRenderer& renderer) const
         state->Apply(renderer);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -52,4 +52,4 @@ private:
     Core::RefPtrVector<State> restoreStates;  // released before the passes
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -9,7 +9,8 @@ uint64_t lastGeneration = 0;
 
 }  // namespace
 
-Renderer::TextureCache::TextureCache(uint64_t generation) : generation(generation) {}
+Renderer::TextureCache::TextureCache(uint64_t generation) : generation(generation)
+{}
 
 Renderer::TextureCache::~TextureCache() = default;
 

@@ -19,4 +19,4 @@ TextureUnit0State* TextureUnit0State::Clone() const
     return new TextureUnit0State(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

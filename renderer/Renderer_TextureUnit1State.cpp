@@ -19,4 +19,4 @@ TextureUnit1State* TextureUnit1State::Clone() const
     return new TextureUnit1State(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -19,4 +19,4 @@ TextureUnit2State* TextureUnit2State::Clone() const
     return new TextureUnit2State(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -19,4 +19,4 @@ TextureUnit3State* TextureUnit3State::Clone() const
     return new TextureUnit3State(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -13,4 +13,4 @@ public:
     int32_t GetUnit() const override { return 3; }
 };
 
-} // namespace Renderer
+}  // namespace Renderer

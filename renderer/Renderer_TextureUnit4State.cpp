@@ -19,4 +19,4 @@ TextureUnit4State* TextureUnit4State::Clone() const
     return new TextureUnit4State(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

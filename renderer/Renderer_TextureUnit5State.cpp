@@ -19,4 +19,4 @@ TextureUnit5State* TextureUnit5State::Clone() const
     return new TextureUnit5State(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -19,4 +19,4 @@ TextureUnit6State* TextureUnit6State::Clone() const
     return new TextureUnit6State(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

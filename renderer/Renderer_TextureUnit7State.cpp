@@ -19,4 +19,4 @@ TextureUnit7State* TextureUnit7State::Clone() const
     return new TextureUnit7State(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

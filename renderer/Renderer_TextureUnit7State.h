@@ -13,4 +13,4 @@ public:
     int32_t GetUnit() const override { return 7; }
 };
 
-} // namespace Renderer
+}  // namespace Renderer

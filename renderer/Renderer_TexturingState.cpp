@@ -11,4 +11,4 @@ void TexturingState::SetDefaults()
     enabled = false;
 }
 
-} // namespace Renderer
+}  // namespace Renderer

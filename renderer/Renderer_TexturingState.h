@@ -1,7 +1,7 @@
 #pragma once
 
-#include "renderer/Renderer_State.h"
 #include "renderer/Renderer_RenderCodes.h"
+#include "renderer/Renderer_State.h"
 
 #include <cstdint>
 
@@ -27,4 +27,4 @@ public:
     bool oneDimensional = false;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -24,4 +24,4 @@ TriangleOffsetState* TriangleOffsetState::Clone() const
     return new TriangleOffsetState(*this);
 }
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -17,4 +17,4 @@ public:
     bool enabled = false;
 };
 
-} // namespace Renderer
+}  // namespace Renderer

@@ -56,4 +56,4 @@ TEST(CoreClassRegistry, ASecondRegistrationOfANameKeepsTheFirst)
     EXPECT_NE(Core::ClassRegistry::Instance().FindFactory("CoreTest::Twice"), nullptr);
 }
 
-} // namespace
+}  // namespace

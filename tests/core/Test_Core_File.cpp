@@ -29,8 +29,8 @@ TEST(CoreFile, ScalarsAreWrittenLittleEndianAndReadBack)
     file.WriteBool(true);
     file.WriteFloat(1.5f);
     file.WriteDouble(-0.25);
-    const Bytes expected{0xfe, 0xff, 0xff, 0xff, 0x04, 0x03, 0x02, 0x01, 0xab, 0x01, 0x00, 0x00, 0xc0, 0x3f,
-                         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xd0, 0xbf};
+    const Bytes expected{0xfe, 0xff, 0xff, 0xff, 0x04, 0x03, 0x02, 0x01, 0xab, 0x01, 0x00,
+                         0x00, 0xc0, 0x3f, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xd0, 0xbf};
     EXPECT_EQ(BytesOf(file), expected);
 
     std::int32_t i = 0;
@@ -70,7 +70,7 @@ TEST(CoreFile, AShortReadZeroFillsAndFailsTheStreamForGood)
     EXPECT_EQ(f, 0.0f);
     EXPECT_FALSE(flag);
 
-    file.GetBuffer().Append(bytes.data(), bytes.size()); // more data does not revive a failed stream
+    file.GetBuffer().Append(bytes.data(), bytes.size());  // more data does not revive a failed stream
     std::uint8_t byte = 5;
     EXPECT_FALSE(file.ReadUInt8(byte));
     EXPECT_EQ(byte, 0);
@@ -86,14 +86,14 @@ TEST(CoreFile, StringsUseAnInt32LengthAndTheBytes)
     Core::String second("abc");
     file >> first >> second;
     EXPECT_EQ(first, "Object");
-    EXPECT_EQ(second, "abc"); // length 0 leaves the destination unchanged
+    EXPECT_EQ(second, "abc");  // length 0 leaves the destination unchanged
     EXPECT_FALSE(file.HasFailed());
 }
 
 struct StringReadCase {
     const char* name;
     Bytes bytes;
-    const char* expected; // the destination starts as "keep"
+    const char* expected;  // the destination starts as "keep"
     bool failed;
     std::uint64_t remaining;
 };
@@ -136,7 +136,7 @@ TEST(CoreDiskFile, ModesOpenReadWriteOrNothing)
     EXPECT_FALSE(missing.ReadInt32(value));
     EXPECT_EQ(value, 0);
     EXPECT_FALSE(missing.WriteInt32(1));
-    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr); // reading never creates the file
+    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);  // reading never creates the file
 
     {
         Core::DiskFile out(path.c_str(), Core::DiskFile::WriteMode);
@@ -153,7 +153,7 @@ TEST(CoreDiskFile, ModesOpenReadWriteOrNothing)
         EXPECT_TRUE(in.ReadUInt8(byte));
         EXPECT_EQ(byte, 7);
         EXPECT_FALSE(in.HasFailed());
-        EXPECT_FALSE(in.ReadUInt8(byte)); // end of file
+        EXPECT_FALSE(in.ReadUInt8(byte));  // end of file
         EXPECT_TRUE(in.HasFailed());
     }
 
@@ -179,4 +179,4 @@ TEST(CoreDiskFile, AStringLongerThanTheFileFailsWithoutReading)
     std::remove(path.c_str());
 }
 
-} // namespace
+}  // namespace

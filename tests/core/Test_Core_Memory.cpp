@@ -65,7 +65,7 @@ TEST(CoreSmallBlockAllocator, PoolsServeUpTo4095BytesAndTheHeapAbove)
 
 TEST(CoreSmallBlockAllocator, TinyRequestsGetPointerSizedBlocksFromTheirOwnPools)
 {
-    constexpr std::size_t Count = 300; // more than one chunk
+    constexpr std::size_t Count = 300;  // more than one chunk
     for (std::size_t size = 0; size <= 4; ++size) {
         SCOPED_TRACE(size);
         EXPECT_EQ(SmallBlockAllocator::GetBlockSize(size), sizeof(void*));
@@ -89,7 +89,7 @@ TEST(CoreSmallBlockAllocator, TinyRequestsGetPointerSizedBlocksFromTheirOwnPools
 
 TEST(CoreSmallBlockAllocator, The257thBlockGrowsASecondChunkAndReleasedBlocksAreReusedFirst)
 {
-    constexpr std::size_t Size = 3071; // used by no other test
+    constexpr std::size_t Size = 3071;  // used by no other test
     ASSERT_EQ(Pools().GetChunkCount(Size), 0u);
     std::vector<void*> blocks;
     for (std::size_t i = 0; i < SmallBlockAllocator::BlocksPerChunk; ++i)
@@ -103,12 +103,12 @@ TEST(CoreSmallBlockAllocator, The257thBlockGrowsASecondChunkAndReleasedBlocksAre
     EXPECT_EQ(Core::AllocateFromPool(Size), released);
     for (void* block : blocks)
         Core::ReleaseToPool(block, Size);
-    EXPECT_EQ(Pools().GetChunkCount(Size), 2u); // chunks stay for reuse
+    EXPECT_EQ(Pools().GetChunkCount(Size), 2u);  // chunks stay for reuse
 }
 
 TEST(CoreSmallBlockAllocator, OddSizedBlocksKeepTheirContentsAcrossReleaseAndReuse)
 {
-    constexpr std::size_t Size = 13; // not pointer-aligned: the free-list link is unaligned
+    constexpr std::size_t Size = 13;  // not pointer-aligned: the free-list link is unaligned
     constexpr std::size_t Count = 600;
     std::vector<unsigned char*> blocks(Count);
     for (std::size_t i = 0; i < Count; ++i) {
@@ -134,7 +134,7 @@ TEST(CoreSmallBlockAllocator, BaseObjectsLiveInThePoolOfTheirClassSize)
     EXPECT_TRUE(Pools().Owns(object, sizeof(Blob<40>)));
     delete object;
     auto* tracked = new (__FILE__, __LINE__) Blob<40>();
-    EXPECT_EQ(static_cast<void*>(tracked), static_cast<void*>(object)); // last released, first reused
+    EXPECT_EQ(static_cast<void*>(tracked), static_cast<void*>(object));  // last released, first reused
     delete tracked;
     auto* large = new Blob<5000>();
     EXPECT_FALSE(Pools().Owns(large, sizeof(Blob<5000>)));
@@ -169,7 +169,7 @@ TEST(CoreMemory, HeapExhaustionRaisesBadAllocation)
         {"global new[]", [] { return ::operator new[](Impossible); }},
         {"tracked new", [] { return ::operator new(Impossible, __FILE__, __LINE__); }},
         {"tracked new[]", [] { return ::operator new[](Impossible, __FILE__, __LINE__); }},
-        {"aligned new", [] { return ::operator new(Impossible, std::align_val_t{64}); }},
+        {"aligned new", [] { return ::operator new (Impossible, std::align_val_t{64}); }},
         {"class new", [] { return Core::Base::operator new(Impossible); }},
         {"pool allocate", [] { return Core::AllocateFromPool(Impossible); }},
     };
@@ -252,7 +252,7 @@ TEST(CoreMemoryDeathTest, ReleasingABlockWithTheWrongSizeIsCaught)
 {
 #ifndef NDEBUG
     void* block = Core::AllocateFromPool(24);
-    void* other = Core::AllocateFromPool(40); // the 40-byte pool exists but does not own block
+    void* other = Core::AllocateFromPool(40);  // the 40-byte pool exists but does not own block
     EXPECT_DEATH(Core::ReleaseToPool(block, 40), "Owns");
     Core::ReleaseToPool(other, 40);
     Core::ReleaseToPool(block, 24);
@@ -261,4 +261,4 @@ TEST(CoreMemoryDeathTest, ReleasingABlockWithTheWrongSizeIsCaught)
 #endif
 }
 
-} // namespace
+}  // namespace

@@ -49,7 +49,7 @@ TEST(CoreObject, CountStartsAtZeroAndTheLastReleaseDestroysOnce)
     EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
 
     Core::Ptr<Tracked> empty;
-    empty.Reset(); // a release through a null reference does nothing
+    empty.Reset();  // a release through a null reference does nothing
     empty = nullptr;
     EXPECT_FALSE(empty);
 }
@@ -58,7 +58,7 @@ TEST(CoreObject, CopiesStartUncountedAndCloneIsAPlainObject)
 {
     Core::Ptr<Tracked> original(new Tracked());
     Core::Ptr<Tracked> copy(new Tracked(*original));
-    EXPECT_EQ(copy->GetReferenceCount(), 1); // the source's count was not copied
+    EXPECT_EQ(copy->GetReferenceCount(), 1);  // the source's count was not copied
     *copy = *original;
     EXPECT_EQ(copy->GetReferenceCount(), 1);
 
@@ -75,7 +75,7 @@ TEST(CoreObject, AssignmentAddsTheNewReferenceBeforeReleasingTheOld)
 {
     int destroyed = 0;
     Core::Ptr<Tracked> holder(new Tracked(&destroyed));
-    holder = holder.Get(); // self-assignment keeps the only reference
+    holder = holder.Get();  // self-assignment keeps the only reference
     const Core::Ptr<Tracked>& same = holder;
     holder = same;
     EXPECT_EQ(destroyed, 0);
@@ -85,7 +85,7 @@ TEST(CoreObject, AssignmentAddsTheNewReferenceBeforeReleasingTheOld)
     holder->child = new Tracked(&destroyed);
     Tracked* child = holder->child.Get();
     holder = child;
-    EXPECT_EQ(destroyed, 1); // the parent
+    EXPECT_EQ(destroyed, 1);  // the parent
     EXPECT_EQ(holder.Get(), child);
     EXPECT_EQ(child->GetReferenceCount(), 1);
 }
@@ -104,7 +104,7 @@ TEST(CoreObject, PushToLuaGivesAUserdataHoldingTheAddressWithTheObjectMetatable)
     ASSERT_NE(lua_getmetatable(state, -1), 0);
     luaL_getmetatable(state, "Object");
     EXPECT_TRUE(lua_rawequal(state, -1, -2));
-    EXPECT_EQ(object->GetReferenceCount(), 1); // the userdata holds no reference
+    EXPECT_EQ(object->GetReferenceCount(), 1);  // the userdata holds no reference
     EXPECT_EQ(object->GetScript(), nullptr);
     lua_close(state);
 }
@@ -133,7 +133,7 @@ TEST(CoreRefPtrVector, ElementsHoldReferencesAndCapacityGrowsByHalf)
     vector.erase(vector.begin() + 1, vector.begin() + 2);
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(vector.size(), 6u);
-    EXPECT_EQ(vector[1].Get(), kept); // order kept
+    EXPECT_EQ(vector[1].Get(), kept);  // order kept
     EXPECT_EQ(vector[2].Get(), after);
 
     vector.insert(vector.begin(), Core::Ptr<Tracked>(new Tracked(&destroyed)));
@@ -157,14 +157,14 @@ TEST(CoreHeapVectors, TidyReleasesEverythingAndFreesTheStorage)
     EXPECT_EQ(outside->GetReferenceCount(), 1);
 
     Core::HeapVector<float> delays{0.1f, 0.2f, 0.3f};
-    delays.push_back(delays[0]); // an element of the array itself, across a growth
+    delays.push_back(delays[0]);  // an element of the array itself, across a growth
     EXPECT_EQ(delays.size(), 4u);
     EXPECT_FLOAT_EQ(delays[3], 0.1f);
     delays.Tidy();
     EXPECT_TRUE(delays.empty());
     EXPECT_EQ(delays.capacity(), 0u);
-    delays.push_back(1.0f); // usable again
+    delays.push_back(1.0f);  // usable again
     EXPECT_EQ(delays.size(), 1u);
 }
 
-} // namespace
+}  // namespace

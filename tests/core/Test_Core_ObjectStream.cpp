@@ -139,8 +139,8 @@ TEST(CoreObjectStream, WritesPresenceNameAndIdWithDataOnlyAtTheFirstReference)
     AppendReference(nodeExpected, "CoreTest::Node", 1);
     AppendInt32(nodeExpected, 7);
     AppendText(nodeExpected, "n");
-    nodeExpected.push_back(0); // first
-    nodeExpected.push_back(0); // second
+    nodeExpected.push_back(0);  // first
+    nodeExpected.push_back(0);  // second
     AppendReference(nodeExpected, "CoreTest::Node", 1);
     EXPECT_EQ(BytesOf(nodeFile), nodeExpected);
 }
@@ -205,12 +205,12 @@ void ExpectGraph(const Core::Ptr<Node>& root)
     EXPECT_EQ(a->value, 2);
     EXPECT_EQ(a->label, "");
     EXPECT_EQ(b->label, "a label longer than fifteen bytes");
-    EXPECT_EQ(a->first, b->first); // shared stays shared
+    EXPECT_EQ(a->first, b->first);  // shared stays shared
     ASSERT_TRUE(a->first);
     EXPECT_EQ(a->first->value, -4);
-    EXPECT_EQ(a->first->first, a->first); // self reference
+    EXPECT_EQ(a->first->first, a->first);  // self reference
     EXPECT_FALSE(a->second);
-    EXPECT_EQ(b->second, root); // back reference to the object being loaded
+    EXPECT_EQ(b->second, root);  // back reference to the object being loaded
 }
 
 TEST(CoreObjectStream, GraphRoundTripsThroughMemory)
@@ -269,7 +269,7 @@ TEST(CoreObjectStream, GraphRoundTripsThroughADiskFile)
         EXPECT_FALSE(in.HasFailed());
         BreakGraph(loaded);
 
-        in.Close(); // closing empties the table
+        in.Close();  // closing empties the table
         EXPECT_EQ(in.GetObjectTableSize(), 0u);
         EXPECT_TRUE(in.HasFailed());
     }
@@ -379,7 +379,7 @@ std::vector<BadStream> BadStreams()
     AppendReference(wrongType, "CoreTest::Node", 1);
     AppendInt32(wrongType, 5);
     AppendInt32(wrongType, 0);
-    AppendReference(wrongType, "CoreTest::Leaf", 2); // first must be a Node
+    AppendReference(wrongType, "CoreTest::Leaf", 2);  // first must be a Node
     AppendInt32(wrongType, 0);
     wrongType.push_back(0);
     cases.push_back({"reference of the wrong class", wrongType});
@@ -430,7 +430,7 @@ TEST(CoreObjectStream, NestingUpToTheBoundIsRead)
 TEST(CoreObjectStream, NullAndBackReferencesToUnseenIdsAreNotErrors)
 {
     Bytes bytes{0};
-    AppendReference(bytes, "Object", 41); // ids need not start at 1 in a foreign stream
+    AppendReference(bytes, "Object", 41);  // ids need not start at 1 in a foreign stream
     AppendReference(bytes, "Object", 41);
     Core::MemoryFile file(bytes.data(), bytes.size());
     EXPECT_EQ(file.ReadObject(), nullptr);
@@ -441,4 +441,4 @@ TEST(CoreObjectStream, NullAndBackReferencesToUnseenIdsAreNotErrors)
     EXPECT_FALSE(file.HasFailed());
 }
 
-} // namespace
+}  // namespace

@@ -54,7 +54,7 @@ TEST(CoreString, SubstringFromAndFileName)
     EXPECT_EQ(Core::GetFileName("dir\\sub\\file.txt"), "file.txt");
     EXPECT_EQ(Core::GetFileName("file.txt"), "file.txt");
     EXPECT_EQ(Core::GetFileName("dir\\"), "");
-    EXPECT_EQ(Core::GetFileName("a/b.txt"), "a/b.txt"); // only backslashes separate
+    EXPECT_EQ(Core::GetFileName("a/b.txt"), "a/b.txt");  // only backslashes separate
 }
 
 TEST(CoreString, NumbersAreFormattedAsPrintfWouldInTheCLocale)
@@ -93,7 +93,7 @@ TEST(CoreString, ConcatenationAppendAndComparison)
     EXPECT_EQ(text.find("cd"), 2u);
     EXPECT_EQ(text.find("zz"), Core::String::npos);
     EXPECT_TRUE(Core::String("abc") < Core::String("abd"));
-    EXPECT_TRUE(Core::String("\xe9") > Core::String("z")); // bytes compare unsigned
+    EXPECT_TRUE(Core::String("\xe9") > Core::String("z"));  // bytes compare unsigned
     Core::String tail = text.substr(4);
     EXPECT_EQ(tail, "ef");
 
@@ -109,4 +109,4 @@ TEST(CoreString, ToWideMapsEveryByteToOneCharacter)
     EXPECT_EQ(wide.size(), path.size());
 }
 
-} // namespace
+}  // namespace

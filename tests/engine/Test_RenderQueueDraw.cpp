@@ -11,6 +11,7 @@
 #include "engine/Engine_TextRenderContext.h"
 #include "engine/Engine_Viewport.h"
 #include "engine/Internal_RenderQueue.h"
+#include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_ColorMaskState.h"
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_ParticleEffect.h"
@@ -19,7 +20,6 @@
 #include "renderer/Renderer_ScissorState.h"
 #include "renderer/Renderer_Technique.h"
 #include "renderer/Renderer_TextureCache.h"
-#include "renderer/Internal_TextureOGL.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +130,7 @@ struct PassFrame {
     Renderer::ScissorState scissor;
 
     explicit PassFrame(const Renderer::IRenderer& renderer)
-        : view(renderer.GetViewMatrix()), projection(renderer.GetProjectionMatrix()),
-          viewport(renderer.GetViewport())
+        : view(renderer.GetViewMatrix()), projection(renderer.GetProjectionMatrix()), viewport(renderer.GetViewport())
     {
         renderer.GetScissorState(scissor);
     }
@@ -179,10 +178,10 @@ TEST_F(RenderQueueDraw, FlushDrawsBackgroundThenOpaqueThenTransparent)
     FlushAndClear();
     before.ExpectSameAs(*renderer);
 
-    EXPECT_TRUE(IsNear(ReadPixel(10, 64), 255, 0, 0)) << ReadPixel(10, 64);      // background only
-    EXPECT_TRUE(IsNear(ReadPixel(28, 64), 0, 255, 0)) << ReadPixel(28, 64);      // opaque only
-    EXPECT_TRUE(IsNear(ReadPixel(50, 64), 0, 128, 128)) << ReadPixel(50, 64);    // sprite over opaque
-    EXPECT_TRUE(IsNear(ReadPixel(88, 64), 128, 0, 128)) << ReadPixel(88, 64);    // sprite over background
+    EXPECT_TRUE(IsNear(ReadPixel(10, 64), 255, 0, 0)) << ReadPixel(10, 64);    // background only
+    EXPECT_TRUE(IsNear(ReadPixel(28, 64), 0, 255, 0)) << ReadPixel(28, 64);    // opaque only
+    EXPECT_TRUE(IsNear(ReadPixel(50, 64), 0, 128, 128)) << ReadPixel(50, 64);  // sprite over opaque
+    EXPECT_TRUE(IsNear(ReadPixel(88, 64), 128, 0, 128)) << ReadPixel(88, 64);  // sprite over background
     EXPECT_TRUE(IsNear(ReadPixel(64, 120), 255, 0, 0)) << ReadPixel(64, 120);
     EXPECT_EQ(queue->GetBackgrounds().size(), 0u);
     EXPECT_EQ(queue->GetTransparentItems().size(), 0u);
@@ -199,8 +198,8 @@ TEST_F(RenderQueueDraw, TransparentItemsDrawFarToNearAndEqualDepthsInQueueOrder)
         bool redQueuedFirst;
         bool blueOnTop;
     };
-    const Case cases[] = {{0.5f, 0.0f, true, false}, {0.0f, 0.5f, false, true}, {0.0f, 0.0f, true, true},
-                          {0.0f, 0.0f, false, false}};
+    const Case cases[] = {
+        {0.5f, 0.0f, true, false}, {0.0f, 0.5f, false, true}, {0.0f, 0.0f, true, true}, {0.0f, 0.0f, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.redZ << " " << c.blueZ << " " << c.redQueuedFirst);
         RenderItem red = Sprite(0.0f, 0.0f, 1.0f, Math::Color(1.0f, 0.0f, 0.0f, 0.5f));

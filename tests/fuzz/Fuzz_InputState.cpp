@@ -46,8 +46,7 @@ void Check(bool condition)
 
 int32_t ReadInt32(const uint8_t* bytes)
 {
-    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                   uint32_t(bytes[3]) << 24);
+    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
 }
 
 Input::KeyRecord RecordFromBytes(const uint8_t* bytes)
@@ -110,8 +109,7 @@ PairLists ReadPairLists(Span span)
 
 bool SameRecord(const Input::KeyRecord& a, const Input::KeyRecord& b)
 {
-    return a.pressed == b.pressed && a.triggered == b.triggered && a.downEdge == b.downEdge &&
-           a.released == b.released;
+    return a.pressed == b.pressed && a.triggered == b.triggered && a.downEdge == b.downEdge && a.released == b.released;
 }
 
 // What the queries answer for every engine code, as records (the held latch is not visible).
@@ -223,12 +221,24 @@ public:
     void Run(int tag, Span span)
     {
         switch (tag % OperationCount) {
-        case 0: KeyboardNetwork(span); break;
-        case 1: KeyStates(span); break;
-        case 2: MouseNetwork(span); break;
-        case 3: MouseNetworkBlock(span); break;
-        case 4: MouseReplay(span); break;
-        default: LocalPoll(span); break;
+        case 0:
+            KeyboardNetwork(span);
+            break;
+        case 1:
+            KeyStates(span);
+            break;
+        case 2:
+            MouseNetwork(span);
+            break;
+        case 3:
+            MouseNetworkBlock(span);
+            break;
+        case 4:
+            MouseReplay(span);
+            break;
+        default:
+            LocalPoll(span);
+            break;
         }
         CheckFirstCodes(*localKeyboard);
         CheckFirstCodes(*remoteKeyboard);

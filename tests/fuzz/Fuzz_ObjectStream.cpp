@@ -140,7 +140,7 @@ CORE_REGISTER_CLASS(FuzzNode, "FuzzNode");
 CORE_REGISTER_CLASS(FuzzLeaf, "FuzzLeaf");
 CORE_REGISTER_CLASS(FuzzList, "FuzzList");
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -36,8 +36,7 @@ protected:
     };
     Flags Read(int code) const
     {
-        return {keyboard->IsPressed(code), keyboard->IsTriggered(code), keyboard->IsDown(code),
-                keyboard->IsUp(code)};
+        return {keyboard->IsPressed(code), keyboard->IsTriggered(code), keyboard->IsDown(code), keyboard->IsUp(code)};
     }
 
     PAL::TestInputSource source;
@@ -54,14 +53,10 @@ TEST_F(KeyboardTest, KeyFlagsFollowTheUpdates)
     // Triggered and the down edge last the first update only; released lasts one update, and a key pressed
     // again right after its release is no longer released.
     const Step steps[] = {
-        {"idle", false, false, false, false, false},
-        {"first held", true, true, true, true, false},
-        {"second held", true, true, false, false, false},
-        {"third held", true, true, false, false, false},
-        {"released", false, false, false, false, true},
-        {"pressed again", true, true, true, true, false},
-        {"released again", false, false, false, false, true},
-        {"idle after release", false, false, false, false, false},
+        {"idle", false, false, false, false, false},          {"first held", true, true, true, true, false},
+        {"second held", true, true, false, false, false},     {"third held", true, true, false, false, false},
+        {"released", false, false, false, false, true},       {"pressed again", true, true, true, true, false},
+        {"released again", false, false, false, false, true}, {"idle after release", false, false, false, false, false},
     };
     for (const Step& step : steps) {
         source.SetKeyDown(VkA, step.held);
@@ -234,10 +229,10 @@ TEST_F(KeyboardTest, KeyToCharFollowsShiftCapsLockAndNumLock)
         char expected;
     };
     const Case cases[] = {
-        {false, false, false, false, CodeA, 'a'}, {true, false, false, false, CodeA, 'A'},
-        {false, true, false, false, CodeA, 'A'},  {false, false, true, false, CodeA, 'A'},
-        {true, false, true, false, CodeA, 'a'},   {true, false, false, false, 44, '!'},
-        {false, false, true, false, 44, '1'},     {false, false, false, true, CodeNumPad0, '0'},
+        {false, false, false, false, CodeA, 'a'},     {true, false, false, false, CodeA, 'A'},
+        {false, true, false, false, CodeA, 'A'},      {false, false, true, false, CodeA, 'A'},
+        {true, false, true, false, CodeA, 'a'},       {true, false, false, false, 44, '!'},
+        {false, false, true, false, 44, '1'},         {false, false, false, true, CodeNumPad0, '0'},
         {false, false, false, false, CodeNumPad0, 0}, {false, false, false, true, 97, '.'},
         {true, false, false, false, 163, '|'},
     };

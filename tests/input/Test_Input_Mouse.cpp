@@ -127,8 +127,8 @@ TEST_F(MouseTest, ButtonFlagsFollowTheUpdates)
         bool pressed, triggered, down, up;
     };
     const Step steps[] = {
-        {"first held", true, true, true, true, false},   {"second held", true, true, false, false, false},
-        {"third held", true, true, false, false, false}, {"released", false, false, false, false, true},
+        {"first held", true, true, true, true, false},    {"second held", true, true, false, false, false},
+        {"third held", true, true, false, false, false},  {"released", false, false, false, false, true},
         {"pressed again", true, true, true, true, false}, {"released again", false, false, false, false, true},
         {"idle", false, false, false, false, false},
     };
@@ -257,11 +257,11 @@ TEST_F(MouseTest, RemoteMouseRejectsBlocksOfTheWrongSize)
 {
     Core::Ptr<Input::Mouse> remote = Input::CreateRemoteMouse();
     std::vector<uint8_t> block(BlockBytes + 1, 0);
-    block[0] = 1;                        // left pressed
+    block[0] = 1;  // left pressed
     const int32_t x = 321, y = -5;
     std::memcpy(block.data() + 16, &x, 4);
     std::memcpy(block.data() + 20, &y, 4);
-    block[24] = 2;                       // flag bytes other than 0 and 1
+    block[24] = 2;  // flag bytes other than 0 and 1
     block[25] = 0xFF;
     block[26] = 0x80;
     for (size_t size : {BlockBytes - 1, BlockBytes + 1}) {

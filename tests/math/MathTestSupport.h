@@ -24,15 +24,15 @@ inline void PrintTo(const Vector3D& v, std::ostream* out)
     *out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }
 
-} // namespace Math
+}  // namespace Math
 
 namespace MathTest {
 
 // An output value no operation computes: a result left unwritten keeps it.
 inline const Math::Vector2D Untouched(-777.0f, 888.0f);
 
-inline ::testing::AssertionResult Near(
-    const Math::Vector2D& actual, const Math::Vector2D& expected, float tolerance = 1e-5f)
+inline ::testing::AssertionResult Near(const Math::Vector2D& actual, const Math::Vector2D& expected,
+                                       float tolerance = 1e-5f)
 {
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance)
         return ::testing::AssertionSuccess();
@@ -40,8 +40,8 @@ inline ::testing::AssertionResult Near(
                                          << ", " << expected.y << ")";
 }
 
-inline ::testing::AssertionResult Near(
-    const Math::Vector3D& actual, const Math::Vector3D& expected, float tolerance = 1e-5f)
+inline ::testing::AssertionResult Near(const Math::Vector3D& actual, const Math::Vector3D& expected,
+                                       float tolerance = 1e-5f)
 {
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
         std::fabs(actual.z - expected.z) <= tolerance)
@@ -65,4 +65,4 @@ inline std::array<float, 9> Elements(const Math::Matrix3x3& m)
     return {m.Ma00, m.Ma01, m.Ma02, m.Ma10, m.Ma11, m.Ma12, m.Ma20, m.Ma21, m.Ma22};
 }
 
-} // namespace MathTest
+}  // namespace MathTest

@@ -63,4 +63,4 @@ TEST(Circle2D, DefaultsToTheUnitCircle)
     EXPECT_EQ(circle.GetScript(), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -107,30 +107,30 @@ TEST(MathDegenerate, CircleTestsWriteFinitePointsForTheirCodes)
         Vector2D points[2] = {Untouched, Untouched};
 
         const int circles = circle.ClassifyToCircle(other, points);
-        EXPECT_TRUE((std::set<int> {2, 3, 15, 19, 26, 27, 28}).count(circles)) << circles;
+        EXPECT_TRUE((std::set<int>{2, 3, 15, 19, 26, 27, 28}).count(circles)) << circles;
         ExpectCirclePoints(circles, points, {27, 28}, {15});
 
         const LineSegment2D segment = source.Segment();
         Vector2D segmentPoints[2] = {Untouched, Untouched};
         const int segmentCode = segment.ClassifyToCircle(circle, segmentPoints);
-        EXPECT_TRUE((std::set<int> {1, 13, 14, 15}).count(segmentCode)) << segmentCode;
+        EXPECT_TRUE((std::set<int>{1, 13, 14, 15}).count(segmentCode)) << segmentCode;
         ExpectCirclePoints(segmentCode, segmentPoints, {13, 14}, {15});
 
         const Ray2D ray(source.Point(), source.Direction());
         Vector2D rayPoints[2] = {Untouched, Untouched};
         const int rayCode = ray.ClassifyToCircle(circle, rayPoints);
-        EXPECT_TRUE((std::set<int> {1, 14, 15}).count(rayCode)) << rayCode;
+        EXPECT_TRUE((std::set<int>{1, 14, 15}).count(rayCode)) << rayCode;
         ExpectCirclePoints(rayCode, rayPoints, {14}, {15});
 
         const Line2D line(source.Point(), source.Direction());
         Vector2D linePoints[2] = {Untouched, Untouched};
         const int lineCode = line.ClassifyToCircle(circle, linePoints);
-        EXPECT_TRUE((std::set<int> {0, 1, 13}).count(lineCode)) << lineCode;
+        EXPECT_TRUE((std::set<int>{0, 1, 13}).count(lineCode)) << lineCode;
         ExpectCirclePoints(lineCode, linePoints, {13}, {0});
 
         Vector2D touching[3] = {Untouched, Untouched, Untouched};
-        const bool tangent[3] = {
-            segment.Tangent(circle, touching[0]), ray.Tangent(circle, touching[1]), line.Tangent(circle, touching[2])};
+        const bool tangent[3] = {segment.Tangent(circle, touching[0]), ray.Tangent(circle, touching[1]),
+                                 line.Tangent(circle, touching[2])};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(tangent[i], Written(touching[i])) << "shape " << i;
             EXPECT_TRUE(!tangent[i] || Finite(touching[i])) << "shape " << i;
@@ -150,26 +150,26 @@ TEST(MathDegenerate, PairTestsWriteFiniteOutputsForTheirCodes)
         LineSegment2D other = source.Segment();
         if (source.Pick(2) == 0) {
             const Vector2D d = segment.GetDirection();
-            other = LineSegment2D(
-                segment.GetPointA() + d * source.Coordinate(), segment.GetPointA() + d * source.Coordinate());
+            other = LineSegment2D(segment.GetPointA() + d * source.Coordinate(),
+                                  segment.GetPointA() + d * source.Coordinate());
         }
 
         Vector2D point = Untouched;
         LineSegment2D overlap = untouchedSegment;
         const int code = segment.ClassifyToLineSegment(other, point, overlap);
-        EXPECT_TRUE((std::set<int> {0, 1, 19, 20, 21}).count(code)) << code;
+        EXPECT_TRUE((std::set<int>{0, 1, 19, 20, 21}).count(code)) << code;
         EXPECT_EQ(Written(point), code == 0) << code;
         EXPECT_EQ(overlap != untouchedSegment, code == 19) << code;
         EXPECT_TRUE(!Written(point) || Finite(point));
         EXPECT_TRUE(overlap == untouchedSegment || Finite(overlap));
-        EXPECT_TRUE((std::set<int> {0, 1, 19, 20, 21}).count(Math::ClassifyLineSegments(segment, other)));
+        EXPECT_TRUE((std::set<int>{0, 1, 19, 20, 21}).count(Math::ClassifyLineSegments(segment, other)));
 
         const Ray2D ray(source.Pick(2) ? segment.GetPointB() : source.Point(),
-            source.Pick(2) ? segment.GetDirection() : source.Direction());
+                        source.Pick(2) ? segment.GetDirection() : source.Direction());
         point = Untouched;
         overlap = untouchedSegment;
         const int rayCode = segment.ClassifyToRay(ray, point, overlap);
-        EXPECT_TRUE((std::set<int> {0, 1, 19, 20, 21}).count(rayCode)) << rayCode;
+        EXPECT_TRUE((std::set<int>{0, 1, 19, 20, 21}).count(rayCode)) << rayCode;
         EXPECT_EQ(Written(point), rayCode == 0) << rayCode;
         EXPECT_EQ(overlap != untouchedSegment, rayCode == 19) << rayCode;
         EXPECT_TRUE(!Written(point) || Finite(point));
@@ -178,18 +178,18 @@ TEST(MathDegenerate, PairTestsWriteFiniteOutputsForTheirCodes)
         const Line2D line(ray.GetOrigin(), ray.GetDirection());
         point = Untouched;
         const int lineCode = segment.ClassifyToLine(line, point);
-        EXPECT_TRUE((std::set<int> {0, 1, 19, 20}).count(lineCode)) << lineCode;
+        EXPECT_TRUE((std::set<int>{0, 1, 19, 20}).count(lineCode)) << lineCode;
         EXPECT_EQ(Written(point), lineCode == 0) << lineCode;
         EXPECT_TRUE(!Written(point) || Finite(point));
 
-        const Ray2D otherRay(
-            source.Pick(2) ? ray.GetOrigin() + ray.GetDirection() * source.Coordinate() : source.Point(),
-            source.Pick(2) ? ray.GetDirection() * source.Coordinate() : source.Direction());
+        const Ray2D otherRay(source.Pick(2) ? ray.GetOrigin() + ray.GetDirection() * source.Coordinate()
+                                            : source.Point(),
+                             source.Pick(2) ? ray.GetDirection() * source.Coordinate() : source.Direction());
         point = Untouched;
         LineSegment2D between = untouchedSegment;
         Ray2D common = untouchedRay;
         const int raysCode = ray.ClassifyToRay(otherRay, point, between, common);
-        EXPECT_TRUE((std::set<int> {0, 1, 20, 21, 22, 23}).count(raysCode)) << raysCode;
+        EXPECT_TRUE((std::set<int>{0, 1, 20, 21, 22, 23}).count(raysCode)) << raysCode;
         EXPECT_EQ(Written(point), raysCode == 0) << raysCode;
         EXPECT_EQ(between != untouchedSegment, raysCode == 22) << raysCode;
         EXPECT_EQ(common != untouchedRay, raysCode == 23) << raysCode;
@@ -198,16 +198,16 @@ TEST(MathDegenerate, PairTestsWriteFiniteOutputsForTheirCodes)
         const Line2D otherLine(otherRay.GetOrigin(), otherRay.GetDirection());
         point = Untouched;
         const int linesCode = line.ClassifyToLine(otherLine, point);
-        EXPECT_TRUE((std::set<int> {0, 19, 20}).count(linesCode)) << linesCode;
+        EXPECT_TRUE((std::set<int>{0, 19, 20}).count(linesCode)) << linesCode;
         EXPECT_EQ(Written(point), linesCode == 0) << linesCode;
         EXPECT_TRUE(!Written(point) || Finite(point));
 
         point = Untouched;
         const int lineRayCode = line.ClassifyToRay(otherRay, point);
-        EXPECT_TRUE((std::set<int> {0, 1, 19, 20}).count(lineRayCode)) << lineRayCode;
+        EXPECT_TRUE((std::set<int>{0, 1, 19, 20}).count(lineRayCode)) << lineRayCode;
         EXPECT_EQ(Written(point), lineRayCode == 0) << lineRayCode;
         EXPECT_TRUE(!Written(point) || Finite(point));
     }
 }
 
-} // namespace
+}  // namespace

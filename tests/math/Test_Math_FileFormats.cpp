@@ -57,7 +57,7 @@ TEST(MathFileFormats, Vector2DIsXThenY)
 {
     Core::MemoryFile file;
     file << Vector2D(1.5f, -2.25f);
-    EXPECT_EQ(BytesOf(file), (std::vector<std::uint8_t> {0x00, 0x00, 0xC0, 0x3F, 0x00, 0x00, 0x10, 0xC0}));
+    EXPECT_EQ(BytesOf(file), (std::vector<std::uint8_t>{0x00, 0x00, 0xC0, 0x3F, 0x00, 0x00, 0x10, 0xC0}));
 
     Vector2D read;
     file >> read;
@@ -73,11 +73,11 @@ TEST(MathFileFormats, LayoutsMatchTheirFieldOrder)
 
     Core::MemoryFile matrix3;
     EXPECT_TRUE(Math::Matrix3x3(1, 2, 3, 4, 5, 6, 7, 8, 9).Save(matrix3));
-    EXPECT_EQ(BytesOf(matrix3), FloatBytes({1, 2, 3, 4, 5, 6, 7, 8, 9})); // 36 bytes, row by row
+    EXPECT_EQ(BytesOf(matrix3), FloatBytes({1, 2, 3, 4, 5, 6, 7, 8, 9}));  // 36 bytes, row by row
 
     Core::MemoryFile matrix4;
     matrix4 << Math::TranslationMatrix(7.0f, 8.0f, 9.0f);
-    EXPECT_EQ(BytesOf(matrix4), FloatBytes({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1})); // column-major
+    EXPECT_EQ(BytesOf(matrix4), FloatBytes({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}));  // column-major
 
     Core::MemoryFile segment;
     EXPECT_TRUE(Math::LineSegment2D(Vector2D(1, 2), Vector2D(3, 4)).Save(segment));
@@ -187,4 +187,4 @@ TEST(MathFileFormats, ShortRecordsLeaveTheValueUnchanged)
     }
 }
 
-} // namespace
+}  // namespace

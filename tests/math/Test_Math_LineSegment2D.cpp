@@ -59,8 +59,12 @@ TEST(LineSegment2D, ClassifyToLineSegment)
         {"equal length: this projected onto the other", base, Seg(V(0, 0.05f), V(10, 0.05f)), 19, {}, base},
         {"parallel beyond the collinear bound", base, Seg(V(0, 0.5f), V(10, 0.5f)), 20, {}, {}},
         // A cross product of exactly the tolerance counts as parallel: 19, not a crossing at (0, 0).
-        {"cross product on the tolerance", Seg(V(0, 0), V(1, 0)), Seg(V(0, 0), V(1, 0.0005f)), 19, {},
-            Seg(V(0, 0), V(1, 0))},
+        {"cross product on the tolerance",
+         Seg(V(0, 0), V(1, 0)),
+         Seg(V(0, 0), V(1, 0.0005f)),
+         19,
+         {},
+         Seg(V(0, 0), V(1, 0))},
         {"cross product past the tolerance", Seg(V(0, 0), V(1, 0)), Seg(V(0, 0), V(1, 0.001f)), 0, V(0, 0), {}},
         {"zero-length segment on the other", Seg(V(5, 0), V(5, 0)), base, 19, {}, Seg(V(5, 0), V(5, 0))},
         {"zero-length segment beside the other", base, Seg(V(5, 0.5f), V(5, 0.5f)), 20, {}, {}},
@@ -157,10 +161,8 @@ TEST(LineSegment2D, TangentAllowsTheToleranceWithinTheSegment)
         std::optional<V> point;
     };
     const Case cases[] = {
-        {"touching", Seg(V(0, 1), V(10, 1)), V(5, 1)},
-        {"touching point past the end", Seg(V(0, 1), V(4, 1)), {}},
-        {"crossing", Seg(V(0, 0), V(10, 0)), {}},
-        {"apart", Seg(V(0, 1.1f), V(10, 1.1f)), {}},
+        {"touching", Seg(V(0, 1), V(10, 1)), V(5, 1)}, {"touching point past the end", Seg(V(0, 1), V(4, 1)), {}},
+        {"crossing", Seg(V(0, 0), V(10, 0)), {}},      {"apart", Seg(V(0, 1.1f), V(10, 1.1f)), {}},
         {"zero length", Seg(V(6, 0), V(6, 0)), {}},
     };
     for (const Case& c : cases) {
@@ -248,13 +250,13 @@ TEST(LineSegment2D, DirectionTestsIncludeTheToleranceBound)
     const Seg base(V(0, 0), V(1, 0));
     EXPECT_TRUE(base.Perpendicular(Seg(V(3, 3), V(3.0005f, 4))));
     EXPECT_FALSE(base.Perpendicular(Seg(V(0, 0), V(0.001f, 1))));
-    EXPECT_TRUE(base.Parallel(Seg(V(0, 0), V(2, 0.0005f)))); // cross product 0.0005
+    EXPECT_TRUE(base.Parallel(Seg(V(0, 0), V(2, 0.0005f))));  // cross product 0.0005
     EXPECT_FALSE(base.Parallel(Seg(V(0, 0), V(2, 0.001f))));
 
     EXPECT_TRUE(base.Alligned(Seg(V(5, 0), V(9, 0))));
-    EXPECT_FALSE(base.Alligned(Seg(V(5, 0.001f), V(9, 0.001f)))); // parallel, another line
+    EXPECT_FALSE(base.Alligned(Seg(V(5, 0.001f), V(9, 0.001f))));  // parallel, another line
     EXPECT_TRUE(Seg(V(7, 0), V(7, 0)).Alligned(base));
-    EXPECT_FALSE(Seg(V(7, 1), V(7, 1)).Alligned(base)); // a lone point beside the line
+    EXPECT_FALSE(Seg(V(7, 1), V(7, 1)).Alligned(base));  // a lone point beside the line
 }
 
 TEST(LineSegment2D, AngleBetweenIsInRadians)
@@ -266,4 +268,4 @@ TEST(LineSegment2D, AngleBetweenIsInRadians)
     EXPECT_TRUE(std::isnan(Seg(V(1, 1), V(1, 1)).AngleBetween(Seg(V(0, 0), V(2, 2)))));
 }
 
-} // namespace
+}  // namespace

@@ -33,14 +33,15 @@ Matrix4x4 FromRows(const float (&rows)[4][4])
     for (int i = 0; i < 16; ++i)
         if (std::fabs(actual.m[i] - expected.m[i]) > tolerance)
             return ::testing::AssertionFailure()
-                << "element " << i << " is " << actual.m[i] << ", expected " << expected.m[i];
+                   << "element " << i << " is " << actual.m[i] << ", expected " << expected.m[i];
     return ::testing::AssertionSuccess();
 }
 
-constexpr float General[4][4] = {{4, 7, 2, 3}, {0, 5, 0, 1}, {1, 0, 3, 0}, {2, 1, 0, 6}}; // determinant 242
+constexpr float General[4][4] = {{4, 7, 2, 3}, {0, 5, 0, 1}, {1, 0, 3, 0}, {2, 1, 0, 6}};  // determinant 242
 constexpr float GeneralInverse[4][4] = {{87.0f / 242, -117.0f / 242, -29.0f / 121, -12.0f / 121},
-    {3.0f / 121, 21.0f / 121, -2.0f / 121, -5.0f / 121}, {-29.0f / 242, 39.0f / 242, 50.0f / 121, 4.0f / 121},
-    {-15.0f / 121, 16.0f / 121, 10.0f / 121, 25.0f / 121}};
+                                        {3.0f / 121, 21.0f / 121, -2.0f / 121, -5.0f / 121},
+                                        {-29.0f / 242, 39.0f / 242, 50.0f / 121, 4.0f / 121},
+                                        {-15.0f / 121, 16.0f / 121, 10.0f / 121, 25.0f / 121}};
 
 TEST(Matrix4x4, ProductIsThisTimesOtherInColumnMajorOrder)
 {
@@ -78,8 +79,8 @@ TEST(Matrix4x4, InverseAndDeterminantMatchHandComputedValues)
     EXPECT_TRUE(NearMatrix(m * inPlace, Math::IdentityMatrix()));
 
     const Matrix4x4 affine = FromRows({{2, 0, 0, 4}, {0, 4, 0, 8}, {0, 0, 0.5f, 1}, {0, 0, 0, 1}});
-    EXPECT_TRUE(NearMatrix(
-        Math::Inverse(affine), FromRows({{0.5f, 0, 0, -2}, {0, 0.25f, 0, -2}, {0, 0, 2, -2}, {0, 0, 0, 1}})));
+    EXPECT_TRUE(NearMatrix(Math::Inverse(affine),
+                           FromRows({{0.5f, 0, 0, -2}, {0, 0.25f, 0, -2}, {0, 0, 2, -2}, {0, 0, 0, 1}})));
 }
 
 TEST(Matrix4x4, SingularCasesDifferBetweenInvertAndInverse)
@@ -184,4 +185,4 @@ TEST(Matrix3x3, InvertWritesOnlyForARegularMatrix)
     EXPECT_EQ(result, sentinel);
 }
 
-} // namespace
+}  // namespace

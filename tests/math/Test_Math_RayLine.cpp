@@ -123,14 +123,29 @@ TEST(Ray2D, ClassifyToRay)
         {"parallel", east, Ray2D(V(0, 1), V(1, 0)), 20, {}, {}, {}},
         {"same unit direction, other ahead", east, Ray2D(V(5, 0), V(1, 0)), 23, {}, {}, Ray2D(V(5, 0), V(1, 0))},
         // Same direction with longer vectors is still a ray overlap (the dot product is positive, not 1).
-        {"same long direction, other ahead", Ray2D(V(0, 0), V(2, 0)), Ray2D(V(5, 0), V(2, 0)), 23, {}, {},
-            Ray2D(V(5, 0), V(2, 0))},
-        {"same direction, this ahead", Ray2D(V(5, 0), V(1, 0)), Ray2D(V(0, 0), V(3, 0)), 23, {}, {},
-            Ray2D(V(5, 0), V(1, 0))},
+        {"same long direction, other ahead",
+         Ray2D(V(0, 0), V(2, 0)),
+         Ray2D(V(5, 0), V(2, 0)),
+         23,
+         {},
+         {},
+         Ray2D(V(5, 0), V(2, 0))},
+        {"same direction, this ahead",
+         Ray2D(V(5, 0), V(1, 0)),
+         Ray2D(V(0, 0), V(3, 0)),
+         23,
+         {},
+         {},
+         Ray2D(V(5, 0), V(1, 0))},
         {"facing each other", east, Ray2D(V(5, 0), V(-1, 0)), 22, {}, LineSegment2D(V(0, 0), V(5, 0)), {}},
         {"facing each other, this ahead", Ray2D(V(5, 0), V(-1, 0)), east, 22, {}, LineSegment2D(V(5, 0), V(0, 0)), {}},
-        {"facing each other on y", Ray2D(V(0, 0), V(0, 1)), Ray2D(V(0, 5), V(0, -1)), 22, {},
-            LineSegment2D(V(0, 0), V(0, 5)), {}},
+        {"facing each other on y",
+         Ray2D(V(0, 0), V(0, 1)),
+         Ray2D(V(0, 5), V(0, -1)),
+         22,
+         {},
+         LineSegment2D(V(0, 0), V(0, 5)),
+         {}},
         {"pointing away", Ray2D(V(0, 0), V(-1, 0)), Ray2D(V(5, 0), V(1, 0)), 21, {}, {}, {}},
         {"same origin, opposite", east, Ray2D(V(0, 0), V(-1, 0)), 0, V(0, 0), {}, {}},
         {"no direction", east, Ray2D(V(5, 0), V(0, 0)), 20, {}, {}, {}},
@@ -207,7 +222,7 @@ TEST(Ray2D, DirectionTestsMixRaysAndLines)
     const Ray2D ray(V(0, 0), V(1, 0));
     const Line2D steep(V(4, 4), V(0, 3));
     const Line2D flat(V(4, 4), V(-2, 0.0005f));
-    EXPECT_FLOAT_EQ(ray.AngleBetween(Ray2D(V(1, 1), V(0, 3))), 90.0f); // degrees, unlike segments
+    EXPECT_FLOAT_EQ(ray.AngleBetween(Ray2D(V(1, 1), V(0, 3))), 90.0f);  // degrees, unlike segments
     EXPECT_FLOAT_EQ(ray.AngleBetween(steep), 90.0f);
     EXPECT_FLOAT_EQ(steep.AngleBetween(ray), 90.0f);
     EXPECT_FLOAT_EQ(Line2D(V(0, 0), V(1, 0)).AngleBetween(steep), 90.0f);
@@ -216,10 +231,10 @@ TEST(Ray2D, DirectionTestsMixRaysAndLines)
 
     EXPECT_TRUE(ray.Perpendicular(steep));
     EXPECT_TRUE(steep.Perpendicular(ray));
-    EXPECT_TRUE(ray.Parallel(flat)); // cross product 0.0005: inclusive
+    EXPECT_TRUE(ray.Parallel(flat));  // cross product 0.0005: inclusive
     EXPECT_TRUE(flat.Parallel(ray));
     EXPECT_FALSE(ray.Parallel(steep));
     EXPECT_FALSE(steep.Perpendicular(Line2D(V(0, 0), V(0.001f, 1))));
 }
 
-} // namespace
+}  // namespace

@@ -61,14 +61,14 @@ TEST(Quaternion, TwoQuarterTurnsMakeAHalfTurn)
 
 TEST(Quaternion, ProductIsHamiltonsAndOrderMatters)
 {
-    Quaternion ij(0, 1, 0, 0); // i * j = k
+    Quaternion ij(0, 1, 0, 0);  // i * j = k
     ij *= Quaternion(0, 0, 1, 0);
     EXPECT_TRUE(NearQuaternion(ij, Quaternion(0, 0, 0, 1)));
-    Quaternion ji(0, 0, 1, 0); // j * i = -k
+    Quaternion ji(0, 0, 1, 0);  // j * i = -k
     ji *= Quaternion(0, 1, 0, 0);
     EXPECT_TRUE(NearQuaternion(ji, Quaternion(0, 0, 0, -1)));
 
-    Quaternion self(1, 2, 3, 4); // operands read before the update
+    Quaternion self(1, 2, 3, 4);  // operands read before the update
     self *= self;
     EXPECT_TRUE(NearQuaternion(self, Quaternion(1 - 4 - 9 - 16, 4, 6, 8)));
 }
@@ -76,9 +76,9 @@ TEST(Quaternion, ProductIsHamiltonsAndOrderMatters)
 TEST(Quaternion, MatrixRotatesByTheInverse)
 {
     Quaternion quarter;
-    quarter.FromAxisAngle(Vector3D(0, 0, 5), 90.0f); // the axis is normalised first
+    quarter.FromAxisAngle(Vector3D(0, 0, 5), 90.0f);  // the axis is normalised first
     Matrix4x4 m;
-    m.m[12] = 99.0f; // every element is written
+    m.m[12] = 99.0f;  // every element is written
     quarter.ToMatrix(m);
     EXPECT_TRUE(Near(m * Vector3D(1, 0, 0), Vector3D(0, -1, 0)));
     EXPECT_EQ(m.m[12], 0.0f);
@@ -106,16 +106,16 @@ TEST(Plane, SetCoefficientsPicksAPointFromTheFirstUsableCoefficient)
 {
     Plane plane;
     plane.SetCoefficients(1.0f, 2.0f, 2.0f, -4.0f);
-    EXPECT_EQ(plane.point, Vector3D(0, 0, 2)); // c first
+    EXPECT_EQ(plane.point, Vector3D(0, 0, 2));  // c first
     EXPECT_EQ(plane.normal, Vector3D(1, 2, 2));
     EXPECT_EQ(plane.coefficients, Math::Vector4D(1, 2, 2, -4));
 
     plane.SetCoefficients(3.0f, 2.0f, 0.0001f, -4.0f);
-    EXPECT_EQ(plane.point, Vector3D(0, 2, 0)); // c near zero: b
+    EXPECT_EQ(plane.point, Vector3D(0, 2, 0));  // c near zero: b
     plane.SetCoefficients(2.0f, 0.0f, 0.0f, 4.0f);
     EXPECT_EQ(plane.point, Vector3D(-2, 0, 0));
 
-    plane.SetCoefficients(0.0001f, 0.0f, -0.0001f, 7.0f); // all near zero: the point stays
+    plane.SetCoefficients(0.0001f, 0.0f, -0.0001f, 7.0f);  // all near zero: the point stays
     EXPECT_EQ(plane.point, Vector3D(-2, 0, 0));
     EXPECT_EQ(plane.normal, Vector3D(0.0001f, 0.0f, -0.0001f));
 }
@@ -136,8 +136,9 @@ TEST(Plane, ClassifyPointMeasuresTheDeadZoneAroundTheStoredPoint)
         Vector3D p;
         int expected;
     };
-    const Case cases[] = {{{0, 0, 1}, 8}, {{0, 0, -1}, 9}, {{0, 0, 0.04f}, 0}, // within 0.05 of the point: either side
-        {{0, 0, -0.04f}, 0}, {{0.03f, 0, 0.03f}, 0}, {{5, 5, 0}, 0},           // on the plane, far from the point
+    const Case cases[] = {
+        {{0, 0, 1}, 8},      {{0, 0, -1}, 9},         {{0, 0, 0.04f}, 0},  // within 0.05 of the point: either side
+        {{0, 0, -0.04f}, 0}, {{0.03f, 0, 0.03f}, 0},  {{5, 5, 0}, 0},      // on the plane, far from the point
         {{5, 5, 0.001f}, 8}, {{0, 0.05f, -0.001f}, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.p));
@@ -151,15 +152,15 @@ TEST(BoundingBox, EncloseBoxesFollowsTheCornerAndPlaneOrder)
 {
     BoundingBox boxes[2] = {BoxBetween({0, 0, 0}, {1, 1, 1}), BoxBetween({2, -1, 0}, {3, 0, 5})};
     const BoundingBox box = Math::EncloseBoxes(boxes, 2, 1.0f);
-    EXPECT_EQ(box.center, Vector3D(1.5f, 0.0f, 2.5f)); // without the margin
-    const Vector3D expected[8] = {
-        {4, 2, 6}, {-1, 2, 6}, {-1, 2, -1}, {4, 2, -1}, {4, -2, 6}, {-1, -2, 6}, {-1, -2, -1}, {4, -2, -1}};
+    EXPECT_EQ(box.center, Vector3D(1.5f, 0.0f, 2.5f));  // without the margin
+    const Vector3D expected[8] = {{4, 2, 6},  {-1, 2, 6},  {-1, 2, -1},  {4, 2, -1},
+                                  {4, -2, 6}, {-1, -2, 6}, {-1, -2, -1}, {4, -2, -1}};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(box.corners[i], expected[i]) << "corner " << i;
 
     // Every plane faces out of the box: a point past its face is in front, the centre behind.
-    const Vector3D beyond[6] = {
-        {1.5f, 10, 2.5f}, {1.5f, -10, 2.5f}, {1.5f, 0, 20}, {1.5f, 0, -20}, {20, 0, 2.5f}, {-20, 0, 2.5f}};
+    const Vector3D beyond[6] = {{1.5f, 10, 2.5f}, {1.5f, -10, 2.5f}, {1.5f, 0, 20},
+                                {1.5f, 0, -20},   {20, 0, 2.5f},     {-20, 0, 2.5f}};
     for (int i = 0; i < Math::BoxPlaneCount; ++i) {
         EXPECT_EQ(box.planes[i].ClassifyPoint(beyond[i]), 8) << "plane " << i;
         EXPECT_EQ(box.planes[i].ClassifyPoint(box.center), 9) << "plane " << i;
@@ -189,7 +190,7 @@ TEST(BoundingBox, MergeEnclosesBothWithOrWithoutTheScratchList)
     EXPECT_EQ(withoutList.corners[6], Vector3D(-2.5f, -0.5f, -0.5f));
 
     Math::CreateBoxScratchList();
-    Math::CreateBoxScratchList(); // a second call keeps the one list
+    Math::CreateBoxScratchList();  // a second call keeps the one list
     const BoundingBox withList = Math::MergeBoundingBoxes(a, b, 0.5f);
     const BoundingBox chained = Math::MergeBoundingBoxes(withList, a, 0.0f);
     Math::DestroyBoxScratchList();
@@ -256,4 +257,4 @@ TEST_F(FrustumFixture, TransformMovesPlanesAndCornersWithTheCamera)
     EXPECT_EQ(frustum.ClassifyBox(BoxBetween({999, -1, -51}, {1001, 1, -49})), 3);
 }
 
-} // namespace
+}  // namespace

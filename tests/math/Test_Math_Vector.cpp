@@ -41,11 +41,11 @@ TEST(Vector2D, AngleToVectorSnapsTinyComponentsToZero)
         float degrees;
         Vector2D expected;
     };
-    const Case cases[] = {{0.0f, {1.0f, 0.0f}}, {90.0f, {0.0f, 1.0f}}, {180.0f, {-1.0f, 0.0f}}, {270.0f, {0.0f, -1.0f}},
-        {-90.0f, {0.0f, -1.0f}}, {360.0f, {1.0f, 0.0f}}};
+    const Case cases[] = {{0.0f, {1.0f, 0.0f}},    {90.0f, {0.0f, 1.0f}},   {180.0f, {-1.0f, 0.0f}},
+                          {270.0f, {0.0f, -1.0f}}, {-90.0f, {0.0f, -1.0f}}, {360.0f, {1.0f, 0.0f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
-        EXPECT_EQ(Math::AngleToVector(c.degrees), c.expected); // exactly, not -4.4e-8
+        EXPECT_EQ(Math::AngleToVector(c.degrees), c.expected);  // exactly, not -4.4e-8
     }
     EXPECT_TRUE(Near(Math::AngleToVector(45.0f), Vector2D(0.70710678f, 0.70710678f)));
 }
@@ -53,8 +53,8 @@ TEST(Vector2D, AngleToVectorSnapsTinyComponentsToZero)
 TEST(Vector2D, ClassifiesAPointAgainstACircle)
 {
     const Math::Circle2D circle(Vector2D(0.0f, 0.0f), 5.0f);
-    EXPECT_EQ(Vector2D(3.0f, 4.0f).ClassifyToCircle(circle), 0);    // distance exactly the radius
-    EXPECT_EQ(Vector2D(3.0f, 4.0001f).ClassifyToCircle(circle), 2); // 0.0001 further out
+    EXPECT_EQ(Vector2D(3.0f, 4.0f).ClassifyToCircle(circle), 0);     // distance exactly the radius
+    EXPECT_EQ(Vector2D(3.0f, 4.0001f).ClassifyToCircle(circle), 2);  // 0.0001 further out
     EXPECT_EQ(Vector2D(3.0f, 3.9999f).ClassifyToCircle(circle), 3);
     EXPECT_EQ(Vector2D(0.0f, 0.0f).ClassifyToCircle(Math::Circle2D(Vector2D(), 0.0f)), 0);
 }
@@ -66,8 +66,8 @@ TEST(Vector2D, DistanceToLineWritesTheFoot)
     EXPECT_TRUE(Near(foot, Vector2D(3.0f, 0.0f)));
 
     foot = Untouched;
-    EXPECT_FLOAT_EQ(
-        Vector2D(0.0f, 0.0f).DistanceToLine(Vector2D(0.0f, 2.0f), Vector2D(1.0f, -1.0f), foot), std::sqrt(2.0f));
+    EXPECT_FLOAT_EQ(Vector2D(0.0f, 0.0f).DistanceToLine(Vector2D(0.0f, 2.0f), Vector2D(1.0f, -1.0f), foot),
+                    std::sqrt(2.0f));
     EXPECT_TRUE(Near(foot, Vector2D(1.0f, 1.0f)));
 }
 
@@ -86,7 +86,7 @@ TEST(Vector2D, DistanceToLine2DLeavesTheFootForAZeroDirection)
     const Math::Line2D line(Vector2D(1.0f, 1.0f), Vector2D(0.0f, 0.0f));
     const float distance = Vector2D(-777.0f, 885.0f).DistanceToLine2D(line, foot);
     EXPECT_EQ(foot, Untouched);
-    EXPECT_FLOAT_EQ(distance, 3.0f); // measured to the foot the caller passed
+    EXPECT_FLOAT_EQ(distance, 3.0f);  // measured to the foot the caller passed
 
     const Math::Line2D slanted(Vector2D(0.0f, 2.0f), Vector2D(3.0f, -3.0f));
     EXPECT_FLOAT_EQ(Vector2D(0.0f, 0.0f).DistanceToLine2D(slanted, foot), std::sqrt(2.0f));
@@ -130,4 +130,4 @@ TEST(Scalar, IsWithinIncludesBothEnds)
     EXPECT_FALSE(Math::IsWithin(std::nanf(""), 1.0f, 0.5f));
 }
 
-} // namespace
+}  // namespace

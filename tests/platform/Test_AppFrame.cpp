@@ -108,7 +108,8 @@ TEST_F(AppFrame, LockedFramesLastAtLeastTheirMillisecondsAndMeasureTheRate)
         int yields;  // whole-millisecond steps until the frame has lasted 16.667 ms
         double rate;
     };
-    const Case cases[] = {{5.0, 12, 1000.0 / 17.0}, {16.0, 1, 1000.0 / 17.0}, {20.0, 0, 50.0}, {0.0, 17, 1000.0 / 17.0}};
+    const Case cases[] = {
+        {5.0, 12, 1000.0 / 17.0}, {16.0, 1, 1000.0 / 17.0}, {20.0, 0, 50.0}, {0.0, 17, 1000.0 / 17.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.work);
         app->yields = 0;

@@ -15,9 +15,9 @@ namespace {
 
 PAL::TestBackend* backend = nullptr;
 bool createGame = true;
-int closeAtFrame = 0;    // the frame in which the user closes the window
-int cancelCloses = 0;    // close requests the game refuses
-int quitAtFrame = 0;     // the frame in which the game quits by itself
+int closeAtFrame = 0;  // the frame in which the user closes the window
+int cancelCloses = 0;  // close requests the game refuses
+int quitAtFrame = 0;   // the frame in which the game quits by itself
 int frames = 0, shutdowns = 0, destructions = 0, closeRequests = 0;
 
 class MainGame : public Engine::RenderingApplication {

@@ -128,7 +128,8 @@ int RunTool(const std::vector<std::string>& arguments, std::string* output = nul
     if (output != nullptr)
         *output = collected;
     const Clock::time_point now = Clock::now();
-    const Milliseconds left = now < deadline ? std::chrono::duration_cast<Milliseconds>(deadline - now) : Milliseconds(0);
+    const Milliseconds left =
+        now < deadline ? std::chrono::duration_cast<Milliseconds>(deadline - now) : Milliseconds(0);
     return WaitForExit(pid, left);
 }
 
@@ -168,16 +169,26 @@ bool ParseRecord(const std::string& line, FrameRecord& record)
             return false;
         const std::string name = field.substr(0, equals), value = field.substr(equals + 1);
         ++seen;
-        if (name == "frame") record.frame = std::stoi(value);
-        else if (name == "down") record.down = ParseCodes(value);
-        else if (name == "up") record.up = ParseCodes(value);
-        else if (name == "bdown") record.buttonsDown = ParseCodes(value);
-        else if (name == "bup") record.buttonsUp = ParseCodes(value);
-        else if (name == "x") record.x = std::stoi(value);
-        else if (name == "y") record.y = std::stoi(value);
-        else if (name == "in") record.inWindow = value == "1";
-        else if (name == "numlock") record.numLock = value == "1";
-        else return false;
+        if (name == "frame")
+            record.frame = std::stoi(value);
+        else if (name == "down")
+            record.down = ParseCodes(value);
+        else if (name == "up")
+            record.up = ParseCodes(value);
+        else if (name == "bdown")
+            record.buttonsDown = ParseCodes(value);
+        else if (name == "bup")
+            record.buttonsUp = ParseCodes(value);
+        else if (name == "x")
+            record.x = std::stoi(value);
+        else if (name == "y")
+            record.y = std::stoi(value);
+        else if (name == "in")
+            record.inWindow = value == "1";
+        else if (name == "numlock")
+            record.numLock = value == "1";
+        else
+            return false;
     }
     constexpr int FieldCount = 9;
     return seen == FieldCount;
@@ -359,9 +370,9 @@ protected:
             EXPECT_TRUE(seen.numLockReached) << "Num Lock never read " << *expected.numLock;
         }
         if (expected.position) {
-            EXPECT_TRUE(seen.positionReached) << "never at " << expected.position->first << ","
-                                              << expected.position->second << " inside the window; last at "
-                                              << records.back().x << "," << records.back().y;
+            EXPECT_TRUE(seen.positionReached)
+                << "never at " << expected.position->first << "," << expected.position->second
+                << " inside the window; last at " << records.back().x << "," << records.back().y;
         }
     }
 
@@ -429,8 +440,8 @@ TEST_F(InputEndToEnd, LettersDigitsAndShiftGiveTheirEngineCodes)
         int code;
     };
     const KeyCase keys[] = {
-        {"a", 53}, {"m", 65}, {"z", 78},            // letters A-Z at 53-78
-        {"0", 43}, {"1", 44}, {"5", 48}, {"9", 52}, // digits 0-9 at 43-52
+        {"a", 53},     {"m", 65},     {"z", 78},                  // letters A-Z at 53-78
+        {"0", 43},     {"1", 44},     {"5", 48},      {"9", 52},  // digits 0-9 at 43-52
         {"space", 27}, {"Return", 9}, {"Escape", 22}, {"Tab", 7},
     };
     for (const KeyCase& key : keys)
@@ -454,17 +465,17 @@ TEST_F(InputEndToEnd, KeypadGivesDigitsWithNumLockAndNavigationKeysWithout)
         int withNumLock, withoutNumLock;
     };
     const KeypadCase keypad[] = {
-        {"KP_Insert", 83, 40}, // 0 / Insert
-        {"KP_End", 84, 30},    // 1 / End
-        {"KP_Down", 85, 35},   // 2 / Down
-        {"KP_Next", 86, 29},   // 3 / Page Down
-        {"KP_Left", 87, 32},   // 4 / Left
-        {"KP_Begin", 88, 8},   // 5 / Clear
-        {"KP_Right", 89, 34},  // 6 / Right
-        {"KP_Home", 90, 31},   // 7 / Home
-        {"KP_Up", 91, 33},     // 8 / Up
-        {"KP_Prior", 92, 28},  // 9 / Page Up
-        {"KP_Delete", 97, 41}, // decimal point / Delete
+        {"KP_Insert", 83, 40},  // 0 / Insert
+        {"KP_End", 84, 30},     // 1 / End
+        {"KP_Down", 85, 35},    // 2 / Down
+        {"KP_Next", 86, 29},    // 3 / Page Down
+        {"KP_Left", 87, 32},    // 4 / Left
+        {"KP_Begin", 88, 8},    // 5 / Clear
+        {"KP_Right", 89, 34},   // 6 / Right
+        {"KP_Home", 90, 31},    // 7 / Home
+        {"KP_Up", 91, 33},      // 8 / Up
+        {"KP_Prior", 92, 28},   // 9 / Page Up
+        {"KP_Delete", 97, 41},  // decimal point / Delete
     };
     for (bool numLock : {true, false}) {
         SCOPED_TRACE(numLock ? "Num Lock on" : "Num Lock off");

@@ -114,4 +114,4 @@ TEST_F(ClockSource, WholeMillisecondSourceHasNoFractionsAndHighResolutionHas)
     EXPECT_TRUE(monotonic);
 }
 
-} // namespace
+}  // namespace

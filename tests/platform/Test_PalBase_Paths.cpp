@@ -50,18 +50,18 @@ TEST_F(NativePath, MapsLiteralsOntoTheTreeIgnoringCaseWhereNeeded)
 
     struct Case {
         const char* literal;
-        const char* expected; // below root
+        const char* expected;  // below root
     };
     const Case cases[] = {
         {"\\Resources\\Fonts\\Default\\Default.fbf", "/Resources/Fonts/Default/Default.fbf"},
         {"\\resources\\ANIMATIONS\\hero.png", "/Resources/Animations/Hero.PNG"},
         {"/Resources/Animations/Hero.PNG", "/Resources/Animations/Hero.PNG"},
-        {"\\Data\\Item", "/Data/ITEM"},                 // no exact match: first in sorted order
-        {"\\Data\\item", "/Data/item"},                 // an exact match wins
-        {"\\Saves\\new_save", "/saves/new_save"},       // a file about to be created keeps its name
-        {"\\Saves\\", "/saves/"},                       // a trailing separator is kept
-        {"\\Missing\\Resources\\x", "/Missing/Resources/x"}, // nothing below a missing folder is searched
-        {"\\\\Resources\\\\Fonts", "/Resources/Fonts"}, // repeated separators collapse
+        {"\\Data\\Item", "/Data/ITEM"},                       // no exact match: first in sorted order
+        {"\\Data\\item", "/Data/item"},                       // an exact match wins
+        {"\\Saves\\new_save", "/saves/new_save"},             // a file about to be created keeps its name
+        {"\\Saves\\", "/saves/"},                             // a trailing separator is kept
+        {"\\Missing\\Resources\\x", "/Missing/Resources/x"},  // nothing below a missing folder is searched
+        {"\\\\Resources\\\\Fonts", "/Resources/Fonts"},       // repeated separators collapse
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -132,18 +132,9 @@ TEST(SafeName, KeepsNamesInsideTheirFolder)
         bool safe;
     };
     const Case cases[] = {
-        {"save1", true},
-        {".hidden", true},
-        {"my save_2.dat", true},
-        {"", false},
-        {".", false},
-        {"..", false},
-        {"a..b", false},
-        {"..\\Resources\\x", false},
-        {"a/b", false},
-        {"a\\b", false},
-        {"/etc/passwd", false},
-        {"name\0tail"sv, false},
+        {"save1", true}, {".hidden", true}, {"my save_2.dat", true}, {"", false},
+        {".", false},    {"..", false},     {"a..b", false},         {"..\\Resources\\x", false},
+        {"a/b", false},  {"a\\b", false},   {"/etc/passwd", false},  {"name\0tail"sv, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name));
@@ -151,4 +142,4 @@ TEST(SafeName, KeepsNamesInsideTheirFolder)
     }
 }
 
-} // namespace
+}  // namespace

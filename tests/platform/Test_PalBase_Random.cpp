@@ -51,4 +51,4 @@ TEST(Random, StaysInRangeAndCoversIt)
     EXPECT_NEAR(static_cast<double>(sum) / Draws, 16383.5, 200.0);
 }
 
-} // namespace
+}  // namespace

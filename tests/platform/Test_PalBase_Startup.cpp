@@ -36,7 +36,7 @@ TEST_F(CoreStartup, NestedStartupsShareOneMemoryMutex)
         {
             Core::Startup inner;
             EXPECT_EQ(Core::MemoryMutex, mutex);
-            EXPECT_FALSE(inner.UsesHighResolutionClock()); // only the first instance starts the core
+            EXPECT_FALSE(inner.UsesHighResolutionClock());  // only the first instance starts the core
             EXPECT_EQ(PAL::CoreThreadManager.GetMutexCount(), mutexesBefore + 1);
         }
         EXPECT_EQ(Core::MemoryMutex, mutex);
@@ -81,4 +81,4 @@ TEST_F(CoreStartup, ThreadsAllocateUnderTheMemoryMutexWhileManagersChange)
     EXPECT_TRUE(manager.WaitForAllThreads());
 }
 
-} // namespace
+}  // namespace

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint32_t LongSleepMilliseconds = 10000;
-constexpr double StopLatencyBoundMilliseconds = 1000.0; // an order of magnitude below the long sleep
+constexpr double StopLatencyBoundMilliseconds = 1000.0;  // an order of magnitude below the long sleep
 
 void WaitUntil(const std::atomic<bool>& flag)
 {
@@ -42,7 +42,7 @@ void SleepLong(PAL::ThreadInfo* info)
 
 TEST(ThreadManager, StopRequestEndsInterruptibleSleepEarly)
 {
-    SleepProbe probe; // declared first: outlives the manager, which waits for its threads
+    SleepProbe probe;  // declared first: outlives the manager, which waits for its threads
     PAL::ThreadManager manager;
     // Explicit scheduling at the normal level must work without privileges.
     PAL::ThreadInfo* thread = manager.CreateThread(&SleepLong, nullptr, &probe, NormalPriority(), false);
@@ -198,8 +198,7 @@ TEST(ThreadManager, ThreadWaitingForItsManagerWaitsForTheOthersOnly)
 }
 
 void EndAtOnce(PAL::ThreadInfo*)
-{
-}
+{}
 
 TEST(ThreadManager, OperationsOnAnEndedThreadTouchNothing)
 {
@@ -281,7 +280,7 @@ TEST(ThreadManager, ReadWriteLockExcludesWritersWhileRead)
 
     ASSERT_TRUE(PAL::ThreadManager::ReadLock(lock));
     EXPECT_FALSE(PAL::ThreadManager::TryWriteLock(lock));
-    EXPECT_FALSE(manager.DestroyReadWriteLock(lock)); // held: left alone
+    EXPECT_FALSE(manager.DestroyReadWriteLock(lock));  // held: left alone
     EXPECT_TRUE(PAL::ThreadManager::UnlockReadWrite(lock));
 
     EXPECT_TRUE(PAL::ThreadManager::TryWriteLock(lock));
@@ -331,11 +330,11 @@ TEST(ThreadManager, DestroyingAMutexHeldByAnotherThreadLeavesItHeld)
 struct Handoff {
     PAL::MutexHandle mutex = nullptr;
     PAL::ConditionHandle condition = nullptr;
-    bool go = false;      // guarded by mutex
-    int waiting = 0;      // guarded by mutex
-    int woken = 0;        // guarded by mutex
-    int value = 0;        // guarded by mutex
-    bool produced = false; // guarded by mutex
+    bool go = false;        // guarded by mutex
+    int waiting = 0;        // guarded by mutex
+    int woken = 0;          // guarded by mutex
+    int value = 0;          // guarded by mutex
+    bool produced = false;  // guarded by mutex
 };
 
 void WaitForGo(PAL::ThreadInfo* info)
@@ -396,4 +395,4 @@ TEST(ThreadManager, ConditionHandsOverBetweenThreads)
     EXPECT_EQ(handoff.woken, 2);
 }
 
-} // namespace
+}  // namespace

@@ -57,11 +57,9 @@ TEST_F(WindowTest, CentresTheClientAreaWhenItFitsStrictlyInsideTheScreen)
         int screenWidth, screenHeight, width, height, left, top;
     };
     const Case cases[] = {
-        {1280, 984, 1024, 768, 128, 108},
-        {1024, 984, 1024, 768, 0, 0},  // exactly as wide as the screen
-        {1280, 768, 1024, 768, 0, 0},  // exactly as high
-        {800, 600, 1024, 768, 0, 0},
-        {1281, 985, 1024, 768, 128, 108},  // integer division
+        {1280, 984, 1024, 768, 128, 108}, {1024, 984, 1024, 768, 0, 0},      // exactly as wide as the screen
+        {1280, 768, 1024, 768, 0, 0},                                        // exactly as high
+        {800, 600, 1024, 768, 0, 0},      {1281, 985, 1024, 768, 128, 108},  // integer division
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screenWidth << "x" << c.screenHeight);
@@ -132,12 +130,12 @@ TEST_F(WindowTest, TitleTopMostAndVisibilityReachTheSystem)
 TEST_F(WindowTest, IconFromAFileOrNothingWhenItFailsToLoad)
 {
     // A 1 x 1 32-bit icon: directory, entry, bitmap header, one BGRA pixel, one mask row.
-    const uint8_t icon[] = {0, 0, 1, 0, 1, 0,                                        // directory
-                            1, 1, 0, 0, 1, 0, 32, 0, 48, 0, 0, 0, 22, 0, 0, 0,        // entry: 48 bytes at 22
-                            40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0,         // header
-                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                            0x30, 0x20, 0x10, 0xFF,                                   // B, G, R, A
-                            0, 0, 0, 0};                                              // mask row
+    const uint8_t icon[] = {0,  0, 1, 0, 1, 0,                                               // directory
+                            1,  1, 0, 0, 1, 0, 32, 0, 48,   0,    0,    0,    22, 0, 0,  0,  // entry: 48 bytes at 22
+                            40, 0, 0, 0, 1, 0, 0,  0, 2,    0,    0,    0,    1,  0, 32, 0,  // header
+                            0,  0, 0, 0, 0, 0, 0,  0, 0,    0,    0,    0,    0,  0, 0,  0,
+                            0,  0, 0, 0, 0, 0, 0,  0, 0x30, 0x20, 0x10, 0xFF,  // B, G, R, A
+                            0,  0, 0, 0};                                      // mask row
     // Written in a folder of a different letter case than the path names, as a Windows path may be.
     const std::string suffix = std::to_string(getpid());
     const std::string directory = ::testing::TempDir() + "IconCase" + suffix;
@@ -228,15 +226,13 @@ TEST_F(WindowTest, EachEventReachesItsCallbackWithItsArguments)
     window.SetMinimizedCallback([](PAL::Window*) { callLog.push_back("minimized"); });
     window.SetMaximizedCallback([](PAL::Window*) { callLog.push_back("maximized"); });
     window.SetRestoredCallback([](PAL::Window*) { callLog.push_back("restored"); });
-    window.SetSizingCallback([](PAL::Window*, int w, int h) {
-        callLog.push_back("sizing " + std::to_string(w) + "x" + std::to_string(h));
-    });
+    window.SetSizingCallback(
+        [](PAL::Window*, int w, int h) { callLog.push_back("sizing " + std::to_string(w) + "x" + std::to_string(h)); });
     window.SetShownCallback([](PAL::Window*, bool shown) { callLog.push_back(shown ? "shown" : "hidden"); });
     window.SetActivatedCallback([](PAL::Window*, bool active) { callLog.push_back(active ? "active" : "inactive"); });
     using Kind = PAL::WindowEvent::Kind;
-    const std::pair<Kind, bool> events[] = {{Kind::Minimized, false}, {Kind::Maximized, false},
-                                            {Kind::Restored, false},  {Kind::Sizing, false},
-                                            {Kind::Shown, true},      {Kind::Shown, false},
+    const std::pair<Kind, bool> events[] = {{Kind::Minimized, false}, {Kind::Maximized, false}, {Kind::Restored, false},
+                                            {Kind::Sizing, false},    {Kind::Shown, true},      {Kind::Shown, false},
                                             {Kind::Activated, true},  {Kind::Activated, false}};
     for (auto [kind, flag] : events) {
         PAL::WindowEvent event;

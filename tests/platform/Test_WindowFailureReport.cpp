@@ -31,11 +31,10 @@ TEST_F(FailureReport, ShowsTheExactTextWithTheLineAfterTheCallerAndExitsWithTheC
     ASSERT_EQ(backend.GetMessageBoxes().size(), 1u);
     const PAL::TestBackend::MessageBoxRecord& box = backend.GetMessageBoxes()[0];
     EXPECT_EQ(box.caption, "Error");
-    EXPECT_EQ(box.text,
-              "The \"wglMakeCurrent\" function failed with error 1400: Invalid window handle.\n"
-              "Enclosing Function: Renderer::DummyRenderContext::DummyRenderContext\n"
-              "File: Renderer_AdapterInformation\n"
-              "Line: 670");
+    EXPECT_EQ(box.text, "The \"wglMakeCurrent\" function failed with error 1400: Invalid window handle.\n"
+                        "Enclosing Function: Renderer::DummyRenderContext::DummyRenderContext\n"
+                        "File: Renderer_AdapterInformation\n"
+                        "Line: 670");
     EXPECT_EQ(box.icon, PAL::MessageBoxIcon::Error);
     EXPECT_EQ(box.buttons, std::vector<Button>{Button::OK});
     EXPECT_EQ(backend.GetExitStatuses(), std::vector<int>{1400 & 0xFF});
@@ -50,7 +49,8 @@ TEST_F(FailureReport, CutsTheTextAt511Characters)
 
     ASSERT_EQ(backend.GetMessageBoxes().size(), 1u);
     const std::string full = "The \"DestroyWindow\" function failed with error 5: Access is denied.\n"
-                             "Enclosing Function: " + longName + "\nFile: PAL_Window\nLine: 2";
+                             "Enclosing Function: " +
+                             longName + "\nFile: PAL_Window\nLine: 2";
     ASSERT_GT(full.size(), 511u);
     EXPECT_EQ(backend.GetMessageBoxes()[0].text, full.substr(0, 511));
 }

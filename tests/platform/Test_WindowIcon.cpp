@@ -202,16 +202,20 @@ TEST(WindowIcon, DecodesEachImageKindTopDownWithItsTransparency)
     const std::vector<Case> cases = {
         {"32-bit with alpha", Dib(2, 2, 32, Quad), Quad},
         {"24-bit with mask", Dib(2, 2, 24, Quad), {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x12345600}},
-        {"32-bit without alpha takes the mask", Dib(2, 2, 32, Quad, false),
+        {"32-bit without alpha takes the mask",
+         Dib(2, 2, 32, Quad, false),
          {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x12345600}},
         {"PNG", Png(2, 2, Quad), Quad},
         {"PNG with an empty data chunk", WithEmptyDataChunk(Png(2, 2, Quad)), Quad},
-        {"1-bit palette", PalettedDib(2, 2, 1, {0x000000, 0xFFFFFF}, {1, 0, 0, 1}),
+        {"1-bit palette",
+         PalettedDib(2, 2, 1, {0x000000, 0xFFFFFF}, {1, 0, 0, 1}),
          {0xFFFFFFFF, 0x000000FF, 0x000000FF, 0xFFFFFFFF}},
         // Index 15 is past the three listed colours: black, never a read past the palette.
-        {"4-bit palette", PalettedDib(2, 2, 4, {0xFF0000, 0x00FF00, 0x0000FF}, {2, 1, 0, 15}),
+        {"4-bit palette",
+         PalettedDib(2, 2, 4, {0xFF0000, 0x00FF00, 0x0000FF}, {2, 1, 0, 15}),
          {0x0000FFFF, 0x00FF00FF, 0xFF0000FF, 0x000000FF}},
-        {"8-bit palette", PalettedDib(2, 2, 8, {0x102030, 0x405060}, {1, 1, 0, 1}),
+        {"8-bit palette",
+         PalettedDib(2, 2, 8, {0x102030, 0x405060}, {1, 1, 0, 1}),
          {0x405060FF, 0x405060FF, 0x102030FF, 0x405060FF}},
     };
     for (const Case& c : cases) {
@@ -281,16 +285,38 @@ TEST(WindowIcon, RejectsBrokenFilesAndLeavesTheImageAsItWas)
     const std::vector<Case> cases = {
         {"empty", {}},
         {"short directory", truncated(5)},
-        {"reserved field set", [&] { Bytes b = good; b[0] = 1; return b; }()},
-        {"cursor, not icon", [&] { Bytes b = good; b[2] = 2; return b; }()},
-        {"no entries", [&] { Bytes b = good; b[4] = 0; return b; }()},
-        {"count larger than the entries present", [&] { Bytes b = good; b[4] = 0xFF; b[5] = 0xFF; return b; }()},
+        {"reserved field set",
+         [&] {
+             Bytes b = good;
+             b[0] = 1;
+             return b;
+         }()},
+        {"cursor, not icon",
+         [&] {
+             Bytes b = good;
+             b[2] = 2;
+             return b;
+         }()},
+        {"no entries",
+         [&] {
+             Bytes b = good;
+             b[4] = 0;
+             return b;
+         }()},
+        {"count larger than the entries present",
+         [&] {
+             Bytes b = good;
+             b[4] = 0xFF;
+             b[5] = 0xFF;
+             return b;
+         }()},
         {"entries cut short", truncated(6 + 10)},
         {"offset past the end", patched(EntryOffsetField, uint32_t(good.size()) + 1)},
         {"size past the end", patched(EntryBytesField, uint32_t(good.size()))},
         {"offset plus size wraps", patched(EntryBytesField, 0xFFFFFFFFu)},
         {"colour rows cut short", truncated(good.size() - Stride(2, 1) * 2 - 1)},
-        {"bitmap header cut short", BuildIco({{2, 2, 32, Bytes(good.begin() + long(dib), good.begin() + long(dib) + 20)}})},
+        {"bitmap header cut short",
+         BuildIco({{2, 2, 32, Bytes(good.begin() + long(dib), good.begin() + long(dib) + 20)}})},
         {"header size below 40", patched(dib, 39)},
         {"header size past the image", patched(dib, 100000)},
         {"width 257", patched(dib + DibWidthField, 257)},
@@ -298,7 +324,12 @@ TEST(WindowIcon, RejectsBrokenFilesAndLeavesTheImageAsItWas)
         {"zero height", patched(dib + DibHeightField, 0)},
         {"negative height", patched(dib + DibHeightField, uint32_t(-4))},
         {"height 100000", patched(dib + DibHeightField, 200000)},
-        {"16 bits per pixel", [&] { Bytes b = good; b[dib + DibBitCountField] = 16; return b; }()},
+        {"16 bits per pixel",
+         [&] {
+             Bytes b = good;
+             b[dib + DibBitCountField] = 16;
+             return b;
+         }()},
         {"compressed", patched(dib + DibCompressionField, 1)},
         {"palette larger than the bit depth allows",
          [] {

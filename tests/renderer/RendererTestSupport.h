@@ -31,10 +31,7 @@ constexpr int WindowHeight = 128;
 
 struct Pixel {
     uint8_t r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Pixel& other) const
-    {
-        return r == other.r && g == other.g && b == other.b && a == other.a;
-    }
+    bool operator==(const Pixel& other) const { return r == other.r && g == other.g && b == other.b && a == other.a; }
     bool operator!=(const Pixel& other) const { return !(*this == other); }
 };
 
@@ -65,7 +62,10 @@ inline Pixel ReadPixel(int x, int y)
     return p;
 }
 
-inline bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+inline bool HasDisplay()
+{
+    return std::getenv("DISPLAY") != nullptr;
+}
 
 class GLWindowFixture : public ::testing::Test {
 protected:

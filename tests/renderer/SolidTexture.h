@@ -39,4 +39,4 @@ private:
     Core::String name;
 };
 
-} // namespace RendererTest
+}  // namespace RendererTest

@@ -37,15 +37,13 @@ namespace RendererTest {
 inline std::vector<Core::Ptr<Renderer::State>> AllStateKinds()
 {
     using namespace Renderer;
-    return {new Material(),           new NormalizeNormalsState(), new LightingState(),
-            new TextureUnit0State(),  new TextureUnit1State(),     new TextureUnit2State(),
-            new TextureUnit3State(),  new TextureUnit4State(),     new TextureUnit5State(),
-            new TextureUnit6State(),  new TextureUnit7State(),     new LineState(),
-            new PointState(),         new DitheringState(),        new TriangleOffsetState(),
-            new StencilBufferState(), new DepthBufferState(),      new ShadingState(),
-            new FillingState(),       new FogState(),              new CullingState(),
-            new AlphaTestingState(),  new AlphaBlendingState(),    new ScissorState(),
-            new ColorMaskState(),     new CurrentColorState()};
+    return {new Material(),          new NormalizeNormalsState(), new LightingState(),       new TextureUnit0State(),
+            new TextureUnit1State(), new TextureUnit2State(),     new TextureUnit3State(),   new TextureUnit4State(),
+            new TextureUnit5State(), new TextureUnit6State(),     new TextureUnit7State(),   new LineState(),
+            new PointState(),        new DitheringState(),        new TriangleOffsetState(), new StencilBufferState(),
+            new DepthBufferState(),  new ShadingState(),          new FillingState(),        new FogState(),
+            new CullingState(),      new AlphaTestingState(),     new AlphaBlendingState(),  new ScissorState(),
+            new ColorMaskState(),    new CurrentColorState()};
 }
 
-} // namespace RendererTest
+}  // namespace RendererTest

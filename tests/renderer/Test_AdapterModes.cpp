@@ -32,7 +32,7 @@ std::string Text(const DisplayMode& m)
 
 // Depths {16, 32}; at 32 bits 800x600, 1024x768 and 1280x1024; 1024x768 at 60 and 75 Hz. Enumerated unsorted.
 const std::vector<DisplayMode> Modes = {
-    {1024, 768, 32, 75}, {800, 600, 16, 60},   {1280, 1024, 32, 60},
+    {1024, 768, 32, 75}, {800, 600, 16, 60},  {1280, 1024, 32, 60},
     {800, 600, 32, 60},  {1024, 768, 32, 60}, {1024, 768, 16, 60},
 };
 const DisplayMode Desktop{1280, 1024, 32, 60};
@@ -56,7 +56,7 @@ TEST(DisplayModes, FindsTheBestModeForARequest)
         {{1024, 768, 32, 70}, {1024, 768, 32, 75}},    // the first rate at least the request
         {{1024, 768, 32, 100}, {1024, 768, 32, 75}},   // none: the highest
         {{1024, 768, 32, 0}, {1024, 768, 32, 60}},
-        {{800, 700, 16, 60}, {1024, 768, 16, 60}},     // resolutions of the chosen depth only
+        {{800, 700, 16, 60}, {1024, 768, 16, 60}},  // resolutions of the chosen depth only
     };
     for (const Case& c : cases)
         EXPECT_TRUE(Same(modes.FindBestMode(c.request), c.best))

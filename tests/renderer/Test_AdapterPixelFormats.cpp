@@ -29,8 +29,8 @@ TEST(ExtensionNames, SplitAtSingleSpaces)
 {
     using Names = std::vector<std::string>;
     EXPECT_EQ(Split("A B C"), (Names{"A", "B", "C"}));
-    EXPECT_EQ(Split("A B "), (Names{"A", "B"}));       // a trailing space gives no empty last name
-    EXPECT_EQ(Split("A  B"), (Names{"A", "", "B"}));   // two adjacent spaces give an empty name
+    EXPECT_EQ(Split("A B "), (Names{"A", "B"}));      // a trailing space gives no empty last name
+    EXPECT_EQ(Split("A  B"), (Names{"A", "", "B"}));  // two adjacent spaces give an empty name
     EXPECT_EQ(Split(" A"), (Names{"", "A"}));
     EXPECT_EQ(Split("A   "), (Names{"A", "", ""}));
     EXPECT_EQ(Split(""), Names{});
@@ -109,8 +109,8 @@ TEST_F(AdapterPixelFormats, WithMultisampleAndConfigurationsTheExtendedPathLists
     EXPECT_EQ(Describe(four).depthBits, 24);
     EXPECT_EQ(Describe(four).stencilBits, 8);
     EXPECT_EQ(Describe(four).alphaBits, 8);
-    EXPECT_EQ(adapter->GetPixelFormat(Request(3)), four);      // at least the samples asked for
-    EXPECT_EQ(adapter->GetPixelFormat(Request(8)), 0);         // the display has no visual for it
+    EXPECT_EQ(adapter->GetPixelFormat(Request(3)), four);  // at least the samples asked for
+    EXPECT_EQ(adapter->GetPixelFormat(Request(8)), 0);     // the display has no visual for it
     EXPECT_EQ(adapter->GetPixelFormat(Request(0)), PAL::DefaultPixelFormat);
     // Every configuration swaps the same way: each swap method finds it after the retries.
     for (int swap : {0, 1, 2, 3, 7})
@@ -186,7 +186,9 @@ TEST_F(AdapterPixelFormats, FailedSystemCallsEndTheProgramThroughTheFailureRepor
         PAL::TestBackend local;
         local.Install();
         local.FailNext(c.call, 0x2345, "GLX said no");
-        { Renderer::AdapterReference reference; }
+        {
+            Renderer::AdapterReference reference;
+        }
         // The real exit ends it here; the test backend returns, so later calls may report too.
         ASSERT_GE(local.GetMessageBoxes().size(), 1u) << c.callName;
         EXPECT_EQ(local.GetMessageBoxes()[0].text.rfind(ReportText(c.callName, 0x2345, "GLX said no", c.function), 0),
@@ -200,10 +202,10 @@ TEST_F(AdapterPixelFormats, FailedSystemCallsEndTheProgramThroughTheFailureRepor
     backend.SetWindowSystemExtensions(nullptr);
     Renderer::AdapterReference reference;
     ASSERT_EQ(backend.GetMessageBoxes().size(), 1u);
-    EXPECT_EQ(backend.GetMessageBoxes()[0].text.rfind(
-                  ReportText("wglGetExtensionsStringARB", 17, "The window system gives no extension names",
-                             "Renderer::Adapter::FillWGLExtensions"),
-                  0),
+    EXPECT_EQ(backend.GetMessageBoxes()[0].text.rfind(ReportText("wglGetExtensionsStringARB", 17,
+                                                                 "The window system gives no extension names",
+                                                                 "Renderer::Adapter::FillWGLExtensions"),
+                                                      0),
               0u)
         << backend.GetMessageBoxes()[0].text;
     EXPECT_TRUE(reference->GetWGLExtensions().empty());

@@ -116,7 +116,7 @@ struct PredefinedCase {
     const char* name;
     Ptr<Effect> (*build)();
     bool transparent;
-    std::vector<std::type_index> states;  // classes in pass order
+    std::vector<std::type_index> states;    // classes in pass order
     int32_t environmentMode, filter, wrap;  // texture unit 0, when the effect has one
 };
 
@@ -196,20 +196,41 @@ INSTANTIATE_TEST_SUITE_P(
     Renderer, PredefinedEffect,
     ::testing::Values(
         PredefinedCase{"bounds", CreateBoundsEffect, true, {Depth, Blend, Culling}, 0, 0, 0},
-        PredefinedCase{"blended texture", CreateBlendedTextureEffect, false,
+        PredefinedCase{"blended texture",
+                       CreateBlendedTextureEffect,
+                       false,
                        {Unit0, Depth, Blend, AlphaTest, Lighting, Culling},
-                       TextureEnvironmentModulate, TextureFilterLinear, TextureWrapRepeat},
-        PredefinedCase{"nearest texture", CreateNearestTextureEffect, false,
+                       TextureEnvironmentModulate,
+                       TextureFilterLinear,
+                       TextureWrapRepeat},
+        PredefinedCase{"nearest texture",
+                       CreateNearestTextureEffect,
+                       false,
                        {Unit0, Depth, Blend, AlphaTest, Lighting},
-                       TextureEnvironmentModulate, TextureFilterNearest, TextureWrapClampToEdge},
-        PredefinedCase{"background", CreateBackgroundEffect, false, {Unit0, Depth},
-                       TextureEnvironmentReplace, TextureFilterLinear, TextureWrapRepeat},
-        PredefinedCase{"sprite", CreateSpriteEffect, true,
+                       TextureEnvironmentModulate,
+                       TextureFilterNearest,
+                       TextureWrapClampToEdge},
+        PredefinedCase{"background",
+                       CreateBackgroundEffect,
+                       false,
+                       {Unit0, Depth},
+                       TextureEnvironmentReplace,
+                       TextureFilterLinear,
+                       TextureWrapRepeat},
+        PredefinedCase{"sprite",
+                       CreateSpriteEffect,
+                       true,
                        {Color, Unit0, Depth, Blend, AlphaTest, Lighting, Culling},
-                       TextureEnvironmentModulate, TextureFilterLinear, TextureWrapClampToEdge},
-        PredefinedCase{"particle", BuildParticle, true,
+                       TextureEnvironmentModulate,
+                       TextureFilterLinear,
+                       TextureWrapClampToEdge},
+        PredefinedCase{"particle",
+                       BuildParticle,
+                       true,
                        {Color, Unit0, Depth, Blend, AlphaTest, Lighting, Culling},
-                       TextureEnvironmentModulate, TextureFilterLinear, TextureWrapRepeat},
+                       TextureEnvironmentModulate,
+                       TextureFilterLinear,
+                       TextureWrapRepeat},
         PredefinedCase{"line", CreateLineEffect, false, {Color, Lighting, Depth, Blend, AlphaTest}, 0, 0, 0},
         PredefinedCase{"point", CreatePointEffect, false, {Color, Lighting, Depth, Blend, AlphaTest}, 0, 0, 0}));
 
@@ -274,4 +295,4 @@ TEST(Effect, UpdateStatesOfAPlainEffectChangesNothing)
     EXPECT_EQ(blend->destination, BlendOneMinusSourceAlpha);
 }
 
-} // namespace
+}  // namespace

@@ -93,4 +93,4 @@ TEST_F(EffectsDraw, BackgroundShowsTheTextureWhateverTheColourAndSpritesModulate
     renderer->SetTexture(0, nullptr);
 }
 
-} // namespace
+}  // namespace

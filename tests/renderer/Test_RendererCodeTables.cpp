@@ -41,9 +41,9 @@ TEST(RendererCodeTables, PrimitiveCodesGiveModesAndVertexCounts)
         int64_t verticesForThree;
     };
     const Case cases[] = {
-        {0, true, GL_POINTS, 3},         {1, true, GL_LINES, 6},          {2, true, GL_LINE_STRIP, 4},
-        {3, false, 0, 0},                {4, true, GL_TRIANGLES, 9},      {5, true, GL_TRIANGLE_STRIP, 5},
-        {6, true, GL_TRIANGLE_FAN, 5},   {7, false, 0, 0},                {-1, false, 0, 0},
+        {0, true, GL_POINTS, 3},    {1, true, GL_LINES, 6},          {2, true, GL_LINE_STRIP, 4},   {3, false, 0, 0},
+        {4, true, GL_TRIANGLES, 9}, {5, true, GL_TRIANGLE_STRIP, 5}, {6, true, GL_TRIANGLE_FAN, 5}, {7, false, 0, 0},
+        {-1, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -128,11 +128,9 @@ TEST_F(RendererDraw, EveryPrimitiveCodeDrawsItsShapeAndOtherCodesNothing)
     const std::vector<float> strip = Quad();
     const std::vector<float> fan = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
     const std::vector<PrimitiveCase> cases = {
-        {"points", 0, {c, c, 0}, true},        {"lines", 1, line, true},
-        {"line strip", 2, line, true},         {"code 3", 3, triangle, false},
-        {"triangles", 4, triangle, true},      {"triangle strip", 5, strip, true},
-        {"triangle fan", 6, fan, true},        {"code 7", 7, triangle, false},
-        {"code -1", -1, triangle, false},
+        {"points", 0, {c, c, 0}, true}, {"lines", 1, line, true},         {"line strip", 2, line, true},
+        {"code 3", 3, triangle, false}, {"triangles", 4, triangle, true}, {"triangle strip", 5, strip, true},
+        {"triangle fan", 6, fan, true}, {"code 7", 7, triangle, false},   {"code -1", -1, triangle, false},
     };
     Renderer::PointState points;
     points.size = 4.0f;

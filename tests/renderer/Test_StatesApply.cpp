@@ -83,8 +83,8 @@ std::vector<ApplyCase> ApplyCases()
          [](bool changed) {
              EXPECT_EQ(MaterialColor(GL_AMBIENT),
                        changed ? Math::Color(0.5f, 0.25f, 0.125f, 1.0f) : Math::Color(0.2f, 0.2f, 0.2f, 1.0f));
-             EXPECT_EQ(MaterialColor(GL_DIFFUSE), changed ? Math::Color(0.75f, 0.5f, 0.25f, 1.0f)
-                                                          : Math::Color(0.0f, 0.0f, 0.0f, 1.0f));
+             EXPECT_EQ(MaterialColor(GL_DIFFUSE),
+                       changed ? Math::Color(0.75f, 0.5f, 0.25f, 1.0f) : Math::Color(0.0f, 0.0f, 0.0f, 1.0f));
              GLfloat shininess = -1.0f;
              glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
              EXPECT_EQ(shininess, changed ? 32.0f : 0.0f);
@@ -382,4 +382,4 @@ TEST(StatesWithoutRenderer, PassAndTechniqueDoNothingWithoutARenderer)
     EXPECT_EQ(technique.GetRestoreStateCount(), 2);
 }
 
-} // namespace
+}  // namespace

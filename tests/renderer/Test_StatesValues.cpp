@@ -45,8 +45,8 @@ TEST(RenderStates, CloneCopiesTheValues)
     EXPECT_EQ(stencilClone->writeMask, 0x0Fu);
     EXPECT_TRUE(stencilClone->enabled);
 
-    Material material(Math::Color(0.1f, 0.2f, 0.3f, 0.4f), Math::Color(0.5f, 0.6f, 0.7f, 0.8f),
-                      Math::Color(1, 0, 0, 1), Math::Color(0, 1, 0, 1), 12.0f);
+    Material material(Math::Color(0.1f, 0.2f, 0.3f, 0.4f), Math::Color(0.5f, 0.6f, 0.7f, 0.8f), Math::Color(1, 0, 0, 1),
+                      Math::Color(0, 1, 0, 1), 12.0f);
     Ptr<Material> materialClone(material.Clone());
     EXPECT_EQ(materialClone->ambient, material.ambient);
     EXPECT_EQ(materialClone->diffuse, material.diffuse);
@@ -273,4 +273,4 @@ TEST(Technique, CloneOwnsItsPassesAndStates)
     EXPECT_TRUE(static_cast<AlphaBlendingState&>(*technique.GetPass(0)->GetState(0)).enabled);
 }
 
-} // namespace
+}  // namespace

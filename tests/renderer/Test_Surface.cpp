@@ -68,10 +68,9 @@ TEST(ImageFileName, TheLastFourBytesDecideInAnyLetterCase)
         bool image;
     };
     const Case cases[] = {
-        {"a.png", true},        {"A.PNG", true},     {"sheet.PnG", true},   {"x.bmp", true},
-        {"x.Jpg", true},        {".png", true},      {"x.jpeg", false},     {"x.gif", false},
-        {"x.tga", false},       {"png", false},      {"", false},           {"x.png.raw", false},
-        {"dir.png\\file", false}, {"x.pn", false},
+        {"a.png", true}, {"A.PNG", true},      {"sheet.PnG", true},      {"x.bmp", true},  {"x.Jpg", true},
+        {".png", true},  {"x.jpeg", false},    {"x.gif", false},         {"x.tga", false}, {"png", false},
+        {"", false},     {"x.png.raw", false}, {"dir.png\\file", false}, {"x.pn", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Renderer::IsImageFileName(c.name), c.image) << c.name;
@@ -112,8 +111,8 @@ TEST(Surface, RawHeaderThatDoesNotMatchItsFileGivesTheFallbackPattern)
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto surface =
-            Load(folder.WriteRaw("bad.dat", c.format, c.width, c.height, c.width * 4, std::vector<uint8_t>(c.pixelBytes, 9)));
+        const auto surface = Load(folder.WriteRaw("bad.dat", c.format, c.width, c.height, c.width * 4,
+                                                  std::vector<uint8_t>(c.pixelBytes, 9)));
         ExpectFallback(*surface);
     }
     SCOPED_TRACE("file shorter than the header");
@@ -202,9 +201,9 @@ TEST(ImageDecoder, RefusesDamagedFilesBeforeTheDecoderMisreadsThem)
     EXPECT_EQ(image.width, 0);
 
     // A PNG data chunk claiming 2 GiB inside a tiny file (the decoder would allocate it first).
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89,
-                                0x7F, 0xFF, 0xFF, 0xF0, 'I', 'D', 'A', 'T', 1, 2, 3};
+    std::vector<uint8_t> png = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0,   0,   0,   13, 'I', 'H', 'D',
+                                'R',  0,    0,    0,    1,    0,    0,    0,    1,   8,   6,   0,  0,   0,   0x1F,
+                                0x15, 0xC4, 0x89, 0x7F, 0xFF, 0xFF, 0xF0, 'I',  'D', 'A', 'T', 1,  2,   3};
     EXPECT_FALSE(PAL::DecodeImage(png.data(), png.size(), image));
 
     // A PNG cut inside a chunk header whose length says 1.3 GB: refused; bytes after the end chunk are ignored.
@@ -218,8 +217,8 @@ TEST(ImageDecoder, RefusesDamagedFilesBeforeTheDecoderMisreadsThem)
 
     // A 60-byte BMP header claiming 4000 × 4000 pixels (the decoder would make them out of nothing).
     std::vector<uint8_t> bmp(60, 0);
-    const uint8_t header[] = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0xA0, 0x0F, 0, 0,
-                              0xA0, 0x0F, 0, 0, 1, 0, 24, 0};
+    const uint8_t header[] = {'B', 'M', 60, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
+                              0,   0,   0,  0xA0, 0x0F, 0, 0, 0xA0, 0x0F, 0, 0,  1, 0, 24, 0};
     std::copy(std::begin(header), std::end(header), bmp.begin());
     image = PAL::DecodedImage{};
     EXPECT_FALSE(PAL::DecodeImage(bmp.data(), bmp.size(), image));

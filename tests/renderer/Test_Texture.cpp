@@ -65,7 +65,8 @@ TEST(TextureUploadSize, RescalesOnlyWhenTooLargeOrNotAPowerOfTwoWithoutTheExtens
         {96, 96, 4096, false, 128, 128},
         {64, 32, 4096, false, 64, 32},
         {300, 200, 4096, true, 300, 200},
-        {5000, 100, 1024, true, 1024, 128},   // too large: both sides go to powers of two
+        {5000, 100, 1024, true, 1024, 128},  // too large: both sides go to
+                                             // powers of two
         {5000, 3000, 1024, false, 1024, 1024},
     };
     for (const Case& c : cases) {

@@ -11,4 +11,4 @@ public:
 
 CORE_REGISTER_CLASS(RegisteredWidget, "CoreTest::RegisteredWidget");
 
-} // namespace
+}  // namespace
