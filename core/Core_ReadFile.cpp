@@ -1,0 +1,38 @@
+#include "core/Core_ReadFile.h"
+
+#include "platform/PAL_Paths.h"
+
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool Core::ReadFile(const char* path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(PAL::NativeFileName(path).c_str(), "rb"));
+    if (file == nullptr)
+        return false;
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        std::uint64_t(info.st_size) > maxBytes)
+        return false;
+    // Read one byte past the size seen so a file that grew meanwhile is refused rather than cut.
+    bytes.resize(std::size_t(info.st_size) + 1);
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (got > maxBytes || std::ferror(file.get())) {
+        bytes.clear();
+        return false;
+    }
+    bytes.resize(got);
+    return true;
+}

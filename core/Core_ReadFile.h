@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Core {
+
+// Reads a whole file named by an engine path (absolute, or a backslash literal relative to the working
+// directory; mapped onto the native file system when opened). False, with bytes empty, for a null or empty
+// name, a file that cannot be opened or read, a directory, or one larger than maxBytes.
+[[nodiscard]] bool ReadFile(const char* path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
+
+}  // namespace Core
