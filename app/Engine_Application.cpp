@@ -1,6 +1,6 @@
-#include "platform/Engine_Application.h"
+#include "app/Engine_Application.h"
 
-#include "platform/PAL_Messages.h"
+#include "window/PAL_Messages.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/Engine_Main.h"
+#include "app/Engine_Main.h"
 
 #include "core/Core_Startup.h"
 #include "math/Math_BoundingBox.h"
-#include "platform/Engine_Application.h"
-#include "platform/PAL_Messages.h"
+#include "app/Engine_Application.h"
+#include "window/PAL_Messages.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/Engine_RenderingApplication.h"
+#include "app/Engine_RenderingApplication.h"
 
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "platform/PAL_Messages.h"
+#include "window/PAL_Messages.h"
 #include "platform/PAL_ThreadInfo.h"
 #include "renderer/Renderer_DisplayModes.h"
 #include "renderer/Renderer_IRenderer.h"

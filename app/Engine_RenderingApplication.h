@@ -11,9 +11,9 @@
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
 #include "engine/Engine_ResourceMap.h"
-#include "platform/Engine_Application.h"
-#include "platform/Engine_ApplicationSettings.h"
-#include "platform/Engine_RenderingWindow.h"
+#include "app/Engine_Application.h"
+#include "app/Engine_ApplicationSettings.h"
+#include "app/Engine_RenderingWindow.h"
 #include "platform/PAL_Stopwatch.h"
 #include "renderer/Renderer_AdapterReference.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Engine_RenderingWindow.h"
+#include "app/Engine_RenderingWindow.h"
 
 Engine::RenderingWindow::RenderingWindow(int clientWidth, int clientHeight, int pixelFormat)
     : PAL::Window(clientWidth, clientHeight, pixelFormat)

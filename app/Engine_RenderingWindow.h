@@ -2,7 +2,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_RefPtrVector.h"
-#include "platform/PAL_Window.h"
+#include "window/PAL_Window.h"
 
 namespace Engine {
 

@@ -1,9 +1,9 @@
 // The program's entry point: starts the SDL backend and runs the engine. The command line is accepted and not
 // passed on.
 
-#include "platform/Engine_Main.h"
-#include "platform/PAL_FailureReport.h"
-#include "platform/PAL_SdlBackend.h"
+#include "app/Engine_Main.h"
+#include "window/PAL_FailureReport.h"
+#include "window/PAL_SdlBackend.h"
 
 int main(int, char**)
 {

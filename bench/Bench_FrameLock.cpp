@@ -2,9 +2,9 @@
 // Reports the achieved rate and the spread of frame times (EndFrame to EndFrame); the window side is the
 // in-process backend, so no display is needed and presenting costs nothing.
 
-#include "platform/Engine_RenderingApplication.h"
+#include "app/Engine_RenderingApplication.h"
 #include "platform/PAL_Clock.h"
-#include "platform/PAL_TestBackend.h"
+#include "window/PAL_TestBackend.h"
 
 #include <benchmark/benchmark.h>
 

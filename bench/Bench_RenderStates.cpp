@@ -3,8 +3,8 @@
 // effect. Needs an X display (run under xvfb-run); without one the benchmarks report an error.
 
 #include "core/Core_Startup.h"
-#include "platform/PAL_SdlBackend.h"
-#include "platform/PAL_Window.h"
+#include "window/PAL_SdlBackend.h"
+#include "window/PAL_Window.h"
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_Pass.h"

@@ -2,7 +2,7 @@
 
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "platform/Engine_Main.h"
+#include "app/Engine_Main.h"
 #include "platform/PAL_Paths.h"
 
 #include <string>

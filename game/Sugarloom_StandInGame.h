@@ -4,7 +4,7 @@
 // the display allows), runs the frame loop locked at 60 frames per second and polls the mouse and keyboard;
 // the screen stays clear. Its CreateGameInstance is the program's creation entry for now.
 
-#include "platform/Engine_RenderingApplication.h"
+#include "app/Engine_RenderingApplication.h"
 
 class StandInGame : public Engine::RenderingApplication {
 public:

@@ -2,7 +2,7 @@
 
 #include "input/Input_ByteOrder.h"
 #include "input/Input_KeyCodes.h"
-#include "platform/PAL_Input.h"
+#include "window/PAL_Input.h"
 
 #include <algorithm>
 

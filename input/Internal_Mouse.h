@@ -7,7 +7,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "input/Input_KeyRecord.h"
-#include "platform/PAL_Input.h"
+#include "window/PAL_Input.h"
 
 #include <cstddef>
 #include <cstdint>

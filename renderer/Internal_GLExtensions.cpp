@@ -1,6 +1,6 @@
 #include "renderer/Internal_GLExtensions.h"
 
-#include "platform/PAL_Backend.h"
+#include "window/PAL_Backend.h"
 #include "renderer/Renderer_IRenderer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "renderer/Internal_OGLRenderer.h"
 
-#include "platform/PAL_FailureReport.h"
-#include "platform/PAL_Window.h"
+#include "window/PAL_FailureReport.h"
+#include "window/PAL_Window.h"
 #include "renderer/Internal_GLExtensions.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Renderer_AlphaBlendingState.h"

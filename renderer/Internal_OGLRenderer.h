@@ -12,7 +12,7 @@
 // OpenGL state, the matrices, the viewport and last the texture cache.
 
 #include "core/Core_Ptr.h"
-#include "platform/PAL_Backend.h"
+#include "window/PAL_Backend.h"
 #include "renderer/Renderer_ExtensionNames.h"
 #include "renderer/Renderer_IRenderer.h"
 

@@ -1,6 +1,6 @@
 #include "renderer/Internal_TextureOGL.h"
 
-#include "platform/PAL_ImageDecoder.h"
+#include "window/PAL_ImageDecoder.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_PowerOfTwo.h"

@@ -15,7 +15,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
-#include "platform/PAL_Backend.h"
+#include "window/PAL_Backend.h"
 #include "renderer/Renderer_DisplayModes.h"
 #include "renderer/Renderer_ExtensionNames.h"
 #include "renderer/Renderer_PixelFormatInfo.h"

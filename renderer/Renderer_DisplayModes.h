@@ -3,7 +3,7 @@
 // The display modes the display driver enumerates, with an index by colour depth, resolution and refresh rate
 // for the best-match search that full-screen switching uses.
 
-#include "platform/PAL_Backend.h"
+#include "window/PAL_Backend.h"
 
 #include <map>
 #include <set>

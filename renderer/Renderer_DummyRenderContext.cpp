@@ -1,8 +1,8 @@
 #include "renderer/Renderer_DummyRenderContext.h"
 
-#include "platform/PAL_FailureReport.h"
-#include "platform/PAL_LastError.h"
-#include "platform/PAL_PixelFormat.h"
+#include "window/PAL_FailureReport.h"
+#include "window/PAL_LastError.h"
+#include "window/PAL_PixelFormat.h"
 #include "renderer/Renderer_DisplayModes.h"
 #include "renderer/Renderer_IRenderer.h"
 

@@ -5,8 +5,8 @@
 // depth 24 and stencil 8. Each system call goes through the failure report. On destruction the context that
 // was current before (if any) is current again.
 
-#include "platform/PAL_Backend.h"
-#include "platform/PAL_Window.h"
+#include "window/PAL_Backend.h"
+#include "window/PAL_Window.h"
 
 namespace Renderer {
 

@@ -1,8 +1,8 @@
 #include "renderer/Renderer_ExtensionNames.h"
 
-#include "platform/PAL_Backend.h"
-#include "platform/PAL_FailureReport.h"
-#include "platform/PAL_LastError.h"
+#include "window/PAL_Backend.h"
+#include "window/PAL_FailureReport.h"
+#include "window/PAL_LastError.h"
 
 #include <algorithm>
 #include <string_view>

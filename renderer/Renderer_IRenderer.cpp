@@ -1,6 +1,6 @@
 #include "renderer/Renderer_IRenderer.h"
 
-#include "platform/PAL_PixelFormat.h"
+#include "window/PAL_PixelFormat.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Renderer_DisplayModes.h"
 

@@ -1,7 +1,7 @@
 #include "renderer/Renderer_ImageDecoder.h"
 
 #include "core/Core_Ptr.h"
-#include "platform/PAL_ImageDecoder.h"
+#include "window/PAL_ImageDecoder.h"
 #include "platform/PAL_Paths.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_ImageScaler.h"

@@ -1,6 +1,6 @@
 #include "renderer/Renderer_ImageScaler.h"
 
-#include "platform/PAL_ImageDecoder.h"
+#include "window/PAL_ImageDecoder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "renderer/Renderer_RenderingContext.h"
 
-#include "platform/PAL_FailureReport.h"
-#include "platform/PAL_LastError.h"
-#include "platform/PAL_Window.h"
+#include "window/PAL_FailureReport.h"
+#include "window/PAL_LastError.h"
+#include "window/PAL_Window.h"
 #include "renderer/Renderer_IRenderer.h"
 
 namespace {

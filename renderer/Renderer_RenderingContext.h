@@ -4,7 +4,7 @@
 // current. Every system call goes through the failure report.
 
 #include "core/Core_Object.h"
-#include "platform/PAL_Backend.h"
+#include "window/PAL_Backend.h"
 #include "renderer/Renderer_OpenGLExtensions.h"
 
 namespace PAL {

@@ -1,6 +1,6 @@
 #include "renderer/Renderer_Surface.h"
 
-#include "platform/PAL_ImageDecoder.h"
+#include "window/PAL_ImageDecoder.h"
 #include "renderer/Renderer_ImageDecoder.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/PAL_Backend.h"
+#include "window/PAL_Backend.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // of the engine sees only this interface. Every call that fails sets the last error (PAL_LastError.h) to a
 // non-zero code and a text before it returns.
 
-#include "platform/PAL_Input.h"
+#include "window/PAL_Input.h"
 
 #include <cstdint>
 

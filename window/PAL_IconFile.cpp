@@ -1,7 +1,7 @@
-#include "platform/PAL_IconFile.h"
+#include "window/PAL_IconFile.h"
 
-#include "platform/PAL_ImageDecoder.h"
-#include "platform/PAL_PngLayout.h"
+#include "window/PAL_ImageDecoder.h"
+#include "window/PAL_PngLayout.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/PAL_Input.h"
+#include "window/PAL_Input.h"
 
 namespace PAL {
 

@@ -1,4 +1,4 @@
-#include "platform/PAL_LastError.h"
+#include "window/PAL_LastError.h"
 
 #include <cstring>
 

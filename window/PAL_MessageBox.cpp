@@ -1,6 +1,6 @@
-#include "platform/PAL_MessageBox.h"
+#include "window/PAL_MessageBox.h"
 
-#include "platform/PAL_Backend.h"
+#include "window/PAL_Backend.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "platform/PAL_Messages.h"
+#include "window/PAL_Messages.h"
 
-#include "platform/PAL_Backend.h"
-#include "platform/PAL_Window.h"
+#include "window/PAL_Backend.h"
+#include "window/PAL_Window.h"
 
 #include <atomic>
 

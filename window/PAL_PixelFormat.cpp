@@ -1,4 +1,4 @@
-#include "platform/PAL_PixelFormat.h"
+#include "window/PAL_PixelFormat.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/PAL_PngLayout.h"
+#include "window/PAL_PngLayout.h"
 
 #include <cstring>
 

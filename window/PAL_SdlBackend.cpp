@@ -1,7 +1,7 @@
-#include "platform/PAL_SdlBackend.h"
+#include "window/PAL_SdlBackend.h"
 
-#include "platform/PAL_LastError.h"
-#include "platform/PAL_PixelFormat.h"
+#include "window/PAL_LastError.h"
+#include "window/PAL_PixelFormat.h"
 
 #include <SDL.h>
 

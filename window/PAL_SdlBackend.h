@@ -4,8 +4,8 @@
 // the process exit. It owns the SDL input source and installs both on Start; the destructor uninstalls them and
 // shuts SDL down. One instance, made by main().
 
-#include "platform/PAL_Backend.h"
-#include "platform/PAL_SdlInput.h"
+#include "window/PAL_Backend.h"
+#include "window/PAL_SdlInput.h"
 
 namespace PAL {
 

@@ -1,6 +1,6 @@
-#include "platform/PAL_SdlInput.h"
+#include "window/PAL_SdlInput.h"
 
-#include "platform/PAL_SdlKeyMap.h"
+#include "window/PAL_SdlKeyMap.h"
 
 #include <SDL.h>
 

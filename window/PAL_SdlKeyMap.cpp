@@ -1,4 +1,4 @@
-#include "platform/PAL_SdlKeyMap.h"
+#include "window/PAL_SdlKeyMap.h"
 
 #include <SDL_mouse.h>
 #include <SDL_scancode.h>

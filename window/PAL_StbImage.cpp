@@ -1,6 +1,6 @@
-#include "platform/PAL_ImageDecoder.h"
+#include "window/PAL_ImageDecoder.h"
 
-#include "platform/PAL_PngLayout.h"
+#include "window/PAL_PngLayout.h"
 
 // The program's one copy of the stb_image decoder: PNG, BMP and JPEG from memory (files are read through the
 // engine's own readers). Dimensions above the cap fail the decode instead of allocating for them.

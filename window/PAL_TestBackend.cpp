@@ -1,7 +1,7 @@
-#include "platform/PAL_TestBackend.h"
+#include "window/PAL_TestBackend.h"
 
-#include "platform/PAL_LastError.h"
-#include "platform/PAL_PixelFormat.h"
+#include "window/PAL_LastError.h"
+#include "window/PAL_PixelFormat.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 // side, so style changes move the client area as a real window manager does. Input comes from the composed
 // TestInputSource. Install makes both current; the destructor uninstalls them.
 
-#include "platform/PAL_Backend.h"
-#include "platform/PAL_TestInput.h"
+#include "window/PAL_Backend.h"
+#include "window/PAL_TestInput.h"
 
 #include <deque>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/PAL_TestInput.h"
+#include "window/PAL_TestInput.h"
 
 #include <algorithm>
 

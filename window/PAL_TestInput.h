@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PAL_Input.h"
+#include "window/PAL_Input.h"
 
 namespace PAL {
 

@@ -1,9 +1,9 @@
-#include "platform/PAL_Window.h"
+#include "window/PAL_Window.h"
 
-#include "platform/PAL_FailureReport.h"
-#include "platform/PAL_IconFile.h"
-#include "platform/PAL_LastError.h"
-#include "platform/PAL_Messages.h"
+#include "window/PAL_FailureReport.h"
+#include "window/PAL_IconFile.h"
+#include "window/PAL_LastError.h"
+#include "window/PAL_Messages.h"
 #include "platform/PAL_Paths.h"
 
 #include <algorithm>

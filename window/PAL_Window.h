@@ -6,8 +6,8 @@
 // callback; the close request and the three window-manager commands can be cancelled by their callback.
 
 #include "core/Core_String.h"
-#include "platform/PAL_Backend.h"
-#include "platform/PAL_PixelFormat.h"
+#include "window/PAL_Backend.h"
+#include "window/PAL_PixelFormat.h"
 
 namespace PAL {
 

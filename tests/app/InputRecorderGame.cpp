@@ -11,8 +11,8 @@
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "platform/Engine_Main.h"
-#include "platform/Engine_RenderingApplication.h"
+#include "app/Engine_Main.h"
+#include "app/Engine_RenderingApplication.h"
 
 #include <algorithm>
 #include <cstdio>

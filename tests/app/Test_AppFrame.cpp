@@ -1,12 +1,12 @@
 // The rendering application through the test backend: the frame-rate lock on a clock the test moves, full
 // screen at start and on request, and what the renderer asks of the platform.
 
-#include "platform/Engine_RenderingApplication.h"
+#include "app/Engine_RenderingApplication.h"
 #include "platform/PAL_Clock.h"
-#include "platform/PAL_LastError.h"
-#include "platform/PAL_Messages.h"
-#include "platform/PAL_PixelFormat.h"
-#include "platform/PAL_TestBackend.h"
+#include "window/PAL_LastError.h"
+#include "window/PAL_Messages.h"
+#include "window/PAL_PixelFormat.h"
+#include "window/PAL_TestBackend.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Renderer_IRenderer.h"
 

@@ -2,10 +2,10 @@
 // Shutdown runs once and the game is released once. This file supplies the game's creation entry.
 
 #include "core/Core_Startup.h"
-#include "platform/Engine_Main.h"
-#include "platform/Engine_RenderingApplication.h"
-#include "platform/PAL_Messages.h"
-#include "platform/PAL_TestBackend.h"
+#include "app/Engine_Main.h"
+#include "app/Engine_RenderingApplication.h"
+#include "window/PAL_Messages.h"
+#include "window/PAL_TestBackend.h"
 
 #include <gtest/gtest.h>
 

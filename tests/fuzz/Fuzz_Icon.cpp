@@ -2,7 +2,7 @@
 // largest entry size, so that both ends of the entry choice are reached. A decode either fails and leaves the
 // image as it was, or gives an image within the size cap whose pixel buffer matches its size.
 
-#include "platform/PAL_IconFile.h"
+#include "window/PAL_IconFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -13,8 +13,8 @@
 #include "input/Input_KeyRecord.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "platform/PAL_Input.h"
-#include "platform/PAL_TestInput.h"
+#include "window/PAL_Input.h"
+#include "window/PAL_TestInput.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // scancodes and buttons to virtual keys. None of these needs a display.
 
 #include "input/Input_KeyCodes.h"
-#include "platform/PAL_SdlKeyMap.h"
+#include "window/PAL_SdlKeyMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
-#include "platform/PAL_TestInput.h"
+#include "window/PAL_TestInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "input/Internal_Mouse.h"
 #include "math/Math_Vector2D.h"
-#include "platform/PAL_TestInput.h"
+#include "window/PAL_TestInput.h"
 
 #include <gtest/gtest.h>
 

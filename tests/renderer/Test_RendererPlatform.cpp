@@ -2,8 +2,8 @@
 // sync, the extension probes and the failure report of a guarded call. No real OpenGL context is current here,
 // so OpenGL calls do nothing.
 
-#include "platform/PAL_TestBackend.h"
-#include "platform/PAL_Window.h"
+#include "window/PAL_TestBackend.h"
+#include "window/PAL_Window.h"
 #include "renderer/Internal_OGLRenderer.h"
 #include "renderer/Renderer_AdapterReference.h"
 

@@ -4,7 +4,7 @@
 #include "ImageTestFiles.h"
 
 #include "core/Core_Ptr.h"
-#include "platform/PAL_ImageDecoder.h"
+#include "window/PAL_ImageDecoder.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"

@@ -1,10 +1,10 @@
 // The window and the message pump through the test backend, whose frames follow the desktop convention.
 
-#include "platform/PAL_LastError.h"
-#include "platform/PAL_Messages.h"
-#include "platform/PAL_PixelFormat.h"
-#include "platform/PAL_TestBackend.h"
-#include "platform/PAL_Window.h"
+#include "window/PAL_LastError.h"
+#include "window/PAL_Messages.h"
+#include "window/PAL_PixelFormat.h"
+#include "window/PAL_TestBackend.h"
+#include "window/PAL_Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The failure report and the message box, through the test backend, which records boxes and exits.
 
-#include "platform/PAL_FailureReport.h"
-#include "platform/PAL_LastError.h"
-#include "platform/PAL_MessageBox.h"
-#include "platform/PAL_TestBackend.h"
-#include "platform/PAL_Window.h"
+#include "window/PAL_FailureReport.h"
+#include "window/PAL_LastError.h"
+#include "window/PAL_MessageBox.h"
+#include "window/PAL_TestBackend.h"
+#include "window/PAL_Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The .ico reader: every image kind an icon file holds, the choice among entries, and broken files.
 
-#include "platform/PAL_IconFile.h"
+#include "window/PAL_IconFile.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO

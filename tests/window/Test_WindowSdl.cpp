@@ -1,9 +1,9 @@
 // The SDL backend on a real X display (CTest runs inside xvfb-run): the GL context seam the renderer builds on,
 // style changes and display modes.
 
-#include "platform/PAL_LastError.h"
-#include "platform/PAL_SdlBackend.h"
-#include "platform/PAL_Window.h"
+#include "window/PAL_LastError.h"
+#include "window/PAL_SdlBackend.h"
+#include "window/PAL_Window.h"
 
 #include <gtest/gtest.h>
 
