@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <vector>
 
 // libpng reports an error by a longjmp out of its own frames. Each stage that calls into libpng is a small
@@ -19,6 +20,9 @@ constexpr png_byte Opaque = 0xFF;
 constexpr png_alloc_size_t MaxChunkBytes = png_alloc_size_t(8) << 20;
 // Text, palette-suggestion and unknown chunks kept while reading; more are dropped.
 constexpr png_uint_32 MaxCachedChunks = 128;
+// libpng only warns about a chunk longer than the cap above and then allocates for it; every allocation it
+// makes is refused past this size (its rows take at most 128 KiB at the largest width).
+constexpr png_alloc_size_t MaxAllocationBytes = MaxChunkBytes + (png_alloc_size_t(1) << 20);
 
 [[noreturn]] void OnError(png_structp png, png_const_charp)
 {
@@ -27,6 +31,16 @@ constexpr png_uint_32 MaxCachedChunks = 128;
 
 void OnWarning(png_structp, png_const_charp)
 {}
+
+png_voidp Allocate(png_structp, png_alloc_size_t bytes)
+{
+    return bytes <= MaxAllocationBytes ? std::malloc(bytes) : nullptr;
+}
+
+void Free(png_structp, png_voidp block)
+{
+    std::free(block);
+}
 
 // Reads from the Core::ByteReader set as libpng's input; running out is an error.
 void ReadFromMemory(png_structp png, png_bytep out, size_t count)
@@ -86,7 +100,7 @@ bool ReadRows(png_structp png, png_bytepp rows)
 class PngReader {
 public:
     PngReader()
-        : png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning)),
+        : png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, nullptr, Allocate, Free)),
           info(png != nullptr ? png_create_info_struct(png) : nullptr)
     {}
     ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }

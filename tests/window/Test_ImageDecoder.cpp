@@ -147,6 +147,10 @@ TEST(ImageDecoder, DamagedPngsAreRefused)
     texted.ancillaryText = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
     Bytes badTextCrc = TestImages::EncodePng(texted);
     badTextCrc[TestImages::FindPngChunk(badTextCrc, "tEXt") + 8 + texted.ancillaryText.size()] ^= 0x80;
+    // A text chunk whose length says 2 GiB in a file of 80 bytes: libpng only warns about the length and would
+    // allocate for it before reading.
+    Bytes hugeText = TestImages::EncodePng(texted);
+    hugeText[TestImages::FindPngChunk(hugeText, "tEXt")] = 0x7F;
     Bytes shortData = TestImages::EncodePng(Spec(1, 1, 8, TestImages::Grey, {1}));
     {
         // The header says two rows, the data holds one.
@@ -163,6 +167,7 @@ TEST(ImageDecoder, DamagedPngsAreRefused)
         {"header CRC flipped", flipped(8 + 8 + 13)},
         {"end chunk CRC flipped", flipped(good.size() - 1)},
         {"ancillary chunk CRC flipped", badTextCrc},
+        {"text chunk claiming 2 GiB", hugeText},
         {"zlib checksum broken", badAdler},
         {"compressed data broken", badSample},
         {"fewer rows of data than the header says", shortData},
