@@ -113,8 +113,9 @@ inline void FixPngCrc(Bytes& png, size_t at)
         png[at + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
 }
 
-// An 8-bit JPEG of RGB pixels (rows top first), or of grey samples when components is 1; full-resolution
-// chroma, so that small images keep their colours.
+// An 8-bit JPEG of RGB pixels (rows top first), of grey samples when components is 1, or of CMYK samples when
+// it is 4 (stored as given, with an Adobe marker); full-resolution chroma, so that small images keep their
+// colours.
 inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, int quality = 100)
 {
     jpeg_compress_struct info{};
@@ -127,7 +128,7 @@ inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samp
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
     info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     for (int c = 0; c < info.num_components; ++c)

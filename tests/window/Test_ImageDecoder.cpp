@@ -236,6 +236,15 @@ TEST(ImageDecoder, DecodesJpegsInColourAndGrey)
     ASSERT_TRUE(PAL::DecodeImage(grey.data(), grey.size(), image));
     ASSERT_EQ(image.width, 8);
     near(4, 4, 77, 77, 77);
+
+    // CMYK as Adobe stores it, inverted (255 is no ink): full magenta and yellow ink, no cyan, half black.
+    Bytes cmyk;
+    for (int i = 0; i < 64; ++i)
+        cmyk.insert(cmyk.end(), {255, 0, 0, 128});
+    const Bytes fourChannels = TestImages::EncodeJpeg(8, 8, 4, cmyk);
+    ASSERT_TRUE(PAL::DecodeImage(fourChannels.data(), fourChannels.size(), image));
+    ASSERT_EQ(image.width, 8);
+    near(3, 3, 128, 0, 0);
 }
 
 TEST(ImageDecoder, DamagedJpegsAreRefused)
