@@ -69,10 +69,11 @@ void OnProgress(j_common_ptr info)
 
 // Reads the markers up to the first scan and asks for RGBA pixels (CMYK for four-channel files, converted
 // afterwards).
-bool ReadHeader(j_decompress_ptr info, ErrorManager& errors)
+bool ReadHeader(j_decompress_ptr info, ErrorManager& errors, const uint8_t* data, size_t size)
 {
     if (setjmp(errors.jump))
         return false;
+    jpeg_mem_src(info, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK)
         return false;
     const bool fourChannels = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
@@ -156,8 +157,7 @@ bool PAL::DecodeJpeg(const uint8_t* data, size_t size, int maxDimension, Decoded
     JpegReader reader;
     if (!reader.created)
         return false;
-    jpeg_mem_src(&reader.info, data, static_cast<unsigned long>(size));
-    if (!ReadHeader(&reader.info, reader.errors))
+    if (!ReadHeader(&reader.info, reader.errors, data, size))
         return false;
     const JDIMENSION width = reader.info.output_width;
     const JDIMENSION height = reader.info.output_height;
