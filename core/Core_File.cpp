@@ -1,5 +1,6 @@
 #include "core/Core_File.h"
 
+#include "core/Core_ByteReader.h"
 #include "core/Core_ClassRegistry.h"
 #include "core/Core_String.h"
 
@@ -17,14 +18,6 @@ void StoreLittleEndian(unsigned char* bytes, std::uint64_t value, std::size_t co
 {
     for (std::size_t i = 0; i < count; ++i)
         bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-std::uint64_t LoadLittleEndian(const unsigned char* bytes, std::size_t count)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-    return value;
 }
 
 }  // namespace
@@ -164,20 +157,19 @@ bool File::ReadInt32(std::int32_t& value)
     return ok;
 }
 
+// The stream's bytes are decoded by the one little-endian reader; a short read gives 0.
 bool File::ReadUInt32(std::uint32_t& value)
 {
     unsigned char bytes[sizeof value];
-    const bool ok = Read(bytes, sizeof bytes);
-    value = ok ? static_cast<std::uint32_t>(LoadLittleEndian(bytes, sizeof bytes)) : 0;
-    return ok;
+    value = 0;
+    return Read(bytes, sizeof bytes) && ByteReader(bytes, sizeof bytes).ReadU32(value);
 }
 
 bool File::ReadUInt64(std::uint64_t& value)
 {
     unsigned char bytes[sizeof value];
-    const bool ok = Read(bytes, sizeof bytes);
-    value = ok ? LoadLittleEndian(bytes, sizeof bytes) : 0;
-    return ok;
+    value = 0;
+    return Read(bytes, sizeof bytes) && ByteReader(bytes, sizeof bytes).ReadU64(value);
 }
 
 bool File::ReadUInt8(std::uint8_t& value)

@@ -1,21 +1,22 @@
 #include "engine/Engine_BitmapFont.h"
 
+#include "core/Core_ByteReader.h"
+#include "core/Core_ReadFile.h"
 #include "platform/PAL_Paths.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_TextureCache.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr size_t NameUnitBytes = 2;  // UTF-16
-// Nothing past the last glyph record is read, so no file needs more than this.
-constexpr size_t MaxFileBytes = Engine::BitmapFont::FixedFileBytes + Engine::BitmapFont::MaxNameUnits * NameUnitBytes;
+// Nothing past the last glyph record is read, so a font needs at most FixedFileBytes and the longest name;
+// bytes may follow its records, and a file of up to this size is read whole.
+constexpr size_t MaxFileBytes = size_t(1) << 20;
+static_assert(MaxFileBytes >= Engine::BitmapFont::FixedFileBytes + Engine::BitmapFont::MaxNameUnits * NameUnitBytes);
 constexpr int32_t SpaceIndex = 0;
 constexpr float TabSpaces = 4.0f;
 constexpr char Tab = 9;
@@ -23,98 +24,54 @@ constexpr char LineFeed = 10;
 constexpr char CarriageReturn = 13;
 constexpr char Space = 32;
 
-// Little-endian reads over a byte block. The first short read fails the reader for good and leaves its
-// destination untouched, as does every read after it.
-class ByteReader {
-public:
-    ByteReader(const uint8_t* bytes, size_t size) : bytes(bytes), size(size) {}
-
-    bool Skip(size_t count)
-    {
-        if (!Has(count))
-            return false;
-        offset += count;
-        return true;
-    }
-
-    bool Read(uint16_t& out)
-    {
-        if (!Has(2))
-            return false;
-        out = uint16_t(bytes[offset] | bytes[offset + 1] << 8);
-        offset += 2;
-        return true;
-    }
-
-    bool Read(uint32_t& out)
-    {
-        if (!Has(4))
-            return false;
-        const uint8_t* p = bytes + offset;
-        out = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-        offset += 4;
-        return true;
-    }
-
-    bool Read(int32_t& out)
-    {
-        uint32_t bits = 0;
-        if (!Read(bits))
-            return false;
-        std::memcpy(&out, &bits, sizeof out);
-        return true;
-    }
-
-    bool Read(float& out)
-    {
-        uint32_t bits = 0;
-        if (!Read(bits))
-            return false;
-        std::memcpy(&out, &bits, sizeof out);
-        return true;
-    }
-
-private:
-    bool Has(size_t count)
-    {
-        if (failed || size - offset < count)
-            failed = true;
-        return !failed;
-    }
-
-    const uint8_t* bytes;
-    size_t size;
-    size_t offset = 0;
-    bool failed = false;
-};
-
-bool ReadGlyph(ByteReader& reader, Engine::Glyph& glyph)
+// Reads a field; a short read fails the reader and leaves the field as it was (zero in a fresh record).
+bool Read(Core::ByteReader& reader, uint16_t& out)
 {
-    return reader.Read(glyph.code) && reader.Read(glyph.width) && reader.Read(glyph.advance) &&
-           reader.Read(glyph.height) && reader.Read(glyph.unused1) && reader.Read(glyph.unused2) &&
-           reader.Read(glyph.offsetX) && reader.Read(glyph.spacing) && reader.Read(glyph.offsetY);
+    uint16_t value = 0;
+    if (!reader.ReadU16(value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool Read(Core::ByteReader& reader, int32_t& out)
+{
+    int32_t value = 0;
+    if (!reader.ReadI32(value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool Read(Core::ByteReader& reader, uint32_t& out)
+{
+    uint32_t value = 0;
+    if (!reader.ReadU32(value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool Read(Core::ByteReader& reader, float& out)
+{
+    float value = 0.0f;
+    if (!reader.ReadF32(value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool ReadGlyph(Core::ByteReader& reader, Engine::Glyph& glyph)
+{
+    return Read(reader, glyph.code) && Read(reader, glyph.width) && Read(reader, glyph.advance) &&
+           Read(reader, glyph.height) && Read(reader, glyph.unused1) && Read(reader, glyph.unused2) &&
+           Read(reader, glyph.offsetX) && Read(reader, glyph.spacing) && Read(reader, glyph.offsetY);
 }
 
 int32_t GlyphIndex(int32_t code)
 {
     const int32_t index = code - Engine::FontMetrics::FirstCharacter;
     return index >= 0 && index < Engine::FontMetrics::GlyphCount ? index : SpaceIndex;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// At most MaxFileBytes of the file; empty when it cannot be opened.
-std::vector<uint8_t> ReadFileStart(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return bytes;
-    bytes.resize(MaxFileBytes);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    return bytes;
 }
 
 struct Box {
@@ -141,8 +98,8 @@ Engine::BitmapFont::BitmapFont(const char* fontName)
     const std::string base(name.View());
     texture = Renderer::TextureCache::GetTexture((base + ".png").c_str(), true);
 
-    const std::vector<uint8_t> bytes = ReadFileStart(PAL::NativeFileName((base + ".fbf").c_str()));
-    if (!bytes.empty())
+    std::vector<uint8_t> bytes;
+    if (Core::ReadFile((base + ".fbf").c_str(), MaxFileBytes, bytes))
         static_cast<void>(ReadMetrics(bytes.data(), bytes.size(), metrics));
 
     ComputeGlyphTexCoords(metrics.cellSize, texture ? texture->GetWidth() : 0, glyphTexCoords);
@@ -167,15 +124,15 @@ Math::Vector2D Engine::BitmapFont::MeasureText(std::string_view text) const
 
 bool Engine::BitmapFont::ReadMetrics(const uint8_t* bytes, size_t size, FontMetrics& out)
 {
-    ByteReader reader(bytes, size);
+    Core::ByteReader reader(bytes, size);
     int32_t nameUnits = 0;
-    if (!reader.Read(nameUnits) || nameUnits < 0 || nameUnits > MaxNameUnits)
+    if (!reader.ReadI32(nameUnits) || nameUnits < 0 || nameUnits > MaxNameUnits)
         return false;
     if (!reader.Skip(size_t(nameUnits) * NameUnitBytes))
         return false;
     for (int32_t* value : {&out.unused1, &out.lineOffset, &out.unused3, &out.cellSize, &out.unused5,
                            &out.glyphTopOffset, &out.lineHeight, &out.unused8}) {
-        if (!reader.Read(*value))
+        if (!Read(reader, *value))
             return false;
     }
     for (Glyph& glyph : out.glyphs) {

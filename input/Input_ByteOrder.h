@@ -1,15 +1,11 @@
 #pragma once
 
-// Little-endian int32 in the byte blocks the keyboard and mouse exchange with peers and replays.
+// Little-endian int32 written into the byte blocks the keyboard and mouse send to peers (they are read back
+// through Core::ByteReader).
 
 #include <cstdint>
 
 namespace Input {
-
-inline int32_t ReadInt32LE(const uint8_t* bytes)
-{
-    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
-}
 
 inline void WriteInt32LE(int32_t value, uint8_t* bytes)
 {

@@ -1,5 +1,7 @@
 #include "input/Input_KeyRecord.h"
 
+#include "core/Core_ByteReader.h"
+
 namespace Input {
 
 namespace {
@@ -37,9 +39,15 @@ bool IsRecordIdle(const KeyRecord& record)
     return !(record.pressed || record.triggered || record.held || record.downEdge || record.released);
 }
 
-KeyRecord ReadKeyRecord(const uint8_t* bytes)
+bool ReadKeyRecord(Core::ByteReader& reader, KeyRecord& record)
 {
-    return KeyRecord{Flag(bytes[0]), Flag(bytes[1]), Flag(bytes[2]), Flag(bytes[3]), Flag(bytes[4])};
+    const uint8_t* bytes = reader.Take(KeyRecordBytes);
+    if (bytes == nullptr) {
+        record = KeyRecord{};
+        return false;
+    }
+    record = KeyRecord{Flag(bytes[0]), Flag(bytes[1]), Flag(bytes[2]), Flag(bytes[3]), Flag(bytes[4])};
+    return true;
 }
 
 void WriteKeyRecord(const KeyRecord& record, uint8_t* bytes)

@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Core {
+class ByteReader;
+}
+
 namespace Input {
 
 // The state of one key or mouse button: five bytes, in this order, as replays and the network carry them.
@@ -23,8 +27,9 @@ bool AdvanceKeyRecord(KeyRecord& record, bool down);
 
 bool IsRecordIdle(const KeyRecord& record);
 
-// Reads a record from untrusted bytes (replays, peers): every flag becomes 0 or 1.
-KeyRecord ReadKeyRecord(const uint8_t* bytes);
+// Reads a record from untrusted bytes (replays, peers): every flag becomes 0 or 1. False, with an idle record,
+// when fewer than KeyRecordBytes remain.
+bool ReadKeyRecord(Core::ByteReader& reader, KeyRecord& record);
 void WriteKeyRecord(const KeyRecord& record, uint8_t* bytes);
 KeyRecord NormaliseKeyRecord(const KeyRecord& record);
 

@@ -1,5 +1,6 @@
 #include "input/Internal_Keyboard.h"
 
+#include "core/Core_ByteReader.h"
 #include "input/Input_ByteOrder.h"
 #include "input/Input_KeyCodes.h"
 #include "window/PAL_Input.h"
@@ -188,12 +189,15 @@ void KeyboardImp::SetNetworkState(const uint8_t* block, size_t bytes)
     if (block == nullptr)
         return;
     // A trailing partial entry is ignored, and so is an entry naming a key outside the 256 records.
-    const size_t entries = bytes / NetworkEntryBytes;
-    for (size_t i = 0; i < entries; ++i) {
-        const uint8_t* entry = block + i * NetworkEntryBytes;
-        const int32_t key = ReadInt32LE(entry + NetworkCodeOffset);
+    Core::ByteReader reader(block, bytes);
+    while (reader.Remaining() >= NetworkEntryBytes) {
+        KeyRecord record{};
+        int32_t key = 0;
+        ReadKeyRecord(reader, record);
+        reader.Skip(NetworkCodeOffset - KeyRecordBytes);  // zero bytes
+        reader.ReadI32(key);
         if (key >= 0 && key < RecordCount)
-            records[key] = ReadKeyRecord(entry);
+            records[key] = record;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "input/Internal_Mouse.h"
 
+#include "core/Core_ByteReader.h"
 #include "input/Input_ByteOrder.h"
 #include "math/Math_Vector2D.h"
 
@@ -131,8 +132,10 @@ void MouseImp::GetPosition(int* x, int* y) const
     int clientX = 0, clientY = 0;
     int left = 0, top = 0, width = 0, height = 0;
     if (mode == Remote) {
-        clientX = ReadInt32LE(networkBlock + BlockXOffset);
-        clientY = ReadInt32LE(networkBlock + BlockYOffset);
+        Core::ByteReader reader(networkBlock, NetworkBlockBytes);
+        reader.Seek(BlockXOffset);
+        reader.ReadI32(clientX);
+        reader.ReadI32(clientY);
     } else if (GetClientRect(left, top, width, height)) {
         clientX = int(std::clamp<int64_t>(int64_t(cursorX) - left, 0, width - 1));
         clientY = int(std::clamp<int64_t>(int64_t(height - 1) - (int64_t(cursorY) - top), 0, height - 1));
@@ -264,8 +267,9 @@ void MouseImp::SetNetworkState(const uint8_t* block, size_t bytes)
     if (mode != Remote || block == nullptr || bytes != NetworkBlockBytes)
         return;
     std::fill(std::begin(networkBlock), std::end(networkBlock), uint8_t(0));
+    Core::ByteReader reader(block, bytes);
     for (int button = 0; button < ButtonCount; ++button) {
-        buttonRecords[button] = ReadKeyRecord(block + button * KeyRecordBytes);
+        ReadKeyRecord(reader, buttonRecords[button]);
         WriteKeyRecord(buttonRecords[button], networkBlock + button * KeyRecordBytes);
     }
     std::copy(block + BlockXOffset, block + BlockInWindowOffset, networkBlock + BlockXOffset);

@@ -1,5 +1,6 @@
 #include "math/Math_Matrix4x4.h"
 
+#include "core/Core_ByteReader.h"
 #include "core/Core_File.h"
 #include "math/Math_Scalar.h"
 #include "math/Math_Vector3D.h"
@@ -82,15 +83,6 @@ void EncodeFloat(float value, std::uint8_t* out)
     out[1] = static_cast<std::uint8_t>(bits >> 8);
     out[2] = static_cast<std::uint8_t>(bits >> 16);
     out[3] = static_cast<std::uint8_t>(bits >> 24);
-}
-
-float DecodeFloat(const std::uint8_t* in)
-{
-    const std::uint32_t bits =
-        std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24;
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
 }
 
 }  // namespace
@@ -285,8 +277,9 @@ Core::File& operator>>(Core::File& file, Matrix4x4& matrix)
     file.Read(block, BlockBytes);
     if (file.HasFailed())
         return file;
+    Core::ByteReader reader(block, BlockBytes);
     for (std::size_t i = 0; i < ElementCount; ++i)
-        matrix.m[i] = DecodeFloat(block + i * sizeof(float));
+        reader.ReadF32(matrix.m[i]);
     return file;
 }
 

@@ -1,26 +1,22 @@
 #include "renderer/Renderer_ImageDecoder.h"
 
 #include "core/Core_Ptr.h"
-#include "window/PAL_ImageDecoder.h"
-#include "platform/PAL_Paths.h"
+#include "core/Core_ReadFile.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 #include "renderer/Renderer_Surface.h"
+#include "window/PAL_ImageDecoder.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
 
 constexpr int Channels = 4;
 constexpr int AlphaChannel = 3;
-// Large enough for the largest raw surface file the image limits allow.
-constexpr size_t MaxImageFileBytes = 16 + size_t(PAL::MaxImagePixels) * Channels;
 constexpr const char* ImageExtensions[] = {".PNG", ".BMP", ".JPG"};
 constexpr size_t ExtensionLength = 4;
 
@@ -28,10 +24,6 @@ char UpperAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // The mean colour of the pixel's non-transparent neighbours; false when it has none.
 bool NeighbourMean(const PAL::DecodedImage& image, int x, int y, uint8_t mean[3])
@@ -76,33 +68,12 @@ bool Renderer::IsImageFileName(const char* fileName)
     return false;
 }
 
-bool Renderer::ReadWholeFile(const char* fileName, size_t maxBytes, std::vector<uint8_t>& bytes)
-{
-    bytes.clear();
-    if (fileName == nullptr || fileName[0] == '\0')
-        return false;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(PAL::NativeFileName(fileName).c_str(), "rb"));
-    if (file == nullptr)
-        return false;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        return false;
-    const long end = std::ftell(file.get());
-    if (end < 0 || uint64_t(end) > maxBytes || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return false;
-    bytes.resize(size_t(end));
-    if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        bytes.clear();
-        return false;
-    }
-    return true;
-}
-
 bool Renderer::DecodeImageFile(const char* fileName, PAL::DecodedImage& image)
 {
     if (!IsImageFileName(fileName))
         return false;
     std::vector<uint8_t> bytes;
-    return ReadWholeFile(fileName, MaxImageFileBytes, bytes) && PAL::DecodeImage(bytes.data(), bytes.size(), image);
+    return Core::ReadFile(fileName, MaxImageFileBytes, bytes) && PAL::DecodeImage(bytes.data(), bytes.size(), image);
 }
 
 void Renderer::ConvertImage(const PAL::DecodedImage& image, Surface& surface)

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "window/PAL_ImageDecoder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-namespace PAL {
-struct DecodedImage;
-}
 
 // Image files and their way into surfaces and texture levels. File names are the engine's: absolute (the
 // executable's directory followed by a backslash literal) or relative to the working directory; they are
@@ -22,12 +20,12 @@ struct LevelSize {
     int height = 0;
 };
 
+// The largest image or raw surface file read: a raw file (16-byte header, 4 bytes a pixel) of the largest image
+// the limits allow.
+constexpr size_t MaxImageFileBytes = 16 + size_t(PAL::MaxImagePixels) * 4;
+
 // True when the name, upper-cased byte by byte, ends with ".PNG", ".BMP" or ".JPG".
 [[nodiscard]] bool IsImageFileName(const char* fileName);
-
-// Reads the whole file into bytes. False (bytes empty) for an empty or null name, a file that cannot be
-// opened or read, or one larger than maxBytes.
-[[nodiscard]] bool ReadWholeFile(const char* fileName, size_t maxBytes, std::vector<uint8_t>& bytes);
 
 // Decodes the file when its name is an image name; false otherwise or when it does not decode.
 [[nodiscard]] bool DecodeImageFile(const char* fileName, PAL::DecodedImage& image);

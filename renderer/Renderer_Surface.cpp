@@ -1,9 +1,9 @@
 #include "renderer/Renderer_Surface.h"
 
-#include "window/PAL_ImageDecoder.h"
+#include "core/Core_ByteReader.h"
+#include "core/Core_ReadFile.h"
 #include "renderer/Renderer_ImageDecoder.h"
-
-#include <cstring>
+#include "window/PAL_ImageDecoder.h"
 
 // The raw surface file, little-endian, no signature:
 //   int32 format (0), int32 width, int32 height, int32 pitch (kept as stated)
@@ -13,14 +13,7 @@
 namespace {
 
 constexpr int Channels = 4;
-constexpr size_t RawHeaderBytes = 16;
-constexpr size_t WidthOffset = 4, HeightOffset = 8, PitchOffset = 12;  // the format is at 0
 constexpr int32_t FallbackOpaque = 255;
-
-int32_t ReadInt32(const uint8_t* bytes)
-{
-    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
-}
 
 bool IsValidSize(int64_t width, int64_t height)
 {
@@ -33,8 +26,7 @@ bool IsValidSize(int64_t width, int64_t height)
 Renderer::Surface::Surface(const char* fileName)
 {
     std::vector<uint8_t> bytes;
-    constexpr size_t MaxFileBytes = RawHeaderBytes + size_t(PAL::MaxImagePixels) * Channels;
-    if (ReadWholeFile(fileName, MaxFileBytes, bytes) && LoadContents(fileName, bytes.data(), bytes.size()))
+    if (Core::ReadFile(fileName, MaxImageFileBytes, bytes) && LoadContents(fileName, bytes.data(), bytes.size()))
         return;
     MakeFallbackPattern();
 }
@@ -97,18 +89,19 @@ void Renderer::Surface::Assign(int32_t newWidth, int32_t newHeight, std::vector<
 
 bool Renderer::Surface::LoadRaw(const uint8_t* data, size_t size)
 {
-    if (data == nullptr || size < RawHeaderBytes)
-        return false;
-    const int32_t rawFormat = ReadInt32(data);
-    const int32_t rawWidth = ReadInt32(data + WidthOffset);
-    const int32_t rawHeight = ReadInt32(data + HeightOffset);
-    const int32_t rawPitch = ReadInt32(data + PitchOffset);
-    if (rawFormat != FormatRgba8 || !IsValidSize(rawWidth, rawHeight))
+    Core::ByteReader reader(data, size);
+    int32_t rawFormat = 0, rawWidth = 0, rawHeight = 0, rawPitch = 0;
+    reader.ReadI32(rawFormat);
+    reader.ReadI32(rawWidth);
+    reader.ReadI32(rawHeight);
+    reader.ReadI32(rawPitch);
+    if (reader.HasFailed() || rawFormat != FormatRgba8 || !IsValidSize(rawWidth, rawHeight))
         return false;
     const size_t blockBytes = size_t(rawWidth) * size_t(rawHeight) * Channels;
-    if (size - RawHeaderBytes != blockBytes)
+    if (reader.Remaining() != blockBytes)
         return false;
-    pixels.assign(data + RawHeaderBytes, data + size);
+    const uint8_t* block = reader.Take(blockBytes);
+    pixels.assign(block, block + blockBytes);
     format = rawFormat;
     width = rawWidth;
     height = rawHeight;

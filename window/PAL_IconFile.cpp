@@ -1,70 +1,27 @@
 #include "window/PAL_IconFile.h"
 
+#include "core/Core_ByteReader.h"
+#include "core/Core_ReadFile.h"
 #include "window/PAL_ImageDecoder.h"
-#include "window/PAL_PngLayout.h"
 
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace {
 
-constexpr size_t DirectoryHeaderBytes = 6;  // reserved, type, count
-constexpr size_t DirectoryEntryBytes = 16;
-constexpr uint16_t IconResourceType = 1;  // 2 would be a cursor
-constexpr int FullSizeEntry = 256;        // a width or height byte of 0 means 256
+constexpr size_t DirectoryEntryBytes = 16;  // after the six-byte header: reserved, type, count
+constexpr uint16_t IconResourceType = 1;    // 2 would be a cursor
+constexpr int FullSizeEntry = 256;          // a width or height byte of 0 means 256
 
-constexpr uint8_t PngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr size_t PngHeaderBytes = 24;  // signature, IHDR length and tag, width, height
-constexpr size_t PngWidthOffset = 16;
-constexpr size_t PngHeightOffset = 20;
 constexpr int RgbaChannels = 4;
 
 constexpr uint32_t BitmapInfoHeaderBytes = 40;  // the smallest header; later versions append fields
 constexpr uint32_t UncompressedBitmap = 0;      // BI_RGB
 constexpr uint8_t Opaque = 255;
 
-// Little-endian reads over a byte span; the first short read fails the reader for good and later reads give 0.
-class ByteReader {
-public:
-    ByteReader(const uint8_t* data, size_t size) : data(data), size(size) {}
-
-    uint32_t Read(size_t bytes)
-    {
-        if (failed || size - offset < bytes) {
-            failed = true;
-            return 0;
-        }
-        uint32_t value = 0;
-        for (size_t i = 0; i < bytes; ++i)
-            value |= uint32_t(data[offset + i]) << (8 * i);
-        offset += bytes;
-        return value;
-    }
-    uint8_t U8() { return static_cast<uint8_t>(Read(1)); }
-    uint16_t U16() { return static_cast<uint16_t>(Read(2)); }
-    uint32_t U32() { return Read(4); }
-    int32_t I32() { return static_cast<int32_t>(Read(4)); }
-    bool Failed() const { return failed; }
-
-private:
-    const uint8_t* data;
-    size_t size;
-    size_t offset = 0;
-    bool failed = false;
-};
-
 struct Entry {
     int width = 0, height = 0, bitCount = 0;
     size_t offset = 0, bytes = 0;
 };
-
-uint32_t ReadBigEndian32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 bool IsValidDimension(int64_t value)
 {
@@ -84,27 +41,31 @@ bool IsBetter(const Entry& candidate, const Entry& best, int preferredSize)
 // The directory and the entry to decode; entries whose image lies outside the file are passed over.
 bool ChooseEntry(const uint8_t* data, size_t size, int preferredSize, Entry& chosen)
 {
-    ByteReader reader(data, size);
-    const uint16_t reserved = reader.U16();
-    const uint16_t type = reader.U16();
-    const uint16_t count = reader.U16();
-    if (reader.Failed() || reserved != 0 || type != IconResourceType || count == 0)
-        return false;
-    if (count > (size - DirectoryHeaderBytes) / DirectoryEntryBytes)
+    Core::ByteReader reader(data, size);
+    uint16_t reserved = 0, type = 0, count = 0;
+    reader.ReadU16(reserved);
+    reader.ReadU16(type);
+    reader.ReadU16(count);
+    if (reader.HasFailed() || reserved != 0 || type != IconResourceType || count == 0 ||
+        !reader.CheckCount(count, DirectoryEntryBytes))
         return false;
     bool found = false;
     for (uint16_t i = 0; i < count; ++i) {
+        uint8_t width = 0, height = 0;
+        uint16_t bitCount = 0;
+        uint32_t bytes = 0, offset = 0;
+        reader.ReadU8(width);
+        reader.ReadU8(height);
+        reader.Skip(4);  // colour count, reserved, planes
+        reader.ReadU16(bitCount);
+        reader.ReadU32(bytes);
+        reader.ReadU32(offset);
         Entry entry;
-        const uint8_t width = reader.U8();
-        const uint8_t height = reader.U8();
-        reader.U8();   // colour count
-        reader.U8();   // reserved
-        reader.U16();  // planes
-        entry.bitCount = reader.U16();
-        entry.bytes = reader.U32();
-        entry.offset = reader.U32();
         entry.width = width != 0 ? width : FullSizeEntry;
         entry.height = height != 0 ? height : FullSizeEntry;
+        entry.bitCount = bitCount;
+        entry.bytes = bytes;
+        entry.offset = offset;
         if (entry.offset > size || entry.bytes > size - entry.offset || entry.bytes == 0)
             continue;
         if (!found || IsBetter(entry, chosen, preferredSize)) {
@@ -112,20 +73,14 @@ bool ChooseEntry(const uint8_t* data, size_t size, int preferredSize, Entry& cho
             found = true;
         }
     }
-    return found && !reader.Failed();
+    return found && !reader.HasFailed();
 }
 
+// An icon is at most MaxIconDimension pixels a side: a larger header is refused before anything is decoded.
 bool DecodePng(const uint8_t* data, size_t size, PAL::IconImage& image)
 {
-    if (size < PngHeaderBytes || !PAL::HasPngSignature(data, size))
-        return false;
-    const int64_t headerWidth = ReadBigEndian32(data + PngWidthOffset);
-    const int64_t headerHeight = ReadBigEndian32(data + PngHeightOffset);
-    // An icon is at most 256 pixels a side: a larger header is refused before anything is decoded.
-    if (!IsValidDimension(headerWidth) || !IsValidDimension(headerHeight))
-        return false;
     PAL::DecodedImage decoded;
-    if (!PAL::DecodeImage(data, size, decoded) || decoded.width != headerWidth || decoded.height != headerHeight)
+    if (!PAL::HasPngSignature(data, size) || !PAL::DecodeImage(data, size, decoded, PAL::MaxIconDimension))
         return false;
     image.pixels = std::move(decoded.rgba);
     image.width = decoded.width;
@@ -145,18 +100,19 @@ struct Bitmap {
 
 bool ReadBitmapLayout(const uint8_t* data, size_t size, Bitmap& bitmap)
 {
-    ByteReader reader(data, size);
-    const uint32_t headerBytes = reader.U32();
-    const int32_t width = reader.I32();
-    const int32_t doubledHeight = reader.I32();  // the colour rows and the mask rows
-    reader.U16();                                // planes
-    const uint16_t bitCount = reader.U16();
-    const uint32_t compression = reader.U32();
-    reader.U32();  // image size
-    reader.I32();  // horizontal resolution
-    reader.I32();  // vertical resolution
-    const uint32_t coloursUsed = reader.U32();
-    if (reader.Failed() || headerBytes < BitmapInfoHeaderBytes || headerBytes > size)
+    Core::ByteReader reader(data, size);
+    uint32_t headerBytes = 0, compression = 0, coloursUsed = 0;
+    int32_t width = 0, doubledHeight = 0;  // the colour rows and the mask rows
+    uint16_t bitCount = 0;
+    reader.ReadU32(headerBytes);
+    reader.ReadI32(width);
+    reader.ReadI32(doubledHeight);
+    reader.Skip(2);  // planes
+    reader.ReadU16(bitCount);
+    reader.ReadU32(compression);
+    reader.Skip(12);  // image size, horizontal and vertical resolution
+    reader.ReadU32(coloursUsed);
+    if (reader.HasFailed() || headerBytes < BitmapInfoHeaderBytes || headerBytes > size)
         return false;
     if (compression != UncompressedBitmap || !IsValidDimension(width) || !IsValidDimension(doubledHeight / 2))
         return false;
@@ -256,34 +212,16 @@ bool PAL::DecodeIcon(const uint8_t* data, size_t size, int preferredSize, IconIm
         return false;
     const uint8_t* payload = data + entry.offset;
     IconImage decoded;
-    const bool isPng =
-        entry.bytes >= sizeof(PngSignature) && std::memcmp(payload, PngSignature, sizeof(PngSignature)) == 0;
+    const bool isPng = PAL::HasPngSignature(payload, entry.bytes);
     if (!(isPng ? DecodePng(payload, entry.bytes, decoded) : DecodeBitmap(payload, entry.bytes, decoded)))
         return false;
     image = std::move(decoded);
     return true;
 }
 
-bool PAL::LoadIconFile(const char* nativePath, int preferredSize, IconImage& image)
+bool PAL::LoadIconFile(const char* path, int preferredSize, IconImage& image)
 {
-    if (nativePath == nullptr)
-        return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(nativePath, "rb"), std::fclose);
-    if (file == nullptr)
-        return false;
-    constexpr size_t ChunkBytes = 64 * 1024;
     std::vector<uint8_t> bytes;
-    for (;;) {
-        const size_t before = bytes.size();
-        bytes.resize(before + ChunkBytes);
-        const size_t read = std::fread(bytes.data() + before, 1, ChunkBytes, file.get());
-        bytes.resize(before + read);
-        if (bytes.size() > MaxIconFileBytes)
-            return false;
-        if (read < ChunkBytes)
-            break;
-    }
-    if (std::ferror(file.get()))
-        return false;
-    return DecodeIcon(bytes.data(), bytes.size(), preferredSize, image);
+    return Core::ReadFile(path, MaxIconFileBytes, bytes) &&
+           DecodeIcon(bytes.data(), bytes.size(), preferredSize, image);
 }

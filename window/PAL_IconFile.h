@@ -24,7 +24,7 @@ struct IconImage {
 // it was, when the file or the chosen entry is malformed.
 bool DecodeIcon(const uint8_t* data, size_t size, int preferredSize, IconImage& image);
 
-// Reads a native path (at most MaxIconFileBytes) and decodes it.
-bool LoadIconFile(const char* nativePath, int preferredSize, IconImage& image);
+// Reads the file named by an engine path (at most MaxIconFileBytes) and decodes it.
+bool LoadIconFile(const char* path, int preferredSize, IconImage& image);
 
 }  // namespace PAL

@@ -19,7 +19,13 @@ struct DecodedImage {
 };
 
 // Decodes a PNG, BMP or JPEG held in memory. False, leaving image as it was, when the bytes are no such image,
-// are damaged, describe an image beyond the limits above, or claim more pixels than their size can hold.
-[[nodiscard]] bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& image);
+// are damaged (a chunk or stream checksum that does not match, data that ends early), describe an image wider
+// or taller than maxDimension or beyond the limits above, or claim more pixels than their size can hold.
+// Channels of 16 bits are rounded to 8.
+[[nodiscard]] bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& image,
+                               int maxDimension = MaxImageDimension);
+
+// True when data starts with the eight-byte PNG signature.
+[[nodiscard]] bool HasPngSignature(const uint8_t* data, size_t size);
 
 }  // namespace PAL

@@ -4,7 +4,6 @@
 #include "window/PAL_IconFile.h"
 #include "window/PAL_LastError.h"
 #include "window/PAL_Messages.h"
-#include "platform/PAL_Paths.h"
 
 #include <algorithm>
 #include <string>
@@ -160,7 +159,7 @@ void PAL::Window::SetIcon(const char* path)
     if (backend == nullptr || iconPath.empty())
         return;
     IconImage image;
-    if (LoadIconFile(PAL::NativeFileName(iconPath.c_str()).c_str(), DefaultIconSize, image))
+    if (LoadIconFile(iconPath.c_str(), DefaultIconSize, image))
         backend->SetIcon(handle, image.width, image.height, image.pixels.data());
 }
 

@@ -2,12 +2,13 @@
 // (bottom row first, transparent-pixel fill), the level sizes and the scaler. No OpenGL needed.
 
 #include "ImageTestFiles.h"
+#include "tests/support/ImageFiles.h"
 
 #include "core/Core_Ptr.h"
-#include "window/PAL_ImageDecoder.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"
+#include "window/PAL_ImageDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -180,49 +181,68 @@ TEST(Surface, AJpegDecodes)
     EXPECT_EQ(p.a, 255);
 }
 
-// Damaged files that the decoder itself would mishandle are refused before it reads them.
-TEST(ImageDecoder, RefusesDamagedFilesBeforeTheDecoderMisreadsThem)
+// A damaged image file never decodes as if intact, and its name keeps it off the raw path: the fallback pattern.
+TEST(Surface, DamagedImageFilesGiveTheFallbackPattern)
 {
-    PAL::DecodedImage image;
-    // A JPEG Huffman table whose counts sum past 256 (the decoder would write beyond its table).
-    std::vector<uint8_t> jpeg = RendererTest::GreyJpeg8x8();
-    ASSERT_TRUE(PAL::DecodeImage(jpeg.data(), jpeg.size(), image));
-    size_t table = 0;
-    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
-            table = i;
+    const std::vector<uint8_t> png = TempFolder::Encode(2, 2, {Red, Green, Green, Red}, false);
+    const size_t data = TestImages::FindPngChunk(png, "IDAT");
+    ASSERT_NE(data, 0u);
+    const size_t dataBytes = size_t(png[data + 2]) << 8 | png[data + 3];
+    std::vector<uint8_t> flippedCrc = png;
+    flippedCrc[data + 8 + dataBytes] ^= 0x01;
+    std::vector<uint8_t> brokenAdler = png;  // the zlib stream's last byte, with the chunk's CRC made to match
+    brokenAdler[data + 8 + dataBytes - 1] ^= 0x01;
+    TestImages::FixPngCrc(brokenAdler, data);
+
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 32 * 32 * 3; ++i)
+        samples.push_back(uint8_t(i * 37 % 251));
+    const std::vector<uint8_t> jpeg = TestImages::EncodeJpeg(32, 32, 3, samples, 90);
+    std::vector<uint8_t> hugeJpeg = jpeg;
+    for (size_t i = 0; i + 8 < hugeJpeg.size(); ++i)
+        if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
+            hugeJpeg[i + 5] = hugeJpeg[i + 6] = hugeJpeg[i + 7] = hugeJpeg[i + 8] = 0xFF;  // 65535 × 65535
             break;
         }
-    ASSERT_NE(table, 0u);
-    for (size_t i = 0; i < 16; ++i)
-        jpeg[table + 5 + i] = 0x20;  // after marker, length and class byte
-    image = PAL::DecodedImage{};
-    EXPECT_FALSE(PAL::DecodeImage(jpeg.data(), jpeg.size(), image));
-    EXPECT_EQ(image.width, 0);
-
-    // A PNG data chunk claiming 2 GiB inside a tiny file (the decoder would allocate it first).
-    std::vector<uint8_t> png = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0,   0,   0,   13, 'I', 'H', 'D',
-                                'R',  0,    0,    0,    1,    0,    0,    0,    1,   8,   6,   0,  0,   0,   0x1F,
-                                0x15, 0xC4, 0x89, 0x7F, 0xFF, 0xFF, 0xF0, 'I',  'D', 'A', 'T', 1,  2,   3};
-    EXPECT_FALSE(PAL::DecodeImage(png.data(), png.size(), image));
-
-    // A PNG cut inside a chunk header whose length says 1.3 GB: refused; bytes after the end chunk are ignored.
-    std::vector<uint8_t> valid = TempFolder::Encode(1, 1, {Green}, false);
-    ASSERT_TRUE(PAL::DecodeImage(valid.data(), valid.size(), image));
-    std::vector<uint8_t> cut(valid.begin(), valid.end() - 12);  // without the end chunk
-    cut.insert(cut.end(), {0x4E, 0x00, 0x00, 0x16, 'I', 'D', 'A', 'T', 0x78, 0x82});
-    EXPECT_FALSE(PAL::DecodeImage(cut.data(), cut.size(), image));
-    valid.insert(valid.end(), {1, 2, 3});
-    EXPECT_TRUE(PAL::DecodeImage(valid.data(), valid.size(), image));
-
-    // A 60-byte BMP header claiming 4000 × 4000 pixels (the decoder would make them out of nothing).
+    // A 60-byte BMP header claiming 4000 × 4000 pixels.
     std::vector<uint8_t> bmp(60, 0);
     const uint8_t header[] = {'B', 'M', 60, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
                               0,   0,   0,  0xA0, 0x0F, 0, 0, 0xA0, 0x0F, 0, 0,  1, 0, 24, 0};
     std::copy(std::begin(header), std::end(header), bmp.begin());
-    image = PAL::DecodedImage{};
-    EXPECT_FALSE(PAL::DecodeImage(bmp.data(), bmp.size(), image));
-    EXPECT_EQ(image.width, 0);
+
+    TempFolder folder;
+    ASSERT_EQ(Load(folder.WriteBytes("good.png", png))->GetWidth(), 2);
+    ASSERT_EQ(Load(folder.WriteBytes("good.jpg", jpeg))->GetWidth(), 32);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"flipped.png", flippedCrc},
+        {"adler.png", brokenAdler},
+        {"cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2))},
+        {"huge.jpg", hugeJpeg},
+        {"huge.bmp", bmp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectFallback(*Load(folder.WriteBytes(c.name, c.bytes)));
+    }
+}
+
+// 16-bit samples reach the surface rounded to 8 bits: 0x10FF becomes 17, not its high byte 16.
+TEST(Surface, SixteenBitImagesRoundToEightBits)
+{
+    TestImages::PngSpec spec;
+    spec.width = 1;
+    spec.height = 1;
+    spec.bitDepth = 16;
+    spec.colourType = TestImages::Rgb;
+    spec.samples = {0x10, 0xFF, 0x00, 0xFF, 0xFF, 0x7F};
+    TempFolder folder;
+    const auto surface = Load(folder.WriteBytes("deep.png", TestImages::EncodePng(spec)));
+    ASSERT_EQ(surface->GetWidth(), 1);
+    EXPECT_TRUE(Same(PixelAt(*surface, 0, 0), Rgba{17, 1, 255, 255})) << Describe(PixelAt(*surface, 0, 0));
 }
 
 TEST(Surface, TransparentPixelsTakeTheMeanColourOfTheirVisibleNeighbours)

@@ -169,12 +169,12 @@ Bytes Png(int width, int height, const std::vector<uint32_t>& rgba)
     return png;
 }
 
-// The same PNG with an empty data chunk before its first one: legal, and the decoder must not copy from a null
-// buffer for it.
+// The same PNG with an empty data chunk (and its CRC) before its first one: legal, and the decoder must not copy
+// from a null buffer for it.
 Bytes WithEmptyDataChunk(Bytes png)
 {
     const size_t firstDataChunk = 8 + 12 + 13;  // signature, then the IHDR chunk
-    const uint8_t emptyData[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
+    const uint8_t emptyData[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
     png.insert(png.begin() + long(firstDataChunk), emptyData, emptyData + 12);
     return png;
 }
@@ -277,6 +277,8 @@ TEST(WindowIcon, RejectsBrokenFilesAndLeavesTheImageAsItWas)
     const size_t firstDataChunk = 8 + 12 + 13;  // signature, then the IHDR chunk
     Bytes hugeChunkPng = png;
     Set32(hugeChunkPng, firstDataChunk, 0x80u);  // bytes 80 00 00 00: a data chunk of 2 GiB (big-endian)
+    Bytes badCrcPng = png;
+    badCrcPng[8 + 8 + 13] ^= 0x01;  // the header chunk's CRC
 
     struct Case {
         const char* name;
@@ -353,6 +355,7 @@ TEST(WindowIcon, RejectsBrokenFilesAndLeavesTheImageAsItWas)
         {"PNG cut short", BuildIco({{2, 2, 32, cutPng}})},
         {"PNG signature only", BuildIco({{2, 2, 32, Bytes(png.begin(), png.begin() + 8)}})},
         {"PNG data chunk claiming 2 GiB", BuildIco({{2, 2, 32, hugeChunkPng}})},
+        {"PNG with a damaged CRC", BuildIco({{2, 2, 32, badCrcPng}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,183 @@
+#pragma once
+
+// Image files built byte by byte for the decoder tests: PNGs of any colour type and depth from raw samples
+// (each chunk with its CRC, the image data as one zlib stream), JPEGs encoded by libjpeg, and uncompressed BMPs.
+
+#include <zlib.h>
+
+// jpeglib.h expects FILE and size_t to be declared before it.
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace TestImages {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void PutBig32(Bytes& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(value >> shift));
+}
+
+inline void PutLittle(Bytes& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+// A chunk: length, type, data, CRC of type and data.
+inline Bytes PngChunk(const char* type, const Bytes& data)
+{
+    Bytes chunk;
+    PutBig32(chunk, uint32_t(data.size()));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunk.data() + 4, uInt(chunk.size() - 4));
+    PutBig32(chunk, uint32_t(crc));
+    return chunk;
+}
+
+inline constexpr uint8_t Grey = 0, Rgb = 2, Palette = 3, GreyAlpha = 4, Rgba = 6;  // PNG colour types
+
+struct PngSpec {
+    uint32_t width = 1, height = 1;
+    uint8_t bitDepth = 8;
+    uint8_t colourType = Rgba;
+    Bytes samples;        // rows top first, packed as the file stores them, without filter bytes
+    Bytes palette;        // PLTE data (R, G, B per entry) when not empty
+    Bytes transparency;   // tRNS data when not empty
+    Bytes ancillaryText;  // a tEXt chunk's data before the image data when not empty
+};
+
+// Offset of the first chunk after the signature and IHDR (8 + 25 bytes).
+inline constexpr size_t FirstChunkAfterHeader = 33;
+
+inline Bytes EncodePng(const PngSpec& spec)
+{
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    PutBig32(header, spec.width);
+    PutBig32(header, spec.height);
+    header.insert(header.end(), {spec.bitDepth, spec.colourType, 0, 0, 0});
+    const Bytes ihdr = PngChunk("IHDR", header);
+    png.insert(png.end(), ihdr.begin(), ihdr.end());
+    auto append = [&png](const Bytes& chunk) { png.insert(png.end(), chunk.begin(), chunk.end()); };
+    if (!spec.ancillaryText.empty())
+        append(PngChunk("tEXt", spec.ancillaryText));
+    if (!spec.palette.empty())
+        append(PngChunk("PLTE", spec.palette));
+    if (!spec.transparency.empty())
+        append(PngChunk("tRNS", spec.transparency));
+    const size_t rowBytes = spec.height == 0 ? 0 : spec.samples.size() / spec.height;
+    Bytes filtered;
+    for (uint32_t y = 0; y < spec.height; ++y) {
+        filtered.push_back(0);  // no filter
+        filtered.insert(filtered.end(), spec.samples.begin() + long(y * rowBytes),
+                        spec.samples.begin() + long((y + 1) * rowBytes));
+    }
+    uLongf compressedBytes = compressBound(uLong(filtered.size()));
+    Bytes compressed(compressedBytes);
+    if (compress(compressed.data(), &compressedBytes, filtered.data(), uLong(filtered.size())) != Z_OK)
+        std::abort();
+    compressed.resize(compressedBytes);
+    append(PngChunk("IDAT", compressed));
+    append(PngChunk("IEND", {}));
+    return png;
+}
+
+// The offset of the first chunk of the given type (its length field), or 0.
+inline size_t FindPngChunk(const Bytes& png, const char* type)
+{
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length =
+            uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | uint32_t(png[at + 3]);
+        if (std::string(png.begin() + long(at + 4), png.begin() + long(at + 8)) == type)
+            return at;
+        at += 12 + size_t(length);
+    }
+    return 0;
+}
+
+// Rewrites the CRC of the chunk at offset to match its contents.
+inline void FixPngCrc(Bytes& png, size_t at)
+{
+    const uint32_t length =
+        uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | uint32_t(png[at + 3]);
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), png.data() + at + 4, uInt(4 + length));
+    for (int i = 0; i < 4; ++i)
+        png[at + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+}
+
+// An 8-bit JPEG of RGB pixels (rows top first), of grey samples when components is 1, or of CMYK samples when
+// it is 4 (stored as given, with an Adobe marker); full-resolution chroma, so that small images keep their
+// colours.
+inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, int quality = 100)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long bytes = 0;
+    jpeg_mem_dest(&info, &buffer, &bytes);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    for (int c = 0; c < info.num_components; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    jpeg_start_compress(&info, TRUE);
+    const size_t rowBytes = size_t(width) * size_t(components);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(samples.data()) + size_t(info.next_scanline) * rowBytes;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes jpeg(buffer, buffer + bytes);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return jpeg;
+}
+
+// An uncompressed BMP with a 40-byte header: pixels (rows top first) of bitCount 8 (indices into the
+// palette of 0xRRGGBB entries), 24 or 32 (B, G, R[, A] bytes as given); rows are stored top-down when asked.
+inline Bytes EncodeBmp(int width, int height, int bitCount, const Bytes& samples,
+                       const std::vector<uint32_t>& palette = {}, bool topDown = false)
+{
+    const size_t sampleRow = size_t(width) * size_t(bitCount / 8);
+    const size_t stride = (sampleRow + 3) / 4 * 4;
+    const uint32_t pixelOffset = uint32_t(14 + 40 + palette.size() * 4);
+    Bytes bmp = {'B', 'M'};
+    PutLittle(bmp, uint32_t(pixelOffset + stride * size_t(height)), 4);
+    PutLittle(bmp, 0, 4);
+    PutLittle(bmp, pixelOffset, 4);
+    PutLittle(bmp, 40, 4);
+    PutLittle(bmp, uint32_t(width), 4);
+    PutLittle(bmp, uint32_t(topDown ? -height : height), 4);
+    PutLittle(bmp, 1, 2);
+    PutLittle(bmp, uint32_t(bitCount), 2);
+    PutLittle(bmp, 0, 4);  // uncompressed
+    PutLittle(bmp, uint32_t(stride * size_t(height)), 4);
+    PutLittle(bmp, 2835, 4);
+    PutLittle(bmp, 2835, 4);
+    PutLittle(bmp, uint32_t(palette.size()), 4);
+    PutLittle(bmp, 0, 4);
+    for (uint32_t colour : palette)
+        PutLittle(bmp, colour & 0xFFFFFF, 4);  // B, G, R, 0
+    for (int i = 0; i < height; ++i) {
+        const int row = topDown ? i : height - 1 - i;
+        const auto begin = samples.begin() + long(size_t(row) * sampleRow);
+        bmp.insert(bmp.end(), begin, begin + long(sampleRow));
+        bmp.insert(bmp.end(), stride - sampleRow, 0);
+    }
+    return bmp;
+}
+
+}  // namespace TestImages

@@ -1,0 +1,349 @@
+// The image decoder: every PNG colour type and depth, JPEG and BMP to the right pixels; damaged files (chunk
+// CRC, zlib checksum, data that ends early, sizes beyond the limits) refused with the image left as it was.
+
+#include "window/PAL_ImageDecoder.h"
+
+#include "tests/support/ImageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestImages::Bytes;
+using TestImages::PngSpec;
+
+// Pixels as 0xRRGGBBAA, rows top first.
+std::vector<uint32_t> Pixels(const PAL::DecodedImage& image)
+{
+    std::vector<uint32_t> pixels;
+    for (size_t i = 0; i + 4 <= image.rgba.size(); i += 4)
+        pixels.push_back(uint32_t(image.rgba[i]) << 24 | uint32_t(image.rgba[i + 1]) << 16 |
+                         uint32_t(image.rgba[i + 2]) << 8 | image.rgba[i + 3]);
+    return pixels;
+}
+
+// A decode that must fail and leave the image as it was.
+void ExpectRefused(const Bytes& file, int maxDimension = PAL::MaxImageDimension)
+{
+    PAL::DecodedImage image;
+    image.width = 7;
+    image.rgba.assign(3, 9);
+    EXPECT_FALSE(PAL::DecodeImage(file.data(), file.size(), image, maxDimension));
+    EXPECT_EQ(image.width, 7);
+    EXPECT_EQ(image.rgba.size(), 3u);
+}
+
+PngSpec Spec(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, Bytes samples)
+{
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitDepth = bitDepth;
+    spec.colourType = colourType;
+    spec.samples = std::move(samples);
+    return spec;
+}
+
+// 2 × 2 RGBA: opaque red, half-transparent green, opaque blue, clear grey.
+Bytes GoodPng()
+{
+    return TestImages::EncodePng(
+        Spec(2, 2, 8, TestImages::Rgba, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 9, 9, 9, 0}));
+}
+
+TEST(ImageDecoder, DecodesEveryPngColourTypeToRgba)
+{
+    PngSpec palette = Spec(3, 1, 8, TestImages::Palette, {0, 1, 2});
+    palette.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    palette.transparency = {255, 64};  // the third entry has none listed: opaque
+    PngSpec packedPalette = Spec(4, 1, 2, TestImages::Palette, {0b00011011});
+    packedPalette.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    PngSpec greyKey = Spec(2, 1, 8, TestImages::Grey, {7, 200});
+    greyKey.transparency = {0, 7};  // grey 7 is transparent
+    PngSpec rgbKey = Spec(2, 1, 8, TestImages::Rgb, {1, 2, 3, 4, 5, 6});
+    rgbKey.transparency = {0, 4, 0, 5, 0, 6};
+
+    struct Case {
+        const char* name;
+        PngSpec spec;
+        std::vector<uint32_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"RGBA", Spec(2, 1, 8, TestImages::Rgba, {1, 2, 3, 4, 250, 251, 252, 253}), {0x01020304, 0xFAFBFCFD}},
+        {"RGB", Spec(2, 1, 8, TestImages::Rgb, {1, 2, 3, 250, 251, 252}), {0x010203FF, 0xFAFBFCFF}},
+        {"RGB with a transparent colour", rgbKey, {0x010203FF, 0x04050600}},
+        {"palette with transparency", palette, {0xFF0000FF, 0x00FF0040, 0x0000FFFF}},
+        {"2-bit palette", packedPalette, {0x0A141EFF, 0x28323CFF, 0x46505AFF, 0x646E78FF}},
+        {"grey", Spec(2, 1, 8, TestImages::Grey, {0, 200}), {0x000000FF, 0xC8C8C8FF}},
+        {"grey with a transparent level", greyKey, {0x07070700, 0xC8C8C8FF}},
+        {"1-bit grey", Spec(3, 1, 1, TestImages::Grey, {0b10100000}), {0xFFFFFFFF, 0x000000FF, 0xFFFFFFFF}},
+        {"4-bit grey", Spec(2, 1, 4, TestImages::Grey, {0x1F}), {0x111111FF, 0xFFFFFFFF}},
+        {"grey and alpha", Spec(1, 1, 8, TestImages::GreyAlpha, {90, 30}), {0x5A5A5A1E}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = TestImages::EncodePng(c.spec);
+        PAL::DecodedImage image;
+        ASSERT_TRUE(PAL::DecodeImage(file.data(), file.size(), image));
+        EXPECT_EQ(image.width, int(c.spec.width));
+        EXPECT_EQ(image.height, int(c.spec.height));
+        EXPECT_EQ(Pixels(image), c.expected);
+    }
+}
+
+// Each 16-bit sample v becomes round(v × 255 / 65535); taking the high byte would truncate 0x00FF to 0 and
+// 0x10FF to 0x10.
+TEST(ImageDecoder, SixteenBitSamplesRoundToEightBits)
+{
+    const std::vector<uint16_t> samples = {0x0000, 0x0080, 0x00FF, 0x10FF, 0x7FFF, 0x8000, 0xFEFF, 0xFFFF};
+    Bytes grey;
+    std::vector<uint32_t> expected;
+    for (uint16_t v : samples) {
+        grey.push_back(uint8_t(v >> 8));
+        grey.push_back(uint8_t(v));
+        const uint32_t rounded = uint32_t((uint64_t(v) * 255 + 65535 / 2) / 65535);
+        expected.push_back(rounded * 0x01010100u | 0xFF);
+    }
+    ASSERT_EQ(expected[2], 0x010101FFu);
+    ASSERT_EQ(expected[3], 0x111111FFu);
+    const Bytes file = TestImages::EncodePng(Spec(uint32_t(samples.size()), 1, 16, TestImages::Grey, grey));
+    PAL::DecodedImage image;
+    ASSERT_TRUE(PAL::DecodeImage(file.data(), file.size(), image));
+    EXPECT_EQ(Pixels(image), expected);
+
+    // 16-bit RGBA: every channel, alpha included, rounds the same way.
+    const Bytes rgba =
+        TestImages::EncodePng(Spec(1, 1, 16, TestImages::Rgba, {0x00, 0xFF, 0x10, 0xFF, 0xFE, 0xFF, 0x7F, 0xFF}));
+    ASSERT_TRUE(PAL::DecodeImage(rgba.data(), rgba.size(), image));
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>{0x0111FE7F});
+}
+
+TEST(ImageDecoder, DamagedPngsAreRefused)
+{
+    const Bytes good = GoodPng();
+    PAL::DecodedImage image;
+    ASSERT_TRUE(PAL::DecodeImage(good.data(), good.size(), image));
+    const size_t data = TestImages::FindPngChunk(good, "IDAT");
+    ASSERT_NE(data, 0u);
+    const size_t dataBytes = size_t(good[data + 2]) << 8 | good[data + 3];
+
+    auto flipped = [&](size_t at) {
+        Bytes b = good;
+        b[at] ^= 0x01;
+        return b;
+    };
+    // The zlib stream's checksum (its last four bytes) broken, with the chunk's CRC made to match.
+    Bytes badAdler = flipped(data + 8 + dataBytes - 1);
+    TestImages::FixPngCrc(badAdler, data);
+    // A sample flipped inside the compressed data with the CRC made to match: the stream no longer inflates
+    // to its checksum (or at all).
+    Bytes badSample = flipped(data + 8 + dataBytes - 6);
+    TestImages::FixPngCrc(badSample, data);
+    PngSpec texted = Spec(1, 1, 8, TestImages::Grey, {5});
+    texted.ancillaryText = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
+    Bytes badTextCrc = TestImages::EncodePng(texted);
+    badTextCrc[TestImages::FindPngChunk(badTextCrc, "tEXt") + 8 + texted.ancillaryText.size()] ^= 0x80;
+    // A text chunk whose length says 2 GiB in a file of 80 bytes: libpng only warns about the length and would
+    // allocate for it before reading.
+    Bytes hugeText = TestImages::EncodePng(texted);
+    hugeText[TestImages::FindPngChunk(hugeText, "tEXt")] = 0x7F;
+    Bytes shortData = TestImages::EncodePng(Spec(1, 1, 8, TestImages::Grey, {1}));
+    {
+        // The header says two rows, the data holds one.
+        shortData[8 + 8 + 7] = 2;
+        TestImages::FixPngCrc(shortData, 8);
+    }
+
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const std::vector<Case> cases = {
+        {"image data CRC flipped", flipped(data + 8 + dataBytes)},
+        {"header CRC flipped", flipped(8 + 8 + 13)},
+        {"end chunk CRC flipped", flipped(good.size() - 1)},
+        {"ancillary chunk CRC flipped", badTextCrc},
+        {"text chunk claiming 2 GiB", hugeText},
+        {"zlib checksum broken", badAdler},
+        {"compressed data broken", badSample},
+        {"fewer rows of data than the header says", shortData},
+        {"end chunk missing", Bytes(good.begin(), good.end() - 12)},
+        {"cut inside the image data", Bytes(good.begin(), good.begin() + long(data + 10))},
+        {"signature only", Bytes(good.begin(), good.begin() + 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRefused(c.file);
+    }
+}
+
+TEST(ImageDecoder, SizesBeyondTheLimitsAreRefusedFromTheHeader)
+{
+    auto withSize = [](uint32_t width, uint32_t height) {
+        Bytes png = GoodPng();
+        for (int i = 0; i < 4; ++i) {
+            png[16 + size_t(i)] = uint8_t(width >> (24 - 8 * i));
+            png[20 + size_t(i)] = uint8_t(height >> (24 - 8 * i));
+        }
+        TestImages::FixPngCrc(png, 8);
+        return png;
+    };
+    // A data chunk claiming 2 GiB inside a tiny file.
+    Bytes hugeChunk = GoodPng();
+    hugeChunk[TestImages::FirstChunkAfterHeader] = 0x80;
+    ExpectRefused(hugeChunk);
+    ExpectRefused(withSize(PAL::MaxImageDimension + 1, 1));
+    ExpectRefused(withSize(0, 2));
+    ExpectRefused(withSize(0x7FFFFFFF, 0x7FFFFFFF));
+    // Within the side limit and the pixel limit, but far more pixels than 80 bytes can describe.
+    ExpectRefused(withSize(8192, 8192));
+
+    // A caller's smaller side limit: a 300 × 1 image decodes only under the default one.
+    const Bytes wide = TestImages::EncodePng(Spec(300, 1, 8, TestImages::Grey, Bytes(300, 40)));
+    PAL::DecodedImage image;
+    EXPECT_TRUE(PAL::DecodeImage(wide.data(), wide.size(), image));
+    ExpectRefused(wide, 256);
+}
+
+TEST(ImageDecoder, DecodesJpegsInColourAndGrey)
+{
+    // 16 × 8: the left half red, the right half blue.
+    Bytes rgb;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            rgb.insert(rgb.end(), x < 8 ? std::initializer_list<uint8_t>{230, 20, 10}
+                                        : std::initializer_list<uint8_t>{10, 40, 220});
+    const Bytes colour = TestImages::EncodeJpeg(16, 8, 3, rgb);
+    PAL::DecodedImage image;
+    ASSERT_TRUE(PAL::DecodeImage(colour.data(), colour.size(), image));
+    ASSERT_EQ(image.width, 16);
+    ASSERT_EQ(image.height, 8);
+    const auto near = [&](int x, int y, int r, int g, int b) {
+        const uint8_t* p = image.rgba.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+        EXPECT_NEAR(p[0], r, 6) << x << "," << y;
+        EXPECT_NEAR(p[1], g, 6) << x << "," << y;
+        EXPECT_NEAR(p[2], b, 6) << x << "," << y;
+        EXPECT_EQ(p[3], 255);
+    };
+    near(2, 3, 230, 20, 10);
+    near(13, 5, 10, 40, 220);
+
+    const Bytes grey = TestImages::EncodeJpeg(8, 8, 1, Bytes(64, 77));
+    ASSERT_TRUE(PAL::DecodeImage(grey.data(), grey.size(), image));
+    ASSERT_EQ(image.width, 8);
+    near(4, 4, 77, 77, 77);
+
+    // CMYK as Adobe stores it, inverted (255 is no ink): full magenta and yellow ink, no cyan, half black.
+    Bytes cmyk;
+    for (int i = 0; i < 64; ++i)
+        cmyk.insert(cmyk.end(), {255, 0, 0, 128});
+    const Bytes fourChannels = TestImages::EncodeJpeg(8, 8, 4, cmyk);
+    ASSERT_TRUE(PAL::DecodeImage(fourChannels.data(), fourChannels.size(), image));
+    ASSERT_EQ(image.width, 8);
+    near(3, 3, 128, 0, 0);
+}
+
+TEST(ImageDecoder, DamagedJpegsAreRefused)
+{
+    Bytes samples;
+    for (int i = 0; i < 32 * 32 * 3; ++i)
+        samples.push_back(uint8_t(i * 37 % 251));  // busy, so the coded data is long
+    const Bytes good = TestImages::EncodeJpeg(32, 32, 3, samples, 90);
+    PAL::DecodedImage image;
+    ASSERT_TRUE(PAL::DecodeImage(good.data(), good.size(), image));
+    size_t frame = 0;
+    for (size_t i = 0; i + 1 < good.size() && frame == 0; ++i)
+        if (good[i] == 0xFF && good[i + 1] == 0xC0)
+            frame = i;
+    ASSERT_NE(frame, 0u);
+    auto withSize = [&](uint16_t width, uint16_t height) {
+        Bytes b = good;
+        b[frame + 5] = uint8_t(height >> 8);
+        b[frame + 6] = uint8_t(height);
+        b[frame + 7] = uint8_t(width >> 8);
+        b[frame + 8] = uint8_t(width);
+        return b;
+    };
+    size_t table = 0;
+    for (size_t i = 0; i + 1 < good.size() && table == 0; ++i)
+        if (good[i] == 0xFF && good[i + 1] == 0xC4)
+            table = i;
+    ASSERT_NE(table, 0u);
+    Bytes overfullTable = good;  // Huffman code counts summing past 256
+    for (size_t i = 0; i < 16; ++i)
+        overfullTable[table + 5 + i] = 0x20;
+
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const std::vector<Case> cases = {
+        {"cut in the middle of the coded data", Bytes(good.begin(), good.begin() + long(good.size() / 2 + 100))},
+        {"end marker missing", Bytes(good.begin(), good.end() - 2)},
+        {"cut inside the header", Bytes(good.begin(), good.begin() + long(frame + 4))},
+        {"claims 65535 x 65535", withSize(65535, 65535)},
+        {"claims 16385 x 1", withSize(PAL::MaxImageDimension + 1, 1)},
+        {"claims 0 x 32", withSize(0, 32)},
+        {"Huffman table overfull", overfullTable},
+        {"start marker only", {0xFF, 0xD8, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRefused(c.file);
+    }
+}
+
+TEST(ImageDecoder, DecodesBmpsOfEachDepthEitherRowOrder)
+{
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    // 3 × 2, rows top first: red green blue / white black grey.
+    const Bytes bgr = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 0, 128, 128, 128};
+    Bytes bgra;
+    for (size_t i = 0; i < bgr.size(); i += 3)
+        bgra.insert(bgra.end(), {bgr[i], bgr[i + 1], bgr[i + 2], 0});  // no alpha anywhere: opaque
+    const std::vector<uint32_t> palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x808080};
+    const std::vector<Case> cases = {
+        {"24-bit bottom-up", TestImages::EncodeBmp(3, 2, 24, bgr)},
+        {"24-bit top-down", TestImages::EncodeBmp(3, 2, 24, bgr, {}, true)},
+        {"32-bit without alpha", TestImages::EncodeBmp(3, 2, 32, bgra)},
+        {"8-bit palette", TestImages::EncodeBmp(3, 2, 8, {0, 1, 2, 3, 4, 5}, palette)},
+    };
+    const std::vector<uint32_t> expected = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF, 0x808080FF};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PAL::DecodedImage image;
+        ASSERT_TRUE(PAL::DecodeImage(c.file.data(), c.file.size(), image));
+        EXPECT_EQ(image.width, 3);
+        EXPECT_EQ(image.height, 2);
+        EXPECT_EQ(Pixels(image), expected);
+    }
+}
+
+TEST(ImageDecoder, DamagedBmpsAreRefused)
+{
+    const Bytes good = TestImages::EncodeBmp(3, 2, 24, Bytes(18, 50));
+    auto patched = [&](size_t at, uint32_t value) {
+        Bytes b = good;
+        for (int i = 0; i < 4; ++i)
+            b[at + size_t(i)] = uint8_t(value >> (8 * i));
+        return b;
+    };
+    constexpr size_t WidthField = 18, HeightField = 22;
+    ExpectRefused(Bytes(good.begin(), good.end() - 5));  // the last row cut short
+    ExpectRefused(Bytes(good.begin(), good.begin() + 20));
+    ExpectRefused(patched(WidthField, 4000));  // 4000 × 2 pixels from 78 bytes
+    ExpectRefused(patched(HeightField, uint32_t(INT32_MIN)));
+    ExpectRefused(patched(WidthField, 0));
+    ExpectRefused(patched(WidthField, uint32_t(PAL::MaxImageDimension + 1)));
+    ExpectRefused({'B', 'M'});
+    ExpectRefused({});
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "window/PAL_JpegDecoder.h"
+
+#include "window/PAL_ImageLimits.h"
+
+// jpeglib.h expects FILE and size_t to be declared before it.
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <vector>
+
+// libjpeg's error exit must not return; ours jumps back to the stage that called the library. Each stage is a
+// small C-style function that sets the jump target, holds no C++ object, and returns false when the library
+// jumps back to it; the C++ code around the stages owns the decompressor and the pixel memory.
+namespace {
+
+constexpr int RgbaChannels = 4;
+constexpr uint8_t Opaque = 0xFF;
+constexpr int FullChannel = 255;
+// The library's working buffers (a progressive image keeps all its coefficients) may take this much; a larger
+// need is an error.
+constexpr long MaxWorkBytes = 512L << 20;
+// A progressive image usually has about ten scans; many more only repeat work on the same coefficients.
+constexpr int MaxScans = 256;
+
+struct ErrorManager {
+    jpeg_error_mgr base;  // first, so that the library's pointer to it points to the whole manager
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void OnError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+// Warnings that mean pixels were lost or made up: the data ended early or its coded data is corrupt. Others
+// (extra bytes between markers, an unknown JFIF version) leave the image whole.
+bool IsDataLoss(int code)
+{
+    switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_NOT_SEQUENTIAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Level -1 is a warning; higher levels are trace messages.
+void OnMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && IsDataLoss(info->err->msg_code))
+        OnError(info);
+}
+
+void OnOutput(j_common_ptr)
+{}
+
+void OnProgress(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans)
+        OnError(info);
+}
+
+// Reads the markers up to the first scan and asks for RGBA pixels (CMYK for four-channel files, converted
+// afterwards).
+bool ReadHeader(j_decompress_ptr info, ErrorManager& errors, const uint8_t* data, size_t size)
+{
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    const bool fourChannels = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+    info->out_color_space = fourChannels ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_calc_output_dimensions(info);
+    return true;
+}
+
+bool ReadRows(j_decompress_ptr info, ErrorManager& errors, uint8_t* pixels, size_t rowBytes)
+{
+    if (setjmp(errors.jump))
+        return false;
+    if (!jpeg_start_decompress(info))
+        return false;
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW row = pixels + size_t(info->output_scanline) * rowBytes;
+        if (jpeg_read_scanlines(info, &row, 1) != 1)
+            return false;
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+// CMYK as Adobe writes it (inverted: 255 is no ink) into RGB, in place.
+void ConvertCmyk(std::vector<uint8_t>& pixels)
+{
+    for (size_t i = 0; i + RgbaChannels <= pixels.size(); i += RgbaChannels) {
+        uint8_t* p = pixels.data() + i;
+        const int black = p[3];
+        for (int c = 0; c < 3; ++c)
+            p[c] = uint8_t((p[c] * black + FullChannel / 2) / FullChannel);
+        p[3] = Opaque;
+    }
+}
+
+// The decompressor with its error manager and progress monitor, destroyed together.
+class JpegReader {
+public:
+    JpegReader()
+    {
+        info.err = jpeg_std_error(&errors.base);
+        errors.base.error_exit = OnError;
+        errors.base.emit_message = OnMessage;
+        errors.base.output_message = OnOutput;
+        progress.progress_monitor = OnProgress;
+        created = CreateDecompressor(info, errors);
+        if (created) {
+            info.progress = &progress;
+            info.mem->max_memory_to_use = MaxWorkBytes;
+        }
+    }
+    ~JpegReader()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    jpeg_progress_mgr progress{};
+    bool created = false;
+
+private:
+    static bool CreateDecompressor(jpeg_decompress_struct& info, ErrorManager& errors)
+    {
+        if (setjmp(errors.jump))
+            return false;
+        jpeg_create_decompress(&info);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool PAL::DecodeJpeg(const uint8_t* data, size_t size, int maxDimension, DecodedImage& image)
+{
+    if (data == nullptr || size == 0)
+        return false;
+    JpegReader reader;
+    if (!reader.created)
+        return false;
+    if (!ReadHeader(&reader.info, reader.errors, data, size))
+        return false;
+    const JDIMENSION width = reader.info.output_width;
+    const JDIMENSION height = reader.info.output_height;
+    if (reader.info.output_components != RgbaChannels ||
+        !FitsImageLimits(width, height, maxDimension, size, MaxCompressedPixelsPerByte))
+        return false;
+    const size_t rowBytes = size_t(width) * RgbaChannels;
+    std::vector<uint8_t> pixels(rowBytes * height);
+    if (!ReadRows(&reader.info, reader.errors, pixels.data(), rowBytes))
+        return false;
+    if (reader.info.out_color_space == JCS_CMYK)
+        ConvertCmyk(pixels);
+    image.width = int(width);
+    image.height = int(height);
+    image.rgba = std::move(pixels);
+    return true;
+}
