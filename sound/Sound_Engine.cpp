@@ -580,6 +580,9 @@ bool SoundEngine::RewindLocked(Source& source)
     if (source.mode == Source::ModeStream || source.mode == Source::ModeIntroLoop) {
         if (!Succeeds([&] { alSourceStop(source.name); }))
             return false;
+        // A looping source counts no buffer as processed, so the loop part's repeat is ended first.
+        if (source.mode == Source::ModeIntroLoop)
+            alSourcei(source.name, AL_LOOPING, AL_FALSE);
         ALint processed = 0;
         if (source.data != nullptr && GetSourceInt(source.name, AL_BUFFERS_PROCESSED, processed) && processed > 0) {
             unqueued.resize(static_cast<size_t>(processed));
@@ -587,7 +590,6 @@ bool SoundEngine::RewindLocked(Source& source)
             const std::vector<uint32_t>& names = source.data->GetBuffers();
             if (source.mode == Source::ModeIntroLoop) {
                 alSourceQueueBuffers(source.name, SizeOf(names), names.data());
-                alSourcei(source.name, AL_LOOPING, AL_FALSE);
             } else {
                 source.data->Rewind();
                 for (uint32_t name : names) {
