@@ -70,6 +70,8 @@ struct SoundEngine::SoundData::OggStream {
             return 0;
         const size_t available = stream->bytes.size() - stream->position;
         const size_t items = std::min(count, available / size);
+        if (items == 0)
+            return 0;
         std::memcpy(target, stream->bytes.data() + stream->position, items * size);
         stream->position += items * size;
         return items;
@@ -504,7 +506,8 @@ int32_t SoundEngine::SoundData::LoadOggWhole()
             break;
     }
     pcm.reset(new uint8_t[std::max<size_t>(decoded.size(), 1)]);
-    std::memcpy(pcm.get(), decoded.data(), decoded.size());
+    if (!decoded.empty())
+        std::memcpy(pcm.get(), decoded.data(), decoded.size());
     format.dataSize = static_cast<uint32_t>(decoded.size());
     Close();
     return Ok;
