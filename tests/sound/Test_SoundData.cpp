@@ -65,6 +65,11 @@ struct GoodWav {
     ALenum format;
 };
 
+void PrintTo(const GoodWav& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class GoodWavFiles : public SoundFiles, public ::testing::WithParamInterface<GoodWav> {};
 
 TEST_P(GoodWavFiles, OpenAtTheFirstSampleWithTheirFormat)
@@ -135,6 +140,11 @@ struct BadWav {
     const char* name;
     WavSpec spec;
 };
+
+void PrintTo(const BadWav& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BadWavFiles : public SoundFiles, public ::testing::WithParamInterface<BadWav> {};
 

@@ -109,6 +109,15 @@ TEST_F(SoundEngineTest, StaticSoundsAreCachedByNameAndClampedLoopPoint)
     EXPECT_EQ(engine.FindCached(path, 1.0f), clamped);
     EXPECT_EQ(engine.FindCached(path, 0.0f), plain);
     EXPECT_EQ(engine.FindCached(Core::String("CACHED.wav"), 0.0f), nullptr);
+    // The intro ends on a whole frame: 800 frames of 2 bytes split at a third.
+    Data* third = engine.LoadStatic(path, 0.3333f);
+    ASSERT_NE(third, nullptr);
+    ALint introBytes = 0;
+    ALint loopBytes = 0;
+    alGetBufferi(third->GetBuffers()[0], AL_SIZE, &introBytes);
+    alGetBufferi(third->GetBuffers()[1], AL_SIZE, &loopBytes);
+    EXPECT_EQ(introBytes, 532);
+    EXPECT_EQ(introBytes + loopBytes, 1600);
     Data* negative = engine.LoadStatic(path, -0.5f);
     ASSERT_NE(negative, nullptr);
     EXPECT_EQ(negative->GetBuffers().size(), 1u);
@@ -158,16 +167,24 @@ TEST_F(SoundEngineTest, FinishedSoundsClearTheirPlayingFlag)
     Data* single = engine.LoadStatic(WavOfSeconds("short.wav", 0.1), 0.0f);
     // An intro and a loop part without looping play once each and then end too.
     Data* introLoop = engine.LoadStatic(WavOfSeconds("intro.wav", 0.1), 0.5f);
+    // A loop point of 1 leaves an empty loop part: there is nothing to repeat, so it ends even when looping.
+    Data* introOnly = engine.LoadStatic(WavOfSeconds("intro.wav", 0.1), 1.0f);
     ASSERT_NE(single, nullptr);
     ASSERT_NE(introLoop, nullptr);
+    ASSERT_NE(introOnly, nullptr);
     Source* first = engine.CreateSource(single, true, false);
     Source* second = engine.CreateSource(introLoop, true, false);
+    Source* third = engine.CreateSource(introOnly, true, true);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
     EXPECT_EQ(second->GetMode(), Source::ModeIntroLoop);
     ASSERT_TRUE(engine.Play(first));
     ASSERT_TRUE(engine.Play(second));
-    EXPECT_TRUE(WaitFor([&] { return !engine.GetPlayingFlag(first) && !engine.GetPlayingFlag(second); }));
+    ASSERT_TRUE(engine.Play(third));
+    EXPECT_TRUE(WaitFor([&] {
+        return !engine.GetPlayingFlag(first) && !engine.GetPlayingFlag(second) && !engine.GetPlayingFlag(third);
+    }));
     // A finished sound plays again from its start.
     EXPECT_TRUE(engine.Play(first));
     EXPECT_TRUE(engine.GetPlayingFlag(first));
