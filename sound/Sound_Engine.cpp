@@ -396,11 +396,6 @@ SoundEngine::SoundData* SoundEngine::FindCached(const Core::String& path, float 
     return nullptr;
 }
 
-void SoundEngine::DeleteSoundData(SoundData* data)
-{
-    delete data;
-}
-
 // ---- Sources ----
 
 bool SoundEngine::CreateALSource(Source& source, bool relative, bool looping)
@@ -638,7 +633,7 @@ void SoundEngine::ReleaseAll()
         DeleteLocked(sources.begin());
     }
     for (SoundData* data : soundData)
-        DeleteSoundData(data);
+        delete data;  // its buffers with it
     soundData.clear();
     cache.clear();
 }

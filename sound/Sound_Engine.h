@@ -131,8 +131,6 @@ private:
     void FillAndQueue(Source& source, uint32_t buffer);
     void RestartLoopingStream(Source& source);
 
-    void DeleteSoundData(SoundData* data);
-
     bool initialised = false;
     PAL::ThreadManager threadManager;
     PAL::ThreadInfo* streamThread = nullptr;

@@ -294,6 +294,54 @@ TEST_F(SoundEngineTest, ReleaseAllDropsEverySourceAndSound)
     ASSERT_NE(engine.LoadStatic(path, 0.0f), nullptr);
 }
 
+// The main thread's calls interleave with the streaming thread's passes and decoding without a deadlock, and
+// every source ends in a state its calls explain.
+TEST_F(SoundEngineTest, CallsFromTheMainThreadInterleaveWithTheStreamingThread)
+{
+    constexpr int Rounds = 600;
+    const Core::String music(SoundTest::WriteFile("busy.ogg", SoundTest::MakeOgg({0.5f, 0.5f}, 22050, 22050)));
+    Data* effect = engine.LoadStatic(WavOfSeconds("busy.wav", 0.05), 0.0f);
+    ASSERT_NE(effect, nullptr);
+    std::vector<Source*> streams;
+    for (int i = 0; i < 2; ++i) {
+        streams.push_back(engine.CreateSource(engine.LoadStream(music, 0.02f, 3), true, i == 0));
+        ASSERT_NE(streams.back(), nullptr);
+    }
+    for (int round = 0; round < Rounds; ++round) {
+        Source* stream = streams[size_t(round % 2)];
+        switch (round % 5) {
+        case 0:
+            engine.Play(stream);
+            break;
+        case 1:
+            engine.Rewind(stream);
+            break;
+        case 2:
+            engine.Play(engine.CreateSource(effect, true, false));
+            break;
+        case 3:
+            engine.Stop(stream);
+            break;
+        default:
+            engine.Play(stream);
+            break;
+        }
+        if (round % 50 == 49) {
+            EXPECT_TRUE(engine.ReleaseSource(stream));
+            streams[size_t(round % 2)] = engine.CreateSource(engine.LoadStream(music, 0.02f, 3), true, true);
+            ASSERT_NE(streams[size_t(round % 2)], nullptr);
+        }
+        PAL::SleepMilliseconds(1);
+    }
+    for (Source* stream : streams) {
+        EXPECT_TRUE(engine.Stop(stream));
+        EXPECT_FALSE(engine.GetPlayingFlag(stream));
+        EXPECT_FALSE(engine.IsPlaying(stream));
+    }
+    engine.ReleaseAll();
+    EXPECT_EQ(engine.GetSourceCount(), 0u);
+}
+
 TEST_F(SoundEngineTest, ListenerAndDistanceModel)
 {
     EXPECT_TRUE(engine.SetDistanceModel(9));  // stored, OpenAL untouched
