@@ -487,28 +487,33 @@ int32_t SoundEngine::SoundData::LoadOpened()
     return Ok;
 }
 
-// Decodes one second at a time, so the final size need not be known in advance.
+// Decodes straight into the PCM buffer, sized from the length the stream claims (within a first cap) and
+// doubled while more comes, so the final size need not be known in advance and nothing is copied twice.
 int32_t SoundEngine::SoundData::LoadOggWhole()
 {
-    const uint32_t chunk = format.bytesPerSecond;
-    std::vector<uint8_t> decoded;
+    const size_t frameBytes = format.blockAlign;
+    size_t capacity = std::min<size_t>(std::max<size_t>(format.dataSize, frameBytes), FirstWholeLoadBytes);
+    capacity -= capacity % frameBytes;
+    std::unique_ptr<uint8_t[]> decoded(new uint8_t[capacity]);
+    size_t used = 0;
     for (;;) {
-        const size_t used = decoded.size();
-        if (used + chunk > MaxWholeLoadBytes) {
+        used += ogg->ReadPcm(decoded.get() + used, static_cast<uint32_t>(capacity - used), format.channels);
+        if (used < capacity)
+            break;
+        size_t grown = std::min<size_t>(capacity * 2, MaxWholeLoadBytes);
+        grown -= grown % frameBytes;
+        if (grown <= capacity) {
             CloseOgg();
             ResetFormat();
             return Malformed;
         }
-        decoded.resize(used + chunk);
-        const uint32_t got = ogg->ReadPcm(decoded.data() + used, chunk, format.channels);
-        decoded.resize(used + got);
-        if (got < chunk)
-            break;
+        std::unique_ptr<uint8_t[]> larger(new uint8_t[grown]);
+        std::memcpy(larger.get(), decoded.get(), used);
+        decoded = std::move(larger);
+        capacity = grown;
     }
-    pcm.reset(new uint8_t[std::max<size_t>(decoded.size(), 1)]);
-    if (!decoded.empty())
-        std::memcpy(pcm.get(), decoded.data(), decoded.size());
-    format.dataSize = static_cast<uint32_t>(decoded.size());
+    pcm = std::move(decoded);
+    format.dataSize = static_cast<uint32_t>(used);
     Close();
     return Ok;
 }

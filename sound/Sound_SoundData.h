@@ -29,8 +29,9 @@ public:
     static constexpr int32_t NothingOpen = -13;
     static constexpr int32_t NoOggDecoder = -16;
 
-    static constexpr uint32_t MaxFileBytes = 256u << 20;       // a larger sound file is refused (-1)
-    static constexpr uint32_t MaxWholeLoadBytes = 256u << 20;  // PCM of one whole load; more is refused (-2)
+    static constexpr uint32_t MaxFileBytes = 256u << 20;        // a larger sound file is refused (-1)
+    static constexpr uint32_t MaxWholeLoadBytes = 256u << 20;   // PCM of one whole load; more is refused (-2)
+    static constexpr uint32_t FirstWholeLoadBytes = 16u << 20;  // what a claimed length may reserve at once
 
     // The parsed format and the PCM; ResetFormat restores these values.
     struct Format {
