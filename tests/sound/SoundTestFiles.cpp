@@ -41,6 +41,29 @@ void PutPage(std::vector<uint8_t>& out, const ogg_page& page)
     out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
+void PutFormat(std::vector<uint8_t>& out, const SoundTest::WavSpec& spec, uint32_t frameBytes)
+{
+    if (spec.omitFormat)
+        return;
+    const bool extensible = spec.tag == 0xFFFE;
+    PutText(out, "fmt ");
+    PutU32(out, (extensible ? 40 : 16) + spec.extraFormatBytes);
+    PutU16(out, spec.tag);
+    PutU16(out, spec.channels);
+    PutU32(out, spec.rate);
+    PutU32(out, spec.bytesPerSecond >= 0 ? uint32_t(spec.bytesPerSecond) : spec.rate * frameBytes);
+    PutU16(out, spec.blockAlign >= 0 ? uint32_t(spec.blockAlign) : frameBytes);
+    PutU16(out, spec.bits);
+    if (extensible) {
+        PutU16(out, 22);
+        PutU16(out, spec.bits);
+        PutU32(out, spec.channelMask);
+        static const uint8_t PcmSubFormat[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        out.insert(out.end(), PcmSubFormat, PcmSubFormat + 16);
+    }
+    out.insert(out.end(), spec.extraFormatBytes, 0);
+}
+
 }  // namespace
 
 int16_t SoundTest::TestSample(uint32_t frame, uint32_t channel)
@@ -73,24 +96,8 @@ std::vector<uint8_t> SoundTest::MakeWav(const WavSpec& spec)
         PutU32(out, 6);
         PutText(out, "INFOab");
     }
-    if (!spec.omitFormat) {
-        const bool extensible = spec.tag == 0xFFFE;
-        PutText(out, "fmt ");
-        PutU32(out, extensible ? 40 : 16);
-        PutU16(out, spec.tag);
-        PutU16(out, spec.channels);
-        PutU32(out, spec.rate);
-        PutU32(out, spec.bytesPerSecond >= 0 ? uint32_t(spec.bytesPerSecond) : spec.rate * frameBytes);
-        PutU16(out, spec.blockAlign >= 0 ? uint32_t(spec.blockAlign) : frameBytes);
-        PutU16(out, spec.bits);
-        if (extensible) {
-            PutU16(out, 22);
-            PutU16(out, spec.bits);
-            PutU32(out, spec.channelMask);
-            static const uint8_t PcmSubFormat[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
-            out.insert(out.end(), PcmSubFormat, PcmSubFormat + 16);
-        }
-    }
+    if (!spec.formatAfterData)
+        PutFormat(out, spec, frameBytes);
     if (spec.oddChunkBeforeData) {
         PutText(out, "junk");
         PutU32(out, 3);
@@ -104,6 +111,8 @@ std::vector<uint8_t> SoundTest::MakeWav(const WavSpec& spec)
         if (samples.size() % 2 == 1)
             out.push_back(0);
     }
+    if (spec.formatAfterData)
+        PutFormat(out, spec, frameBytes);
     const uint32_t riffSize = uint32_t(out.size() - 8);
     std::memcpy(out.data() + 4, &riffSize, 4);
     if (spec.cutTo < out.size())

@@ -18,6 +18,8 @@ struct WavSpec {
     bool lowerCaseHeader = false;  // "riff" / "wave"
     bool listBeforeFormat = false;
     bool oddChunkBeforeData = false;  // a 3-byte chunk and its pad byte
+    bool formatAfterData = false;
+    uint32_t extraFormatBytes = 0;  // zero bytes appended to the "fmt " chunk
     bool omitFormat = false;
     bool omitData = false;
     // Header fields as written; -1 takes the value that matches the samples.

@@ -93,6 +93,12 @@ TEST_P(GoodWavFiles, OpenAtTheFirstSampleWithTheirFormat)
     EXPECT_FALSE(data.IsOpen());
 }
 
+WavSpec With(WavSpec spec, void (*change)(WavSpec&))
+{
+    change(spec);
+    return spec;
+}
+
 WavSpec Spec(uint16_t channels, uint16_t bits)
 {
     WavSpec spec;
@@ -124,17 +130,22 @@ WavSpec LowerCase()
     return spec;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, GoodWavFiles,
-                         ::testing::Values(GoodWav{"mono16", Spec(1, 16), AL_FORMAT_MONO16},
-                                           GoodWav{"stereo8", Spec(2, 8), AL_FORMAT_STEREO8},
-                                           GoodWav{"quad16", Spec(4, 16), AL_FORMAT_QUAD16},
-                                           GoodWav{"lowercase_header", LowerCase(), AL_FORMAT_MONO8},
-                                           GoodWav{"list_and_odd_chunk", WithChunks(), AL_FORMAT_STEREO16},
-                                           GoodWav{"extensible_mono8", Extensible(1, 8, 4), AL_FORMAT_MONO8},
-                                           GoodWav{"extensible_rear16", Extensible(2, 16, 48), AL_FORMAT_REAR16},
-                                           GoodWav{"extensible_51", Extensible(6, 16, 63), AL_FORMAT_51CHN16},
-                                           GoodWav{"extensible_71", Extensible(8, 16, 1599), AL_FORMAT_71CHN16}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sound, GoodWavFiles,
+    ::testing::Values(GoodWav{"mono16", Spec(1, 16), AL_FORMAT_MONO16},
+                      GoodWav{"stereo8", Spec(2, 8), AL_FORMAT_STEREO8},
+                      GoodWav{"quad16", Spec(4, 16), AL_FORMAT_QUAD16},
+                      GoodWav{"lowercase_header", LowerCase(), AL_FORMAT_MONO8},
+                      GoodWav{"list_and_odd_chunk", WithChunks(), AL_FORMAT_STEREO16},
+                      GoodWav{"format_after_data", With(Spec(2, 16), [](WavSpec& s) { s.formatAfterData = true; }),
+                              AL_FORMAT_STEREO16},
+                      GoodWav{"format_chunk_44_bytes", With(Spec(1, 16), [](WavSpec& s) { s.extraFormatBytes = 28; }),
+                              AL_FORMAT_MONO16},
+                      GoodWav{"extensible_mono8", Extensible(1, 8, 4), AL_FORMAT_MONO8},
+                      GoodWav{"extensible_rear16", Extensible(2, 16, 48), AL_FORMAT_REAR16},
+                      GoodWav{"extensible_51", Extensible(6, 16, 63), AL_FORMAT_51CHN16},
+                      GoodWav{"extensible_71", Extensible(8, 16, 1599), AL_FORMAT_71CHN16}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BadWav {
     const char* name;
@@ -166,12 +177,6 @@ TEST_P(BadWavFiles, AreRefusedAndLeaveNothingBehind)
     EXPECT_EQ(bytes, 0u);
 }
 
-WavSpec With(WavSpec spec, void (*change)(WavSpec&))
-{
-    change(spec);
-    return spec;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Sound, BadWavFiles,
     ::testing::Values(BadWav{"truncated_header", With(Spec(1, 16), [](WavSpec& s) { s.cutTo = 30; })},
@@ -184,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadWav{"zero_block_align", With(Spec(1, 16), [](WavSpec& s) { s.blockAlign = 0; })},
                       BadWav{"wrong_byte_rate", With(Spec(2, 16), [](WavSpec& s) { s.bytesPerSecond = 1; })},
                       BadWav{"float_tag", With(Spec(1, 16), [](WavSpec& s) { s.tag = 3; })},
+                      BadWav{"long_format_chunk", With(Spec(1, 16), [](WavSpec& s) { s.extraFormatBytes = 30; })},
                       BadWav{"only_format", With(Spec(1, 16), [](WavSpec& s) { s.omitData = true; })},
                       BadWav{"only_data", With(Spec(1, 16), [](WavSpec& s) { s.omitFormat = true; })},
                       BadWav{"quad_8bit", Spec(4, 8)}, BadWav{"three_channels", Spec(3, 16)},
