@@ -124,16 +124,20 @@ void BM_StreamPassLockHold(benchmark::State& state)
     }
     double maxHold = 0.0;
     double meanHold = 0.0;
+    double maxDecode = 0.0;
     for (auto _ : state) {
         engine.ResetPassTimes();
         PAL::SleepMilliseconds(PlayMilliseconds);
         const SoundEngine::PassTimes times = engine.GetPassTimes();
         maxHold = std::max(maxHold, times.maxMilliseconds);
+        maxDecode = std::max(maxDecode, times.maxDecodeMilliseconds);
         meanHold = times.passes > 0 ? times.totalMilliseconds / double(times.passes) : 0.0;
         state.SetIterationTime(times.maxMilliseconds / 1000.0);
     }
     state.counters["max_hold_ms"] = maxHold;
     state.counters["mean_hold_ms"] = meanHold;
+    // Decoding ahead holds only the decode lock, which Stop, Rewind and releases wait for.
+    state.counters["max_decode_ms"] = maxDecode;
 }
 BENCHMARK(BM_StreamPassLockHold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -699,24 +699,34 @@ void SoundEngine::StreamThread(PAL::ThreadInfo* thread)
 void SoundEngine::PrefetchStreams()
 {
     PAL::MutexLock decode(decodeLock);
+    const double decodeStart = Core::HighResolutionTime();
     prefetchTargets.clear();
     {
         PAL::MutexLock lock(sourceLock);
+        const double start = Core::HighResolutionTime();
         for (const Source& source : sources)
             if (source.mode == Source::ModeStream && source.playing.load() && source.data != nullptr &&
                 !source.data->HasPrefetched())
                 prefetchTargets.push_back(PrefetchTarget{source.data, source.looping.load()});
+        RecordLongest(passMaxMilliseconds, Core::HighResolutionTime() - start);
     }
     for (const PrefetchTarget& target : prefetchTargets)
         target.data->Prefetch(target.wrap);
+    RecordLongest(decodeMaxMilliseconds, Core::HighResolutionTime() - decodeStart);
 }
 
 void SoundEngine::RecordPass(double heldMilliseconds)
 {
     passCount.fetch_add(1);
     passTotalMilliseconds.store(passTotalMilliseconds.load() + heldMilliseconds);
-    if (heldMilliseconds > passMaxMilliseconds.load())
-        passMaxMilliseconds.store(heldMilliseconds);
+    RecordLongest(passMaxMilliseconds, heldMilliseconds);
+}
+
+// Only the streaming thread records, so a plain load and store cannot lose a larger value.
+void SoundEngine::RecordLongest(std::atomic<double>& longest, double heldMilliseconds)
+{
+    if (heldMilliseconds > longest.load())
+        longest.store(heldMilliseconds);
 }
 
 SoundEngine::PassTimes SoundEngine::GetPassTimes() const
@@ -725,6 +735,7 @@ SoundEngine::PassTimes SoundEngine::GetPassTimes() const
     times.passes = passCount.load();
     times.totalMilliseconds = passTotalMilliseconds.load();
     times.maxMilliseconds = passMaxMilliseconds.load();
+    times.maxDecodeMilliseconds = decodeMaxMilliseconds.load();
     return times;
 }
 
@@ -733,6 +744,7 @@ void SoundEngine::ResetPassTimes()
     passCount.store(0);
     passTotalMilliseconds.store(0.0);
     passMaxMilliseconds.store(0.0);
+    decodeMaxMilliseconds.store(0.0);
 }
 
 // One pass over every source in list order; the source lock is held.

@@ -27,11 +27,13 @@ public:
     class SoundData;
     class Source;
 
-    // Time the streaming pass held the source lock, for measuring.
+    // How long the streaming thread held its locks, for measuring: the source lock per pass (the longest hold
+    // counts the short hold that picks the streams to decode too), and the decode lock while decoding ahead.
     struct PassTimes {
         uint64_t passes = 0;
         double totalMilliseconds = 0.0;
         double maxMilliseconds = 0.0;
+        double maxDecodeMilliseconds = 0.0;
     };
 
     SoundEngine();
@@ -109,6 +111,7 @@ private:
     void StreamPass();
     void PrefetchStreams();
     void RecordPass(double heldMilliseconds);
+    static void RecordLongest(std::atomic<double>& longest, double heldMilliseconds);
     bool OpenDevice(int32_t deviceIndex);
     void AbandonInitialize();
     void StopStreamThread();
@@ -164,4 +167,5 @@ private:
     std::atomic<uint64_t> passCount{0};
     std::atomic<double> passTotalMilliseconds{0.0};
     std::atomic<double> passMaxMilliseconds{0.0};
+    std::atomic<double> decodeMaxMilliseconds{0.0};
 };
