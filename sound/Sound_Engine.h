@@ -1,0 +1,171 @@
+#pragma once
+
+#include "core/Core_String.h"
+#include "math/Math_Vector3D.h"
+#include "platform/PAL_ThreadManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+// The program's one audio engine, over OpenAL. It loads sound files whole (static sounds, cached by name and
+// loop point) or as streams, hands out sources that play them, keeps the listener, and runs one streaming
+// thread that refills streams, loops intro-and-loop sounds, restarts starved streams and clears the playing
+// flag of finished sources.
+//
+// Locks, always taken in this order and never the other way round:
+//   decode lock  - held while a stream's read position or block buffers change outside the source lock:
+//                  the streaming thread decodes the next block of each playing stream under it, and the
+//                  main thread takes it before anything that rewinds or frees a stream.
+//   source lock  - the source list and every source's playback state and buffer queue.
+//   stop lock    - only for handing the stop of the streaming thread over; never held with another.
+// The streaming pass holds the source lock only to unqueue, fill and queue buffers; blocks are decoded ahead
+// of time outside it, so main-thread calls such as Play wait at most for the queue operations.
+class SoundEngine {
+public:
+    class SoundData;
+    class Source;
+
+    // How long the streaming thread held its locks, for measuring: the source lock per pass (the longest hold
+    // counts the short hold that picks the streams to decode too), and the decode lock while decoding ahead.
+    struct PassTimes {
+        uint64_t passes = 0;
+        double totalMilliseconds = 0.0;
+        double maxMilliseconds = 0.0;
+        double maxDecodeMilliseconds = 0.0;
+    };
+
+    SoundEngine();
+    ~SoundEngine();
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
+
+    // Opens the device (an index into GetDeviceNames; any other value means the default device) and starts
+    // the streaming thread, which sleeps pollMilliseconds between passes. False when already initialised or
+    // when no device or context can be had; the engine is then silent but every operation stays safe.
+    bool Initialize(int32_t deviceIndex, int32_t pollMilliseconds);
+    // Joins the streaming thread, releases every source and sound, closes the device.
+    void Shutdown();
+    [[nodiscard]] bool IsInitialized() const { return initialised; }
+
+    // The Ogg decoder is usable while at least one engine (or other binder) holds it.
+    static void BindOggDecoder();
+    static void ReleaseOggDecoder();
+    [[nodiscard]] static bool IsOggDecoderBound();
+
+    // Loading (main thread). Null on any failure, with nothing left behind.
+    SoundData* LoadSound(const Core::String& path, uint32_t thresholdBytes);
+    SoundData* LoadStatic(const Core::String& path, float loopPoint);
+    SoundData* LoadStream(const Core::String& path, float blockSeconds, uint32_t bufferCount);
+    [[nodiscard]] SoundData* FindCached(const Core::String& path, float loopPoint) const;
+
+    // Sources. Every operation that takes a source gives false for a null source or one not in the list.
+    Source* CreateSource(SoundData* data, bool relative, bool looping);
+    bool ReleaseSource(Source* source);
+    bool Play(Source* source);
+    bool Stop(Source* source);
+    bool Pause(Source* source);
+    bool Rewind(Source* source);
+    [[nodiscard]] bool IsPlaying(const Source* source) const;
+    [[nodiscard]] bool GetPlayingFlag(const Source* source) const;
+    // Deletes every source and every sound; all pointers handed out become invalid at once.
+    void ReleaseAll();
+
+    // Listener.
+    bool SetListenerPosition(const Math::Vector3D& position);
+    [[nodiscard]] const Math::Vector3D& GetListenerPosition() const { return listenerPosition; }
+    bool SetMasterVolume(float volume);
+    [[nodiscard]] float GetMasterVolume() const { return masterVolume; }
+    // Kinds 0..6: none, inverse, inverse clamped, linear, linear clamped, exponent, exponent clamped. Any
+    // other kind is stored without reaching OpenAL.
+    bool SetDistanceModel(int32_t kind);
+    [[nodiscard]] int32_t GetDistanceModel() const { return distanceModel; }
+    [[nodiscard]] float GetSpeedOfSound() const { return speedOfSound; }
+
+    [[nodiscard]] const std::vector<Core::String>& GetDeviceNames() const { return deviceNames; }
+    [[nodiscard]] int32_t GetDefaultDevice() const { return defaultDevice; }
+    [[nodiscard]] const Core::String& GetVendor() const { return vendor; }
+    [[nodiscard]] const Core::String& GetVersion() const { return version; }
+    [[nodiscard]] const Core::String& GetRenderer() const { return renderer; }
+    [[nodiscard]] size_t GetSourceCount() const;
+    [[nodiscard]] size_t GetSoundDataCount() const { return soundData.size(); }
+
+    [[nodiscard]] PassTimes GetPassTimes() const;
+    void ResetPassTimes();
+
+private:
+    struct CacheEntry {
+        Core::String name;
+        float loopPoint = 0.0f;
+        SoundData* data = nullptr;  // owned by soundData
+    };
+    using SourceList = std::list<Source>;
+
+    struct PrefetchTarget {
+        SoundData* data = nullptr;
+        bool wrap = false;  // the stream loops: an ended file starts again within the block
+    };
+
+    static void StreamThread(PAL::ThreadInfo* thread);
+    void StreamPass();
+    void PrefetchStreams();
+    void RecordPass(double heldMilliseconds);
+    static void RecordLongest(std::atomic<double>& longest, double heldMilliseconds);
+    bool OpenDevice(int32_t deviceIndex);
+    void AbandonInitialize();
+    void StopStreamThread();
+    void DestroyLocks();
+    void CloseDevice();
+    void ListDevices();
+    bool CreateALSource(Source& source, bool relative, bool looping);
+
+    // These expect the source lock held.
+    SourceList::iterator FindSource(const Source* source);
+    bool IsStreamInUse(const SoundData* data) const;
+    bool AttachLocked(Source& source, SoundData* data);
+    bool DetachLocked(Source& source, bool rewindStream);
+    void DeleteLocked(SourceList::iterator record);
+    bool StopLocked(Source& source);
+    bool RewindLocked(Source& source);
+    void PassSingle(Source& source);
+    void PassIntroLoop(Source& source);
+    void PassStream(Source& source);
+    void FillAndQueue(Source& source, uint32_t buffer);
+    void RestartLoopingStream(Source& source);
+
+    bool initialised = false;
+    PAL::ThreadManager threadManager;
+    PAL::ThreadInfo* streamThread = nullptr;
+    PAL::MutexHandle decodeLock = nullptr;
+    PAL::MutexHandle sourceLock = nullptr;
+    PAL::MutexHandle stopLock = nullptr;
+    PAL::ConditionHandle stopCondition = nullptr;
+    bool threadExited = false;  // guarded by the stop lock: the streaming thread has left its loop
+
+    std::vector<Core::String> deviceNames;
+    int32_t defaultDevice = 0;
+    void* device = nullptr;   // ALCdevice
+    void* context = nullptr;  // ALCcontext
+    Core::String vendor;
+    Core::String version;
+    Core::String renderer;
+
+    std::vector<SoundData*> soundData;  // owned: every sound loaded, static or streamed
+    std::vector<CacheEntry> cache;      // static sounds only; streams are never shared
+    Math::Vector3D listenerPosition;
+    float masterVolume = 1.0f;
+    float speedOfSound = 0.0f;
+    int32_t distanceModel = 2;
+    SourceList sources;  // records never move while listed: callers hold pointers to them
+    int32_t pollMilliseconds = 1;
+
+    // Streaming-thread scratch, reserved once so the passes allocate nothing.
+    std::vector<PrefetchTarget> prefetchTargets;
+    std::vector<uint32_t> unqueued;
+
+    std::atomic<uint64_t> passCount{0};
+    std::atomic<double> passTotalMilliseconds{0.0};
+    std::atomic<double> passMaxMilliseconds{0.0};
+    std::atomic<double> decodeMaxMilliseconds{0.0};
+};

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "sound/Sound_Engine.h"
+
+#include "core/Core_String.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One sound file as the engine plays it: a RIFF WAVE or Ogg Vorbis file, parsed and then either decoded whole
+// (a static sound) or kept open and delivered block by block (a stream). It chooses the OpenAL buffer format
+// and owns the OpenAL buffers the engine makes for it.
+//
+// The whole file is read into memory through Core::ReadFile and parsed with Core::ByteReader; an Ogg stream
+// decodes from that memory through bounded callbacks. Files above MaxFileBytes are refused.
+//
+// A stream has two block buffers: the one the engine queues from, and one the streaming thread decodes the
+// next block into ahead of time (Prefetch). ReadBlock hands the prefetched block over by swapping the two, so
+// the engine's refill under its source lock costs no decoding.
+class SoundEngine::SoundData {
+public:
+    enum Kind : int32_t { KindWav = 0, KindOgg = 1 };
+
+    // Result codes.
+    static constexpr int32_t Ok = 0;
+    static constexpr int32_t Unreadable = -1;
+    static constexpr int32_t Malformed = -2;
+    static constexpr int32_t NothingOpen = -13;
+    static constexpr int32_t NoOggDecoder = -16;
+
+    static constexpr uint32_t MaxFileBytes = 256u << 20;        // a larger sound file is refused (-1)
+    static constexpr uint32_t MaxWholeLoadBytes = 256u << 20;   // PCM of one whole load; more is refused (-2)
+    static constexpr uint32_t FirstWholeLoadBytes = 16u << 20;  // what a claimed length may reserve at once
+
+    // The parsed format and the PCM; ResetFormat restores these values.
+    struct Format {
+        int32_t formatKind = 1;  // 1 plain PCM (and every Ogg file), 2 WAVE_FORMAT_EXTENSIBLE
+        uint16_t formatTag = 0;
+        uint16_t channels = 0;
+        uint32_t sampleRate = 0;
+        uint32_t bytesPerSecond = 0;
+        uint16_t blockAlign = 0;  // bytes per frame, all channels
+        uint16_t bitsPerSample = 0;
+        uint16_t extraSize = 0;
+        uint16_t validBits = 0;
+        uint32_t channelMask = 0;
+        uint8_t subFormat[16] = {};
+        uint32_t dataSize = 0;    // PCM bytes in the file; after a whole load the bytes decoded
+        double duration = 0.0;    // seconds
+        uint32_t dataOffset = 0;  // first PCM byte of a WAV file; 0 for Ogg
+    };
+
+    SoundData();
+    ~SoundData();
+    SoundData(const SoundData&) = delete;
+    SoundData& operator=(const SoundData&) = delete;
+
+    // Sets the kind from the name's last three characters (WAV or OGG, any case).
+    int32_t DetectKind(const Core::String& name);
+    // Reads and parses the file and leaves it at its first PCM byte with the OpenAL format chosen.
+    int32_t Open(const Core::String& path);
+    // Open over a file's contents already in memory; name decides the kind and becomes the file name.
+    int32_t OpenBytes(const Core::String& name, std::vector<uint8_t> fileBytes);
+    int32_t ChooseALFormat();
+    // The next block (block size bytes at most) into the PCM buffer; bytesRead 0 at the end.
+    int32_t ReadBlock(uint32_t& bytesRead);
+    int32_t Rewind();
+    // Open, the whole PCM into the PCM buffer, Close.
+    int32_t LoadAll(const Core::String& path);
+    int32_t LoadAllBytes(const Core::String& name, std::vector<uint8_t> fileBytes);
+    // Closes the file; the format and PCM stay.
+    void Close();
+    void ResetFormat();
+
+    // Gives the data two block buffers of blockBytes (a whole number of frames, at least one) for streaming.
+    bool AllocateBlockBuffers(uint32_t blockBytes);
+    // Decodes the next block into the spare block buffer unless one is waiting there. With wrap, an ended
+    // file starts again from its first PCM byte within the same block.
+    int32_t Prefetch(bool wrap);
+    [[nodiscard]] bool HasPrefetched() const { return prefetchReady; }
+
+    [[nodiscard]] bool IsOpen() const;
+    [[nodiscard]] int32_t GetKind() const { return kind; }
+    [[nodiscard]] const Core::String& GetFileName() const { return fileName; }
+    [[nodiscard]] double GetDuration() const { return format.duration; }
+    [[nodiscard]] const Format& GetFormat() const { return format; }
+    [[nodiscard]] int32_t GetALFormat() const { return alFormat; }
+    [[nodiscard]] const uint8_t* GetPcm() const { return pcm.get(); }
+    [[nodiscard]] uint32_t GetBlockSize() const { return blockSize; }
+    [[nodiscard]] float GetLoopPoint() const { return loopPoint; }
+    [[nodiscard]] const std::vector<uint32_t>& GetBuffers() const { return buffers; }
+
+    // The decoder entry points are usable; cleared, every Ogg operation fails with NoOggDecoder.
+    static void SetOggDecoderAvailable(bool available);
+    [[nodiscard]] static bool IsOggDecoderAvailable();
+
+private:
+    friend class SoundEngine;
+    struct OggStream;
+
+    int32_t OpenOgg(std::vector<uint8_t>& fileBytes);
+    int32_t OpenWav(std::vector<uint8_t>& fileBytes);
+    int32_t CheckWavFormat() const;
+    int32_t ReadInto(uint8_t* target, uint32_t& bytesRead);
+    int32_t LoadOpened();
+    int32_t LoadOggWhole();
+    void CloseOgg();
+
+    int32_t kind = KindWav;
+    Format format;
+    std::unique_ptr<uint8_t[]> pcm;  // the whole PCM of a static sound, or a stream's current block
+    std::unique_ptr<OggStream> ogg;  // non-null exactly while an Ogg stream is open
+    std::vector<uint8_t> wavFile;    // an open WAV file's bytes; empty when none is open
+    bool wavOpen = false;
+    uint32_t wavPosition = 0;  // read position in wavFile
+    Core::String fileName;
+    int32_t alFormat = 0;
+    std::vector<uint32_t> buffers;  // OpenAL buffer names made by the engine
+    uint32_t blockSize = 0;
+    float loopPoint = 0.0f;
+
+    std::unique_ptr<uint8_t[]> spare;  // the prefetched block of a stream
+    uint32_t spareBytes = 0;
+    bool prefetchReady = false;
+};

@@ -1,0 +1,229 @@
+#include "SoundTestFiles.h"
+
+#include <ogg/ogg.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr uint32_t OggSerial = 20261214;  // fixed, so the same input always gives the same file
+constexpr float OggQuality = 0.3f;
+constexpr int EncodeChunkFrames = 1024;
+constexpr double ToneHertz = 110.0;
+
+void PutU16(std::vector<uint8_t>& out, uint32_t value)
+{
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+void PutText(std::vector<uint8_t>& out, const char* text)
+{
+    out.insert(out.end(), text, text + std::strlen(text));
+}
+
+void PutPage(std::vector<uint8_t>& out, const ogg_page& page)
+{
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+void PutFormat(std::vector<uint8_t>& out, const SoundTest::WavSpec& spec, uint32_t frameBytes)
+{
+    if (spec.omitFormat)
+        return;
+    const bool extensible = spec.tag == 0xFFFE;
+    PutText(out, "fmt ");
+    PutU32(out, (extensible ? 40 : 16) + spec.extraFormatBytes);
+    PutU16(out, spec.tag);
+    PutU16(out, spec.channels);
+    PutU32(out, spec.rate);
+    PutU32(out, spec.bytesPerSecond >= 0 ? uint32_t(spec.bytesPerSecond) : spec.rate * frameBytes);
+    PutU16(out, spec.blockAlign >= 0 ? uint32_t(spec.blockAlign) : frameBytes);
+    PutU16(out, spec.bits);
+    if (extensible) {
+        PutU16(out, 22);
+        PutU16(out, spec.bits);
+        PutU32(out, spec.channelMask);
+        static const uint8_t PcmSubFormat[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        out.insert(out.end(), PcmSubFormat, PcmSubFormat + 16);
+    }
+    out.insert(out.end(), spec.extraFormatBytes, 0);
+}
+
+}  // namespace
+
+int16_t SoundTest::TestSample(uint32_t frame, uint32_t channel)
+{
+    const double hertz = 220.0 * (channel + 1);
+    return static_cast<int16_t>(std::lround(12000.0 * std::sin(2.0 * Pi * hertz * frame / 8000.0)));
+}
+
+std::vector<uint8_t> SoundTest::MakeWav(const WavSpec& spec)
+{
+    const uint32_t bytesPerSample = spec.bits / 8;
+    const uint32_t frameBytes = spec.channels * bytesPerSample;
+    std::vector<uint8_t> samples;
+    for (uint32_t frame = 0; frame < spec.frames; ++frame)
+        for (uint32_t channel = 0; channel < spec.channels; ++channel) {
+            const int16_t value = TestSample(frame, channel);
+            if (spec.bits == 8)
+                samples.push_back(uint8_t((value >> 8) + 128));
+            else
+                for (uint32_t b = 0; b < bytesPerSample; ++b)  // 16 bits and up: the value in the top bytes
+                    samples.push_back(b + 2 < bytesPerSample ? 0 : uint8_t(value >> (8 * (b + 2 - bytesPerSample))));
+        }
+
+    std::vector<uint8_t> out;
+    PutText(out, spec.lowerCaseHeader ? "riff" : "RIFF");
+    PutU32(out, 0);  // patched below
+    PutText(out, spec.lowerCaseHeader ? "wave" : "WAVE");
+    if (spec.listBeforeFormat) {
+        PutText(out, "LIST");
+        PutU32(out, 6);
+        PutText(out, "INFOab");
+    }
+    if (!spec.formatAfterData)
+        PutFormat(out, spec, frameBytes);
+    if (spec.oddChunkBeforeData) {
+        PutText(out, "junk");
+        PutU32(out, 3);
+        PutText(out, "abc");
+        out.push_back(0);  // pad byte
+    }
+    if (!spec.omitData) {
+        PutText(out, "data");
+        PutU32(out, spec.dataSize >= 0 ? uint32_t(spec.dataSize) : uint32_t(samples.size()));
+        out.insert(out.end(), samples.begin(), samples.end());
+        if (samples.size() % 2 == 1)
+            out.push_back(0);
+    }
+    if (spec.formatAfterData)
+        PutFormat(out, spec, frameBytes);
+    const uint32_t riffSize = uint32_t(out.size() - 8);
+    std::memcpy(out.data() + 4, &riffSize, 4);
+    if (spec.cutTo < out.size())
+        out.resize(spec.cutTo);
+    return out;
+}
+
+std::vector<uint8_t> SoundTest::MakeOgg(const std::vector<float>& amplitudes, long rate, uint32_t frames)
+{
+    const int channels = static_cast<int>(amplitudes.size());
+    vorbis_info info;
+    vorbis_info_init(&info);
+    std::vector<uint8_t> out;
+    if (vorbis_encode_init_vbr(&info, channels, rate, OggQuality) != 0) {
+        vorbis_info_clear(&info);
+        return out;
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, OggSerial);
+
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0)
+        PutPage(out, page);
+
+    uint32_t written = 0;
+    bool ended = false;
+    while (!ended) {
+        const int count = static_cast<int>(std::min<uint32_t>(EncodeChunkFrames, frames - written));
+        if (count == 0) {
+            vorbis_analysis_wrote(&dsp, 0);
+        } else {
+            float** buffer = vorbis_analysis_buffer(&dsp, count);
+            for (int i = 0; i < count; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buffer[c][i] = amplitudes[size_t(c)] *
+                                   float(std::sin(2.0 * Pi * ToneHertz * double(written + uint32_t(i)) / double(rate)));
+            vorbis_analysis_wrote(&dsp, count);
+            written += uint32_t(count);
+        }
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) {
+                    PutPage(out, page);
+                    if (ogg_page_eos(&page) != 0)
+                        ended = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+const std::string& SoundTest::ScratchFolder()
+{
+    // Kept for the whole run: the exit handler that removes the folder runs after static destructors.
+    static const std::string& folder = *new std::string([] {
+        std::string pattern = std::string(P_tmpdir) + "/zan_sound_XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        if (made == nullptr)
+            return std::string(P_tmpdir);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(ScratchFolder(), ignored);
+        });
+        return std::string(made);
+    }());
+    return folder;
+}
+
+std::string SoundTest::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = ScratchFolder() + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return path;
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+double SoundTest::ChannelRms(const uint8_t* bytes, size_t byteCount, uint32_t channels, uint32_t channel)
+{
+    const size_t frames = byteCount / (channels * 2);
+    if (frames == 0)
+        return 0.0;
+    double sum = 0.0;
+    for (size_t f = 0; f < frames; ++f) {
+        int16_t value = 0;
+        std::memcpy(&value, bytes + (f * channels + channel) * 2, 2);
+        sum += double(value) * value;
+    }
+    return std::sqrt(sum / double(frames));
+}

@@ -1,0 +1,342 @@
+#include "sound/Sound_SoundData.h"
+
+#include "SoundTestFiles.h"
+
+#include <AL/al.h>
+#include <AL/alext.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using Data = SoundEngine::SoundData;
+using SoundTest::MakeOgg;
+using SoundTest::MakeWav;
+using SoundTest::WavSpec;
+
+// Holds the Ogg decoder for the test, as a running engine would.
+class SoundFiles : public ::testing::Test {
+protected:
+    void SetUp() override { SoundEngine::BindOggDecoder(); }
+    void TearDown() override { SoundEngine::ReleaseOggDecoder(); }
+};
+
+Core::String Path(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    return Core::String(SoundTest::WriteFile(name, bytes));
+}
+
+// Reads blocks until the end; their bytes in order.
+std::vector<uint8_t> ReadAllBlocks(Data& data)
+{
+    std::vector<uint8_t> all;
+    for (;;) {
+        uint32_t bytes = 0;
+        EXPECT_EQ(data.ReadBlock(bytes), Data::Ok);
+        if (bytes == 0)
+            return all;
+        all.insert(all.end(), data.GetPcm(), data.GetPcm() + bytes);
+    }
+}
+
+TEST_F(SoundFiles, KindComesFromTheLastThreeCharactersInAnyCase)
+{
+    struct Case {
+        const char* name;
+        int32_t code;
+        int32_t kind;
+    };
+    for (const Case& c : {Case{"music.OGG", Data::Ok, Data::KindOgg}, Case{"a.wav", Data::Ok, Data::KindWav},
+                          Case{"b.Ogg", Data::Ok, Data::KindOgg}, Case{"xwav", Data::Ok, Data::KindWav},
+                          Case{"song.mp3", Data::Malformed, -1}, Case{"av", Data::Unreadable, -1}}) {
+        SCOPED_TRACE(c.name);
+        Data data;
+        EXPECT_EQ(data.DetectKind(Core::String(c.name)), c.code);
+        if (c.kind >= 0) {
+            EXPECT_EQ(data.GetKind(), c.kind);
+        }
+    }
+}
+
+struct GoodWav {
+    const char* name;
+    WavSpec spec;
+    ALenum format;
+};
+
+void PrintTo(const GoodWav& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GoodWavFiles : public SoundFiles, public ::testing::WithParamInterface<GoodWav> {};
+
+TEST_P(GoodWavFiles, OpenAtTheFirstSampleWithTheirFormat)
+{
+    const GoodWav& c = GetParam();
+    const std::vector<uint8_t> file = MakeWav(c.spec);
+    const Core::String path = Path(std::string(c.name) + ".wav", file);
+    Data data;
+    ASSERT_EQ(data.Open(path), Data::Ok);
+    EXPECT_EQ(data.GetALFormat(), c.format);
+    EXPECT_EQ(data.GetFileName(), path);
+    const uint32_t frameBytes = c.spec.channels * c.spec.bits / 8u;
+    EXPECT_EQ(data.GetFormat().dataSize, c.spec.frames * frameBytes);
+    EXPECT_DOUBLE_EQ(data.GetDuration(), double(c.spec.frames) / c.spec.rate);
+    // The data offset points at the first sample: the whole load returns exactly the samples written.
+    ASSERT_EQ(data.LoadAll(path), Data::Ok);
+    const uint8_t* samples = file.data() + data.GetFormat().dataOffset;
+    const std::vector<uint8_t> expected = MakeWav(WavSpec{c.spec.channels, c.spec.rate, c.spec.bits, c.spec.frames});
+    EXPECT_EQ(std::memcmp(data.GetPcm(), expected.data() + 44, data.GetFormat().dataSize), 0);
+    EXPECT_EQ(std::memcmp(data.GetPcm(), samples, data.GetFormat().dataSize), 0);
+    EXPECT_FALSE(data.IsOpen());
+}
+
+WavSpec With(WavSpec spec, void (*change)(WavSpec&))
+{
+    change(spec);
+    return spec;
+}
+
+WavSpec Spec(uint16_t channels, uint16_t bits)
+{
+    WavSpec spec;
+    spec.channels = channels;
+    spec.bits = bits;
+    return spec;
+}
+
+WavSpec Extensible(uint16_t channels, uint16_t bits, uint32_t mask)
+{
+    WavSpec spec = Spec(channels, bits);
+    spec.tag = 0xFFFE;
+    spec.channelMask = mask;
+    return spec;
+}
+
+WavSpec WithChunks()
+{
+    WavSpec spec = Spec(2, 16);
+    spec.listBeforeFormat = true;
+    spec.oddChunkBeforeData = true;
+    return spec;
+}
+
+WavSpec LowerCase()
+{
+    WavSpec spec = Spec(1, 8);
+    spec.lowerCaseHeader = true;
+    return spec;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, GoodWavFiles,
+    ::testing::Values(GoodWav{"mono16", Spec(1, 16), AL_FORMAT_MONO16},
+                      GoodWav{"stereo8", Spec(2, 8), AL_FORMAT_STEREO8},
+                      GoodWav{"quad16", Spec(4, 16), AL_FORMAT_QUAD16},
+                      GoodWav{"lowercase_header", LowerCase(), AL_FORMAT_MONO8},
+                      GoodWav{"list_and_odd_chunk", WithChunks(), AL_FORMAT_STEREO16},
+                      GoodWav{"format_after_data", With(Spec(2, 16), [](WavSpec& s) { s.formatAfterData = true; }),
+                              AL_FORMAT_STEREO16},
+                      GoodWav{"format_chunk_44_bytes", With(Spec(1, 16), [](WavSpec& s) { s.extraFormatBytes = 28; }),
+                              AL_FORMAT_MONO16},
+                      GoodWav{"extensible_mono8", Extensible(1, 8, 4), AL_FORMAT_MONO8},
+                      GoodWav{"extensible_rear16", Extensible(2, 16, 48), AL_FORMAT_REAR16},
+                      GoodWav{"extensible_51", Extensible(6, 16, 63), AL_FORMAT_51CHN16},
+                      GoodWav{"extensible_71", Extensible(8, 16, 1599), AL_FORMAT_71CHN16}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadWav {
+    const char* name;
+    WavSpec spec;
+};
+
+void PrintTo(const BadWav& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BadWavFiles : public SoundFiles, public ::testing::WithParamInterface<BadWav> {};
+
+// Each gives the malformed code and leaves nothing open, loaded or named.
+TEST_P(BadWavFiles, AreRefusedAndLeaveNothingBehind)
+{
+    const BadWav& c = GetParam();
+    const Core::String path = Path(std::string(c.name) + ".wav", MakeWav(c.spec));
+    Data data;
+    EXPECT_EQ(data.Open(path), Data::Malformed);
+    EXPECT_FALSE(data.IsOpen());
+    EXPECT_TRUE(data.GetFileName().empty());
+    EXPECT_EQ(data.GetALFormat(), 0);
+    EXPECT_EQ(data.GetFormat().dataSize, 0u);
+    EXPECT_EQ(data.LoadAll(path), Data::Malformed);
+    EXPECT_EQ(data.GetPcm(), nullptr);
+    uint32_t bytes = 7;
+    EXPECT_EQ(data.ReadBlock(bytes), Data::NothingOpen);
+    EXPECT_EQ(bytes, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, BadWavFiles,
+    ::testing::Values(BadWav{"truncated_header", With(Spec(1, 16), [](WavSpec& s) { s.cutTo = 30; })},
+                      BadWav{"truncated_samples", With(Spec(1, 16), [](WavSpec& s) { s.cutTo = 100; })},
+                      BadWav{"zero_rate", With(Spec(1, 16), [](WavSpec& s) { s.rate = 0; })},
+                      BadWav{"zero_channels", With(Spec(1, 16), [](WavSpec& s) { s.channels = 0; })},
+                      BadWav{"huge_size", With(Spec(1, 16), [](WavSpec& s) { s.dataSize = 0xFFFFFFF0; })},
+                      BadWav{"bits_24", Spec(2, 24)}, BadWav{"bits_32", Spec(1, 32)},
+                      BadWav{"bits_12", With(Spec(1, 16), [](WavSpec& s) { s.bits = 12; })},
+                      BadWav{"zero_block_align", With(Spec(1, 16), [](WavSpec& s) { s.blockAlign = 0; })},
+                      BadWav{"wrong_byte_rate", With(Spec(2, 16), [](WavSpec& s) { s.bytesPerSecond = 1; })},
+                      BadWav{"float_tag", With(Spec(1, 16), [](WavSpec& s) { s.tag = 3; })},
+                      BadWav{"long_format_chunk", With(Spec(1, 16), [](WavSpec& s) { s.extraFormatBytes = 30; })},
+                      BadWav{"only_format", With(Spec(1, 16), [](WavSpec& s) { s.omitData = true; })},
+                      BadWav{"only_data", With(Spec(1, 16), [](WavSpec& s) { s.omitFormat = true; })},
+                      BadWav{"quad_8bit", Spec(4, 8)}, BadWav{"three_channels", Spec(3, 16)},
+                      BadWav{"rear_8bit", Extensible(2, 8, 48)}, BadWav{"mask_mismatch", Extensible(2, 16, 4)},
+                      BadWav{"not_riff", With(Spec(1, 16), [](WavSpec& s) { s.cutTo = 4; })}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundFiles, MissingFilesAndShortNamesAreUnreadable)
+{
+    Data data;
+    EXPECT_EQ(data.Open(Core::String(SoundTest::ScratchFolder() + "/absent.wav")), Data::Unreadable);
+    EXPECT_EQ(data.Open(Core::String("ab")), Data::Unreadable);
+    EXPECT_EQ(data.ChooseALFormat(), Data::NothingOpen);
+    EXPECT_EQ(data.Rewind(), Data::NothingOpen);
+}
+
+TEST_F(SoundFiles, WavBlocksCoverTheSamplesAndRewindStartsAgain)
+{
+    WavSpec spec = Spec(2, 16);
+    spec.frames = 1001;  // the last block is short
+    const std::vector<uint8_t> file = MakeWav(spec);
+    Data data;
+    ASSERT_EQ(data.Open(Path("blocks.wav", file)), Data::Ok);
+    ASSERT_TRUE(data.AllocateBlockBuffers(400));
+    const std::vector<uint8_t> all = ReadAllBlocks(data);
+    ASSERT_EQ(all.size(), 1001u * 4);
+    EXPECT_EQ(std::memcmp(all.data(), file.data() + data.GetFormat().dataOffset, all.size()), 0);
+    uint32_t bytes = 1;
+    EXPECT_EQ(data.ReadBlock(bytes), Data::Ok);
+    EXPECT_EQ(bytes, 0u);
+    ASSERT_EQ(data.Rewind(), Data::Ok);
+    EXPECT_EQ(data.ReadBlock(bytes), Data::Ok);
+    ASSERT_EQ(bytes, 400u);
+    EXPECT_EQ(std::memcmp(data.GetPcm(), all.data(), 400), 0);
+}
+
+TEST_F(SoundFiles, PrefetchedBlocksComeInOrderAndWrapWhenAsked)
+{
+    const std::vector<uint8_t> file = MakeWav(Spec(1, 16));  // 1600 bytes of samples
+    Data data;
+    ASSERT_EQ(data.Open(Path("prefetch.wav", file)), Data::Ok);
+    ASSERT_TRUE(data.AllocateBlockBuffers(600));
+    const uint8_t* samples = file.data() + data.GetFormat().dataOffset;
+    uint32_t bytes = 0;
+    uint32_t offset = 0;
+    for (uint32_t expected : {600u, 600u, 400u}) {
+        ASSERT_EQ(data.Prefetch(false), Data::Ok);
+        ASSERT_TRUE(data.HasPrefetched());
+        ASSERT_EQ(data.ReadBlock(bytes), Data::Ok);
+        ASSERT_EQ(bytes, expected);
+        EXPECT_EQ(std::memcmp(data.GetPcm(), samples + offset, bytes), 0);
+        offset += bytes;
+    }
+    // At the end a wrapping prefetch starts again from the first sample.
+    ASSERT_EQ(data.Prefetch(true), Data::Ok);
+    ASSERT_EQ(data.ReadBlock(bytes), Data::Ok);
+    ASSERT_EQ(bytes, 600u);
+    EXPECT_EQ(std::memcmp(data.GetPcm(), samples, 600), 0);
+    // A rewind drops a block fetched ahead.
+    ASSERT_EQ(data.Prefetch(false), Data::Ok);
+    ASSERT_EQ(data.Rewind(), Data::Ok);
+    EXPECT_FALSE(data.HasPrefetched());
+    ASSERT_EQ(data.ReadBlock(bytes), Data::Ok);
+    EXPECT_EQ(std::memcmp(data.GetPcm(), samples, 600), 0);
+}
+
+TEST_F(SoundFiles, OggLoadsWholeAndStreamsTheSameSamples)
+{
+    constexpr uint32_t Frames = 22050;
+    const Core::String path = Path("tone.ogg", MakeOgg({0.5f, 0.25f}, 22050, Frames));
+    Data whole;
+    ASSERT_EQ(whole.LoadAll(path), Data::Ok);
+    EXPECT_EQ(whole.GetALFormat(), AL_FORMAT_STEREO16);
+    EXPECT_EQ(whole.GetFormat().dataSize, Frames * 4);
+    EXPECT_NEAR(whole.GetDuration(), 1.0, 0.001);
+    EXPECT_FALSE(whole.IsOpen());
+    EXPECT_GT(SoundTest::ChannelRms(whole.GetPcm(), Frames * 4, 2, 0), 8000.0);
+
+    Data stream;
+    ASSERT_EQ(stream.Open(path), Data::Ok);
+    ASSERT_TRUE(stream.AllocateBlockBuffers(4000));
+    const std::vector<uint8_t> blocks = ReadAllBlocks(stream);
+    ASSERT_EQ(blocks.size(), Frames * 4);
+    EXPECT_EQ(std::memcmp(blocks.data(), whole.GetPcm(), blocks.size()), 0);
+    ASSERT_EQ(stream.Rewind(), Data::Ok);
+    uint32_t bytes = 0;
+    ASSERT_EQ(stream.ReadBlock(bytes), Data::Ok);
+    ASSERT_EQ(bytes, 4000u);
+    EXPECT_EQ(std::memcmp(stream.GetPcm(), whole.GetPcm(), 4000), 0);
+}
+
+// Channel c of the file has amplitude (c + 1) / 8; OpenAL's order is FL, FR, C, LFE, RL, RR.
+TEST_F(SoundFiles, SixChannelOggComesInOpenALOrder)
+{
+    const std::vector<float> amplitudes = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f};
+    Data data;
+    ASSERT_EQ(data.LoadAll(Path("surround.ogg", MakeOgg(amplitudes, 22050, 22050))), Data::Ok);
+    EXPECT_EQ(data.GetALFormat(), AL_FORMAT_51CHN16);
+    const uint32_t fromFile[6] = {0, 2, 1, 5, 3, 4};
+    double rms[6];
+    for (uint32_t channel = 0; channel < 6; ++channel)
+        rms[channel] = SoundTest::ChannelRms(data.GetPcm(), data.GetFormat().dataSize, 6, channel);
+    for (uint32_t channel = 0; channel < 6; ++channel) {
+        SCOPED_TRACE(channel);
+        const double expected = amplitudes[fromFile[channel]] * 32767.0 / std::sqrt(2.0);
+        EXPECT_NEAR(rms[channel], expected, expected * 0.15);
+    }
+}
+
+TEST_F(SoundFiles, OggNeedsTheDecoderAndAPlayableChannelCount)
+{
+    const Core::String three = Path("three.ogg", MakeOgg({0.5f, 0.5f, 0.5f}, 22050, 4000));
+    Data data;
+    EXPECT_EQ(data.Open(three), Data::Malformed);
+    EXPECT_FALSE(data.IsOpen());
+
+    const Core::String mono = Path("mono.ogg", MakeOgg({0.5f}, 22050, 4000));
+    SoundEngine::ReleaseOggDecoder();
+    EXPECT_EQ(data.Open(mono), Data::NoOggDecoder);
+    SoundEngine::BindOggDecoder();
+    EXPECT_EQ(data.Open(mono), Data::Ok);
+    EXPECT_EQ(data.GetALFormat(), AL_FORMAT_MONO16);
+}
+
+TEST_F(SoundFiles, CorruptOggFilesAreRefused)
+{
+    const std::vector<uint8_t> good = MakeOgg({0.5f}, 22050, 8000);
+    std::vector<uint8_t> noMagic = good;
+    noMagic[0] = 'X';
+    std::vector<uint8_t> brokenSetup = good;
+    for (size_t i = 100; i < std::min<size_t>(brokenSetup.size(), 3000); i += 7)
+        brokenSetup[i] ^= 0x5A;
+    std::vector<uint8_t> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 131 + 7);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    for (const Case& c : {Case{"empty", {}}, Case{"headers_cut", std::vector<uint8_t>(good.begin(), good.begin() + 60)},
+                          Case{"no_magic", noMagic}, Case{"broken_setup", brokenSetup}, Case{"noise", noise}}) {
+        SCOPED_TRACE(c.name);
+        Data data;
+        EXPECT_EQ(data.LoadAll(Path(std::string(c.name) + ".ogg", c.bytes)), Data::Malformed);
+        EXPECT_FALSE(data.IsOpen());
+        EXPECT_EQ(data.GetPcm(), nullptr);
+    }
+}
+
+}  // namespace

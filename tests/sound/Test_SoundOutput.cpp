@@ -1,0 +1,141 @@
+// Plays sounds through OpenAL Soft's wave writer and reads the written file back: what the engine plays
+// reaches the output, for as long as the sound lasts. The writer is chosen through a configuration file
+// written before the library first starts, so this program runs apart from test_sound.
+
+#include "sound/Sound_Engine.h"
+
+#include "sound/Sound_SoundData.h"
+#include "sound/Sound_Source.h"
+
+#include "SoundTestFiles.h"
+
+#include "core/Core_ByteReader.h"
+#include "core/Core_ReadFile.h"
+#include "platform/PAL_Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint32_t OutputRate = 44100;
+constexpr uint32_t OutputChannels = 2;
+constexpr double WindowSeconds = 0.01;
+constexpr double SilenceRms = 500.0;       // the test tones are far louder
+constexpr double ToleranceSeconds = 0.08;  // mixer periods at start and end
+constexpr double TimeoutMilliseconds = 10000.0;
+
+std::string OutputPath()
+{
+    return SoundTest::ScratchFolder() + "/output.wav";
+}
+
+// Written before main runs any test, so the library reads it when it first starts.
+void ChooseWaveOutput()
+{
+    const std::string config = SoundTest::ScratchFolder() + "/alsoft.conf";
+    const std::string text = "[general]\ndrivers=wave\nfrequency=" + std::to_string(OutputRate) +
+                             "\nchannels=stereo\nsample-type=int16\n[wave]\nfile=" + OutputPath() + "\n";
+    SoundTest::WriteFile("alsoft.conf", std::vector<uint8_t>(text.begin(), text.end()));
+    setenv("ALSOFT_CONF", config.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+}
+
+bool WaitUntilFinished(SoundEngine& engine, SoundEngine::Source* source)
+{
+    const double end = Core::HighResolutionTime() + TimeoutMilliseconds;
+    while (engine.GetPlayingFlag(source)) {
+        if (Core::HighResolutionTime() > end)
+            return false;
+        PAL::SleepMilliseconds(1);
+    }
+    return true;
+}
+
+// The 16-bit samples of the written file's data chunk.
+std::vector<int16_t> ReadOutput()
+{
+    std::vector<uint8_t> bytes;
+    std::vector<int16_t> samples;
+    if (!Core::ReadFile(OutputPath().c_str(), 1u << 30, bytes))
+        return samples;
+    Core::ByteReader reader(bytes.data(), bytes.size());
+    reader.Skip(12);
+    while (!reader.AtEnd()) {
+        std::string id;
+        uint32_t size = 0;
+        if (!reader.ReadString(id, 4) || !reader.ReadU32(size))
+            break;
+        if (id != "data") {
+            reader.Skip(size + size % 2);
+            continue;
+        }
+        samples.resize(std::min<size_t>(size, reader.Remaining()) / 2);
+        reader.ReadBytes(samples.data(), samples.size() * 2);
+        break;
+    }
+    return samples;
+}
+
+// Seconds of output whose 10 ms windows are louder than silence.
+double SoundingSeconds(const std::vector<int16_t>& samples)
+{
+    const size_t window = size_t(OutputRate * WindowSeconds) * OutputChannels;
+    size_t loud = 0;
+    for (size_t start = 0; start + window <= samples.size(); start += window) {
+        double sum = 0.0;
+        for (size_t i = start; i < start + window; ++i)
+            sum += double(samples[i]) * samples[i];
+        if (std::sqrt(sum / double(window)) > SilenceRms)
+            ++loud;
+    }
+    return double(loud) * WindowSeconds;
+}
+
+TEST(SoundOutput, PlayedSoundsReachTheOutputForTheirLength)
+{
+    constexpr double StaticSeconds = 0.5;
+    constexpr double StreamSeconds = 0.6;
+    SoundTest::WavSpec spec;
+    spec.frames = uint32_t(StaticSeconds * spec.rate);
+    const Core::String wav(SoundTest::WriteFile("tone.wav", SoundTest::MakeWav(spec)));
+    const Core::String ogg(SoundTest::WriteFile(
+        "tone.ogg", SoundTest::MakeOgg({0.5f, 0.5f}, OutputRate, uint32_t(StreamSeconds * OutputRate))));
+    double openSeconds = 0.0;
+    {
+        SoundEngine engine;
+        const double opened = Core::HighResolutionTime();
+        ASSERT_TRUE(engine.Initialize(-1, 30));
+        SoundEngine::Source* effect = engine.CreateSource(engine.LoadStatic(wav, 0.0f), true, false);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_TRUE(engine.Play(effect));
+        ASSERT_TRUE(WaitUntilFinished(engine, effect));
+        SoundEngine::Source* music = engine.CreateSource(engine.LoadStream(ogg, 0.1f, 3), true, false);
+        ASSERT_NE(music, nullptr);
+        ASSERT_EQ(music->GetMode(), SoundEngine::Source::ModeStream);
+        ASSERT_TRUE(engine.Play(music));
+        ASSERT_TRUE(WaitUntilFinished(engine, music));
+        engine.Shutdown();  // the writer completes its file when the device closes
+        openSeconds = (Core::HighResolutionTime() - opened) / 1000.0;
+    }
+    const std::vector<int16_t> samples = ReadOutput();
+    ASSERT_FALSE(samples.empty());
+    const double written = double(samples.size()) / (OutputRate * OutputChannels);
+    EXPECT_GE(written, StaticSeconds + StreamSeconds);
+    EXPECT_LE(written, openSeconds + ToleranceSeconds);
+    EXPECT_NEAR(SoundingSeconds(samples), StaticSeconds + StreamSeconds, 2 * ToleranceSeconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ChooseWaveOutput();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz_sound target into tests/fuzz/corpus/sound/.
+
+Run from anywhere: python3 tools/make_sound_seeds.py. The output is deterministic, so the seeds in the
+repository are what this script writes. Each seed is one byte choosing the reader (even: WAV, odd: Ogg Vorbis)
+followed by a whole file (see tests/fuzz/Fuzz_Sound.cpp).
+
+WAV seeds cover the chunk layouts the parser reads: plain PCM in 8 and 16 bits, lower-case header words, LIST
+and odd-sized chunks with their pad byte, WAVE_FORMAT_EXTENSIBLE, and a file cut inside its samples. Ogg seeds
+are short tones encoded through libvorbisenc (loaded with ctypes; Debian's libvorbisenc2) with a fixed stream
+serial number: mono, stereo and six channels.
+"""
+
+import ctypes
+import ctypes.util
+import math
+import os
+import struct
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "tests", "fuzz", "corpus", "sound")
+
+WAV_SELECTOR = b"\x00"
+OGG_SELECTOR = b"\x01"
+OGG_SERIAL = 20261214
+OGG_QUALITY = 0.1
+STATE_BYTES = 1 << 16  # more than any libvorbis or libogg state record
+
+
+def tone(frame, channel, rate):
+    return int(12000 * math.sin(2 * math.pi * 220 * (channel + 1) * frame / rate))
+
+
+def wav(channels=1, bits=16, frames=64, rate=8000, lower=False, extras=False, extensible_mask=None, cut=None):
+    samples = bytearray()
+    for f in range(frames):
+        for c in range(channels):
+            value = tone(f, c, rate)
+            samples += bytes([(value >> 8) + 128]) if bits == 8 else struct.pack("<h", value)
+    block = channels * bits // 8
+    if extensible_mask is None:
+        fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * block, block, bits)
+    else:
+        guid = bytes([1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
+        fmt = struct.pack("<HHIIHHHHI", 0xFFFE, channels, rate, rate * block, block, bits, 22, bits,
+                          extensible_mask) + guid
+    body = b"wave" if lower else b"WAVE"
+    if extras:
+        body += b"LIST" + struct.pack("<I", 6) + b"INFOab"
+    body += b"fmt " + struct.pack("<I", len(fmt)) + fmt
+    if extras:
+        body += b"junk" + struct.pack("<I", 3) + b"abc\x00"
+    body += b"data" + struct.pack("<I", len(samples)) + bytes(samples)
+    data = (b"riff" if lower else b"RIFF") + struct.pack("<I", len(body)) + body
+    return data[:cut] if cut else data
+
+
+class OggPage(ctypes.Structure):
+    _fields_ = [("header", ctypes.POINTER(ctypes.c_ubyte)), ("header_len", ctypes.c_long),
+                ("body", ctypes.POINTER(ctypes.c_ubyte)), ("body_len", ctypes.c_long)]
+
+
+def load(name):
+    path = ctypes.util.find_library(name)
+    if path is None:
+        raise SystemExit("lib%s not found: install libvorbis-dev" % name)
+    return ctypes.CDLL(path)
+
+
+def ogg(channels, frames, rate=22050):
+    enc, vorbis, libogg = load("vorbisenc"), load("vorbis"), load("ogg")
+    vorbis.vorbis_analysis_buffer.restype = ctypes.POINTER(ctypes.POINTER(ctypes.c_float))
+    info, comment, dsp, block, stream = (ctypes.create_string_buffer(STATE_BYTES) for _ in range(5))
+    vorbis.vorbis_info_init(info)
+    if enc.vorbis_encode_init_vbr(info, channels, ctypes.c_long(rate), ctypes.c_float(OGG_QUALITY)) != 0:
+        raise SystemExit("vorbis_encode_init_vbr failed for %d channels" % channels)
+    vorbis.vorbis_comment_init(comment)
+    vorbis.vorbis_analysis_init(dsp, info)
+    vorbis.vorbis_block_init(dsp, block)
+    libogg.ogg_stream_init(stream, OGG_SERIAL)
+    out = bytearray()
+    page = OggPage()
+
+    def take_page():
+        out.extend(ctypes.string_at(page.header, page.header_len))
+        out.extend(ctypes.string_at(page.body, page.body_len))
+
+    packets = [ctypes.create_string_buffer(64) for _ in range(3)]
+    vorbis.vorbis_analysis_headerout(dsp, comment, *packets)
+    for packet in packets:
+        libogg.ogg_stream_packetin(stream, packet)
+    while libogg.ogg_stream_flush(stream, ctypes.byref(page)):
+        take_page()
+    written, ended = 0, False
+    packet = ctypes.create_string_buffer(64)
+    while not ended:
+        count = min(1024, frames - written)
+        if count == 0:
+            vorbis.vorbis_analysis_wrote(dsp, 0)
+        else:
+            buffers = vorbis.vorbis_analysis_buffer(dsp, count)
+            for c in range(channels):
+                for i in range(count):
+                    buffers[c][i] = 0.5 * math.sin(2 * math.pi * 110 * (written + i) / rate)
+            vorbis.vorbis_analysis_wrote(dsp, count)
+            written += count
+        while vorbis.vorbis_analysis_blockout(dsp, block) == 1:
+            vorbis.vorbis_analysis(block, None)
+            vorbis.vorbis_bitrate_addblock(block)
+            while vorbis.vorbis_bitrate_flushpacket(dsp, packet):
+                libogg.ogg_stream_packetin(stream, packet)
+                while libogg.ogg_stream_pageout(stream, ctypes.byref(page)):
+                    take_page()
+                    if libogg.ogg_page_eos(ctypes.byref(page)):
+                        ended = True
+    libogg.ogg_stream_clear(stream)
+    vorbis.vorbis_block_clear(block)
+    vorbis.vorbis_dsp_clear(dsp)
+    vorbis.vorbis_comment_clear(comment)
+    vorbis.vorbis_info_clear(info)
+    return bytes(out)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    seeds = {
+        "wav_mono16": WAV_SELECTOR + wav(),
+        "wav_stereo8": WAV_SELECTOR + wav(channels=2, bits=8),
+        "wav_lowercase_chunks": WAV_SELECTOR + wav(lower=True, extras=True),
+        "wav_extensible_51": WAV_SELECTOR + wav(channels=6, frames=16, extensible_mask=63),
+        "wav_cut_in_samples": WAV_SELECTOR + wav(cut=70),
+        "ogg_mono": OGG_SELECTOR + ogg(1, 2000),
+        "ogg_stereo": OGG_SELECTOR + ogg(2, 2000),
+        "ogg_six_channels": OGG_SELECTOR + ogg(6, 1000),
+    }
+    for name, data in seeds.items():
+        with open(os.path.join(OUT, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()
