@@ -1,7 +1,7 @@
 #include "core/Core_Base.h"
 
+#include "core/Core_Memory.h"
 #include "core/Core_MemoryLock.h"
-#include "core/Core_SmallBlockAllocator.h"
 
 #include <lua.hpp>
 
@@ -28,22 +28,17 @@ int Base::PushUserdata(lua_State* state, void* address, const char* metatableNam
 
 void* Base::operator new(std::size_t size)
 {
-    MemoryLock lock;
-    return SmallBlockAllocator::Instance().Allocate(size);
+    return AllocateFromPool(size);
 }
 
 void* Base::operator new(std::size_t size, const char*, int)
 {
-    MemoryLock lock;
-    return SmallBlockAllocator::Instance().Allocate(size);
+    return AllocateFromPool(size);
 }
 
 void Base::operator delete(void* block, std::size_t size) noexcept
 {
-    if (block == nullptr)
-        return;
-    MemoryLock lock;
-    SmallBlockAllocator::Instance().Free(block, size);
+    ReleaseToPool(block, size);
 }
 
 void Base::operator delete(void*, const char*, int) noexcept
