@@ -2,8 +2,8 @@
 
 #include "core/Core_Memory.h"
 #include "core/Core_MemoryLock.h"
-
-#include <lua.hpp>
+#include "core/Core_Object.h"
+#include "core/Core_ScriptUserdata.h"
 
 namespace Core {
 
@@ -14,16 +14,7 @@ Object* Base::GetScript()
 
 int Base::PushToLua(lua_State* state)
 {
-    return PushUserdata(state, this, "Object");
-}
-
-int Base::PushUserdata(lua_State* state, void* address, const char* metatableName)
-{
-    void** slot = static_cast<void**>(lua_newuserdata(state, sizeof(void*)));
-    *slot = address;
-    lua_getfield(state, LUA_REGISTRYINDEX, metatableName);
-    lua_setmetatable(state, -2);
-    return 1;
+    return PushHandle(state, dynamic_cast<Object*>(this), "Object");
 }
 
 void* Base::operator new(std::size_t size)

@@ -1,5 +1,6 @@
 #include "input/Internal_Keyboard.h"
 
+#include "core/Core_ScriptUserdata.h"
 #include "input/Input_ByteOrder.h"
 #include "input/Input_KeyCodes.h"
 #include "window/PAL_Input.h"
@@ -54,7 +55,7 @@ KeyboardImp::~KeyboardImp()
 
 int KeyboardImp::PushToLua(lua_State* state)
 {
-    return PushUserdata(state, this, "KeyboardImp");
+    return Core::PushHandle(state, this, "KeyboardImp");
 }
 
 void KeyboardImp::Update()
