@@ -8,10 +8,18 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
+#define CORE_THREAD_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORE_THREAD_SANITIZER_BUILD 1
+#endif
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(CORE_THREAD_SANITIZER_BUILD)
 #define CORE_SANITIZER_BUILD 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#if __has_feature(address_sanitizer)
 #define CORE_SANITIZER_BUILD 1
 #endif
 #endif
@@ -98,14 +106,47 @@ bool PoolsInUse() noexcept
 
 namespace {
 
-void* HeapAllocateOrNull(std::size_t size) noexcept
-{
-    return std::malloc(size != 0 ? size : 1);
-}
-
 void* HeapAllocate(std::size_t size)
 {
     return HeapBlock(size);
+}
+
+void HeapRelease(void* block) noexcept
+{
+    std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size, const char*, int)
+{
+    return HeapAllocate(size);
+}
+
+void* operator new[](std::size_t size, const char*, int)
+{
+    return HeapAllocate(size);
+}
+
+void operator delete(void* block, const char*, int) noexcept
+{
+    HeapRelease(block);
+}
+
+void operator delete[](void* block, const char*, int) noexcept
+{
+    HeapRelease(block);
+}
+
+// ThreadSanitizer's runtime is linked statically and defines the standard forms itself (over malloc too), so
+// its builds keep those.
+#ifndef CORE_THREAD_SANITIZER_BUILD
+
+namespace {
+
+void* HeapAllocateOrNull(std::size_t size) noexcept
+{
+    return std::malloc(size != 0 ? size : 1);
 }
 
 void* HeapAllocateAlignedOrNull(std::size_t size, std::align_val_t alignment) noexcept
@@ -125,11 +166,6 @@ void* HeapAllocateAligned(std::size_t size, std::align_val_t alignment)
     if (block == nullptr)
         Core::ThrowOutOfMemory();
     return block;
-}
-
-void HeapRelease(void* block) noexcept
-{
-    std::free(block);
 }
 
 }  // namespace
@@ -152,16 +188,6 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     return HeapAllocateOrNull(size);
-}
-
-void* operator new(std::size_t size, const char*, int)
-{
-    return HeapAllocate(size);
-}
-
-void* operator new[](std::size_t size, const char*, int)
-{
-    return HeapAllocate(size);
 }
 
 void* operator new(std::size_t size, std::align_val_t alignment)
@@ -214,16 +240,6 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept
     HeapRelease(block);
 }
 
-void operator delete(void* block, const char*, int) noexcept
-{
-    HeapRelease(block);
-}
-
-void operator delete[](void* block, const char*, int) noexcept
-{
-    HeapRelease(block);
-}
-
 void operator delete(void* block, std::align_val_t) noexcept
 {
     HeapRelease(block);
@@ -253,3 +269,5 @@ void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noe
 {
     HeapRelease(block);
 }
+
+#endif

@@ -25,6 +25,22 @@
 #endif
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define CORE_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORE_TEST_TSAN 1
+#endif
+#endif
+
+#ifdef CORE_TEST_TSAN
+// As under AddressSanitizer below: impossible sizes must give null, not a report.
+extern "C" const char* __tsan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 #ifdef CORE_TEST_ASAN
 #include <sanitizer/lsan_interface.h>
 #include <unistd.h>
@@ -108,7 +124,9 @@ TEST_F(CoreSmallBlockAllocator, TinyRequestsGetPointerSizedBlocksFromTheirOwnPoo
 
 TEST_F(CoreSmallBlockAllocator, The257thBlockGrowsASecondChunkAndReleasedBlocksAreReusedFirst)
 {
-    constexpr std::size_t Size = 3071;  // used by no other test
+    // A size used by no other test, and a fresh one for each repetition of the test (chunks stay for good).
+    static std::size_t nextSize = 3000;
+    const std::size_t Size = nextSize++;
     ASSERT_EQ(Pools().GetChunkCount(Size), 0u);
     std::vector<void*> blocks;
     for (std::size_t i = 0; i < SmallBlockAllocator::BlocksPerChunk; ++i)
@@ -183,15 +201,18 @@ void* volatile sink = nullptr;
 TEST(CoreMemory, HeapExhaustionRaisesBadAllocation)
 {
     constexpr std::size_t Impossible = std::numeric_limits<std::size_t>::max() / 2;
-    const std::vector<std::pair<const char*, void* (*)()>> paths = {
-        {"global new", [] { return ::operator new(Impossible); }},
-        {"global new[]", [] { return ::operator new[](Impossible); }},
+    std::vector<std::pair<const char*, void* (*)()>> paths = {
         {"tracked new", [] { return ::operator new(Impossible, __FILE__, __LINE__); }},
         {"tracked new[]", [] { return ::operator new[](Impossible, __FILE__, __LINE__); }},
-        {"aligned new", [] { return ::operator new (Impossible, std::align_val_t{64}); }},
         {"class new", [] { return Core::Base::operator new(Impossible); }},
         {"pool allocate", [] { return Core::AllocateFromPool(Impossible); }},
     };
+#ifndef CORE_TEST_TSAN
+    // ThreadSanitizer builds keep the runtime's own standard operators, which end the process instead.
+    paths.push_back({"global new", [] { return ::operator new(Impossible); }});
+    paths.push_back({"global new[]", [] { return ::operator new[](Impossible); }});
+    paths.push_back({"aligned new", [] { return ::operator new (Impossible, std::align_val_t{64}); }});
+#endif
     for (const auto& [name, allocate] : paths) {
         SCOPED_TRACE(name);
         try {
@@ -269,7 +290,9 @@ TEST_F(CoreMemoryDeathTest, UseOfAReleasedPoolObjectIsReported)
 
 TEST_F(CoreMemoryDeathTest, ReleasingABlockWithTheWrongSizeIsCaught)
 {
-#ifndef NDEBUG
+#if defined(CORE_TEST_TSAN)
+    GTEST_SKIP() << "ThreadSanitizer builds hand an unknown block to free, which they do not check";
+#elif !defined(NDEBUG)
     void* block = Core::AllocateFromPool(24);
     void* other = Core::AllocateFromPool(40);  // the 40-byte pool exists but does not own block
     // Sanitizer builds find the block in no pool of that size and hand it to free, which AddressSanitizer

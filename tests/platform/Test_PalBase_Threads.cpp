@@ -193,6 +193,10 @@ TEST(ThreadManager, DestructionKeepsThePrimitivesOfAThreadThatIgnoresItsStop)
 {
     // Static: the thread outlives the manager, so its data must outlive the test body on any failure.
     static DeafWaiter waiter;
+    // A repeated run starts afresh (the previous run's thread has ended).
+    waiter.waiting = false;
+    waiter.release = false;
+    waiter.finished = false;
     const size_t retainedBefore = PAL::ThreadManager::GetRetainedPrimitiveCount();
     PAL::ThreadInfo* thread = nullptr;
     {
@@ -244,6 +248,11 @@ TEST(ThreadManager, DestructionHandsStubbornThreadToOrphanManager)
 {
     // Static: the thread outlives the manager, so its data must outlive the test body on any failure.
     static StubbornProbe probe;
+    // A repeated run starts afresh (the previous run's thread has ended).
+    probe.holding = false;
+    probe.release = false;
+    probe.sawStop = false;
+    probe.unlocked = false;
     const size_t orphansBefore = PAL::OrphanThreadManager.GetThreadCount();
     PAL::ThreadInfo* thread = nullptr;
     {
