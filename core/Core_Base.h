@@ -25,7 +25,7 @@ public:
     // pushes nil.
     virtual int PushToLua(lua_State* state);
 
-    // Pool allocation under the memory mutex; throws Core::OutOfMemory when the heap is exhausted.
+    // Pool allocation (see Core::AllocateFromPool); throws Core::OutOfMemory when the heap is exhausted.
     static void* operator new(std::size_t size);
     // The tracked form; the source position is accepted and not used.
     static void* operator new(std::size_t size, const char* file, int line);

@@ -62,13 +62,18 @@ namespace Core {
 
 std::atomic<PAL::FastMutex*> MemoryMutex{nullptr};
 
+PAL::FastMutex& GetMemoryMutex() noexcept
+{
+    return memoryMutex;
+}
+
 void SetMemoryMutexActive(bool active) noexcept
 {
     if (active) {
         MemoryMutex.store(&memoryMutex, std::memory_order_release);
         return;
     }
-    // Taking the mutex waits out a pool operation in progress; later ones run unlocked.
+    // Taking the mutex waits out a pool operation in progress.
     memoryMutex.Lock();
     MemoryMutex.store(nullptr, std::memory_order_release);
     memoryMutex.Unlock();

@@ -13,11 +13,14 @@ namespace Core {
 // strings, pool-backed containers) runs under it. Heap blocks (the replaced global operators and pool
 // requests above 4095 bytes) go straight to malloc, which is thread-safe, outside it.
 //
-// Core start-up points the handle at the process's memory mutex; it is null before that and again after
-// core shutdown, when pool operations run unlocked (the process is single-threaded then). The mutex itself
-// lives as long as the process, so a thread that read the handle just before shutdown cleared it still
-// locks and unlocks a valid mutex. It is not recursive: nothing done while it is held may allocate from the
-// pools.
+// The mutex is constant-initialised and never destroyed, and pool operations take it from static
+// initialisation to the last exit handler: a thread started before core start-up (test programs start none)
+// or still running after shutdown cannot corrupt the pools. It is not recursive: nothing done while it is
+// held may allocate from the pools.
+PAL::FastMutex& GetMemoryMutex() noexcept;
+
+// Core start-up publishes the memory mutex here; the handle is null before start-up and again after core
+// shutdown.
 extern std::atomic<PAL::FastMutex*> MemoryMutex;
 
 // Points MemoryMutex at the memory mutex (active) or clears it, waiting out a pool operation in progress.

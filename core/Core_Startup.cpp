@@ -13,7 +13,6 @@ Core::Startup::Startup()
 {
     if (startupCount++ > 0)
         return;
-    // From here on every pool operation is made under the memory mutex.
     SetMemoryMutexActive(true);
     highResolutionClock = SelectTimeSource();
 }
@@ -22,8 +21,8 @@ Core::Startup::~Startup()
 {
     if (startupCount <= 0 || --startupCount > 0)
         return;
-    // Pool operations run unlocked from here on; the mutex is never destroyed, so a thread that read the
-    // handle just before still uses a valid one.
+    // The handle is cleared; the mutex itself is never destroyed, so a thread that read the handle just
+    // before still uses a valid one.
     SetMemoryMutexActive(false);
     // The clock source stays selected; the whole-millisecond source changes no system timer setting here.
 }
