@@ -1,4 +1,5 @@
-// Pool allocation against the heap, alone and with four threads contending on the memory mutex, and the
+// Pool allocation against the heap, alone and with four threads sharing the pools (each thread takes blocks
+// from its own cache and takes the memory mutex only to move a batch between its cache and the pools), and the
 // object stream writing and reading 100,000 small objects. Read the results as ratios within one run.
 
 #include "core/Core_Base.h"
@@ -145,7 +146,7 @@ BENCHMARK(BM_ObjectStreamRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Core start-up makes the memory mutex that every allocation above takes.
+    // Core start-up activates the memory mutex that the pools' batches are moved under.
     Core::Startup startup;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -14,6 +14,16 @@ if(ZAN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# ThreadSanitizer build of the programs that run code on several threads (clang; not combinable with
+# ZAN_SANITIZE). scripts/test builds it in build/tsan.
+option(ZAN_TSAN "Build with ThreadSanitizer (clang)" OFF)
+if(ZAN_TSAN)
+  if(ZAN_SANITIZE)
+    message(FATAL_ERROR "ZAN_TSAN and ZAN_SANITIZE cannot be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 if(ZAN_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)

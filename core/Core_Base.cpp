@@ -1,9 +1,9 @@
 #include "core/Core_Base.h"
 
+#include "core/Core_Memory.h"
 #include "core/Core_MemoryLock.h"
-#include "core/Core_SmallBlockAllocator.h"
-
-#include <lua.hpp>
+#include "core/Core_Object.h"
+#include "core/Core_ScriptUserdata.h"
 
 namespace Core {
 
@@ -14,36 +14,22 @@ Object* Base::GetScript()
 
 int Base::PushToLua(lua_State* state)
 {
-    return PushUserdata(state, this, "Object");
-}
-
-int Base::PushUserdata(lua_State* state, void* address, const char* metatableName)
-{
-    void** slot = static_cast<void**>(lua_newuserdata(state, sizeof(void*)));
-    *slot = address;
-    lua_getfield(state, LUA_REGISTRYINDEX, metatableName);
-    lua_setmetatable(state, -2);
-    return 1;
+    return PushHandle(state, dynamic_cast<Object*>(this), "Object");
 }
 
 void* Base::operator new(std::size_t size)
 {
-    MemoryLock lock;
-    return SmallBlockAllocator::Instance().Allocate(size);
+    return AllocateFromPool(size);
 }
 
 void* Base::operator new(std::size_t size, const char*, int)
 {
-    MemoryLock lock;
-    return SmallBlockAllocator::Instance().Allocate(size);
+    return AllocateFromPool(size);
 }
 
 void Base::operator delete(void* block, std::size_t size) noexcept
 {
-    if (block == nullptr)
-        return;
-    MemoryLock lock;
-    SmallBlockAllocator::Instance().Free(block, size);
+    ReleaseToPool(block, size);
 }
 
 void Base::operator delete(void*, const char*, int) noexcept

@@ -19,15 +19,13 @@ public:
     // The script attached to the object (a LuaScript for game objects, levels and particle emitters); none
     // by default.
     virtual Object* GetScript();
-    // Pushes a full userdata holding the object's address, with the metatable registered under "Object";
-    // returns the number of values pushed (1). Bound classes push their own script class name.
+    // Pushes a userdata holding a weak handle to the object (see Core_ScriptUserdata.h), with the metatable
+    // registered under "Object"; returns the number of values pushed (1). The userdata adds no reference.
+    // Bound classes push their own script class name. A Base that is not a Core::Object has no handle and
+    // pushes nil.
     virtual int PushToLua(lua_State* state);
 
-    // Pushes a full userdata holding address, its metatable set to the registry entry metatableName (none
-    // when that entry is absent). Returns 1.
-    static int PushUserdata(lua_State* state, void* address, const char* metatableName);
-
-    // Pool allocation under the memory mutex; throws Core::OutOfMemory when the heap is exhausted.
+    // Pool allocation (see Core::AllocateFromPool); throws Core::OutOfMemory when the heap is exhausted.
     static void* operator new(std::size_t size);
     // The tracked form; the source position is accepted and not used.
     static void* operator new(std::size_t size, const char* file, int line);

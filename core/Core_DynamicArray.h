@@ -14,7 +14,7 @@
 
 namespace Core {
 
-// Storage of Core::RefPtrVector: the small-block pools, under the memory mutex.
+// Storage of Core::RefPtrVector: the small-block pools (see Core::AllocateFromPool).
 struct PoolStorage {
     static void* Allocate(std::size_t bytes) { return AllocateFromPool(bytes); }
     static void Free(void* block, std::size_t bytes) noexcept { ReleaseToPool(block, bytes); }

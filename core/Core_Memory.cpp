@@ -3,49 +3,155 @@
 #include "core/Core_MemoryLock.h"
 #include "core/Core_OutOfMemory.h"
 #include "core/Core_SmallBlockAllocator.h"
+#include "platform/PAL_FastMutex.h"
 
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_THREAD__)
+#define CORE_THREAD_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORE_THREAD_SANITIZER_BUILD 1
+#endif
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(CORE_THREAD_SANITIZER_BUILD)
+#define CORE_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORE_SANITIZER_BUILD 1
+#endif
+#endif
+
 // The replaced global allocation operators: every allocation that is not of a Core::Base class (containers
-// with the default allocator, raw buffers, thread records) takes its block from the heap under the memory
-// mutex. The heap is called directly, never through these operators, so the non-recursive mutex is never
-// taken twice.
+// with the default allocator, raw buffers, thread records) takes its block straight from malloc, outside
+// the memory mutex. The pools take their chunks from malloc directly too, never through these operators,
+// so the non-recursive mutex is never taken twice.
+
+namespace {
+
+#ifdef CORE_SANITIZER_BUILD
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+
+// Constant-initialised and never destroyed: usable from static initialisation to the last exit handler.
+PAL::FastMutex memoryMutex;
+std::atomic<bool> poolsInSanitizerBuilds{false};
+
+void* HeapBlock(std::size_t size)
+{
+    void* block = std::malloc(size != 0 ? size : 1);
+    if (block == nullptr)
+        Core::ThrowOutOfMemory();
+    return block;
+}
+
+// Sanitizer builds only: whether a pool-sized block came from the pools (the switch may have changed since).
+bool OwnedByPool(const void* block, std::size_t size) noexcept
+{
+    Core::MemoryLock lock;
+    return Core::SmallBlockAllocator::Instance().Owns(block, size);
+}
+
+}  // namespace
 
 namespace Core {
 
-PAL::MutexHandle MemoryMutex = nullptr;
+std::atomic<PAL::FastMutex*> MemoryMutex{nullptr};
+
+PAL::FastMutex& GetMemoryMutex() noexcept
+{
+    return memoryMutex;
+}
+
+void SetMemoryMutexActive(bool active) noexcept
+{
+    if (active) {
+        MemoryMutex.store(&memoryMutex, std::memory_order_release);
+        return;
+    }
+    // Taking the mutex waits out a pool operation in progress.
+    memoryMutex.Lock();
+    MemoryMutex.store(nullptr, std::memory_order_release);
+    memoryMutex.Unlock();
+}
 
 void* AllocateFromPool(std::size_t size)
 {
-    MemoryLock lock;
-    return SmallBlockAllocator::Instance().Allocate(size);
+    if (size > SmallBlockAllocator::MaxPooledSize || !PoolsInUse())
+        return HeapBlock(size);
+    return SmallBlockAllocator::Instance().AllocateCached(size);
 }
 
 void ReleaseToPool(void* block, std::size_t size) noexcept
 {
     if (block == nullptr)
         return;
-    MemoryLock lock;
-    SmallBlockAllocator::Instance().Free(block, size);
+    if (size > SmallBlockAllocator::MaxPooledSize || (SanitizerBuild && !OwnedByPool(block, size))) {
+        std::free(block);
+        return;
+    }
+    SmallBlockAllocator::Instance().FreeCached(block, size);
+}
+
+void SetPoolsInSanitizerBuilds(bool enabled) noexcept
+{
+    poolsInSanitizerBuilds.store(enabled, std::memory_order_relaxed);
+}
+
+bool PoolsInUse() noexcept
+{
+    return !SanitizerBuild || poolsInSanitizerBuilds.load(std::memory_order_relaxed);
 }
 
 }  // namespace Core
 
 namespace {
 
-void* HeapAllocateOrNull(std::size_t size) noexcept
-{
-    Core::MemoryLock lock;
-    return std::malloc(size != 0 ? size : 1);
-}
-
 void* HeapAllocate(std::size_t size)
 {
-    void* block = HeapAllocateOrNull(size);
-    if (block == nullptr)
-        Core::ThrowOutOfMemory();
-    return block;
+    return HeapBlock(size);
+}
+
+void HeapRelease(void* block) noexcept
+{
+    std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size, const char*, int)
+{
+    return HeapAllocate(size);
+}
+
+void* operator new[](std::size_t size, const char*, int)
+{
+    return HeapAllocate(size);
+}
+
+void operator delete(void* block, const char*, int) noexcept
+{
+    HeapRelease(block);
+}
+
+void operator delete[](void* block, const char*, int) noexcept
+{
+    HeapRelease(block);
+}
+
+// ThreadSanitizer's runtime is linked statically and defines the standard forms itself (over malloc too), so
+// its builds keep those.
+#ifndef CORE_THREAD_SANITIZER_BUILD
+
+namespace {
+
+void* HeapAllocateOrNull(std::size_t size) noexcept
+{
+    return std::malloc(size != 0 ? size : 1);
 }
 
 void* HeapAllocateAlignedOrNull(std::size_t size, std::align_val_t alignment) noexcept
@@ -54,7 +160,6 @@ void* HeapAllocateAlignedOrNull(std::size_t size, std::align_val_t alignment) no
     if (bytes < sizeof(void*))
         bytes = sizeof(void*);
     void* block = nullptr;
-    Core::MemoryLock lock;
     if (posix_memalign(&block, bytes, size != 0 ? size : 1) != 0)
         return nullptr;
     return block;
@@ -66,14 +171,6 @@ void* HeapAllocateAligned(std::size_t size, std::align_val_t alignment)
     if (block == nullptr)
         Core::ThrowOutOfMemory();
     return block;
-}
-
-void HeapRelease(void* block) noexcept
-{
-    if (block == nullptr)
-        return;
-    Core::MemoryLock lock;
-    std::free(block);
 }
 
 }  // namespace
@@ -96,16 +193,6 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     return HeapAllocateOrNull(size);
-}
-
-void* operator new(std::size_t size, const char*, int)
-{
-    return HeapAllocate(size);
-}
-
-void* operator new[](std::size_t size, const char*, int)
-{
-    return HeapAllocate(size);
 }
 
 void* operator new(std::size_t size, std::align_val_t alignment)
@@ -158,16 +245,6 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept
     HeapRelease(block);
 }
 
-void operator delete(void* block, const char*, int) noexcept
-{
-    HeapRelease(block);
-}
-
-void operator delete[](void* block, const char*, int) noexcept
-{
-    HeapRelease(block);
-}
-
 void operator delete(void* block, std::align_val_t) noexcept
 {
     HeapRelease(block);
@@ -197,3 +274,5 @@ void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noe
 {
     HeapRelease(block);
 }
+
+#endif

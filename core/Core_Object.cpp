@@ -1,6 +1,7 @@
 #include "core/Core_Object.h"
 
 #include "core/Core_ClassRegistration.h"
+#include "core/Core_HandleTable.h"
 
 #include <atomic>
 #include <cassert>
@@ -27,6 +28,7 @@ Object::Object(const Object& other) noexcept : Base(other)
 
 Object::~Object()
 {
+    HandleTable::Invalidate(*this);
     liveObjects.fetch_sub(1, std::memory_order_relaxed);
 }
 

@@ -44,7 +44,10 @@ public:
     [[nodiscard]] static int32_t GetLiveCount() noexcept;
 
 private:
+    friend class HandleTable;
+
     int32_t referenceCount = 0;
+    uint32_t handleSlot = 0;  // 1 + the object's slot in Core::HandleTable; 0 until a handle is asked for
 };
 
 }  // namespace Core

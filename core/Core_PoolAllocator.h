@@ -8,8 +8,8 @@
 
 namespace Core {
 
-// Standard allocator over the small-block pools, for the engine's strings and containers. Each allocation
-// and release takes the memory mutex. Blocks of a pool are spaced by the request size, which is a multiple
+// Standard allocator over the small-block pools, for the engine's strings and containers (through
+// Core::AllocateFromPool and Core::ReleaseToPool). Blocks of a pool are spaced by the request size, which is a multiple
 // of alignof(T), so every T is suitably aligned.
 template <class T>
 class PoolAllocator {

@@ -1,5 +1,6 @@
 #include "core/Core_SmallBlockAllocator.h"
 
+#include "core/Core_MemoryLock.h"
 #include "core/Core_OutOfMemory.h"
 
 #include <cassert>
@@ -76,7 +77,59 @@ const unsigned char* FirstBlock(const Chunk* chunk)
     return reinterpret_cast<const unsigned char*>(chunk) + sizeof(Chunk);
 }
 
+// Free blocks of one size held by one thread, linked like a pool's free list.
+struct CacheBin {
+    void* head;
+    std::size_t count;
+};
+
+// Plain data, constant-initialised, so reaching it costs no guard on the fast path.
+struct ThreadCache {
+    CacheBin bins[SmallBlockAllocator::MaxCachedSize + 1];
+    bool armed;   // the flusher of this thread is registered
+    bool closed;  // the thread is ending: its cache was returned, blocks go to the pools directly
+};
+
+thread_local ThreadCache threadCache{};
+
 }  // namespace
+
+// Returns the thread's cached blocks to the pools when the thread ends. Registered on a thread's first
+// batch, so threads that never use the pools register nothing.
+struct ThreadCacheAccess {
+    ~ThreadCacheAccess();
+    void Arm() {}
+};
+
+namespace {
+
+thread_local ThreadCacheAccess cacheFlusher;
+
+void* ChainTail(void* head)
+{
+    void* tail = head;
+    for (void* next = LoadLink(tail); next != nullptr; next = LoadLink(tail))
+        tail = next;
+    return tail;
+}
+
+}  // namespace
+
+ThreadCacheAccess::~ThreadCacheAccess()
+{
+    ThreadCache& cache = threadCache;
+    cache.closed = true;
+    SmallBlockAllocator& allocator = SmallBlockAllocator::Instance();
+    for (std::size_t size = 0; size <= SmallBlockAllocator::MaxCachedSize; ++size) {
+        CacheBin& bin = cache.bins[size];
+        if (bin.head == nullptr)
+            continue;
+        void* tail = ChainTail(bin.head);
+        MemoryLock lock;
+        allocator.GiveChain(size, bin.head, tail);
+        bin = CacheBin{nullptr, 0};
+    }
+}
 
 struct SmallBlockAllocator::Pool {
     void* freeHead;
@@ -125,6 +178,87 @@ void SmallBlockAllocator::Free(void* block, std::size_t size) noexcept
     Poison(block, pool->blockSize);
     StoreLink(block, pool->freeHead);
     pool->freeHead = block;
+}
+
+void* SmallBlockAllocator::AllocateCached(std::size_t size)
+{
+    ThreadCache& cache = threadCache;
+    if (size > MaxCachedSize || cache.closed) {
+        MemoryLock lock;
+        return Allocate(size);
+    }
+    CacheBin& bin = cache.bins[size];
+    if (bin.head == nullptr) {
+        if (!cache.armed) {
+            cacheFlusher.Arm();
+            cache.armed = true;
+        }
+        MemoryLock lock;
+        bin.head = TakeChain(size, CacheBatch);
+        bin.count = CacheBatch;
+    }
+    void* block = bin.head;
+    bin.head = LoadLink(block);
+    --bin.count;
+    Unpoison(block, GetBlockSize(size));
+    return block;
+}
+
+void SmallBlockAllocator::FreeCached(void* block, std::size_t size) noexcept
+{
+    if (block == nullptr)
+        return;
+    ThreadCache& cache = threadCache;
+    if (size > MaxCachedSize || cache.closed) {
+        MemoryLock lock;
+        Free(block, size);
+        return;
+    }
+#ifndef NDEBUG
+    {
+        // A block released with a size other than its allocation size would corrupt that size's blocks.
+        MemoryLock lock;
+        assert(Owns(block, size));
+    }
+#endif
+    CacheBin& bin = cache.bins[size];
+    Poison(block, GetBlockSize(size));
+    StoreLink(block, bin.head);
+    bin.head = block;
+    if (++bin.count <= 2 * CacheBatch)
+        return;
+    // Keep the most recently released blocks (likely still in the processor's cache); return the oldest.
+    void* keptTail = bin.head;
+    for (std::size_t i = 1; i < bin.count - CacheBatch; ++i)
+        keptTail = LoadLink(keptTail);
+    void* returned = LoadLink(keptTail);
+    StoreLink(keptTail, nullptr);
+    bin.count -= CacheBatch;
+    void* tail = ChainTail(returned);
+    MemoryLock lock;
+    GiveChain(size, returned, tail);
+}
+
+void* SmallBlockAllocator::TakeChain(std::size_t size, std::size_t count)
+{
+    Pool* pool = pools[size] != nullptr ? pools[size] : CreatePool(size);
+    void* head = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (pool->freeHead == nullptr)
+            Grow(*pool);
+        void* block = pool->freeHead;
+        pool->freeHead = LoadLink(block);
+        StoreLink(block, head);
+        head = block;
+    }
+    return head;
+}
+
+void SmallBlockAllocator::GiveChain(std::size_t size, void* head, void* tail) noexcept
+{
+    Pool* pool = pools[size];
+    StoreLink(tail, pool->freeHead);
+    pool->freeHead = head;
 }
 
 SmallBlockAllocator::Pool* SmallBlockAllocator::CreatePool(std::size_t size)

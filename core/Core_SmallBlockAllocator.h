@@ -14,11 +14,22 @@ namespace Core {
 // process ends, so a release from a late exit-time destructor is always safe.
 //
 // Allocate and Free assume the caller holds Core::MemoryMutex (see Core::AllocateFromPool).
+//
+// AllocateCached and FreeCached put a small per-thread cache of free blocks in front of the pools for sizes up
+// to MaxCachedSize: a thread takes and returns blocks of its own cache without a lock, and takes the memory
+// mutex only to move a batch of blocks between its cache and the shared pool. The pools' own state (free
+// lists, chunks) is touched only under the mutex; a cached block belongs to its thread alone, and a thread's
+// cache goes back to the pools when the thread ends.
 class SmallBlockAllocator {
 public:
     static constexpr std::size_t MaxPooledSize = 4095;  // larger requests use the heap
     static constexpr std::size_t PoolCount = MaxPooledSize + 1;
     static constexpr std::size_t BlocksPerChunk = 256;
+    // Sizes with a per-thread cache. Each cached size costs every thread 16 bytes of thread-local storage.
+    static constexpr std::size_t MaxCachedSize = 512;
+    // Blocks moved per batch between a cache and its pool; a cache holds at most twice this per size. Larger
+    // batches take the mutex less often but park more free blocks in each thread.
+    static constexpr std::size_t CacheBatch = 32;
 
     static SmallBlockAllocator& Instance();
 
@@ -26,6 +37,12 @@ public:
     void* Allocate(std::size_t size);
     // Returns a block; size must be the size it was allocated with. A null block releases nothing.
     void Free(void* block, std::size_t size) noexcept;
+
+    // The same for callers that do not hold the memory mutex, through the calling thread's cache; size must
+    // not exceed MaxPooledSize. Sizes above MaxCachedSize (and threads past their cache's end) take the mutex
+    // for each call.
+    void* AllocateCached(std::size_t size);
+    void FreeCached(void* block, std::size_t size) noexcept;
 
     static constexpr std::size_t GetBlockSize(std::size_t size) { return size < sizeof(void*) ? sizeof(void*) : size; }
 
@@ -44,6 +61,13 @@ private:
 
     Pool* CreatePool(std::size_t size);
     static void Grow(Pool& pool);
+
+    // Caller holds the mutex. Takes count blocks of the pool as one chain linked like the free list.
+    void* TakeChain(std::size_t size, std::size_t count);
+    // Caller holds the mutex. Puts a chain of blocks of this size (head to tail) back on its free list.
+    void GiveChain(std::size_t size, void* head, void* tail) noexcept;
+
+    friend struct ThreadCacheAccess;
 
     // Constant-initialised, so it is usable during static initialisation; it has no destructor.
     static SmallBlockAllocator instance;

@@ -2,7 +2,6 @@
 
 #include "core/Core_Memory.h"
 #include "platform/PAL_Clock.h"
-#include "platform/PAL_ThreadManager.h"
 
 namespace {
 
@@ -14,8 +13,7 @@ Core::Startup::Startup()
 {
     if (startupCount++ > 0)
         return;
-    // From here on every allocation is made under the mutex; a failed creation leaves allocation unlocked.
-    MemoryMutex = PAL::CoreThreadManager.CreateMutex(PAL::MutexTypeNormal);
+    SetMemoryMutexActive(true);
     highResolutionClock = SelectTimeSource();
 }
 
@@ -23,13 +21,9 @@ Core::Startup::~Startup()
 {
     if (startupCount <= 0 || --startupCount > 0)
         return;
-    // Taking the mutex waits out an allocation in progress; with the handle cleared, later allocation runs
-    // unlocked. Unlock before destroying: a held mutex is never destroyed.
-    const PAL::MutexHandle mutex = MemoryMutex;
-    PAL::ThreadManager::LockMutex(mutex);
-    MemoryMutex = nullptr;
-    PAL::ThreadManager::UnlockMutex(mutex);
-    PAL::CoreThreadManager.DestroyMutex(mutex);
+    // The handle is cleared; the mutex itself is never destroyed, so a thread that read the handle just
+    // before still uses a valid one.
+    SetMemoryMutexActive(false);
     // The clock source stays selected; the whole-millisecond source changes no system timer setting here.
 }
 

@@ -1,6 +1,7 @@
 #include "input/Internal_Keyboard.h"
 
 #include "core/Core_ByteReader.h"
+#include "core/Core_ScriptUserdata.h"
 #include "input/Input_ByteOrder.h"
 #include "input/Input_KeyCodes.h"
 #include "window/PAL_Input.h"
@@ -55,7 +56,7 @@ KeyboardImp::~KeyboardImp()
 
 int KeyboardImp::PushToLua(lua_State* state)
 {
-    return PushUserdata(state, this, "KeyboardImp");
+    return Core::PushHandle(state, this, "KeyboardImp");
 }
 
 void KeyboardImp::Update()

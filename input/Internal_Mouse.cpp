@@ -1,6 +1,7 @@
 #include "input/Internal_Mouse.h"
 
 #include "core/Core_ByteReader.h"
+#include "core/Core_ScriptUserdata.h"
 #include "input/Input_ByteOrder.h"
 #include "math/Math_Vector2D.h"
 
@@ -65,7 +66,7 @@ MouseImp::~MouseImp()
 
 int MouseImp::PushToLua(lua_State* state)
 {
-    return PushUserdata(state, this, "MouseImp");
+    return Core::PushHandle(state, this, "MouseImp");
 }
 
 bool MouseImp::EndWait()

@@ -1,7 +1,7 @@
 #include "math/Math_Circle2D.h"
 
-#include "core/Core_Base.h"
 #include "core/Core_File.h"
+#include "core/Core_ScriptUserdata.h"
 #include "math/Math_LineSegment2D.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ Core::Object* Circle2D::GetScript()
 
 int Circle2D::PushToLua(lua_State* state)
 {
-    return Core::Base::PushUserdata(state, this, "Circle2D");
+    return Core::PushValue(state, *this, "Circle2D");
 }
 
 int Circle2D::ClassifyToCircle(const Circle2D& other, Vector2D (&points)[2]) const

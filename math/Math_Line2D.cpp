@@ -1,6 +1,6 @@
 #include "math/Math_Line2D.h"
 
-#include "core/Core_Base.h"
+#include "core/Core_ScriptUserdata.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_Geometry2D.h"
 #include "math/Math_LineSegment2D.h"
@@ -18,7 +18,7 @@ Core::Object* Line2D::GetScript()
 
 int Line2D::PushToLua(lua_State* state)
 {
-    return Core::Base::PushUserdata(state, this, "Line2D");
+    return Core::PushValue(state, *this, "Line2D");
 }
 
 int Line2D::ClassifyToLine(const Line2D& other, Vector2D& crossing) const

@@ -26,7 +26,7 @@ public:
 
     // No script is attached to a shape: null.
     virtual Core::Object* GetScript();
-    // Pushes a userdata holding this object's address with the metatable "Line2D"; returns 1.
+    // Pushes a copy owned by the script, with the metatable "Line2D"; returns 1.
     virtual int PushToLua(lua_State* state);
 
     const Vector2D& GetPoint() const { return point; }

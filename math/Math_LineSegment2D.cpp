@@ -1,7 +1,7 @@
 #include "math/Math_LineSegment2D.h"
 
-#include "core/Core_Base.h"
 #include "core/Core_File.h"
+#include "core/Core_ScriptUserdata.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_Geometry2D.h"
 #include "math/Math_Line2D.h"
@@ -109,7 +109,7 @@ Core::Object* LineSegment2D::GetScript()
 
 int LineSegment2D::PushToLua(lua_State* state)
 {
-    return Core::Base::PushUserdata(state, this, "LineSegment2D");
+    return Core::PushValue(state, *this, "LineSegment2D");
 }
 
 int LineSegment2D::ClassifyToLineSegment(const LineSegment2D& other, Vector2D& point, LineSegment2D& overlap) const

@@ -30,7 +30,7 @@ public:
 
     // No script is attached to a shape: null.
     virtual Core::Object* GetScript();
-    // Pushes a userdata holding this object's address with the metatable "LineSegment2D"; returns 1.
+    // Pushes a copy owned by the script, with the metatable "LineSegment2D"; returns 1.
     virtual int PushToLua(lua_State* state);
 
     const Vector2D& GetPointA() const { return pointA; }

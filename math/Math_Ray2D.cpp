@@ -1,6 +1,6 @@
 #include "math/Math_Ray2D.h"
 
-#include "core/Core_Base.h"
+#include "core/Core_ScriptUserdata.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_Geometry2D.h"
 #include "math/Math_Line2D.h"
@@ -18,7 +18,7 @@ Core::Object* Ray2D::GetScript()
 
 int Ray2D::PushToLua(lua_State* state)
 {
-    return Core::Base::PushUserdata(state, this, "Ray2D");
+    return Core::PushValue(state, *this, "Ray2D");
 }
 
 int Ray2D::ClassifyToCircle(const Circle2D& circle, Vector2D (&points)[2]) const

@@ -26,7 +26,7 @@ public:
 
     // No script is attached to a shape: null.
     virtual Core::Object* GetScript();
-    // Pushes a userdata holding this object's address with the metatable "Ray2D"; returns 1.
+    // Pushes a copy owned by the script, with the metatable "Ray2D"; returns 1.
     virtual int PushToLua(lua_State* state);
 
     const Vector2D& GetOrigin() const { return origin; }

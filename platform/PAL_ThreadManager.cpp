@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,8 +13,11 @@
 
 namespace PAL {
 
+// The waiter counts let destruction tell a primitive that a thread still waits on (a mutex is released while
+// its holder waits on a condition, so a try-lock alone cannot see that thread) from an unused one.
 struct MutexObject {
     pthread_mutex_t mutex;
+    std::atomic<int32_t> waiters{0};  // threads inside Wait with this mutex; changed only while it is held
 };
 
 struct ReadWriteLockObject {
@@ -22,6 +26,7 @@ struct ReadWriteLockObject {
 
 struct ConditionObject {
     pthread_cond_t condition;
+    std::atomic<int32_t> waiters{0};  // threads inside Wait on this condition
 };
 
 }  // namespace PAL
@@ -38,9 +43,11 @@ struct ThreadRegistry {
     std::condition_variable threadEnded;
     std::vector<ThreadInfo*> running;
     uint64_t nextSerial = 1;
-    // Primitives still held when their manager was destroyed: kept alive for their holders.
+    // Primitives still in use when their manager was destroyed (held, waited on, or belonging to a manager
+    // whose threads outlived its shutdown wait): kept alive for their users, never freed.
     std::list<PAL::MutexObject> retainedMutexes;
     std::list<PAL::ReadWriteLockObject> retainedReadWriteLocks;
+    std::list<PAL::ConditionObject> retainedConditions;
 };
 
 ThreadRegistry& Registry()
@@ -103,16 +110,18 @@ typename List::iterator FindStorage(List& list, Handle handle)
     return std::find_if(list.begin(), list.end(), [handle](const auto& storage) { return &storage == handle; });
 }
 
-// Destroys an unheld mutex; false (and nothing changed) while another thread holds it.
-bool DestroyUnheld(PAL::MutexObject& storage)
+// Destroys a mutex that no thread holds or waits with; false (and nothing changed) otherwise. Never blocks.
+bool DestroyUnused(PAL::MutexObject& storage)
 {
     if (pthread_mutex_trylock(&storage.mutex) != 0)
         return false;
+    // Waiters change the count only while holding the mutex, so it is stable while we hold it.
+    const bool waitedOn = storage.waiters.load(std::memory_order_acquire) != 0;
     pthread_mutex_unlock(&storage.mutex);
-    return pthread_mutex_destroy(&storage.mutex) == 0;
+    return !waitedOn && pthread_mutex_destroy(&storage.mutex) == 0;
 }
 
-bool DestroyUnheld(PAL::ReadWriteLockObject& storage)
+bool DestroyUnused(PAL::ReadWriteLockObject& storage)
 {
     if (pthread_rwlock_trywrlock(&storage.lock) != 0)
         return false;
@@ -120,14 +129,25 @@ bool DestroyUnheld(PAL::ReadWriteLockObject& storage)
     return pthread_rwlock_destroy(&storage.lock) == 0;
 }
 
-// Destroys every unheld primitive of the list and moves the held ones to the retained list.
+// Wakes every waiter, then destroys the condition if none is left inside Wait (destroying a condition with
+// waiters blocks until they leave, or frees what they are about to touch). Never blocks.
+bool DestroyUnused(PAL::ConditionObject& storage)
+{
+    pthread_cond_broadcast(&storage.condition);
+    if (storage.waiters.load(std::memory_order_acquire) != 0)
+        return false;
+    return pthread_cond_destroy(&storage.condition) == 0;
+}
+
+// Destroys every unused primitive of the list and moves the others to the kept list; with keepAll (some
+// thread that may use them still runs) every primitive is kept.
 template <typename List>
-void DestroyAll(List& list, List& retained)
+void DestroyAll(List& list, List& kept, bool keepAll)
 {
     for (auto it = list.begin(); it != list.end();) {
         auto next = std::next(it);
-        if (!DestroyUnheld(*it))
-            retained.splice(retained.end(), list, it);
+        if (keepAll || !DestroyUnused(*it))
+            kept.splice(kept.end(), list, it);
         it = next;
     }
     list.clear();
@@ -160,16 +180,33 @@ PAL::ThreadManager::~ThreadManager()
 {
     shuttingDown = true;
     StopAll(false);
+    // Threads still running after the wait were handed to the orphan manager and may still use every
+    // primitive of this manager, so then none is freed.
+    const bool threadsRemain = hadStragglers;
 
+    // The lists move out under the registry lock; destruction runs outside it, so no thread is kept from
+    // starting or ending meanwhile.
     ThreadRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    DestroyAll(mutexes, registry.retainedMutexes);
-    DestroyAll(readWriteLocks, registry.retainedReadWriteLocks);
-    for (ConditionObject& storage : conditions) {
-        pthread_cond_broadcast(&storage.condition);
-        pthread_cond_destroy(&storage.condition);
+    std::list<MutexObject> mutexList;
+    std::list<ReadWriteLockObject> readWriteList;
+    std::list<ConditionObject> conditionList;
+    {
+        std::lock_guard<std::mutex> guard(registry.lock);
+        mutexList.splice(mutexList.end(), mutexes);
+        readWriteList.splice(readWriteList.end(), readWriteLocks);
+        conditionList.splice(conditionList.end(), conditions);
     }
-    conditions.clear();
+    std::list<MutexObject> keptMutexes;
+    std::list<ReadWriteLockObject> keptReadWriteLocks;
+    std::list<ConditionObject> keptConditions;
+    DestroyAll(conditionList, keptConditions, threadsRemain);
+    DestroyAll(mutexList, keptMutexes, threadsRemain);
+    DestroyAll(readWriteList, keptReadWriteLocks, threadsRemain);
+
+    std::lock_guard<std::mutex> guard(registry.lock);
+    registry.retainedMutexes.splice(registry.retainedMutexes.end(), keptMutexes);
+    registry.retainedReadWriteLocks.splice(registry.retainedReadWriteLocks.end(), keptReadWriteLocks);
+    registry.retainedConditions.splice(registry.retainedConditions.end(), keptConditions);
 }
 
 PAL::ThreadInfo* PAL::ThreadManager::CreateThread(ThreadFunction body, ThreadFunction onExit, void* userData,
@@ -268,7 +305,7 @@ bool PAL::ThreadManager::DestroyMutex(MutexHandle mutex)
     {
         std::lock_guard<std::mutex> guard(Registry().lock);
         const auto it = FindStorage(mutexes, mutex);
-        if (it == mutexes.end() || !DestroyUnheld(*it))
+        if (it == mutexes.end() || !DestroyUnused(*it))
             return false;
         removed.splice(removed.end(), mutexes, it);
     }
@@ -283,7 +320,7 @@ bool PAL::ThreadManager::DestroyReadWriteLock(ReadWriteLockHandle lock)
     {
         std::lock_guard<std::mutex> guard(Registry().lock);
         const auto it = FindStorage(readWriteLocks, lock);
-        if (it == readWriteLocks.end() || !DestroyUnheld(*it))
+        if (it == readWriteLocks.end() || !DestroyUnused(*it))
             return false;
         removed.splice(removed.end(), readWriteLocks, it);
     }
@@ -298,10 +335,7 @@ bool PAL::ThreadManager::DestroyCondition(ConditionHandle condition)
     {
         std::lock_guard<std::mutex> guard(Registry().lock);
         const auto it = FindStorage(conditions, condition);
-        if (it == conditions.end())
-            return false;
-        pthread_cond_broadcast(&it->condition);
-        if (pthread_cond_destroy(&it->condition) != 0)
+        if (it == conditions.end() || !DestroyUnused(*it))
             return false;
         removed.splice(removed.end(), conditions, it);
     }
@@ -352,7 +386,16 @@ bool PAL::ThreadManager::Signal(ConditionHandle condition, bool all)
 
 bool PAL::ThreadManager::Wait(ConditionHandle condition, MutexHandle mutex)
 {
-    return condition != nullptr && mutex != nullptr && pthread_cond_wait(&condition->condition, &mutex->mutex) == 0;
+    if (condition == nullptr || mutex == nullptr)
+        return false;
+    // Counted from before the wait releases the mutex until after it has it back: while a count is not zero,
+    // destruction keeps the primitive.
+    mutex->waiters.fetch_add(1, std::memory_order_relaxed);
+    condition->waiters.fetch_add(1, std::memory_order_relaxed);
+    const bool ok = pthread_cond_wait(&condition->condition, &mutex->mutex) == 0;
+    condition->waiters.fetch_sub(1, std::memory_order_release);
+    mutex->waiters.fetch_sub(1, std::memory_order_release);
+    return ok;
 }
 
 void PAL::ThreadManager::RequestStop(ThreadInfo* thread, bool dropPriority)
@@ -384,15 +427,35 @@ void PAL::ThreadManager::StopAll(bool dropPriority)
     if (!shuttingDown)
         return;
 
-    WaitForAllThreads(maxShutdownWait);
+    // A body may wait on one of this manager's conditions in a loop that tests ShouldRun; it must be woken to
+    // see the stop. Broadcasting again at every step also catches a waiter that tested the flag just before
+    // it was set and only then began to wait (a spurious wake-up is harmless to a predicate loop).
+    const auto deadline = std::chrono::steady_clock::now() + Milliseconds(maxShutdownWait);
+    bool finished = false;
+    while (!finished) {
+        BroadcastConditions();
+        finished = WaitForAllThreads(ShutdownStepMilliseconds);
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
 
     // What still runs goes to the orphan manager; the orphan manager itself leaves its threads with no
     // manager, and they free their records when they end.
     ThreadManager* const heir = this == &OrphanThreadManager ? nullptr : &OrphanThreadManager;
     std::lock_guard<std::mutex> guard(registry.lock);
-    for (ThreadInfo* info : registry.running)
-        if (info->manager.load(std::memory_order_relaxed) == this)
+    for (ThreadInfo* info : registry.running) {
+        if (info->manager.load(std::memory_order_relaxed) == this) {
             info->manager.store(heir, std::memory_order_release);
+            hadStragglers = true;
+        }
+    }
+}
+
+void PAL::ThreadManager::BroadcastConditions()
+{
+    std::lock_guard<std::mutex> guard(Registry().lock);
+    for (ConditionObject& storage : conditions)
+        pthread_cond_broadcast(&storage.condition);
 }
 
 bool PAL::ThreadManager::WaitForThread(ThreadInfo* thread, int32_t timeoutMilliseconds)
@@ -459,6 +522,14 @@ size_t PAL::ThreadManager::GetConditionCount() const
 {
     std::lock_guard<std::mutex> guard(Registry().lock);
     return conditions.size();
+}
+
+size_t PAL::ThreadManager::GetRetainedPrimitiveCount()
+{
+    ThreadRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    return registry.retainedMutexes.size() + registry.retainedReadWriteLocks.size() +
+           registry.retainedConditions.size();
 }
 
 bool PAL::ThreadManager::IsOwnerThread() const

@@ -41,8 +41,10 @@ constexpr int32_t WaitForever = -1;  // timeout value of the wait operations
 class ThreadManager {
 public:
     ThreadManager();
-    // Stops every thread, waits up to 500 ms for them, hands the rest to PAL::OrphanThreadManager, then
-    // destroys the primitives still listed (a primitive that another thread holds is kept, never freed).
+    // Stops every thread (waking its waits on this manager's conditions), waits up to 500 ms for them, hands
+    // the rest to PAL::OrphanThreadManager, then destroys the primitives still listed. A primitive that a
+    // thread holds or waits on is kept, never freed; when threads outlived the wait, every primitive is kept,
+    // since they may still use any of them (see GetRetainedPrimitiveCount).
     ~ThreadManager();
     ThreadManager(const ThreadManager&) = delete;
     ThreadManager& operator=(const ThreadManager&) = delete;
@@ -63,7 +65,8 @@ public:
     // Null and handles of other managers return false and do nothing.
     bool DestroyMutex(MutexHandle mutex);
     bool DestroyReadWriteLock(ReadWriteLockHandle lock);
-    // Wakes every waiter, then destroys the condition.
+    // Wakes every waiter, then destroys the condition; while a woken waiter has not yet left Wait the
+    // condition stays listed and the call returns false.
     bool DestroyCondition(ConditionHandle condition);
 
     // Lock wrappers: true on success; a null handle does nothing and yields false. They never allocate, so
@@ -100,6 +103,8 @@ public:
     [[nodiscard]] size_t GetMutexCount() const;
     [[nodiscard]] size_t GetReadWriteLockCount() const;
     [[nodiscard]] size_t GetConditionCount() const;
+    // Primitives kept alive, process-wide, because they were still in use when their manager was destroyed.
+    [[nodiscard]] static size_t GetRetainedPrimitiveCount();
     // True on the thread that constructed the manager.
     [[nodiscard]] bool IsOwnerThread() const;
 
@@ -107,14 +112,17 @@ public:
 
 private:
     static void* ThreadEntry(void* record);
+    void BroadcastConditions();
 
     pthread_t owner;
     std::list<MutexObject> mutexes;
     std::list<ReadWriteLockObject> readWriteLocks;
     std::list<ConditionObject> conditions;
     static constexpr int32_t ShutdownWaitMilliseconds = 500;  // the destructor's bound on waiting for threads
+    static constexpr int32_t ShutdownStepMilliseconds = 1;    // how often waiters are woken again meanwhile
 
     bool shuttingDown = false;
+    bool hadStragglers = false;  // threads outlived the shutdown wait
     int32_t maxShutdownWait = ShutdownWaitMilliseconds;
 };
 

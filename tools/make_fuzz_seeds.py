@@ -9,6 +9,10 @@ with their AND masks, and a PNG entry) and one file with several entries. Input-
 operations for fuzz_inputstate: a tag byte, a length byte and that many bytes (see tests/fuzz/Fuzz_InputState.cpp).
 Surface seeds are a name byte (odd: image name, even: raw surface name) followed by a file's contents: raw surface
 files, PNGs with transparent pixels, a BMP, and a PNG cut short (see tests/fuzz/Fuzz_Surface.cpp).
+Object-stream seeds are streams of the engine's registered classes as Core::File writes them: a presence byte,
+the class name and stream id, then the object's own data (see tests/fuzz/Fuzz_ObjectStream.cpp): a plain object,
+nodes, groups with children that name them as parent, a transformation group over a group, a back reference to
+an object already read, and a node naming a group that does not list it.
 Bitmap-font seeds are .fbf metrics files: whole ones with and without a name, one with bytes after the records,
 one cut inside the glyph records and one with a negative name length (see tests/fuzz/Fuzz_BitmapFont.cpp).
 """
@@ -230,6 +234,61 @@ def font_seeds():
     }
 
 
+# ---- object streams ----
+
+NULL_REFERENCE = b"\0"
+IDENTITY = struct.pack("<16f", 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)
+TRANSLATION = struct.pack("<16f", 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 12.5, -3, 0, 1)  # column-major
+
+
+def text(data):
+    """A stream string: int32 length, then the bytes."""
+    return struct.pack("<i", len(data)) + data
+
+
+def new_object(name, stream_id, data):
+    """An object written for the first time: presence, class name, id, then its Save data."""
+    return b"\1" + text(name) + struct.pack("<i", stream_id) + data
+
+
+def back_reference(name, stream_id):
+    return b"\1" + text(name) + struct.pack("<i", stream_id)
+
+
+def node_data(name=b"", parent=NULL_REFERENCE, matrix=IDENTITY):
+    """Engine::Node: world matrix, parent reference, five flags (spare, bounds contribution, bounds shown,
+    visible, HUD), name. The bounding volume writes nothing."""
+    return matrix + parent + bytes((1, 1, 0, 1, 0)) + text(name)
+
+
+def group_data(children, name=b"", parent=NULL_REFERENCE):
+    """Engine::Group: the node's data, then the child count and a reference per child."""
+    return node_data(name, parent) + struct.pack("<i", len(children)) + b"".join(children)
+
+
+def transformation_group_data(children, name=b"", parent=NULL_REFERENCE):
+    """Engine::TransformationGroup: the group's data, then the local transformation and two spare matrices."""
+    return group_data(children, name, parent) + TRANSLATION + IDENTITY + IDENTITY
+
+
+def objectstream_seeds():
+    node, group, transformation_group = b"Engine::Node", b"Engine::Group", b"Engine::TransformationGroup"
+    child_a = new_object(node, 2, node_data(b"a", back_reference(group, 1)))
+    child_b = new_object(node, 3, node_data(b"b", back_reference(group, 1)))
+    inner = new_object(group, 2, group_data([new_object(node, 3, node_data(b"leaf", back_reference(group, 2)))],
+                                            b"inner", back_reference(transformation_group, 1)))
+    return {
+        "plain_object": new_object(b"Object", 1, b""),
+        "null_reference": NULL_REFERENCE,
+        "node": new_object(node, 1, node_data(b"hero", matrix=TRANSLATION)),
+        "group_with_children": new_object(group, 1, group_data([child_a, child_b], b"level")),
+        "transformation_group": new_object(transformation_group, 1, transformation_group_data([inner], b"root")),
+        "back_reference": new_object(group, 1, group_data([child_a], b"level")) + back_reference(node, 2),
+        "parent_not_listing": new_object(node, 1, node_data(b"stray", new_object(group, 2, group_data([])))),
+        "two_top_level": new_object(node, 1, node_data(b"first")) + new_object(b"Object", 2, b""),
+    }
+
+
 def write(folder, seeds):
     path = os.path.join(CORPUS, folder)
     os.makedirs(path, exist_ok=True)
@@ -243,3 +302,4 @@ if __name__ == "__main__":
     write("inputstate", input_seeds())
     write("surface", surface_seeds())
     write("bitmapfont", font_seeds())
+    write("objectstream", objectstream_seeds())

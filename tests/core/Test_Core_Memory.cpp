@@ -1,5 +1,6 @@
 #include "core/Core_Base.h"
 #include "core/Core_Memory.h"
+#include "core/Core_Object.h"
 #include "core/Core_OutOfMemory.h"
 #include "core/Core_PoolAllocator.h"
 #include "core/Core_SmallBlockAllocator.h"
@@ -24,7 +25,30 @@
 #endif
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define CORE_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORE_TEST_TSAN 1
+#endif
+#endif
+
+#ifdef CORE_TEST_TSAN
+// As under AddressSanitizer below: impossible sizes must give null, not a report.
+extern "C" const char* __tsan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 #ifdef CORE_TEST_ASAN
+#include <sanitizer/lsan_interface.h>
+#include <unistd.h>
+
+// The sanitizer runtime's allocator queries (GCC ships no header for them).
+extern "C" int __sanitizer_get_ownership(const volatile void* block);
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* block);
+
 // Heap exhaustion is simulated with impossible sizes, which AddressSanitizer must answer with null (as the
 // plain heap does) instead of a report.
 extern "C" const char* __asan_default_options()
@@ -42,6 +66,17 @@ SmallBlockAllocator& Pools()
     return SmallBlockAllocator::Instance();
 }
 
+// The pool's own tests run on the pools in every build (sanitizer builds otherwise send pool requests to
+// malloc).
+class PoolsOn : public ::testing::Test {
+protected:
+    void SetUp() override { Core::SetPoolsInSanitizerBuilds(true); }
+    void TearDown() override { Core::SetPoolsInSanitizerBuilds(false); }
+};
+class CoreSmallBlockAllocator : public PoolsOn {};
+class CoreMemoryPools : public PoolsOn {};
+class CoreMemoryDeathTest : public PoolsOn {};
+
 // A delete through a Core::Base pointer would pass the wrong size to the pool: it must not compile.
 static_assert(!std::is_destructible_v<Core::Base>);
 
@@ -50,7 +85,7 @@ struct Blob : Core::Base {
     unsigned char payload[Bytes];
 };
 
-TEST(CoreSmallBlockAllocator, PoolsServeUpTo4095BytesAndTheHeapAbove)
+TEST_F(CoreSmallBlockAllocator, PoolsServeUpTo4095BytesAndTheHeapAbove)
 {
     void* pooled = Core::AllocateFromPool(4095);
     void* large = Core::AllocateFromPool(4096);
@@ -63,7 +98,7 @@ TEST(CoreSmallBlockAllocator, PoolsServeUpTo4095BytesAndTheHeapAbove)
     Core::ReleaseToPool(pooled, 4095);
 }
 
-TEST(CoreSmallBlockAllocator, TinyRequestsGetPointerSizedBlocksFromTheirOwnPools)
+TEST_F(CoreSmallBlockAllocator, TinyRequestsGetPointerSizedBlocksFromTheirOwnPools)
 {
     constexpr std::size_t Count = 300;  // more than one chunk
     for (std::size_t size = 0; size <= 4; ++size) {
@@ -87,9 +122,11 @@ TEST(CoreSmallBlockAllocator, TinyRequestsGetPointerSizedBlocksFromTheirOwnPools
     }
 }
 
-TEST(CoreSmallBlockAllocator, The257thBlockGrowsASecondChunkAndReleasedBlocksAreReusedFirst)
+TEST_F(CoreSmallBlockAllocator, The257thBlockGrowsASecondChunkAndReleasedBlocksAreReusedFirst)
 {
-    constexpr std::size_t Size = 3071;  // used by no other test
+    // A size used by no other test, and a fresh one for each repetition of the test (chunks stay for good).
+    static std::size_t nextSize = 3000;
+    const std::size_t Size = nextSize++;
     ASSERT_EQ(Pools().GetChunkCount(Size), 0u);
     std::vector<void*> blocks;
     for (std::size_t i = 0; i < SmallBlockAllocator::BlocksPerChunk; ++i)
@@ -106,7 +143,7 @@ TEST(CoreSmallBlockAllocator, The257thBlockGrowsASecondChunkAndReleasedBlocksAre
     EXPECT_EQ(Pools().GetChunkCount(Size), 2u);  // chunks stay for reuse
 }
 
-TEST(CoreSmallBlockAllocator, OddSizedBlocksKeepTheirContentsAcrossReleaseAndReuse)
+TEST_F(CoreSmallBlockAllocator, OddSizedBlocksKeepTheirContentsAcrossReleaseAndReuse)
 {
     constexpr std::size_t Size = 13;  // not pointer-aligned: the free-list link is unaligned
     constexpr std::size_t Count = 600;
@@ -128,7 +165,7 @@ TEST(CoreSmallBlockAllocator, OddSizedBlocksKeepTheirContentsAcrossReleaseAndReu
         Core::ReleaseToPool(block, Size);
 }
 
-TEST(CoreSmallBlockAllocator, BaseObjectsLiveInThePoolOfTheirClassSize)
+TEST_F(CoreSmallBlockAllocator, BaseObjectsLiveInThePoolOfTheirClassSize)
 {
     auto* object = new Blob<40>();
     EXPECT_TRUE(Pools().Owns(object, sizeof(Blob<40>)));
@@ -141,7 +178,7 @@ TEST(CoreSmallBlockAllocator, BaseObjectsLiveInThePoolOfTheirClassSize)
     delete large;
 }
 
-TEST(CoreSmallBlockAllocator, PoolAllocatorAndLongStringsUseThePools)
+TEST_F(CoreSmallBlockAllocator, PoolAllocatorAndLongStringsUseThePools)
 {
     std::vector<std::int32_t, Core::PoolAllocator<std::int32_t>> values;
     values.reserve(10);
@@ -164,15 +201,18 @@ void* volatile sink = nullptr;
 TEST(CoreMemory, HeapExhaustionRaisesBadAllocation)
 {
     constexpr std::size_t Impossible = std::numeric_limits<std::size_t>::max() / 2;
-    const std::vector<std::pair<const char*, void* (*)()>> paths = {
-        {"global new", [] { return ::operator new(Impossible); }},
-        {"global new[]", [] { return ::operator new[](Impossible); }},
+    std::vector<std::pair<const char*, void* (*)()>> paths = {
         {"tracked new", [] { return ::operator new(Impossible, __FILE__, __LINE__); }},
         {"tracked new[]", [] { return ::operator new[](Impossible, __FILE__, __LINE__); }},
-        {"aligned new", [] { return ::operator new (Impossible, std::align_val_t{64}); }},
         {"class new", [] { return Core::Base::operator new(Impossible); }},
         {"pool allocate", [] { return Core::AllocateFromPool(Impossible); }},
     };
+#ifndef CORE_TEST_TSAN
+    // ThreadSanitizer builds keep the runtime's own standard operators, which end the process instead.
+    paths.push_back({"global new", [] { return ::operator new(Impossible); }});
+    paths.push_back({"global new[]", [] { return ::operator new[](Impossible); }});
+    paths.push_back({"aligned new", [] { return ::operator new (Impossible, std::align_val_t{64}); }});
+#endif
     for (const auto& [name, allocate] : paths) {
         SCOPED_TRACE(name);
         try {
@@ -186,13 +226,13 @@ TEST(CoreMemory, HeapExhaustionRaisesBadAllocation)
     EXPECT_EQ(::operator new(Impossible, std::nothrow), nullptr);
 }
 
-TEST(CoreMemory, AllocationWorksBeforeStartupUnderTheMutexAndAfterShutdown)
+TEST_F(CoreMemoryPools, AllocationWorksBeforeStartupUnderTheMutexAndAfterShutdown)
 {
-    ASSERT_EQ(Core::MemoryMutex, nullptr);
+    ASSERT_EQ(Core::MemoryMutex.load(), nullptr);
     delete new Blob<24>();
     {
         Core::Startup startup;
-        ASSERT_NE(Core::MemoryMutex, nullptr);
+        ASSERT_NE(Core::MemoryMutex.load(), nullptr);
         // Four threads allocate and release pool objects, strings and heap containers at once; the pools
         // are shared, so without the mutex their free lists would be corrupted.
         constexpr int Threads = 4;
@@ -228,11 +268,11 @@ TEST(CoreMemory, AllocationWorksBeforeStartupUnderTheMutexAndAfterShutdown)
         for (int t = 0; t < Threads; ++t)
             EXPECT_EQ(failures[t], 0) << "thread " << t;
     }
-    EXPECT_EQ(Core::MemoryMutex, nullptr);
+    EXPECT_EQ(Core::MemoryMutex.load(), nullptr);
     delete new Blob<24>();
 }
 
-TEST(CoreMemoryDeathTest, UseOfAReleasedPoolObjectIsReported)
+TEST_F(CoreMemoryDeathTest, UseOfAReleasedPoolObjectIsReported)
 {
 #ifdef CORE_TEST_ASAN
     EXPECT_DEATH(
@@ -248,16 +288,83 @@ TEST(CoreMemoryDeathTest, UseOfAReleasedPoolObjectIsReported)
 #endif
 }
 
-TEST(CoreMemoryDeathTest, ReleasingABlockWithTheWrongSizeIsCaught)
+TEST_F(CoreMemoryDeathTest, ReleasingABlockWithTheWrongSizeIsCaught)
 {
-#ifndef NDEBUG
+#if defined(CORE_TEST_TSAN)
+    GTEST_SKIP() << "ThreadSanitizer builds hand an unknown block to free, which they do not check";
+#elif !defined(NDEBUG)
     void* block = Core::AllocateFromPool(24);
     void* other = Core::AllocateFromPool(40);  // the 40-byte pool exists but does not own block
-    EXPECT_DEATH(Core::ReleaseToPool(block, 40), "Owns");
+    // Sanitizer builds find the block in no pool of that size and hand it to free, which AddressSanitizer
+    // rejects; other debug builds stop at the ownership assertion.
+    EXPECT_DEATH(Core::ReleaseToPool(block, 40), "Owns|not malloc\\(\\)-ed");
     Core::ReleaseToPool(other, 40);
     Core::ReleaseToPool(block, 24);
 #else
     GTEST_SKIP() << "the ownership check is a debug assertion";
+#endif
+}
+
+#ifdef CORE_TEST_ASAN
+// Leaks objects with no reference left anywhere, then overwrites the stack they were made on, so no stale
+// copy of an address keeps one reachable.
+__attribute__((noinline)) void LeakObjects()
+{
+    constexpr int Count = 64;
+    for (int i = 0; i < Count; ++i) {
+        Core::Object* volatile object = new Core::Object();
+        (void)object;
+    }
+}
+
+__attribute__((noinline)) void ScrubStack()
+{
+    volatile unsigned char scratch[16384];
+    for (unsigned char& byte : const_cast<unsigned char(&)[16384]>(scratch))
+        byte = 0;
+}
+
+// Runs in a child process: leaks objects and exits with 1 when LeakSanitizer reports a leak, 0 when not.
+[[noreturn]] void LeakAndCheck(bool pools)
+{
+    Core::SetPoolsInSanitizerBuilds(pools);
+    LeakObjects();
+    ScrubStack();
+    _exit(__lsan_do_recoverable_leak_check() != 0 ? 1 : 0);
+}
+#endif
+
+TEST(CoreMemoryLeakCheck, SanitizerBuildsGiveEachObjectItsOwnMallocBlock)
+{
+#ifdef CORE_TEST_ASAN
+    ASSERT_FALSE(Core::PoolsInUse());
+    auto* object = new Core::Object();
+    EXPECT_TRUE(__sanitizer_get_ownership(object));
+    EXPECT_EQ(__sanitizer_get_allocated_size(object), sizeof(Core::Object));
+    Core::String text("long enough to leave the inline buffer");
+    EXPECT_TRUE(__sanitizer_get_ownership(text.data()));
+    delete object;
+
+    // On the pools an object is a block inside a chunk, which the sanitizer cannot tell apart.
+    Core::SetPoolsInSanitizerBuilds(true);
+    auto* pooled = new Core::Object();
+    EXPECT_FALSE(__sanitizer_get_ownership(pooled));
+    Core::SetPoolsInSanitizerBuilds(false);
+    // Released to the pool it came from, though the switch has changed since.
+    delete pooled;
+#else
+    GTEST_SKIP() << "needs AddressSanitizer";
+#endif
+}
+
+TEST(CoreMemoryLeakCheckDeathTest, ALeakedObjectIsReportedOnlyOffThePools)
+{
+#ifdef CORE_TEST_ASAN
+    // A pool chunk stays reachable from the pool table, so objects leaked on the pools go unseen.
+    EXPECT_EXIT(LeakAndCheck(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(LeakAndCheck(false), ::testing::ExitedWithCode(1), "detected memory leaks");
+#else
+    GTEST_SKIP() << "needs LeakSanitizer";
 #endif
 }
 

@@ -3,10 +3,12 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_RefPtrVector.h"
+#include "core/Core_ScriptUserdata.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -90,23 +92,74 @@ TEST(CoreObject, AssignmentAddsTheNewReferenceBeforeReleasingTheOld)
     EXPECT_EQ(child->GetReferenceCount(), 1);
 }
 
-TEST(CoreObject, PushToLuaGivesAUserdataHoldingTheAddressWithTheObjectMetatable)
-{
-    lua_State* state = luaL_newstate();
-    ASSERT_NE(state, nullptr);
-    luaL_newmetatable(state, "Object");
-    lua_pop(state, 1);
+class Stranger : public Core::Object {};
 
-    Core::Ptr<Core::Object> object(new Core::Object());
+// A Lua state with the metatables of two script classes registered.
+class ScriptState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state = luaL_newstate();
+        ASSERT_NE(state, nullptr);
+        luaL_newmetatable(state, "Object");
+        luaL_newmetatable(state, "Other");
+        lua_pop(state, 2);
+    }
+    void TearDown() override { lua_close(state); }
+
+    lua_State* state = nullptr;
+};
+
+TEST_F(ScriptState, PushToLuaGivesAWeakHandleThatResolvesToNullOnceTheObjectIsGone)
+{
+    int destroyed = 0;
+    Core::Ptr<Tracked> object(new Tracked(&destroyed));
     EXPECT_EQ(object->PushToLua(state), 1);
+    EXPECT_EQ(object->PushToLua(state), 1);     // a second userdata naming the same object
+    EXPECT_EQ(object->GetReferenceCount(), 1);  // neither holds a reference
     ASSERT_EQ(lua_type(state, -1), LUA_TUSERDATA);
-    EXPECT_EQ(*static_cast<void**>(lua_touserdata(state, -1)), static_cast<void*>(object.Get()));
     ASSERT_NE(lua_getmetatable(state, -1), 0);
     luaL_getmetatable(state, "Object");
     EXPECT_TRUE(lua_rawequal(state, -1, -2));
-    EXPECT_EQ(object->GetReferenceCount(), 1);  // the userdata holds no reference
-    EXPECT_EQ(object->GetScript(), nullptr);
-    lua_close(state);
+    lua_pop(state, 2);
+
+    EXPECT_EQ(Core::ResolveObject(state, -1, "Object"), object.Get());
+    EXPECT_EQ(Core::ResolveHandle<Tracked>(state, -2, "Object"), object.Get());
+    EXPECT_EQ(Core::ResolveObject(state, -1, "Other"), nullptr);             // another class's metatable
+    EXPECT_EQ(Core::ResolveObject(state, -1, "Missing"), nullptr);           // a class never registered
+    EXPECT_EQ(Core::ResolveHandle<Stranger>(state, -1, "Object"), nullptr);  // not that C++ type
+
+    object = nullptr;
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(Core::ResolveObject(state, -1, "Object"), nullptr);
+    EXPECT_EQ(Core::ResolveObject(state, -2, "Object"), nullptr);
+
+    // A new object reusing the freed slot does not answer to the old handles.
+    Core::Ptr<Core::Object> next(new Core::Object());
+    next->PushToLua(state);
+    EXPECT_EQ(Core::ResolveObject(state, -1, "Object"), next.Get());
+    EXPECT_EQ(Core::ResolveObject(state, -2, "Object"), nullptr);
+    EXPECT_EQ(next->GetScript(), nullptr);
+}
+
+TEST_F(ScriptState, OnlyHandleUserdataOfTheRightClassResolve)
+{
+    lua_pushnumber(state, 7);
+    lua_pushstring(state, "Object");
+    lua_pushlightuserdata(state, state);
+    *static_cast<uint64_t*>(lua_newuserdata(state, sizeof(uint64_t))) = 1;  // no metatable
+    for (int index = -4; index <= -1; ++index)
+        EXPECT_EQ(Core::ResolveObject(state, index, "Object"), nullptr) << index;
+    EXPECT_EQ(Core::ResolveObject(state, 100, "Object"), nullptr);  // nothing there
+    // A copy (value) userdata of the class is not a handle.
+    Core::PushValue(state, 2.5, "Object");
+    EXPECT_EQ(Core::ResolveObject(state, -1, "Object"), nullptr);
+    ASSERT_NE(Core::ResolveValue<double>(state, -1, "Object"), nullptr);
+    EXPECT_EQ(*Core::ResolveValue<double>(state, -1, "Object"), 2.5);
+    EXPECT_EQ(Core::ResolveValue<double>(state, -1, "Other"), nullptr);
+    // A null object pushes nil.
+    EXPECT_EQ(Core::PushHandle(state, nullptr, "Object"), 1);
+    EXPECT_TRUE(lua_isnil(state, -1));
 }
 
 TEST(CoreRefPtrVector, ElementsHoldReferencesAndCapacityGrowsByHalf)

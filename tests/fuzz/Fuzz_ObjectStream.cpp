@@ -1,144 +1,36 @@
-// Feeds arbitrary bytes to the object stream: a few registered classes whose Load reads numbers, strings and
-// nested references, read back repeatedly from one Core::MemoryFile.
+// Feeds arbitrary bytes to the object stream with the engine's real classes registered: Object, the scene
+// nodes (Engine::Node, Engine::Group, Engine::TransformationGroup) and, through their loaders, the matrices
+// and strings they hold. What survives the stream is written back out and read again: saving loaded objects
+// must only reach live objects, and a stream the engine wrote must read back without failure. Once
+// everything is released, no object may be left alive. The classes come in with zan_engine, whose registrations
+// are linked whole.
 
-#include "core/Core_ClassRegistration.h"
 #include "core/Core_MemoryFile.h"
 #include "core/Core_Object.h"
-#include "core/Core_ObjectRef.h"
 #include "core/Core_Ptr.h"
-#include "core/Core_RefPtrVector.h"
-#include "core/Core_String.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr int MaxTopLevelReads = 64;
-constexpr std::int32_t MaxListEntries = 1024;
 
-class FuzzObject;
-
-// Every live fuzz object, so that reference cycles read from the input can be cut after each run.
-std::vector<FuzzObject*>& LiveObjects()
+void Check(bool condition)
 {
-    static std::vector<FuzzObject*> live;
-    return live;
+    if (!condition)
+        __builtin_trap();
 }
 
-class FuzzObject : public Core::Object {
-public:
-    FuzzObject() { LiveObjects().push_back(this); }
-    ~FuzzObject() override
-    {
-        std::vector<FuzzObject*>& live = LiveObjects();
-        for (std::size_t i = 0; i < live.size(); ++i) {
-            if (live[i] == this) {
-                live[i] = live.back();
-                live.pop_back();
-                break;
-            }
-        }
-    }
-    virtual void Unlink() = 0;
-};
-
-// int32 value, string label, two references to nodes.
-class FuzzNode : public FuzzObject {
-public:
-    void Save(Core::File& file) override
-    {
-        file.WriteInt32(value);
-        file << label;
-        Core::WriteObjectPtr(Core::WriteObjectPtr(file, first), second);
-    }
-    bool Load(Core::File& file) override
-    {
-        file.ReadInt32(value);
-        file >> label;
-        return Core::ReadObjectRefPtr(file, first) && Core::ReadObjectRefPtr(file, second);
-    }
-    const char* GetTypeName() const override { return "FuzzNode"; }
-    std::size_t GetSize() const override { return sizeof(FuzzNode); }
-    void Unlink() override
-    {
-        first.Reset();
-        second.Reset();
-    }
-
-private:
-    std::int32_t value = 0;
-    Core::String label;
-    Core::Ptr<FuzzNode> first;
-    Core::Ptr<FuzzNode> second;
-};
-
-// float, bool, double, string.
-class FuzzLeaf : public FuzzObject {
-public:
-    void Save(Core::File& file) override
-    {
-        file.WriteFloat(weight);
-        file.WriteBool(flag);
-        file.WriteDouble(precise);
-        file << name;
-    }
-    bool Load(Core::File& file) override
-    {
-        file.ReadFloat(weight);
-        file.ReadBool(flag);
-        file.ReadDouble(precise);
-        file >> name;
-        return !file.HasFailed();
-    }
-    const char* GetTypeName() const override { return "FuzzLeaf"; }
-    std::size_t GetSize() const override { return sizeof(FuzzLeaf); }
-    void Unlink() override {}
-
-private:
-    float weight = 0.0f;
-    bool flag = false;
-    double precise = 0.0;
-    Core::String name;
-};
-
-// int32 count, then that many references to objects of any class.
-class FuzzList : public FuzzObject {
-public:
-    void Save(Core::File& file) override
-    {
-        file.WriteInt32(static_cast<std::int32_t>(items.size()));
-        for (const Core::Ptr<Core::Object>& item : items)
-            file.WriteObject(item.Get());
-    }
-    bool Load(Core::File& file) override
-    {
-        std::int32_t count = 0;
-        // Each reference takes at least one byte.
-        if (!file.ReadInt32(count) || count < 0 || count > MaxListEntries ||
-            static_cast<std::uint64_t>(count) > file.GetBytesRemaining())
-            return false;
-        items.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t i = 0; i < count; ++i) {
-            Core::Ptr<Core::Object> item;
-            if (!Core::ReadObjectRefPtr(file, item))
-                return false;
-            items.push_back(item);
-        }
-        return true;
-    }
-    const char* GetTypeName() const override { return "FuzzList"; }
-    std::size_t GetSize() const override { return sizeof(FuzzList); }
-    void Unlink() override { items.clear(); }
-
-private:
-    Core::RefPtrVector<Core::Object> items;
-};
-
-CORE_REGISTER_CLASS(FuzzNode, "FuzzNode");
-CORE_REGISTER_CLASS(FuzzLeaf, "FuzzLeaf");
-CORE_REGISTER_CLASS(FuzzList, "FuzzList");
+std::vector<Core::Ptr<Core::Object>> ReadAll(Core::MemoryFile& file)
+{
+    std::vector<Core::Ptr<Core::Object>> objects;
+    for (int i = 0; i < MaxTopLevelReads && !file.HasFailed() && file.GetBytesRemaining() > 0; ++i)
+        objects.emplace_back(file.ReadObject());
+    return objects;
+}
 
 }  // namespace
 
@@ -149,16 +41,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<Core::Ptr<Core::Object>> kept;
         {
             Core::MemoryFile file(data, size);
-            for (int i = 0; i < MaxTopLevelReads && !file.HasFailed() && file.GetBytesRemaining() > 0; ++i)
-                kept.emplace_back(file.ReadObject());
+            kept = ReadAll(file);
         }
-        // Cut the cycles so that everything read is released.
-        std::vector<Core::Ptr<FuzzObject>> live(LiveObjects().begin(), LiveObjects().end());
-        for (const Core::Ptr<FuzzObject>& object : live)
-            object->Unlink();
+        // The stream is gone, and with it every object that only it held.
+        Core::MemoryFile written;
+        for (const Core::Ptr<Core::Object>& object : kept)
+            written.WriteObject(object.Get());
+        Check(!written.HasFailed());
+
+        const Core::MemoryBuffer& buffer = written.GetBuffer();
+        Core::MemoryFile reread(buffer.GetData(), buffer.GetSize());
+        const std::vector<Core::Ptr<Core::Object>> copies = ReadAll(reread);
+        Check(!reread.HasFailed());
+        Check(copies.size() == kept.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            Check((copies[i] == nullptr) == (kept[i] == nullptr));
+            if (kept[i] != nullptr)
+                Check(std::string_view(copies[i]->GetTypeName()) == kept[i]->GetTypeName());
+        }
     }
-    // Everything a stream created is gone once the stream and its readers are.
-    if (Core::Object::GetLiveCount() != liveBefore)
-        __builtin_trap();
+    Check(Core::Object::GetLiveCount() == liveBefore);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "core/Core_ScriptUserdata.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 
@@ -7,8 +8,10 @@
 
 namespace {
 
-// Scripts see each device as a userdata holding its address, with the metatable of its script class.
-void ExpectPushedWithMetatable(Core::Object* object, const char* className)
+// Scripts see each device as a weak handle with the metatable of its script class; it resolves to the
+// device while the device lives and to null afterwards.
+template <class Device>
+void ExpectPushedAsHandle(Core::Ptr<Device> device, const char* className)
 {
     SCOPED_TRACE(className);
     lua_State* state = luaL_newstate();
@@ -17,21 +20,20 @@ void ExpectPushedWithMetatable(Core::Object* object, const char* className)
     luaL_newmetatable(state, className);
     lua_pop(state, 2);
 
-    EXPECT_EQ(object->PushToLua(state), 1);
+    EXPECT_EQ(device->PushToLua(state), 1);
     ASSERT_EQ(lua_type(state, -1), LUA_TUSERDATA);
-    EXPECT_EQ(*static_cast<void**>(lua_touserdata(state, -1)), static_cast<void*>(object));
-    ASSERT_NE(lua_getmetatable(state, -1), 0);
-    luaL_getmetatable(state, className);
-    EXPECT_TRUE(lua_rawequal(state, -1, -2));
+    EXPECT_EQ(device->GetReferenceCount(), 1);
+    EXPECT_EQ(Core::ResolveHandle<Device>(state, -1, className), device.Get());
+    EXPECT_EQ(Core::ResolveObject(state, -1, "Object"), nullptr);  // the device's own class only
+    device = nullptr;
+    EXPECT_EQ(Core::ResolveHandle<Device>(state, -1, className), nullptr);
     lua_close(state);
 }
 
 TEST(InputScript, DevicesPushWithTheirScriptClass)
 {
-    Core::Ptr<Input::Keyboard> keyboard = Input::CreateRemoteKeyboard();
-    Core::Ptr<Input::Mouse> mouse = Input::CreateRemoteMouse();
-    ExpectPushedWithMetatable(keyboard.Get(), "KeyboardImp");
-    ExpectPushedWithMetatable(mouse.Get(), "MouseImp");
+    ExpectPushedAsHandle(Input::CreateRemoteKeyboard(), "KeyboardImp");
+    ExpectPushedAsHandle(Input::CreateRemoteMouse(), "MouseImp");
 }
 
 }  // namespace

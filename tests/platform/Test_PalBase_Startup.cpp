@@ -1,6 +1,7 @@
 #include "core/Core_Memory.h"
 #include "core/Core_Startup.h"
 #include "platform/PAL_Clock.h"
+#include "platform/PAL_FastMutex.h"
 #include "platform/PAL_ThreadInfo.h"
 #include "platform/PAL_ThreadManager.h"
 
@@ -23,28 +24,25 @@ private:
 
 TEST_F(CoreStartup, NestedStartupsShareOneMemoryMutex)
 {
-    ASSERT_EQ(Core::MemoryMutex, nullptr);
-    const size_t mutexesBefore = PAL::CoreThreadManager.GetMutexCount();
+    ASSERT_EQ(Core::MemoryMutex.load(), nullptr);
     Core::SetTimeSource(nullptr);
     {
         Core::Startup outer;
-        const PAL::MutexHandle mutex = Core::MemoryMutex;
+        PAL::FastMutex* const mutex = Core::MemoryMutex.load();
         ASSERT_NE(mutex, nullptr);
         EXPECT_EQ(Core::Startup::GetCount(), 1);
         EXPECT_TRUE(outer.UsesHighResolutionClock());
         EXPECT_EQ(Core::GetTimeSource(), &Core::HighResolutionTime);
         {
             Core::Startup inner;
-            EXPECT_EQ(Core::MemoryMutex, mutex);
+            EXPECT_EQ(Core::MemoryMutex.load(), mutex);
             EXPECT_FALSE(inner.UsesHighResolutionClock());  // only the first instance starts the core
-            EXPECT_EQ(PAL::CoreThreadManager.GetMutexCount(), mutexesBefore + 1);
         }
-        EXPECT_EQ(Core::MemoryMutex, mutex);
+        EXPECT_EQ(Core::MemoryMutex.load(), mutex);
         EXPECT_EQ(Core::Startup::GetCount(), 1);
     }
-    EXPECT_EQ(Core::MemoryMutex, nullptr);
+    EXPECT_EQ(Core::MemoryMutex.load(), nullptr);
     EXPECT_EQ(Core::Startup::GetCount(), 0);
-    EXPECT_EQ(PAL::CoreThreadManager.GetMutexCount(), mutexesBefore);
     // The clock stays selected after shutdown.
     EXPECT_EQ(Core::GetTimeSource(), &Core::HighResolutionTime);
 }
@@ -64,7 +62,7 @@ TEST_F(CoreStartup, ThreadsAllocateUnderTheMemoryMutexWhileManagersChange)
     constexpr int ThreadCount = 6;
     constexpr int ManagerRounds = 50;
     Core::Startup startup;
-    ASSERT_NE(Core::MemoryMutex, nullptr);
+    ASSERT_NE(Core::MemoryMutex.load(), nullptr);
     PAL::ThreadManager manager;
     for (int i = 0; i < ThreadCount; ++i)
         ASSERT_NE(manager.CreateThread(&AllocateRepeatedly, nullptr, nullptr, 0, true), nullptr);

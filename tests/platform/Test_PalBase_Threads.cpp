@@ -119,6 +119,112 @@ TEST(ThreadManager, DestructionWaitsForCooperativeThreads)
     EXPECT_EQ(PAL::OrphanThreadManager.GetThreadCount(), orphansBefore);
 }
 
+// Waits on its manager's condition in the usual predicate loop, whose only exit is a stop request.
+struct StopWaiter {
+    PAL::MutexHandle mutex = nullptr;
+    PAL::ConditionHandle condition = nullptr;
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> exited{false};
+};
+
+void MarkExited(PAL::ThreadInfo* info)
+{
+    static_cast<StopWaiter*>(info->GetUserData())->exited = true;
+}
+
+void WaitUntilStopped(PAL::ThreadInfo* info)
+{
+    auto* waiter = static_cast<StopWaiter*>(info->GetUserData());
+    PAL::MutexLock lock(waiter->mutex);
+    waiter->waiting = true;
+    while (info->ShouldRun())
+        if (!PAL::ThreadManager::Wait(waiter->condition, waiter->mutex))
+            return;
+}
+
+TEST(ThreadManager, DestructionWakesAThreadWaitingOnItsCondition)
+{
+    // The stop can land at any point of the loop (before the wait, inside it, between the test and the
+    // wait), so the shutdown is repeated many times.
+    constexpr int Rounds = 1000;
+    const size_t orphansBefore = PAL::OrphanThreadManager.GetThreadCount();
+    const size_t retainedBefore = PAL::ThreadManager::GetRetainedPrimitiveCount();
+    for (int round = 0; round < Rounds; ++round) {
+        StopWaiter waiter;
+        {
+            PAL::ThreadManager manager;
+            waiter.mutex = manager.CreateMutex(PAL::MutexTypeNormal);
+            waiter.condition = manager.CreateCondition();
+            ASSERT_NE(waiter.mutex, nullptr);
+            ASSERT_NE(waiter.condition, nullptr);
+            ASSERT_NE(manager.CreateThread(&WaitUntilStopped, &MarkExited, &waiter, 0, true), nullptr);
+            if (round % 2 == 0)
+                WaitUntil(waiter.waiting);
+        }
+        // The thread ended inside the wait bound and both primitives were destroyed, none kept.
+        ASSERT_TRUE(waiter.exited) << "round " << round;
+        ASSERT_EQ(PAL::OrphanThreadManager.GetThreadCount(), orphansBefore) << "round " << round;
+        ASSERT_EQ(PAL::ThreadManager::GetRetainedPrimitiveCount(), retainedBefore) << "round " << round;
+    }
+}
+
+// Waits on its manager's condition for a release that only the test gives, never looking at its stop flag.
+struct DeafWaiter {
+    PAL::MutexHandle mutex = nullptr;
+    PAL::ConditionHandle condition = nullptr;
+    std::atomic<bool> waiting{false};
+    bool release = false;  // guarded by mutex
+    std::atomic<bool> finished{false};
+};
+
+void WaitIgnoringStop(PAL::ThreadInfo* info)
+{
+    auto* waiter = static_cast<DeafWaiter*>(info->GetUserData());
+    {
+        PAL::MutexLock lock(waiter->mutex);
+        waiter->waiting = true;
+        while (!waiter->release)
+            PAL::ThreadManager::Wait(waiter->condition, waiter->mutex);
+    }
+    waiter->finished = true;
+}
+
+TEST(ThreadManager, DestructionKeepsThePrimitivesOfAThreadThatIgnoresItsStop)
+{
+    // Static: the thread outlives the manager, so its data must outlive the test body on any failure.
+    static DeafWaiter waiter;
+    // A repeated run starts afresh (the previous run's thread has ended).
+    waiter.waiting = false;
+    waiter.release = false;
+    waiter.finished = false;
+    const size_t retainedBefore = PAL::ThreadManager::GetRetainedPrimitiveCount();
+    PAL::ThreadInfo* thread = nullptr;
+    {
+        PAL::ThreadManager manager;
+        waiter.mutex = manager.CreateMutex(PAL::MutexTypeNormal);
+        waiter.condition = manager.CreateCondition();
+        ASSERT_NE(waiter.mutex, nullptr);
+        ASSERT_NE(waiter.condition, nullptr);
+        thread = manager.CreateThread(&WaitIgnoringStop, nullptr, &waiter, 0, true);
+        ASSERT_NE(thread, nullptr);
+        WaitUntil(waiter.waiting);
+    }
+    // The destructor gave up after its bound; the thread and both primitives it uses live on.
+    EXPECT_EQ(thread->GetManager(), &PAL::OrphanThreadManager);
+    EXPECT_FALSE(waiter.finished);
+    EXPECT_EQ(PAL::ThreadManager::GetRetainedPrimitiveCount(), retainedBefore + 2);
+
+    // Releasing it through the kept handles works (AddressSanitizer reports any use of freed storage).
+    {
+        PAL::MutexLock lock(waiter.mutex);
+        ASSERT_TRUE(lock.IsLocked());
+        waiter.release = true;
+        EXPECT_TRUE(PAL::ThreadManager::Signal(waiter.condition, true));
+    }
+    EXPECT_TRUE(PAL::OrphanThreadManager.WaitForThread(thread));
+    EXPECT_TRUE(waiter.finished);
+}
+
 // Ignores stop requests until released, holding a mutex of its manager meanwhile.
 struct StubbornProbe {
     PAL::MutexHandle mutex = nullptr;
@@ -142,6 +248,11 @@ TEST(ThreadManager, DestructionHandsStubbornThreadToOrphanManager)
 {
     // Static: the thread outlives the manager, so its data must outlive the test body on any failure.
     static StubbornProbe probe;
+    // A repeated run starts afresh (the previous run's thread has ended).
+    probe.holding = false;
+    probe.release = false;
+    probe.sawStop = false;
+    probe.unlocked = false;
     const size_t orphansBefore = PAL::OrphanThreadManager.GetThreadCount();
     PAL::ThreadInfo* thread = nullptr;
     {
