@@ -78,6 +78,28 @@ const Core::ScriptPropertyRow thingProperties[] = {
 };
 const Core::ScriptTable thingPropertyTable("ScriptedThing", Core::ScriptClassOf<ScriptedThing>(), thingProperties);
 
+// A value class (held by scripts as a copy) whose method reads the value after pushing a point.
+struct Probe {
+    int value = 0;
+};
+
+int PointThenValue(lua_State* state, Probe& probe)
+{
+    Core::PushScriptPoint(state, 0.0f, 0.0f);
+    lua_pushinteger(state, probe.value);
+    return 2;
+}
+
+const Core::ScriptMethodRow probeMethods[] = {{"PointThenValue", Core::ScriptMethod<Probe, PointThenValue>}};
+const Core::ScriptTable probeTable(Core::ScriptTableKind::Functions, "Probe", Core::ScriptClassOf<Probe>(),
+                                   probeMethods);
+
+int MakeProbe(lua_State* state)
+{
+    Core::PushValue(state, Probe{41}, "Probe");
+    return 1;
+}
+
 class LuaScriptTest : public ScriptTest::Fixture {
 protected:
     Core::Ptr<ScriptedThing> MakeThing(int value)
@@ -366,6 +388,20 @@ end
     EXPECT_TRUE(script->Call("Update", 0, 1));
     EXPECT_EQ(thing->script, nullptr);
     EXPECT_EQ(LuaScript::GetCount(), 0u);
+}
+
+// A value made in an expression is held by the call's stack slot alone, which the method convention takes
+// away; collections while the method runs (here from a script's own point constructor) must not free it.
+TEST_F(LuaScriptTest, AValueObjectOutlivesCollectionsDuringItsOwnMethod)
+{
+    LuaScript* script = RunScript("probe.lua", R"(
+function CreatePoint() collectgarbage(); return { className = "Point2D" } end
+)");
+    lua_pushcfunction(script->GetThread(), MakeProbe);
+    lua_setglobal(script->GetThread(), "MakeProbe");
+    EXPECT_EQ(
+        Eval(script->GetThread(), "local v; for i = 1, 5 do v = select(2, MakeProbe():PointThenValue()) end return v"),
+        "41");
 }
 
 TEST_F(LuaScriptTest, ValueReadersNeverRaiseAndPushersSurviveAMissingConstructor)

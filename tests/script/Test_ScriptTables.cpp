@@ -230,28 +230,6 @@ TEST_F(ScriptTables, Ray2DAndLine2D)
     });
 }
 
-TEST_F(ScriptTables, ShapesKeepTheirOwnCopiesAndSurviveCollection)
-{
-    SetShape("first", Math::LineSegment2D({0, 0}, {1, 0}));
-    SetShape("circle", Math::Circle2D({0, 0}, 1));
-    // A shape made in a call and used at once is held only by that call; collections triggered while its
-    // method runs (here by a script-defined constructor) must not free it.
-    ExpectRows({
-        {R"(
-local made = 0
-function CreatePoint() made = made + 1; collectgarbage(); return { className = "Point2D" } end
-local results = {}
-for i = 1, 20 do
-    local code, p1, p2 = first:ClassifyToLineSegment(P(0.5, -1), P(0.5, 1))
-    results[#results + 1] = select(3, first:ClassifyToLineSegment(P(0.5, -1), P(0.5, 1))):ClassifyToCircle(circle)
-end
-CreatePoint = nil
-return results[20], made > 0
-)",
-         "1, true"},
-    });
-}
-
 TEST_F(ScriptTables, MatrixTablesComeFromCreateMatrix)
 {
     Math::PushScriptMatrix(thread, Math::Matrix3x3(1, 2, 3, 4, 5, 6, 7, 8, 9));
