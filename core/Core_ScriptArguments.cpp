@@ -147,18 +147,25 @@ bool Core::ReadPointArgument(lua_State* state, int index, int argument, float& x
     return true;
 }
 
-int Core::PushValueTable(lua_State* state, const char* constructor, const char* className, const char* const* fields,
-                         int count, const float* values)
+int Core::PushConstructedTable(lua_State* state, const char* constructor, const char* className)
 {
     lua_getglobal(state, constructor);
     if (ScriptProtectedCall(state, 0, 1) != 0 || lua_type(state, -1) != LUA_TTABLE) {
         lua_pop(state, 1);
-        lua_createtable(state, 0, count + 1);
-        lua_pushstring(state, "className");
-        lua_pushstring(state, className);
-        lua_rawset(state, -3);
+        lua_newtable(state);
+        if (className != nullptr) {
+            lua_pushstring(state, "className");
+            lua_pushstring(state, className);
+            lua_rawset(state, -3);
+        }
     }
-    const int table = lua_gettop(state);
+    return lua_gettop(state);
+}
+
+int Core::PushValueTable(lua_State* state, const char* constructor, const char* className, const char* const* fields,
+                         int count, const float* values)
+{
+    const int table = PushConstructedTable(state, constructor, className);
     for (int i = 0; i < count; ++i) {
         lua_pushstring(state, fields[i]);
         lua_pushnumber(state, values[i]);

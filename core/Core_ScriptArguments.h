@@ -46,6 +46,12 @@ void ValueFieldError(lua_State* state, int index, int argument, const char* cons
 // error (for the method's argument argument) when a field is missing or not a finite number.
 [[nodiscard]] bool ReadPointArgument(lua_State* state, int index, int argument, float& x, float& y);
 
+// Pushes the table made by the script global constructor (a value or record constructor of the prelude),
+// called in protected mode with no arguments. When the global is missing, fails or returns no table, a new
+// plain table stands in (carrying className unless it is null), so exactly one table is always pushed.
+// Returns its stack position.
+int PushConstructedTable(lua_State* state, const char* constructor, const char* className);
+
 // Pushes a new value table made by the script global constructor ("CreatePoint" and its kin), called in
 // protected mode, and sets its fields. When the global is missing, fails or returns no table, a plain table
 // carrying className stands in, so exactly one table is always pushed. Returns its stack position.

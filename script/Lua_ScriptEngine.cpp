@@ -10,13 +10,29 @@
 
 namespace {
 
-// The value constructors the engine calls to hand points, vectors, colours and matrices to scripts; the
-// engine sets the coordinate fields itself.
+// The constructors the engine calls to hand values to scripts: points, vectors, colours and matrices (the
+// engine sets the coordinate fields itself), the collision result records and the GUI's sizes (the engine
+// sets their fields), and the array fillers that store their values as elements 1 to n of the given table.
 const char Prelude[] = R"(
 function CreatePoint() return { className = "Point2D" } end
 function CreateVector() return { className = "Vector2D" } end
 function CreateColor() return { className = "Color" } end
 function CreateMatrix() return { className = "Matrix3x3" } end
+
+function CreateBRECT_C() return {} end
+function CreateCIR_C() return {} end
+function CreateLNS_C() return {} end
+function CreateDGEO_C() return {} end
+function CreateTMAP_C() return {} end
+function CreateTMAP_DATA() return {} end
+function CreateTMAP_DATA_BASE() return {} end
+function CreateSize() return {} end
+
+function CreateArrayTable(array, ...)
+    local count, values = select("#", ...), { ... }
+    for i = 1, count do array[i] = values[i] end
+end
+CreateArrayTableVar = CreateArrayTable
 )";
 
 int Panic(lua_State* state)

@@ -8,7 +8,9 @@ struct lua_State;
 // be named by saved games and peers, so io, os, package and debug stay closed, dofile, loadfile and load
 // are removed, and loadstring accepts text only (a crafted binary chunk can break the interpreter). Every
 // registered binding table becomes a class metatable (Lua_ScriptDispatch.h), and a prelude defines the
-// value constructors "CreatePoint", "CreateVector", "CreateColor" and "CreateMatrix".
+// value constructors "CreatePoint", "CreateVector", "CreateColor" and "CreateMatrix", the collision record
+// constructors ("CreateCIR_C" and its kin), "CreateSize", and the array fillers "CreateArrayTable" and
+// "CreateArrayTableVar".
 namespace ScriptEngine {
 
 // Creates the shared state once; true when it exists afterwards.

@@ -220,6 +220,25 @@ TEST_F(LuaScriptTest, ScriptsGetNoFileSystemProcessOrBytecodeLoading)
               "true, 4");
 }
 
+TEST_F(LuaScriptTest, ThePreludeDefinesTheConstructorsTheEngineCalls)
+{
+    LuaScript* script = RunScript("prelude.lua", "");
+    lua_State* thread = script->GetThread();
+    EXPECT_EQ(Eval(thread, "return CreatePoint(), CreateVector(), CreateColor().className, CreateMatrix().className"),
+              "Point2D(? ?), Vector2D(? ?), 'Color', 'Matrix3x3'");
+    EXPECT_EQ(Eval(thread, "return CreatePoint() ~= CreatePoint(), type(CreateCIR_C()), type(CreateTMAP_DATA_BASE())"),
+              "true, 'table', 'table'");
+    EXPECT_EQ(Eval(thread, "local a = {} CreateArrayTable(a, 1, nil, 'x') return a[1], a[2], a[3]"), "1, nil, 'x'");
+    EXPECT_EQ(Eval(thread, "local a = {} CreateArrayTableVar(a) return next(a)"), "nil");
+
+    // A record constructor a script hides leaves a plain table in its place: one value, stack balanced.
+    Eval(thread, "CreateCIR_C = nil");
+    const int height = lua_gettop(thread);
+    EXPECT_EQ(Core::PushConstructedTable(thread, "CreateCIR_C", nullptr), height + 1);
+    EXPECT_EQ(ScriptTest::Describe(thread, -1), "table");
+    lua_settop(thread, height);
+}
+
 TEST_F(LuaScriptTest, ErrorsWhileTheChunkRunsAreReportedAndWhatRanBeforeStays)
 {
     LuaScript* script = RunScript("fails.lua", "function Early() return 5 end\nerror('boom')\n");
