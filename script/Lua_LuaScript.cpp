@@ -447,9 +447,12 @@ int LuaScript::ObjectFunction(lua_State* caller, LuaScript* script)
         lua_checkstack(caller, resultCount + 1) == 0)
         return 0;
 
+    // The arguments are copied before the function is fetched, so that a script calling its own object
+    // never copies that function as an argument.
     const int base = lua_gettop(target);
-    lua_getfield(target, LUA_GLOBALSINDEX, name);
     const int copied = CopyValue(caller, target, true, 0);
+    lua_getfield(target, LUA_GLOBALSINDEX, name);
+    lua_insert(target, base + 1);
     const int status = script->ProtectedCall(copied, resultCount);
     int returned = 0;
     if (status == 0) {

@@ -332,7 +332,10 @@ TEST_F(ObjectFunctionTest, AnObjectWithoutAScriptAnswersNothing)
 
 TEST_F(ObjectFunctionTest, AScriptCanCallItsOwnObjectsFunctions)
 {
-    EXPECT_EQ(Eval(target->script->GetThread(), "return self:ObjectFunction('Add', 1, 5, 6)"), "11");
+    lua_State* thread = target->script->GetThread();
+    EXPECT_EQ(Eval(thread, "return self:ObjectFunction('Add', 1, 5, 6)"), "11");
+    EXPECT_EQ(Eval(thread, "return self:ObjectFunction('Count', 1, 'a', 'b')"), "2");
+    EXPECT_EQ(lua_gettop(thread), 0);
 }
 
 TEST_F(LuaScriptTest, AHandleToADestroyedObjectFailsCleanlyAndAnotherClassIsRefused)
