@@ -13,6 +13,8 @@ constexpr int TracebackLevels = 16;  // deeper frames are summarised as "..."
 
 const char* const PointFields[] = {"X", "Y"};
 
+const char tracebackKey = 0;  // the registry slot of the message handler (a light userdata key)
+
 int AbsoluteIndex(lua_State* state, int index)
 {
     return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(state) + index + 1;
@@ -220,7 +222,16 @@ int Core::ScriptTraceback(lua_State* state)
 int Core::ScriptProtectedCall(lua_State* state, int nargs, int nresults)
 {
     const int function = lua_gettop(state) - nargs;
-    lua_pushcfunction(state, ScriptTraceback);
+    // One handler closure per state, kept in the registry: making a closure per call would allocate.
+    lua_pushlightuserdata(state, const_cast<char*>(&tracebackKey));
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    if (!lua_isfunction(state, -1)) {
+        lua_pop(state, 1);
+        lua_pushcfunction(state, ScriptTraceback);
+        lua_pushlightuserdata(state, const_cast<char*>(&tracebackKey));
+        lua_pushvalue(state, -2);
+        lua_rawset(state, LUA_REGISTRYINDEX);
+    }
     lua_insert(state, function);
     const int status = lua_pcall(state, nargs, nresults, function);
     lua_remove(state, function);

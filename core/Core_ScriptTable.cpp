@@ -37,6 +37,21 @@ void* Core::ScriptTable::ResolveSelf(lua_State* state, int index) const
     return ResolveObject(state, index, className);
 }
 
+void* Core::ScriptTable::ResolveSelf(lua_State* state, int index, int metatable) const
+{
+    if (lua_type(state, index) != LUA_TUSERDATA || lua_getmetatable(state, index) == 0)
+        return nullptr;
+    const bool matches = lua_rawequal(state, -1, metatable) != 0;
+    lua_pop(state, 1);
+    const std::size_t bytes = HoldsValues() ? info.valueBytes : sizeof(HandleTable::Handle);
+    if (!matches || lua_objlen(state, index) != bytes)
+        return nullptr;
+    void* storage = lua_touserdata(state, index);
+    if (HoldsValues())
+        return storage;
+    return HandleTable::Resolve(*static_cast<const HandleTable::Handle*>(storage));
+}
+
 void Core::MarkScriptClassMetatable(lua_State* state, int metatableIndex, const ScriptTable& table)
 {
     const int metatable = metatableIndex > 0 || metatableIndex <= LUA_REGISTRYINDEX

@@ -97,6 +97,9 @@ public:
     // Core::Object of a handle (null once destroyed), or the value's storage. Null for anything else. Raises
     // no Lua error.
     [[nodiscard]] void* ResolveSelf(lua_State* state, int index) const;
+    // As ResolveSelf, with the class metatable already at stack position metatable (a pseudo-index such as
+    // an upvalue), which spares the registry lookup by name on every call.
+    [[nodiscard]] void* ResolveSelf(lua_State* state, int index, int metatable) const;
 
 private:
     ScriptTable(ScriptTableKind kind, const char* className, ScriptClassInfo info, const ScriptMethodRow* methods,

@@ -66,12 +66,12 @@ int BadSelf(lua_State* state, const ScriptTable& table, const char* name)
     return lua_error(state);
 }
 
-// Upvalues: the table and the row, as light userdata.
+// Upvalues: the table and the row, as light userdata, and the class metatable.
 int CallMethod(lua_State* state)
 {
     const auto* table = static_cast<const ScriptTable*>(lua_touserdata(state, lua_upvalueindex(1)));
     const auto* row = static_cast<const Core::ScriptMethodRow*>(lua_touserdata(state, lua_upvalueindex(2)));
-    void* self = table->ResolveSelf(state, 1);
+    void* self = table->ResolveSelf(state, 1, lua_upvalueindex(3));
     if (self == nullptr)
         return BadSelf(state, *table, row->name);
     // A value lives in its userdata, which the call's stack slot alone may hold: anchored while the
@@ -174,7 +174,8 @@ void AddMethods(lua_State* state, const ScriptTable& table)
             continue;
         lua_pushlightuserdata(state, const_cast<ScriptTable*>(&table));
         lua_pushlightuserdata(state, const_cast<Core::ScriptMethodRow*>(&row));
-        lua_pushcclosure(state, CallMethod, 2);
+        lua_pushvalue(state, methods - 1);
+        lua_pushcclosure(state, CallMethod, 3);
         lua_setfield(state, methods, row.name);
     }
     lua_pop(state, 2);
