@@ -18,9 +18,9 @@ const char classMarkKey = 0;
 
 Core::ScriptTable::ScriptTable(ScriptTableKind kind, const char* className, ScriptClassInfo info,
                                const ScriptMethodRow* methods, std::size_t methodCount,
-                               const ScriptPropertyRow* properties, std::size_t propertyCount)
+                               const ScriptPropertyRow* properties, std::size_t propertyCount, const ScriptTable* base)
     : kind(kind), className(className), info(info), methods(methods), methodCount(methodCount), properties(properties),
-      propertyCount(propertyCount), next(firstTable)
+      propertyCount(propertyCount), base(base), next(firstTable)
 {
     firstTable = this;
 }

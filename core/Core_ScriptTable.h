@@ -20,6 +20,18 @@ struct lua_State;
 // the first argument is at position 1 and the stack height is the argument count. The operation returns the
 // number of results it pushed, or Core::ScriptRaise after pushing an error message, which the engine raises
 // once the operation has returned (no Lua error ever unwinds an operation's C++ frame).
+//
+// A binding file, beside its class:
+//
+//     int SetRadius(lua_State* L, Math::Circle2D& circle)         // arguments from position 1
+//     {
+//         if (Core::ScriptArgumentCount(L) < 1) return 0;          // a setter given nothing does nothing
+//         if (!lua_isnumber(L, 1)) return Core::ScriptTypeError(L, 1, "number");
+//         ...
+//     }
+//     const Core::ScriptMethodRow rows[] = {{"SetRadius", Core::ScriptMethod<Math::Circle2D, SetRadius>}};
+//     const Core::ScriptTable table(Core::ScriptTableKind::Functions, "Circle2D",
+//                                   Core::ScriptClassOf<Math::Circle2D>(), rows);
 namespace Core {
 
 // An operation's result asking the engine to raise the message on top of the stack as a Lua error.
@@ -71,11 +83,20 @@ class ScriptTable {
 public:
     template <std::size_t N>
     ScriptTable(ScriptTableKind kind, const char* className, ScriptClassInfo info, const ScriptMethodRow (&rows)[N])
-        : ScriptTable(kind, className, info, rows, N, nullptr, 0)
+        : ScriptTable(kind, className, info, rows, N, nullptr, 0, nullptr)
+    {}
+    // A method table that also carries every row of base (and of base's base) whose name it does not list
+    // itself: a derived engine class offers its base class's operations, bound to the same functions, and
+    // its own rows replace the base's. A base with a null class name is a set of rows shared by several
+    // tables and is not a class of its own.
+    template <std::size_t N>
+    ScriptTable(ScriptTableKind kind, const char* className, ScriptClassInfo info, const ScriptMethodRow (&rows)[N],
+                const ScriptTable& base)
+        : ScriptTable(kind, className, info, rows, N, nullptr, 0, &base)
     {}
     template <std::size_t N>
     ScriptTable(const char* className, ScriptClassInfo info, const ScriptPropertyRow (&rows)[N])
-        : ScriptTable(ScriptTableKind::Properties, className, info, nullptr, 0, rows, N)
+        : ScriptTable(ScriptTableKind::Properties, className, info, nullptr, 0, rows, N, nullptr)
     {}
     ScriptTable(const ScriptTable&) = delete;
     ScriptTable& operator=(const ScriptTable&) = delete;
@@ -83,6 +104,8 @@ public:
     // The registered tables, most recently constructed first.
     [[nodiscard]] static const ScriptTable* First();
     [[nodiscard]] const ScriptTable* Next() const { return next; }
+    // The table whose rows this one carries too; null when none.
+    [[nodiscard]] const ScriptTable* GetBase() const { return base; }
 
     [[nodiscard]] ScriptTableKind GetKind() const { return kind; }
     [[nodiscard]] const char* GetClassName() const { return className; }
@@ -103,7 +126,8 @@ public:
 
 private:
     ScriptTable(ScriptTableKind kind, const char* className, ScriptClassInfo info, const ScriptMethodRow* methods,
-                std::size_t methodCount, const ScriptPropertyRow* properties, std::size_t propertyCount);
+                std::size_t methodCount, const ScriptPropertyRow* properties, std::size_t propertyCount,
+                const ScriptTable* base);
 
     ScriptTableKind kind;
     const char* className;
@@ -112,6 +136,7 @@ private:
     std::size_t methodCount;
     const ScriptPropertyRow* properties;
     std::size_t propertyCount;
+    const ScriptTable* base;
     const ScriptTable* next;
 };
 

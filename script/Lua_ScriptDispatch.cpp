@@ -160,24 +160,33 @@ void PushClassMetatable(lua_State* state, const ScriptTable& table)
     lua_setfield(state, metatable, "__index");
 }
 
-void AddMethods(lua_State* state, const ScriptTable& table)
+// Adds the rows of rows to the methods table at index, as calls on objects of table's class; a name
+// already present keeps its operation (a name listed twice, or a base row the class replaces).
+void AddRows(lua_State* state, const ScriptTable& table, const ScriptTable& rows, int methods, int metatable)
 {
-    PushClassMetatable(state, table);
-    lua_getfield(state, -1, "__index");
-    const int methods = lua_gettop(state);
-    for (std::size_t i = 0; i < table.GetMethodCount(); ++i) {
-        const Core::ScriptMethodRow& row = table.GetMethods()[i];
+    for (std::size_t i = 0; i < rows.GetMethodCount(); ++i) {
+        const Core::ScriptMethodRow& row = rows.GetMethods()[i];
         lua_getfield(state, methods, row.name);
         const bool present = !lua_isnil(state, -1);
         lua_pop(state, 1);
-        if (present)  // a name listed twice binds one operation
+        if (present)
             continue;
         lua_pushlightuserdata(state, const_cast<ScriptTable*>(&table));
         lua_pushlightuserdata(state, const_cast<Core::ScriptMethodRow*>(&row));
-        lua_pushvalue(state, methods - 1);
+        lua_pushvalue(state, metatable);
         lua_pushcclosure(state, CallMethod, 3);
         lua_setfield(state, methods, row.name);
     }
+}
+
+void AddMethods(lua_State* state, const ScriptTable& table)
+{
+    PushClassMetatable(state, table);
+    const int metatable = lua_gettop(state);
+    lua_getfield(state, metatable, "__index");
+    const int methods = lua_gettop(state);
+    for (const ScriptTable* rows = &table; rows != nullptr; rows = rows->GetBase())
+        AddRows(state, table, *rows, methods, metatable);
     lua_pop(state, 2);
 }
 
@@ -221,11 +230,11 @@ void AddProperties(lua_State* state, const ScriptTable& table)
 void RegisterScriptTables(lua_State* state)
 {
     for (const ScriptTable* table = ScriptTable::First(); table != nullptr; table = table->Next()) {
-        if (table->GetKind() != Core::ScriptTableKind::Properties)
+        if (table->GetClassName() != nullptr && table->GetKind() != Core::ScriptTableKind::Properties)
             AddMethods(state, *table);
     }
     for (const ScriptTable* table = ScriptTable::First(); table != nullptr; table = table->Next()) {
-        if (table->GetKind() == Core::ScriptTableKind::Properties)
+        if (table->GetClassName() != nullptr && table->GetKind() == Core::ScriptTableKind::Properties)
             AddProperties(state, *table);
     }
 }

@@ -66,6 +66,22 @@ const Core::ScriptMethodRow thingMethods[] = {
 const Core::ScriptTable thingMethodTable(Core::ScriptTableKind::Methods, "ScriptedThing",
                                          Core::ScriptClassOf<ScriptedThing>(), thingMethods);
 
+// A derived class whose table carries the base table's rows and replaces one of them.
+class SpecialThing : public ScriptedThing {
+public:
+    int PushToLua(lua_State* state) override { return Core::PushHandle(state, this, "SpecialThing"); }
+};
+
+int GetDoubleValue(lua_State* state, SpecialThing& thing)
+{
+    lua_pushinteger(state, thing.value * 2);
+    return 1;
+}
+
+const Core::ScriptMethodRow specialMethods[] = {{"GetValue", Core::ScriptMethod<SpecialThing, GetDoubleValue>}};
+const Core::ScriptTable specialMethodTable(Core::ScriptTableKind::Methods, "SpecialThing",
+                                           Core::ScriptClassOf<SpecialThing>(), specialMethods, thingMethodTable);
+
 const Core::ScriptPropertyRow thingProperties[] = {
     {"speed", Core::ScriptBinding::SetFloatField, Core::ScriptBinding::GetFloatField,
      Core::ScriptField<ScriptedThing, float, &ScriptedThing::speed>},
@@ -358,6 +374,23 @@ TEST_F(LuaScriptTest, AHandleToADestroyedObjectFailsCleanlyAndAnotherClassIsRefu
               "error: test:1: calling 'GetValue' on a destroyed ScriptedThing object");
     EXPECT_EQ(Eval(thread, "return kept.speed"), "error: test:1: calling 'speed' on a destroyed ScriptedThing object");
     EXPECT_EQ(Eval(thread, "kept.speed = 2"), "error: test:1: calling 'speed' on a destroyed ScriptedThing object");
+}
+
+TEST_F(LuaScriptTest, ADerivedClassCarriesItsBaseRowsAndReplacesItsOwn)
+{
+    Core::Ptr<ScriptedThing> special(new SpecialThing());
+    special->value = 21;
+    Core::Ptr<ScriptedThing> plain = MakeThing(5);
+    special->Attach(WriteScript("special.lua", "function Answer() return 42 end"));
+    LuaScript* script = RunScript("derived.lua", "");
+    script->SetGlobalObject("special", *special);
+    script->SetGlobalObject("plain", *plain);
+    lua_State* thread = script->GetThread();
+    EXPECT_EQ(Eval(thread, "return special:GetValue(), plain:GetValue()"), "42, 5");
+    EXPECT_EQ(Eval(thread, "return special:ObjectFunction('Answer', 1)"), "42");
+    EXPECT_EQ(Eval(thread, "return special.speed"), "nil");  // properties were given to the base class only
+    EXPECT_EQ(Eval(thread, "return special.DropScript(plain)"),
+              "error: test:1: calling 'DropScript' on bad self (SpecialThing expected, got ScriptedThing)");
 }
 
 TEST_F(LuaScriptTest, PropertiesReadAndWriteTheirFieldsWithTheirTypesChecked)
