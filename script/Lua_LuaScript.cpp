@@ -6,6 +6,7 @@
 #include "core/Core_ScriptUserdata.h"
 #include "math/Math_ScriptValues.h"
 #include "platform/PAL_Paths.h"
+#include "script/Lua_StripBytecode.h"
 #include "window/PAL_MessageBox.h"
 #include "window/PAL_Messages.h"
 
@@ -288,8 +289,10 @@ bool LuaScript::Compile(const char* scriptPath)
         return false;
     }
     std::vector<uint8_t> dumped;
-    if (lua_dump(thread, DumpWriter, &dumped) == 0)
-        bytecode = std::move(dumped);
+    if (lua_dump(thread, DumpWriter, &dumped) == 0) {
+        std::vector<uint8_t> stripped;
+        bytecode = StripBytecode(dumped, stripped) ? std::move(stripped) : std::move(dumped);
+    }
     return true;
 }
 

@@ -16,8 +16,8 @@ struct lua_State;
 // globals, so a script reads every library function, binding table and value constructor but keeps what it
 // assigns ("self", "Update", its variables) to itself.
 //
-// A script file is compiled once: its bytecode is kept, and further objects using the same path run a copy
-// (RunCopy) instead of reading and compiling the file again.
+// A script file is compiled once: its bytecode is kept (without debug information), and further objects
+// using the same path run a copy (RunCopy) instead of reading and compiling the file again.
 //
 // Lifetime: made by Create, ended by Remove (the holder keeps a plain pointer). The thread is anchored in
 // the registry and released with the script; a script removed while one of its calls runs goes when that
@@ -111,6 +111,6 @@ private:
     int32_t running = 0;            // 1 once a chunk was started
     int32_t activeCalls = 0;        // calls into this script's thread now running
     bool removed = false;           // Remove came while a call ran: destroy when it returns
-    std::vector<uint8_t> bytecode;  // the compiled chunk, with debug information
+    std::vector<uint8_t> bytecode;  // the compiled chunk without debug information
     Core::String path;
 };

@@ -137,7 +137,9 @@ TEST_F(LuaScriptTest, SameFileCompilesOnceAndEachCopyKeepsItsOwnSelfAndGlobals)
     Core::Ptr<ScriptedThing> first = MakeThing(10);
     first->Attach(path);
     ASSERT_FALSE(first->script->IsNotRunning());
-    EXPECT_FALSE(first->script->GetBytecode().empty());
+    const std::vector<uint8_t>& bytecode = first->script->GetBytecode();
+    ASSERT_FALSE(bytecode.empty());
+    EXPECT_EQ(std::string(bytecode.begin(), bytecode.end()).find("counter.lua"), std::string::npos);  // stripped
 
     // The second object runs the kept bytecode: what the file says now no longer matters.
     WriteScript("counter.lua", "this is not Lua");
