@@ -356,6 +356,27 @@ TEST_F(ObjectFunctionTest, AScriptCanCallItsOwnObjectsFunctions)
     EXPECT_EQ(lua_gettop(thread), 0);
 }
 
+// Two scripts calling each other through "ObjectFunction": each call runs on the other's thread while the
+// first waits inside its own call; runaway recursion ends in a clean failure.
+TEST_F(LuaScriptTest, ScriptsCanCallEachOtherBackAndForth)
+{
+    const char* const ping = R"(
+function Ping(n) if n == 0 then return "done" end return other:ObjectFunction("Ping", 1, n - 1) end
+)";
+    Core::Ptr<ScriptedThing> first = MakeThing(1);
+    Core::Ptr<ScriptedThing> second = MakeThing(2);
+    first->Attach(WriteScript("ping1.lua", ping));
+    second->Attach(WriteScript("ping2.lua", ping));
+    first->script->SetGlobalObject("other", *second);
+    second->script->SetGlobalObject("other", *first);
+    lua_State* thread = first->script->GetThread();
+    EXPECT_EQ(Eval(thread, "return Ping(10)"), "'done'");
+    EXPECT_EQ(Eval(thread, "return Ping(100000)"), "nil");
+    EXPECT_EQ(lua_gettop(thread), 0);
+    EXPECT_EQ(lua_gettop(second->script->GetThread()), 0);
+    EXPECT_EQ(Eval(thread, "return Ping(3)"), "'done'");
+}
+
 TEST_F(LuaScriptTest, AHandleToADestroyedObjectFailsCleanlyAndAnotherClassIsRefused)
 {
     Core::Ptr<ScriptedThing> thing = MakeThing(4);
