@@ -1,0 +1,239 @@
+#include "core/Core_ScriptArguments.h"
+
+#include "core/Core_ScriptTable.h"
+
+#include <lua.hpp>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr int TracebackLevels = 16;  // deeper frames are summarised as "..."
+
+const char* const PointFields[] = {"X", "Y"};
+
+const char tracebackKey = 0;  // the registry slot of the message handler (a light userdata key)
+
+int AbsoluteIndex(lua_State* state, int index)
+{
+    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(state) + index + 1;
+}
+
+// The name the running C function was called by, for argument errors; "?" when unknown.
+const char* CurrentFunctionName(lua_State* state)
+{
+    lua_Debug info;
+    if (lua_getstack(state, 0, &info) == 0 || lua_getinfo(state, "n", &info) == 0 || info.name == nullptr)
+        return "?";
+    return info.name;
+}
+
+}  // namespace
+
+void Core::ValueFieldError(lua_State* state, int index, int argument, const char* const* fields, int count)
+{
+    const int table = AbsoluteIndex(state, index);
+    for (int i = 0; i < count; ++i) {
+        lua_pushstring(state, fields[i]);
+        lua_rawget(state, table);
+        float value = 0.0f;
+        if (!ReadScriptNumber(state, -1, value)) {
+            const char* type = lua_type(state, -1) == LUA_TNUMBER ? "non-finite number" : luaL_typename(state, -1);
+            lua_pop(state, 1);
+            const char* message = lua_pushfstring(state, "number expected, got %s", type);
+            ScriptArgumentError(state, argument, message);
+            lua_remove(state, -2);
+            return;
+        }
+        lua_pop(state, 1);
+    }
+    ScriptArgumentError(state, argument, "value table expected");
+}
+
+int Core::ScriptArgumentCount(lua_State* state)
+{
+    return lua_gettop(state);
+}
+
+bool Core::ReadScriptNumber(lua_State* state, int index, double& value)
+{
+    if (lua_isnumber(state, index) == 0)
+        return false;
+    const double number = lua_tonumber(state, index);
+    if (!std::isfinite(number))
+        return false;
+    value = number;
+    return true;
+}
+
+bool Core::ReadScriptNumber(lua_State* state, int index, float& value)
+{
+    double number = 0.0;
+    if (!ReadScriptNumber(state, index, number) || std::fabs(number) > FLT_MAX)
+        return false;
+    value = static_cast<float>(number);
+    return true;
+}
+
+bool Core::ReadScriptInteger(lua_State* state, int index, int32_t& value)
+{
+    double number = 0.0;
+    if (!ReadScriptNumber(state, index, number))
+        return false;
+    const double truncated = std::trunc(number);
+    if (truncated < static_cast<double>(INT32_MIN) || truncated > static_cast<double>(INT32_MAX))
+        return false;
+    value = static_cast<int32_t>(truncated);
+    return true;
+}
+
+const char* Core::ReadScriptString(lua_State* state, int index, std::size_t& length)
+{
+    length = 0;
+    if (lua_type(state, index) != LUA_TSTRING)
+        return nullptr;
+    return lua_tolstring(state, index, &length);
+}
+
+int Core::ScriptArgumentError(lua_State* state, int index, const char* message)
+{
+    const char* name = CurrentFunctionName(state);
+    luaL_where(state, 1);
+    lua_pushfstring(state, "bad argument #%d to '%s' (%s)", index, name, message);
+    lua_concat(state, 2);
+    return ScriptRaise;
+}
+
+int Core::ScriptTypeError(lua_State* state, int index, const char* expected)
+{
+    const char* message = lua_pushfstring(state, "%s expected, got %s", expected, luaL_typename(state, index));
+    ScriptArgumentError(state, index, message);
+    lua_remove(state, -2);
+    return ScriptRaise;
+}
+
+Core::ValueTableRead Core::ReadValueTable(lua_State* state, int index, const char* const* fields, int count,
+                                          float* values)
+{
+    if (lua_type(state, index) != LUA_TTABLE)
+        return ValueTableRead::NotTable;
+    const int table = AbsoluteIndex(state, index);
+    constexpr int MaxFields = 16;  // the largest value table is a 3x3 matrix
+    float read[MaxFields];
+    if (count > MaxFields)
+        return ValueTableRead::BadField;
+    for (int i = 0; i < count; ++i) {
+        lua_pushstring(state, fields[i]);
+        lua_rawget(state, table);
+        const bool ok = ReadScriptNumber(state, -1, read[i]);
+        lua_pop(state, 1);
+        if (!ok)
+            return ValueTableRead::BadField;
+    }
+    for (int i = 0; i < count; ++i)
+        values[i] = read[i];
+    return ValueTableRead::Read;
+}
+
+bool Core::ReadPointArgument(lua_State* state, int index, int argument, float& x, float& y)
+{
+    float values[2] = {0.0f, 0.0f};
+    const ValueTableRead read = ReadValueTable(state, index, PointFields, 2, values);
+    if (read == ValueTableRead::BadField) {
+        ValueFieldError(state, index, argument, PointFields, 2);
+        return false;
+    }
+    x = values[0];
+    y = values[1];
+    return true;
+}
+
+int Core::PushConstructedTable(lua_State* state, const char* constructor, const char* className)
+{
+    lua_getglobal(state, constructor);
+    if (ScriptProtectedCall(state, 0, 1) != 0 || lua_type(state, -1) != LUA_TTABLE) {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        if (className != nullptr) {
+            lua_pushstring(state, "className");
+            lua_pushstring(state, className);
+            lua_rawset(state, -3);
+        }
+    }
+    return lua_gettop(state);
+}
+
+int Core::PushValueTable(lua_State* state, const char* constructor, const char* className, const char* const* fields,
+                         int count, const float* values)
+{
+    const int table = PushConstructedTable(state, constructor, className);
+    for (int i = 0; i < count; ++i) {
+        lua_pushstring(state, fields[i]);
+        lua_pushnumber(state, values[i]);
+        lua_rawset(state, table);
+    }
+    return table;
+}
+
+int Core::PushScriptPoint(lua_State* state, float x, float y)
+{
+    const float values[2] = {x, y};
+    return PushValueTable(state, "CreatePoint", "Point2D", PointFields, 2, values);
+}
+
+int Core::PushScriptVector(lua_State* state, float x, float y)
+{
+    const float values[2] = {x, y};
+    return PushValueTable(state, "CreateVector", "Vector2D", PointFields, 2, values);
+}
+
+int Core::ScriptTraceback(lua_State* state)
+{
+    if (lua_type(state, 1) != LUA_TSTRING && lua_type(state, 1) != LUA_TNUMBER) {
+        lua_settop(state, 0);
+        lua_pushliteral(state, "(error object is not a string)");
+    } else {
+        lua_settop(state, 1);
+    }
+    lua_pushliteral(state, "\nstack traceback:");
+    lua_Debug info;
+    for (int level = 1; lua_getstack(state, level, &info) != 0; ++level) {
+        if (level > TracebackLevels) {
+            lua_pushliteral(state, "\n\t...");
+            break;
+        }
+        lua_getinfo(state, "Snl", &info);
+        lua_pushfstring(state, "\n\t%s:", info.short_src);
+        if (info.currentline > 0)
+            lua_pushfstring(state, "%d:", info.currentline);
+        if (info.name != nullptr)
+            lua_pushfstring(state, " in function '%s'", info.name);
+        else if (*info.what == 'm')
+            lua_pushliteral(state, " in main chunk");
+        else
+            lua_pushliteral(state, " in function <?>");
+        lua_concat(state, lua_gettop(state));
+    }
+    lua_concat(state, lua_gettop(state));
+    return 1;
+}
+
+int Core::ScriptProtectedCall(lua_State* state, int nargs, int nresults)
+{
+    const int function = lua_gettop(state) - nargs;
+    // One handler closure per state, kept in the registry: making a closure per call would allocate.
+    lua_pushlightuserdata(state, const_cast<char*>(&tracebackKey));
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    if (!lua_isfunction(state, -1)) {
+        lua_pop(state, 1);
+        lua_pushcfunction(state, ScriptTraceback);
+        lua_pushlightuserdata(state, const_cast<char*>(&tracebackKey));
+        lua_pushvalue(state, -2);
+        lua_rawset(state, LUA_REGISTRYINDEX);
+    }
+    lua_insert(state, function);
+    const int status = lua_pcall(state, nargs, nresults, function);
+    lua_remove(state, function);
+    return status;
+}
