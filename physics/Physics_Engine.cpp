@@ -61,13 +61,24 @@ struct SettingsSnapshot {
 
 }  // namespace
 
-CORE_REGISTER_CLASS(PhysicsEngine, "Physics2D::PhysicsEngine");
+const Core::ClassRegistration engineRegistration("Physics2D::PhysicsEngine",
+                                                 []() -> Core::Object* { return PhysicsEngine::CreateForLoading(); });
 
-PhysicsEngine::PhysicsEngine()
+PhysicsEngine::PhysicsEngine() : PhysicsEngine(true)
+{}
+
+PhysicsEngine::PhysicsEngine(bool claimSettings)
     : staticBody(new RigidBody(MassProperties(0.0f, 0.0f, Math::Vector2D()), 0, nullptr, nullptr, nullptr))
 {
+    if (!claimSettings)
+        return;
     Settings::plusInfinity = Settings::DefaultPlusInfinity;
     Settings::staticBody = staticBody.Get();
+}
+
+PhysicsEngine* PhysicsEngine::CreateForLoading()
+{
+    return new PhysicsEngine(false);
 }
 
 PhysicsEngine::~PhysicsEngine()

@@ -40,8 +40,12 @@ public:
     static constexpr std::uint32_t DefaultMaximumKeptPerContact = 25;
     static constexpr std::uint32_t MinimumAccuracy = 10;  // fewer sweeps do not settle a resting contact
 
+    // Claims the process-wide values: plus infinity and the static body reference become this engine's.
     PhysicsEngine();
     ~PhysicsEngine() override;
+    // An engine for a stream to read into (the class registry's maker): it claims the process-wide values
+    // only when its Load succeeds, so a rejected saved game leaves the running engine's in place.
+    static PhysicsEngine* CreateForLoading();
 
     void SetContactCallback(ContactCallback callback) { contactCallback = callback; }
     void SetContactCallbackData(void* data) { contactCallbackData = data; }
@@ -112,6 +116,7 @@ public:
     std::size_t GetSize() const override;
 
 private:
+    explicit PhysicsEngine(bool claimSettings);
     static void SetStepLength(float dt);
     [[nodiscard]] RigidBody* BodyOrStatic(std::uint32_t id) const;
     void GatherConstraints(bool postCollision);
