@@ -15,6 +15,7 @@
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -107,16 +108,24 @@ public:
         return energy;
     }
 
-    // Contacts of this frame: box corners against the floor, then against the faces of the other boxes.
+    // Contacts of this frame: box corners against the floor, then between boxes whose spans along x
+    // overlap (a sweep over the boxes sorted by their left edge).
     static void AddContacts(Physics2D::PhysicsEngine* engine, void* data)
     {
         BoxWorld& world = *static_cast<BoxWorld*>(data);
         world.contactsAdded = 0;
-        for (std::size_t i = 0; i < world.boxes.size(); ++i) {
+        for (std::size_t i = 0; i < world.boxes.size(); ++i)
             world.AddFloorContacts(*engine, i);
-            for (std::size_t j = 0; j < world.boxes.size(); ++j) {
-                if (j != i)
-                    world.AddBoxContacts(*engine, i, j);
+        world.order.clear();
+        for (std::size_t i = 0; i < world.boxes.size(); ++i)
+            world.order.push_back(Span{world.Body(i)->GetPosition().x - world.Reach(i),
+                                       world.Body(i)->GetPosition().x + world.Reach(i), i});
+        std::sort(world.order.begin(), world.order.end(),
+                  [](const Span& a, const Span& b) { return a.left < b.left || (a.left == b.left && a.box < b.box); });
+        for (std::size_t a = 0; a < world.order.size(); ++a) {
+            for (std::size_t b = a + 1; b < world.order.size() && world.order[b].left <= world.order[a].right; ++b) {
+                world.AddBoxContacts(*engine, world.order[a].box, world.order[b].box);
+                world.AddBoxContacts(*engine, world.order[b].box, world.order[a].box);
             }
         }
     }
@@ -129,6 +138,19 @@ public:
     std::size_t contactsAdded = 0;
 
 private:
+    struct Span {
+        float left, right;
+        std::size_t box;
+    };
+    std::vector<Span> order;  // kept between frames: no allocation once it has grown
+
+    // Half the diagonal: no corner of the box reaches further from its centre, however it turns.
+    [[nodiscard]] float Reach(std::size_t index) const
+    {
+        return std::sqrt(boxes[index].halfWidth * boxes[index].halfWidth +
+                         boxes[index].halfHeight * boxes[index].halfHeight);
+    }
+
     void Corners(std::size_t index, Math::Vector2D out[4]) const
     {
         const Physics2D::RigidBody* body = Body(index);
