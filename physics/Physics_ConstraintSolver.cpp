@@ -56,12 +56,10 @@ ConstraintSolver::~ConstraintSolver()
 void ConstraintSolver::ReleaseArrays()
 {
     for (std::vector<float>* array : {&jacobian, &inverseMassRows, &rightHandSide, &mixing, &effectiveMass, &target,
-                                      &lower, &upper, &lambda, &dependencyFactor, &results})
+                                      &lower, &upper, &lambda, &results})
         std::vector<float>().swap(*array);
     std::vector<RowBodyEntry>().swap(entries);
-    std::vector<std::uint32_t>().swap(slot1);
-    std::vector<std::uint32_t>().swap(slot2);
-    std::vector<std::int32_t>().swap(dependency);
+    std::vector<SweepRow>().swap(sweepRows);
     rowCount = rowCapacity = bodyCount = bodyCapacity = 0;
 }
 
@@ -81,13 +79,10 @@ void ConstraintSolver::SetSize(std::uint32_t rows, std::uint32_t bodies)
         const std::size_t n = rows;
         jacobian.assign(6 * n, 0.0f);
         inverseMassRows.assign(6 * n, 0.0f);
-        for (std::vector<float>* array :
-             {&rightHandSide, &mixing, &effectiveMass, &target, &lower, &upper, &lambda, &dependencyFactor})
+        for (std::vector<float>* array : {&rightHandSide, &mixing, &effectiveMass, &target, &lower, &upper, &lambda})
             array->assign(n, 0.0f);
         entries.assign(n, RowBodyEntry());
-        slot1.assign(n, 0);
-        slot2.assign(n, 0);
-        dependency.assign(n, -1);
+        sweepRows.assign(n, SweepRow());
         reallocated = true;
     }
     bodyCount = bodies;
@@ -132,11 +127,12 @@ void ConstraintSolver::ResolveBodySlots()
         return static_cast<std::uint32_t>((place - first) / 3);
     };
     for (std::uint32_t i = 0; i < rowCount; ++i) {
-        slot1[i] = slotOf(entries[i].body1.Get());
-        slot2[i] = slotOf(entries[i].body2.Get());
+        SweepRow& row = sweepRows[i];
+        row.slot1 = slotOf(entries[i].body1.Get());
+        row.slot2 = slotOf(entries[i].body2.Get());
         const std::int32_t d = entries[i].dependency;
-        dependency[i] = d >= 0 && static_cast<std::uint32_t>(d) < rowCount ? d : -1;
-        dependencyFactor[i] = entries[i].dependencyFactor;
+        row.dependency = d >= 0 && static_cast<std::uint32_t>(d) < rowCount ? d : -1;
+        row.dependencyFactor = entries[i].dependencyFactor;
     }
 }
 
@@ -185,8 +181,8 @@ void ConstraintSolver::SolveConstraints()
         }
         lambda[i] *= WarmStartFactor;
         const float* w = &inverseMassRows[6 * static_cast<std::size_t>(i)];
-        float* a1 = &results[3 * static_cast<std::size_t>(slot1[i])];
-        float* a2 = &results[3 * static_cast<std::size_t>(slot2[i])];
+        float* a1 = &results[3 * static_cast<std::size_t>(sweepRows[i].slot1)];
+        float* a2 = &results[3 * static_cast<std::size_t>(sweepRows[i].slot2)];
         for (int k = 0; k < 3; ++k) {
             a1[k] += w[k] * lambda[i];
             a2[k] += w[k + 3] * lambda[i];
@@ -206,45 +202,60 @@ void ConstraintSolver::SolveConstraints()
         effectiveMass[i] = mixing[i] * mass;
     }
 
+    PackRows();
     for (std::uint32_t sweep = 0; sweep < iterations; ++sweep)
         Sweep();
+}
+
+void ConstraintSolver::PackRows()
+{
+    for (std::uint32_t i = 0; i < rowCount; ++i) {
+        SweepRow& row = sweepRows[i];
+        const std::size_t at = 6 * static_cast<std::size_t>(i);
+        std::copy_n(&jacobian[at], 6, row.jacobian);
+        std::copy_n(&inverseMassRows[at], 6, row.inverseMass);
+        row.target = target[i];
+        row.softness = effectiveMass[i];
+        row.lower = lower[i];
+        row.upper = upper[i];
+    }
 }
 
 // One Gauss-Seidel pass over every row in order; each row's force is clamped to its bounds (or to a share
 // of its dependency's force) and the change is applied to both bodies at once.
 void ConstraintSolver::Sweep()
 {
-    const float* rows = jacobian.data();
-    const float* w = inverseMassRows.data();
     float* out = results.data();
+    float* forces = lambda.data();
     for (std::uint32_t j = 0; j < rowCount; ++j) {
-        const float* row = rows + 6 * static_cast<std::size_t>(j);
-        const float* wj = w + 6 * static_cast<std::size_t>(j);
-        float* a1 = out + 3 * static_cast<std::size_t>(slot1[j]);
-        float* a2 = out + 3 * static_cast<std::size_t>(slot2[j]);
-        float delta = target[j] - lambda[j] * effectiveMass[j];
-        delta -= row[0] * a1[0] + row[1] * a1[1] + row[2] * a1[2];
-        delta -= row[3] * a2[0] + row[4] * a2[1] + row[5] * a2[2];
-        if (dependency[j] >= 0) {
-            upper[j] = lambda[dependency[j]] * dependencyFactor[j];
-            lower[j] = -upper[j];
+        SweepRow& row = sweepRows[j];
+        float* a1 = out + 3 * static_cast<std::size_t>(row.slot1);
+        float* a2 = out + 3 * static_cast<std::size_t>(row.slot2);
+        const float* J = row.jacobian;
+        float delta = row.target - forces[j] * row.softness;
+        delta -= J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2];
+        delta -= J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2];
+        if (row.dependency >= 0) {
+            row.upper = forces[row.dependency] * row.dependencyFactor;
+            row.lower = -row.upper;
         }
-        const float next = lambda[j] + delta;
-        if (lower[j] > next) {
-            delta = lower[j] - lambda[j];
-            lambda[j] = lower[j];
-        } else if (upper[j] < next) {
-            delta = upper[j] - lambda[j];
-            lambda[j] = upper[j];
+        const float next = forces[j] + delta;
+        if (row.lower > next) {
+            delta = row.lower - forces[j];
+            forces[j] = row.lower;
+        } else if (row.upper < next) {
+            delta = row.upper - forces[j];
+            forces[j] = row.upper;
         } else {
-            lambda[j] = next;
+            forces[j] = next;
         }
-        a1[0] += wj[0] * delta;
-        a1[1] += wj[1] * delta;
-        a1[2] += wj[2] * delta;
-        a2[0] += wj[3] * delta;
-        a2[1] += wj[4] * delta;
-        a2[2] += wj[5] * delta;
+        const float* W = row.inverseMass;
+        a1[0] += W[0] * delta;
+        a1[1] += W[1] * delta;
+        a1[2] += W[2] * delta;
+        a2[0] += W[3] * delta;
+        a2[1] += W[4] * delta;
+        a2[2] += W[5] * delta;
     }
 }
 

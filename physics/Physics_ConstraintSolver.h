@@ -83,8 +83,23 @@ public:
     static constexpr std::int32_t MaxLoadedIterations = 100000;
 
 private:
+    // What a sweep reads of one row, packed together once per solve (80 bytes).
+    struct SweepRow {
+        float jacobian[6];  // pre-scaled by the effective mass
+        float inverseMass[6];
+        float target;    // pre-scaled right-hand side b
+        float softness;  // mixing term x effective mass
+        float lower;
+        float upper;
+        std::uint32_t slot1;  // index of the bodies' results
+        std::uint32_t slot2;
+        std::int32_t dependency;
+        float dependencyFactor;
+    };
+
     void ComputeTargets();
     void ResolveBodySlots();
+    void PackRows();
     void Sweep();
 
     std::uint32_t iterations = DefaultIterations;
@@ -102,11 +117,7 @@ private:
     std::vector<float> lower;
     std::vector<float> upper;
     std::vector<float> lambda;  // kept between solves; used again only with warm start
-    // Copied from the row entries for the sweeps: result slot of each row's bodies, dependency and factor.
-    std::vector<std::uint32_t> slot1;
-    std::vector<std::uint32_t> slot2;
-    std::vector<std::int32_t> dependency;
-    std::vector<float> dependencyFactor;
+    std::vector<SweepRow> sweepRows;
     std::vector<float> results;  // three floats per body, plus one spare slot for a body with none
     std::uint32_t bodyCount = 0;
     std::uint32_t bodyCapacity = 0;
