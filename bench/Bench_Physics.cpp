@@ -1,9 +1,10 @@
 // The physics engine on the game's scenes of boxes (N boxes resting on a floor, a 20-row pyramid) at the
 // game's settings, against Box2D 2.4 on the same scenes as a yardstick.
 //
-// Ours is timed twice: the solver alone (rows built from the constraints of a settled frame and solved, as
-// one pass does it) and the whole frame (both passes plus the contacts found from the boxes' geometry, which
-// stand in for collision detection and the game's bridge). Box2D is timed per world step, once with its
+// Ours is timed as the solver alone (rows built from the constraints of a settled frame and solved, as one
+// pass does it), as the whole frame with contacts found from the boxes' geometry, and, when the collision
+// folder is part of the tree, as the whole frame through the collision engine and a bridge made like the
+// framework's (both passes, the collision pass, the bridge). Box2D is timed per world step, once with its
 // usual 8 velocity and 3 position iterations and once with this engine's 150 sweeps for both. Box2D's
 // boxes do not rotate, as ours (inertia 0) do not; its units are metres, 20 of ours to one.
 //
@@ -17,12 +18,18 @@
 #include "physics/Physics_Joint.h"
 #include "physics/Physics_RigidBody.h"
 
+#if defined(ZAN_BENCH_COLLISION)
+#include "tests/physics/PhysicsCollisionScene.h"
+#endif
+
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +164,57 @@ void OursStep(benchmark::State& state, const SceneSpec& scene)
     state.counters["new contacts"] = static_cast<double>(world.contactsAdded);
 }
 
+#if defined(ZAN_BENCH_COLLISION)
+// A floor segment and the scene's boxes in one collision layer whose grid covers them.
+std::unique_ptr<PhysicsCollisionScene::Scene> BuildWithCollision(const SceneSpec& scene)
+{
+    BoxWorld layout;
+    Build(layout, scene);
+    float right = 0.0f;
+    float top = 0.0f;
+    for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+        right = std::max(right, layout.Body(i)->GetPosition().x);
+        top = std::max(top, layout.Body(i)->GetPosition().y);
+    }
+    const float margin = 200.0f;
+    auto world = std::make_unique<PhysicsCollisionScene::Scene>(Math::Vector2D(-margin, -margin),
+                                                                static_cast<std::int32_t>(right + 2.0f * margin),
+                                                                static_cast<std::int32_t>(top + 2.0f * margin));
+    world->AddSegment(Math::Vector2D(-margin, 0.0f), Math::Vector2D(right + margin, 0.0f));
+    for (std::size_t i = 0; i < layout.boxes.size(); ++i)
+        world->AddBox(layout.Body(i)->GetPosition(), 1.0f, 0.0f);
+    return world;
+}
+
+void OursCollisionStep(benchmark::State& state, const SceneSpec& scene)
+{
+    std::unique_ptr<PhysicsCollisionScene::Scene> world = BuildWithCollision(scene);
+    for (int frame = 0; frame < WarmUpFrames; ++frame)
+        world->Frame();
+    for (auto _ : state) {
+        world->Frame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["contacts"] = static_cast<double>(world->physics->GetContacts().size());
+    state.counters["new contacts"] = static_cast<double>(world->contactsMade);
+}
+
+float CollisionDrift(const SceneSpec& scene)
+{
+    std::unique_ptr<PhysicsCollisionScene::Scene> world = BuildWithCollision(scene);
+    const auto& table = world->physics->GetBodyTable();
+    const Math::Vector2D start = table.back()->GetPosition();
+    for (int frame = 0; frame < DriftFrames; ++frame)
+        world->Frame();
+    return (table.back()->GetPosition() - start).Length();
+}
+#else
+float CollisionDrift(const SceneSpec&)
+{
+    return NAN;
+}
+#endif
+
 // ---- Box2D ----
 
 class Box2DScene {
@@ -258,19 +316,22 @@ float Box2DDrift(const SceneSpec& scene, int velocitySweeps, int positionSweeps)
 void PrintSummary(const std::map<std::string, double>& ms)
 {
     const int ours = static_cast<int>(PhysicsTestScenes::GameAccuracy);
-    std::printf("\nms per frame; ratio = ours / Box2D; drift = top box after 10 s, world units (box = 20)\n");
-    std::printf("%-10s %9s %9s %9s %9s %9s %9s | %8s %8s %8s\n", "scene", "solver", "step", "b2d 8/3", "b2d 150",
-                "step/8-3", "step/150", "drift", "b2d 8/3", "b2d 150");
+    std::printf("\nms per frame; ratio = ours through collision / Box2D; drift = top box after 10 s, world units "
+                "(box = 20); coll = through the collision engine (nan when not built)\n");
+    std::printf("%-10s %9s %9s %9s %9s %9s %9s %9s | %8s %8s %8s %8s\n", "scene", "solver", "step", "coll step",
+                "b2d 8/3", "b2d 150", "coll/8-3", "coll/150", "drift", "coll", "b2d 8/3", "b2d 150");
     for (const SceneSpec& scene : Scenes) {
         auto time = [&](const char* kind) {
             const auto found = ms.find(std::string(kind) + "/" + scene.name);
             return found == ms.end() ? NAN : found->second;
         };
         const double step = time("ours_step");
+        const double withCollision = time("ours_collision_step");
         const double usual = time("box2d_8_3");
         const double same = time("box2d_150");
-        std::printf("%-10s %9.3f %9.3f %9.3f %9.3f %9.2f %9.2f | %8.3f %8.3f %8.3f\n", scene.name, time("ours_solver"),
-                    step, usual, same, step / usual, step / same, OursDrift(scene),
+        std::printf("%-10s %9.3f %9.3f %9.3f %9.3f %9.3f %9.2f %9.2f | %8.3f %8.3f %8.3f %8.3f\n", scene.name,
+                    time("ours_solver"), step, withCollision, usual, same, withCollision / usual, withCollision / same,
+                    OursDrift(scene), CollisionDrift(scene),
                     Box2DDrift(scene, UsualVelocitySweeps, UsualPositionSweeps), Box2DDrift(scene, ours, ours));
     }
 }
@@ -285,6 +346,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("ours_solver" + suffix).c_str(), OursSolver, scene)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("ours_step" + suffix).c_str(), OursStep, scene)->Unit(benchmark::kMillisecond);
+#if defined(ZAN_BENCH_COLLISION)
+        benchmark::RegisterBenchmark(("ours_collision_step" + suffix).c_str(), OursCollisionStep, scene)
+            ->Unit(benchmark::kMillisecond);
+#endif
         benchmark::RegisterBenchmark(("box2d_8_3" + suffix).c_str(), Box2DStep, scene, UsualVelocitySweeps,
                                      UsualPositionSweeps)
             ->Unit(benchmark::kMillisecond);
