@@ -577,7 +577,9 @@ void PhysicsEngine::MatchContacts()
 void PhysicsEngine::CorrectPositions()
 {
     const float h = Settings::simulationStep;
-    for (const Core::Ptr<RigidBody>& body : passBodies) {
+    // By index, holding each body: a correction callback may change the engine's lists.
+    for (std::size_t i = 0; i < passBodies.size(); ++i) {
+        const Core::Ptr<RigidBody> body = passBodies[i];
         const float* a = body->GetConstraintAcceleration();
         if (a == nullptr)
             continue;
@@ -710,8 +712,9 @@ bool PhysicsEngine::Load(Core::File& file)
     auto known = [&](const RigidBody* body) {
         return body != nullptr && (body == newStatic.Get() || Contains(table, body));
     };
+    // A body removed after the last pass may still be listed there: pass bodies need only exist.
     for (const Core::Ptr<RigidBody>& body : newPass)
-        ok = ok && known(body.Get());
+        ok = ok && body;
     for (const Core::Ptr<Joint>& joint : newJoints) {
         ok = ok && joint && known(joint->GetBody1()) && known(joint->GetBody2()) &&
              !(joint->GetBody1() == newStatic.Get() && joint->GetBody2() == newStatic.Get());

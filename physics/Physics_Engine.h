@@ -109,8 +109,8 @@ public:
     void Save(Core::File& file) override;
     // Every count is checked against the bytes left and every id, slot and reference against the table:
     // free ids must name distinct empty slots, a body may fill one slot and is never the static body, joints
-    // and pass bodies may only refer to the static body or bodies of the table. On failure the engine and
-    // the process-wide settings are as they were.
+    // may only join the static body and bodies of the table, and no listed joint or pass body is missing.
+    // On failure the engine and the process-wide settings are as they were.
     bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;

@@ -294,6 +294,21 @@ TEST_F(EngineTest, SaveWritesFreeIdsBackToFrontAndLoadRestoresTheWorld)
     EXPECT_EQ(loaded->GetRigidBody(2)->GetPosition(), engine->GetRigidBody(2)->GetPosition());
 }
 
+TEST_F(EngineTest, ABodyRemovedAfterThePositionPassStillSavesAndLoads)
+{
+    const std::uint32_t a = Add();
+    Add();
+    addContacts = [&](PhysicsEngine& target) { target.AddContact(a, 0, ContactAt(0.5f)); };
+    engine->PostCollisionUpdate(0.02f);
+    ASSERT_EQ(engine->GetPassBodies().size(), 2u);
+    engine->RemoveRigidBody(a);
+    const std::vector<std::uint8_t> bytes = StreamOf(engine.Get());
+    Core::Ptr<PhysicsEngine> loaded = ReadFrom<PhysicsEngine>(bytes);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetPassBodies().size(), 2u);
+    EXPECT_EQ(loaded->AddRigidBody(Body()), a);
+}
+
 TEST_F(EngineTest, ForgedRecordsFailWithoutChangingTheWorldOrTheSettings)
 {
     Core::Ptr<RigidBody> world = Body(0.0f);
@@ -365,7 +380,7 @@ TEST_F(EngineTest, ForgedRecordsFailWithoutChangingTheWorldOrTheSettings)
          [&](Parts& p) {
              p.slots = {first.Get(), world.Get()};
          }},
-        {"a pass body from elsewhere", [&](Parts& p) { p.pass = {stranger.Get()}; }},
+        {"a null pass body", [](Parts& p) { p.pass = {nullptr}; }},
         {"a joint on a body from elsewhere", [&](Parts& p) { p.joints = {strangeJoint.Get()}; }},
         {"a joint with the world on both sides", [&](Parts& p) { p.joints = {worldJoint.Get()}; }},
         {"a null joint", [](Parts& p) { p.joints = {nullptr}; }},

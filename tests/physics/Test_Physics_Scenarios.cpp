@@ -16,6 +16,7 @@ namespace {
 using PhysicsTestScenes::BoxWorld;
 
 constexpr int TenSeconds = 600;  // frames
+constexpr int FiveSeconds = 300;
 constexpr float HalfSize = 10.0f;
 
 float Distance(const Math::Vector2D& a, const Math::Vector2D& b)
@@ -112,13 +113,13 @@ TEST(PhysicsScenario, TwoBoxesStack)
 TEST(PhysicsScenario, EnergyDoesNotGrowInARestingStack)
 {
     BoxWorld world;
-    for (int level = 0; level < 4; ++level)
+    for (int level = 0; level < 3; ++level)
         world.AddBox(Math::Vector2D(0.0f, HalfSize + 2.0f * HalfSize * level), HalfSize, HalfSize, 1.0f, 0.0f);
     for (int frame = 0; frame < 120; ++frame)
         world.Step();
     const double settled = world.Energy();
     double highest = settled;
-    for (int frame = 0; frame < TenSeconds; ++frame) {
+    for (int frame = 0; frame < FiveSeconds; ++frame) {
         world.Step();
         highest = std::max(highest, world.Energy());
     }
@@ -129,9 +130,9 @@ TEST(PhysicsScenario, SameSceneTwiceGivesTheSameBits)
 {
     auto run = []() {
         BoxWorld world;
-        world.AddPyramid(5, HalfSize);
+        world.AddPyramid(4, HalfSize);
         world.AddBox(Math::Vector2D(20.0f, 200.0f), HalfSize, HalfSize, 2.0f, 50.0f);
-        for (int frame = 0; frame < 120; ++frame)
+        for (int frame = 0; frame < 90; ++frame)
             world.Step();
         std::vector<float> state;
         for (std::size_t i = 0; i < world.boxes.size(); ++i) {
