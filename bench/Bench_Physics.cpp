@@ -45,16 +45,16 @@ constexpr int DriftFrames = 600;        // 10 simulated seconds
 constexpr int UsualVelocitySweeps = 8;  // Box2D's usual iterations
 constexpr int UsualPositionSweeps = 3;
 
-struct SceneSpec {
+struct SceneLayout {
     const char* name;
     bool pyramid;
     int size;  // boxes in the row, or rows of the pyramid
 };
 
-const SceneSpec Scenes[] = {
+const SceneLayout Scenes[] = {
     {"row50", false, 50}, {"row200", false, 200}, {"row600", false, 600}, {"pyramid20", true, 20}};
 
-void Build(BoxWorld& world, const SceneSpec& scene)
+void Build(BoxWorld& world, const SceneLayout& scene)
 {
     if (scene.pyramid)
         world.AddPyramid(scene.size, HalfSize);
@@ -134,7 +134,7 @@ private:
     Physics2D::ConstraintSolver solver;
 };
 
-void OursSolver(benchmark::State& state, const SceneSpec& scene)
+void OursSolver(benchmark::State& state, const SceneLayout& scene)
 {
     BoxWorld world;
     Build(world, scene);
@@ -150,7 +150,7 @@ void OursSolver(benchmark::State& state, const SceneSpec& scene)
     state.counters["bodies"] = static_cast<double>(world.boxes.size());
 }
 
-void OursStep(benchmark::State& state, const SceneSpec& scene)
+void OursStep(benchmark::State& state, const SceneLayout& scene)
 {
     BoxWorld world;
     Build(world, scene);
@@ -166,7 +166,7 @@ void OursStep(benchmark::State& state, const SceneSpec& scene)
 
 #if defined(ZAN_BENCH_COLLISION)
 // A floor segment and the scene's boxes in one collision layer whose grid covers them.
-std::unique_ptr<PhysicsCollisionScene::Scene> BuildWithCollision(const SceneSpec& scene)
+std::unique_ptr<PhysicsCollisionScene::Scene> BuildWithCollision(const SceneLayout& scene)
 {
     BoxWorld layout;
     Build(layout, scene);
@@ -186,7 +186,7 @@ std::unique_ptr<PhysicsCollisionScene::Scene> BuildWithCollision(const SceneSpec
     return world;
 }
 
-void OursCollisionStep(benchmark::State& state, const SceneSpec& scene)
+void OursCollisionStep(benchmark::State& state, const SceneLayout& scene)
 {
     std::unique_ptr<PhysicsCollisionScene::Scene> world = BuildWithCollision(scene);
     for (int frame = 0; frame < WarmUpFrames; ++frame)
@@ -199,7 +199,7 @@ void OursCollisionStep(benchmark::State& state, const SceneSpec& scene)
     state.counters["new contacts"] = static_cast<double>(world->contactsMade);
 }
 
-float CollisionDrift(const SceneSpec& scene)
+float CollisionDrift(const SceneLayout& scene)
 {
     std::unique_ptr<PhysicsCollisionScene::Scene> world = BuildWithCollision(scene);
     const auto& table = world->physics->GetBodyTable();
@@ -209,7 +209,7 @@ float CollisionDrift(const SceneSpec& scene)
     return (table.back()->GetPosition() - start).Length();
 }
 #else
-float CollisionDrift(const SceneSpec&)
+float CollisionDrift(const SceneLayout&)
 {
     return NAN;
 }
@@ -219,7 +219,7 @@ float CollisionDrift(const SceneSpec&)
 
 class Box2DScene {
 public:
-    explicit Box2DScene(const SceneSpec& scene)
+    explicit Box2DScene(const SceneLayout& scene)
         : world(b2Vec2(0.0f, -PhysicsTestScenes::Gravity * PhysicsTestScenes::GameScale / UnitsPerMetre))
     {
         world.SetAllowSleeping(false);  // ours never sleeps: time the same work
@@ -266,7 +266,7 @@ public:
     std::vector<b2Body*> boxes;
 };
 
-void Box2DStep(benchmark::State& state, const SceneSpec& scene, int velocitySweeps, int positionSweeps)
+void Box2DStep(benchmark::State& state, const SceneLayout& scene, int velocitySweeps, int positionSweeps)
 {
     Box2DScene box2d(scene);
     for (int frame = 0; frame < WarmUpFrames; ++frame)
@@ -294,7 +294,7 @@ public:
     std::map<std::string, double> milliseconds;
 };
 
-float OursDrift(const SceneSpec& scene)
+float OursDrift(const SceneLayout& scene)
 {
     BoxWorld world;
     Build(world, scene);
@@ -304,7 +304,7 @@ float OursDrift(const SceneSpec& scene)
     return (TopPosition(world) - start).Length();
 }
 
-float Box2DDrift(const SceneSpec& scene, int velocitySweeps, int positionSweeps)
+float Box2DDrift(const SceneLayout& scene, int velocitySweeps, int positionSweeps)
 {
     Box2DScene box2d(scene);
     const Math::Vector2D start = box2d.TopPosition();
@@ -320,7 +320,7 @@ void PrintSummary(const std::map<std::string, double>& ms)
                 "(box = 20); coll = through the collision engine (nan when not built)\n");
     std::printf("%-10s %9s %9s %9s %9s %9s %9s %9s | %8s %8s %8s %8s\n", "scene", "solver", "step", "coll step",
                 "b2d 8/3", "b2d 150", "coll/8-3", "coll/150", "drift", "coll", "b2d 8/3", "b2d 150");
-    for (const SceneSpec& scene : Scenes) {
+    for (const SceneLayout& scene : Scenes) {
         auto time = [&](const char* kind) {
             const auto found = ms.find(std::string(kind) + "/" + scene.name);
             return found == ms.end() ? NAN : found->second;
@@ -341,7 +341,7 @@ void PrintSummary(const std::map<std::string, double>& ms)
 int main(int argc, char** argv)
 {
     const int ours = static_cast<int>(PhysicsTestScenes::GameAccuracy);
-    for (const SceneSpec& scene : Scenes) {
+    for (const SceneLayout& scene : Scenes) {
         const std::string suffix = std::string("/") + scene.name;
         benchmark::RegisterBenchmark(("ours_solver" + suffix).c_str(), OursSolver, scene)
             ->Unit(benchmark::kMillisecond);
