@@ -271,6 +271,31 @@ TEST_F(JointTest, EveryKindRoundTripsBitForBitAndCarriesThePassFlag)
     }
 }
 
+TEST_F(JointTest, ContactRecordFieldsSitWhereStoredGamesHaveThem)
+{
+    Contact contact(Math::Vector2D(1.0f, 2.0f), Math::Vector2D(0.0f, 2.0f), Math::Vector2D(3.0f, 4.0f),
+                    Math::Vector2D(5.0f, 6.0f), 0.25f, 0.3f, 0.5f, true);
+    Core::MemoryFile file;
+    contact.Save(file);
+    const std::vector<std::uint8_t> bytes = BytesOf(file);
+    // Joint part: kind, row count, active row count, active, factor, pass flag, contact flag, two null bodies.
+    ASSERT_EQ(bytes.size(), 21u + 10 * 8 + 2 * 4 + 8 * 8 + 3 * 4 + 1);
+    EXPECT_EQ(U32At(bytes, 0), 7u);
+    EXPECT_EQ(U32At(bytes, 4), 2u);
+    EXPECT_EQ(bytes[12], 1u);
+    EXPECT_EQ(bytes[18], 1u);
+    EXPECT_EQ(FloatAt(bytes, 21), 1.0f);   // point
+    EXPECT_EQ(FloatAt(bytes, 33), 1.0f);   // normal, normalized
+    EXPECT_EQ(FloatAt(bytes, 37), -1.0f);  // tangent x
+    EXPECT_EQ(FloatAt(bytes, 45), 3.0f);   // reference position 1
+    EXPECT_EQ(FloatAt(bytes, 53), 5.0f);   // reference position 2
+    const std::size_t tail = bytes.size() - 13;
+    EXPECT_EQ(FloatAt(bytes, tail), 0.25f);
+    EXPECT_EQ(FloatAt(bytes, tail + 4), 0.3f);
+    EXPECT_EQ(FloatAt(bytes, tail + 8), 0.5f);
+    EXPECT_EQ(bytes.back(), 1u);
+}
+
 TEST_F(JointTest, StoredRowCountsBeyondTheKindAreRejectedAndFewerNeverWritePastThem)
 {
     Physics2D::JointNail nail(Math::Vector2D(), 0.5f);

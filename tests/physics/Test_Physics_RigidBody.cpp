@@ -198,6 +198,30 @@ TEST_F(RigidBodyTest, SaveLoadIsBitExactAndForcesKeepActingAfterwards)
     EXPECT_EQ(later->GetBody(), loaded.Get());
 }
 
+TEST_F(RigidBodyTest, RecordFieldsSitWhereStoredGamesHaveThem)
+{
+    Core::Ptr<RigidBody> body(
+        new RigidBody(MassProperties(2.0f, 4.0f, Math::Vector2D(0.5f, -0.5f)), 7, nullptr, nullptr, nullptr));
+    body->SetPosition(Math::Vector2D(3.0f, -6.0f));
+    body->SetVelocity(Math::Vector2D(1.5f, 2.5f));
+    Settings::maximumAngularSpeed = 4.5f;
+    Core::MemoryFile file;
+    body->Save(file);
+    const std::vector<std::uint8_t> bytes = BytesOf(file);
+    const struct {
+        std::size_t offset;
+        float value;
+    } fields[] = {{0, 2.0f},   {4, 0.5f},    {8, 4.0f},   {12, 0.25f},  {16, 0.5f}, {20, -0.5f},
+                  {44, 1.5f},  {48, 2.5f},   {56, 3.0f},  {60, -6.0f},  {68, 1.0f}, {104, 1.0f},
+                  {112, 2.5f}, {124, -5.5f}, {176, 3.0f}, {180, -6.0f}, {184, 4.5f}};  // translation p - R c
+    for (const auto& field : fields)
+        EXPECT_EQ(FloatAt(bytes, field.offset), field.value) << "offset " << field.offset;
+    EXPECT_EQ(U32At(bytes, 24), 0u);   // no free force indices
+    EXPECT_EQ(U32At(bytes, 28), 0u);   // no force slots
+    EXPECT_EQ(U32At(bytes, 188), 7u);  // integrator kind
+    EXPECT_EQ(bytes[192], 1u);         // the velocity integrator's reference follows
+}
+
 TEST_F(RigidBodyTest, LoadRejectsIntegratorsThatCannotServeTheBody)
 {
     // The tail of a body record (everything after the integrator kind) with the given integrator references.
