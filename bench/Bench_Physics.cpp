@@ -316,10 +316,11 @@ float Box2DDrift(const SceneLayout& scene, int velocitySweeps, int positionSweep
 void PrintSummary(const std::map<std::string, double>& ms)
 {
     const int ours = static_cast<int>(PhysicsTestScenes::GameAccuracy);
-    std::printf("\nms per frame; ratio = ours through collision / Box2D; drift = top box after 10 s, world units "
-                "(box = 20); coll = through the collision engine (nan when not built)\n");
+    std::printf("\nms per frame; ratio = our whole frame (through the collision engine when built, else with "
+                "geometric contacts) / Box2D;\ndrift = top box after 10 s in world units (a box is 20); coll = "
+                "through the collision engine (nan when not built)\n");
     std::printf("%-10s %9s %9s %9s %9s %9s %9s %9s | %8s %8s %8s %8s\n", "scene", "solver", "step", "coll step",
-                "b2d 8/3", "b2d 150", "coll/8-3", "coll/150", "drift", "coll", "b2d 8/3", "b2d 150");
+                "b2d 8/3", "b2d 150", "ratio 8/3", "ratio 150", "drift", "coll", "b2d 8/3", "b2d 150");
     for (const SceneLayout& scene : Scenes) {
         auto time = [&](const char* kind) {
             const auto found = ms.find(std::string(kind) + "/" + scene.name);
@@ -329,8 +330,10 @@ void PrintSummary(const std::map<std::string, double>& ms)
         const double withCollision = time("ours_collision_step");
         const double usual = time("box2d_8_3");
         const double same = time("box2d_150");
+        // The frame through the collision engine when it is built, else the frame with geometric contacts.
+        const double whole = std::isnan(withCollision) ? step : withCollision;
         std::printf("%-10s %9.3f %9.3f %9.3f %9.3f %9.3f %9.2f %9.2f | %8.3f %8.3f %8.3f %8.3f\n", scene.name,
-                    time("ours_solver"), step, withCollision, usual, same, withCollision / usual, withCollision / same,
+                    time("ours_solver"), step, withCollision, usual, same, whole / usual, whole / same,
                     OursDrift(scene), CollisionDrift(scene),
                     Box2DDrift(scene, UsualVelocitySweeps, UsualPositionSweeps), Box2DDrift(scene, ours, ours));
     }
