@@ -1,0 +1,148 @@
+// The tests of a dynamic object against the static geometry of its layer: the plain tests at the previous
+// pose (objects that did not move but are tested while idle) and the swept tests of moving objects. Each call
+// fills at most one static contact record of the object, which collects up to four points from all of the
+// object's shapes; once it is full, newer points overwrite the last slots.
+
+#include "collision/Collision_DynamicObject.h"
+
+#include "collision/Collision_Frame.h"
+#include "collision/Collision_StaticCollisionCircle.h"
+#include "collision/Collision_StaticCollisionLineSegment.h"
+
+#include <algorithm>
+
+namespace Collision2D {
+
+namespace {
+
+constexpr int ClassifyCrossing = 0;
+constexpr int ClassifyCollinearOverlap = 19;
+constexpr int ClassifyTangent = 13;
+constexpr int ClassifyOneCrossing = 14;
+constexpr int ClassifyTwoCrossings = 15;
+constexpr int ClassifyInnerTangent = 27;
+constexpr int ClassifyOuterTangent = 28;
+
+enum class OwnShape { LineSegment, Circle };
+
+// Adds count (1 or 2) points into the last slots below the new, saturated point count.
+void AddPoints(ShapeContact& record, const Math::Vector2D* points, int count, const Math::Vector2D& normal,
+               OwnShape own, std::int32_t ownUserId)
+{
+    const int newCount = std::min(record.numberOfIntersectedPoints + count, ShapeContact::MaxPoints);
+    for (int j = 0; j < count; ++j) {
+        const int slot = newCount - count + j;
+        record.contactPoint[slot] = points[j];
+        record.normal[slot] = normal;
+        if (own == OwnShape::LineSegment)
+            record.myLineSegmentUserId[slot] = ownUserId;
+        else
+            record.myCircleUserId[slot] = ownUserId;
+    }
+    record.numberOfIntersectedPoints = newCount;
+    record.penetrationDistance = 0.0f;
+}
+
+// Points a segment or circle classification against a circle adds: 13 and 14 one, 15 two.
+int CirclePointCount(int result)
+{
+    if (result == ClassifyTangent || result == ClassifyOneCrossing)
+        return 1;
+    return result == ClassifyTwoCrossings ? 2 : 0;
+}
+
+Math::Vector2D UnitDirection(const Math::LineSegment2D& segment)
+{
+    Math::Vector2D d = segment.GetDirection();
+    d.Normalize();
+    return d;
+}
+
+Math::Vector2D LeftNormal(const Math::Vector2D& d)
+{
+    return Math::Vector2D(-d.y, d.x);
+}
+
+}  // namespace
+
+void DynamicObject::TestStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId)
+{
+    const Math::LineSegment2D* fixed = segment.GetShape();
+    if (currentFrame == nullptr || fixed == nullptr)
+        return;
+    LNS_C& record = collisionResults.CurrentLineSegmentContact();
+    const Math::Vector2D normal = LeftNormal(UnitDirection(*fixed));
+    bool added = false;
+    for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
+        Math::Vector2D point;
+        Math::LineSegment2D overlap;
+        const int result = oldLineSegments[i].ClassifyToLineSegment(*fixed, point, overlap);
+        const std::int32_t ownUserId = currentFrame->GetLineSegment(i).userId;
+        if (result == ClassifyCrossing) {
+            AddPoints(record, &point, 1, normal, OwnShape::LineSegment, ownUserId);
+            added = true;
+        } else if (result == ClassifyCollinearOverlap) {
+            const Math::Vector2D ends[2] = {overlap.GetPointA(), overlap.GetPointB()};
+            AddPoints(record, ends, 2, normal, OwnShape::LineSegment, ownUserId);
+            added = true;
+        }
+    }
+    for (std::size_t i = 0; i < currentFrame->GetCircleCount(); ++i) {
+        Math::Vector2D points[2];
+        const int count = CirclePointCount(oldCircles[i].ClassifyToLineSegment(*fixed, points));
+        if (count > 0) {
+            AddPoints(record, points, count, normal, OwnShape::Circle, currentFrame->GetCircle(i).userId);
+            added = true;
+        }
+    }
+    if (!added)
+        return;
+    record.id = static_cast<std::int32_t>(segment.GetPackedId(layerId));
+    record.contactPosition = oldPosition;
+    record.contactOrientation = oldOrientation;
+    record.userId = segment.GetUserId();
+    record.owner = segment.GetOwner();
+    collisionResults.CommitLNS_C();
+}
+
+void DynamicObject::TestStaticCircle(const StaticCollisionCircle& circle, const std::uint8_t& layerId)
+{
+    const Math::Circle2D* fixed = circle.GetShape();
+    if (currentFrame == nullptr || fixed == nullptr)
+        return;
+    CIR_C& record = collisionResults.CurrentCircleContact();
+    bool added = false;
+    for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
+        Math::Vector2D points[2];
+        const int count = CirclePointCount(oldLineSegments[i].ClassifyToCircle(*fixed, points));
+        if (count > 0) {
+            const Math::Vector2D d = UnitDirection(oldLineSegments[i]);
+            AddPoints(record, points, count, Math::Vector2D(d.y, -d.x), OwnShape::LineSegment,
+                      currentFrame->GetLineSegment(i).userId);
+            added = true;
+        }
+    }
+    for (std::size_t i = 0; i < currentFrame->GetCircleCount(); ++i) {
+        Math::Vector2D points[2];
+        const int result = oldCircles[i].ClassifyToCircle(*fixed, points);
+        const int count = (result == ClassifyInnerTangent || result == ClassifyOuterTangent) ? 1
+                          : result == ClassifyTwoCrossings                                   ? 2
+                                                                                             : 0;
+        if (count > 0) {
+            Math::Vector2D normal = oldCircles[i].GetCenter() - fixed->GetCenter();
+            normal.Normalize();
+            AddPoints(record, points, count, normal, OwnShape::Circle, currentFrame->GetCircle(i).userId);
+            added = true;
+        }
+    }
+    if (!added)
+        return;
+    record.id = static_cast<std::int32_t>(circle.GetPackedId(layerId));
+    record.contactPosition = oldPosition;
+    record.contactOrientation = oldOrientation;
+    record.userId = circle.GetUserId();
+    record.owner = circle.GetOwner();
+    collisionResults.CommitCIR_C();
+}
+
+}  // namespace Collision2D
