@@ -124,6 +124,41 @@ public:
     void TestStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId);
     void TestStaticCircle(const StaticCollisionCircle& circle, const std::uint8_t& layerId);
 
+    // Pair tests, called on the pair's owner (the object that moved, else the one tested while idle) with its
+    // partner of the same layer. Both objects' results receive one record each, or neither does.
+    // TestObjectPair tests the shapes (both of collision type 1): interpolated over the larger number of
+    // sub-steps when either moved, plainly at the previous pose when neither did and this one is tested while
+    // idle. SweptRectangleTest steps the two bounding rectangles and records the first overlap.
+    void TestObjectPair(DynamicObject& partner, const std::uint8_t& layerId);
+    void SweptRectangleTest(DynamicObject& partner, const std::uint8_t& layerId);
+
+    // The plain shape tests at the previous pose: each touching pair of shapes writes one inner record into
+    // both objects' current sprite contact. True when anything was written.
+    bool TestSegmentsAgainstSegments(DynamicObject& partner);
+    bool TestSegmentsAgainstCircles(DynamicObject& partner);
+    bool TestCirclesAgainstSegments(DynamicObject& partner);
+    bool TestCirclesAgainstCircles(DynamicObject& partner);
+
+    // The interpolated shape tests of sub-step k (1-based, as a float) of step size s. The contact fractions
+    // (of the sub-step; 2 means none) are shared by the calls of one sub-step; the hit flags are only set.
+    // Two-sided (both objects move): d is the sub-step count used to carry points to the end of the frame.
+    void SweepSegmentsAgainstSegments(DynamicObject& partner, float s, float k, float& fractionA, float& fractionB,
+                                      const std::int32_t& d, std::uint8_t& hitA, std::uint8_t& hitB);
+    void SweepSegmentsAgainstCircles(DynamicObject& partner, float s, float k, float& fractionA, float& fractionB,
+                                     const std::int32_t& d, std::uint8_t& hitA, std::uint8_t& hitB);
+    void SweepCirclesAgainstCircles(DynamicObject& partner, float s, float k, float& fractionA, float& fractionB,
+                                    std::uint8_t& hitA, std::uint8_t& hitB);
+    // One-sided (the partner rests): true when this object hit.
+    bool SweepSegmentsAgainstRestingSegments(DynamicObject& partner, float s, float k, float& fraction);
+    bool SweepSegmentsAgainstRestingCircles(DynamicObject& partner, float s, float k, float& fraction);
+    bool SweepCirclesAgainstRestingSegments(DynamicObject& partner, float s, float k, float& fraction);
+    bool SweepCirclesAgainstRestingCircles(DynamicObject& partner, float s, float k, float& fraction);
+
+    // The interpolated tests of this moving object against one static shape, stepped over its own sub-steps.
+    // A static segment is one-sided: only motion towards the side of its left normal is reported.
+    void SweepStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId);
+    void SweepStaticCircle(const StaticCollisionCircle& circle, const std::uint8_t& layerId);
+
     // Queries.
     [[nodiscard]] Math::Vector2D GetCurrentHotSpot(std::uint8_t index) const;
     [[nodiscard]] ZanRect GetCurrentBoundingRectangle() const { return currentBoundingRectangle; }
@@ -171,6 +206,25 @@ public:
     // On success the engine-wide maximum interpolation value takes the stored one; the object has no actor
     // until Relink.
     [[nodiscard]] bool Load(Core::File& file);
+
+    // The shapes of sub-step k (1-based) of step size s: at its start (the previous-pose world shape for k = 1)
+    // and at its end. The end shapes are also kept in the step buffers.
+    [[nodiscard]] Math::LineSegment2D LineSegmentAtStepStart(std::size_t i, std::int32_t k, float s) const;
+    [[nodiscard]] Math::Circle2D CircleAtStepStart(std::size_t i, std::int32_t k, float s) const;
+    Math::LineSegment2D PlaceLineSegmentAtStepEnd(std::size_t i, std::int32_t k, float s);
+    Math::Circle2D PlaceCircleAtStepEnd(std::size_t i, std::int32_t k, float s);
+    // The local origin at the end of sub-step k, kept in interpolatedPosition.
+    Math::Vector2D PlaceOriginAtStepEnd(std::int32_t k, float s);
+    [[nodiscard]] std::size_t FrameLineSegmentCount() const;
+    [[nodiscard]] std::size_t FrameCircleCount() const;
+    [[nodiscard]] std::int32_t LineSegmentUserId(std::size_t i) const;
+    [[nodiscard]] std::int32_t CircleUserId(std::size_t i) const;
+    [[nodiscard]] const Math::LineSegment2D& LocalLineSegment(std::size_t i) const { return *frameLineSegments[i]; }
+    [[nodiscard]] const Math::Circle2D& LocalCircle(std::size_t i) const { return *frameCircles[i]; }
+    [[nodiscard]] CollisionObjectId PackedId(std::uint8_t layerId) const
+    {
+        return PackObjectId(static_cast<std::uint32_t>(layerIndex + DynamicObjectBase), layerId, zCollision);
+    }
 
 private:
     struct PoseMatrix {

@@ -8,6 +8,7 @@
 #include "collision/Collision_Frame.h"
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
+#include "collision/Collision_SweepProcedures.h"
 
 #include <algorithm>
 
@@ -63,7 +64,157 @@ Math::Vector2D LeftNormal(const Math::Vector2D& d)
     return Math::Vector2D(-d.y, d.x);
 }
 
+// The static record of a swept test: the points of the earliest contact fraction of the sub-step, up to four.
+class StaticSink : public ContactSink {
+public:
+    StaticSink(ShapeContact& staticRecord, float thickness) : ContactSink(thickness), record(staticRecord) {}
+
+    void SetHit() override { found = true; }
+
+    void Record(float f, const SweepContact& contact) override
+    {
+        found = true;
+        if (best > f) {
+            best = f;
+            record.numberOfIntersectedPoints = 0;
+            Write(contact);
+        } else if (best == f) {
+            Write(contact);
+        }
+    }
+
+    void RecordTouching(const SweepContact& contact) override
+    {
+        found = true;
+        if (best > 1.0f) {
+            best = 1.0f;
+            record.numberOfIntersectedPoints = 0;
+        }
+        Write(contact);
+    }
+
+    bool found = false;
+    bool wrote = false;
+    float best = 2.0f;  // contact fraction of the recorded points; 2 means none
+
+private:
+    void Write(const SweepContact& contact)
+    {
+        AddPoints(record, contact.points, contact.count, contact.normals[0],
+                  contact.ownIsSegment ? OwnShape::LineSegment : OwnShape::Circle, contact.ownUserId);
+        for (int j = 0; j < contact.count; ++j)
+            record.normal[record.numberOfIntersectedPoints - contact.count + j] = contact.normals[j];
+        record.penetrationDistance = std::max(contact.penetration, 0.0f);
+        wrote = true;
+    }
+
+    ShapeContact& record;
+};
+
+SweepContact StaticContact(bool ownIsSegment, std::int32_t ownUserId, bool fixedIsSegment, std::uint32_t fixedUserId)
+{
+    SweepContact contact;
+    contact.ownIsSegment = ownIsSegment;
+    contact.fixedIsSegment = fixedIsSegment;
+    contact.ownUserId = ownUserId;
+    contact.fixedUserId = fixedUserId;
+    return contact;
+}
+
 }  // namespace
+
+void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId)
+{
+    const Math::LineSegment2D* fixed = segment.GetShape();
+    if (currentFrame == nullptr || fixed == nullptr)
+        return;
+    LNS_C& record = collisionResults.CurrentLineSegmentContact();
+    StaticSink sink(record, collisionThickness);
+    const std::int32_t d = interpolationSteps;
+    const float s = 1.0f / static_cast<float>(d);
+    std::int32_t k = 1;
+    bool tested = false;
+    for (; k <= d; ++k) {
+        Mover mover;
+        mover.object = this;
+        mover.s = s;
+        mover.k = k;
+        mover.d = d;
+        mover.J = GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
+        mover.o1 = PlaceOriginAtStepEnd(k, s);
+        for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
+            const Math::LineSegment2D start = LineSegmentAtStepStart(i, k, s);
+            const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, k, s);
+            const Math::LineSegment2D& local = LocalLineSegment(i);
+            SweepSegmentSegment(mover, start, end, GetInterpolatedPoint(local.GetPointA(), 1.0f),
+                                GetInterpolatedPoint(local.GetPointB(), 1.0f), *fixed,
+                                StaticContact(true, LineSegmentUserId(i), true, segment.GetUserId()), sink, tested);
+        }
+        for (std::size_t i = 0; i < currentFrame->GetCircleCount(); ++i) {
+            const Math::Circle2D start = CircleAtStepStart(i, k, s);
+            const Math::Circle2D end = PlaceCircleAtStepEnd(i, k, s);
+            SweepCircleSegment(mover, start.GetCenter(), end.GetCenter(), end.GetRadius(),
+                               GetInterpolatedPoint(LocalCircle(i).GetCenter(), 1.0f), *fixed,
+                               StaticContact(false, CircleUserId(i), true, segment.GetUserId()), sink, tested);
+        }
+        if (sink.found)
+            break;
+    }
+    if (!sink.found || !sink.wrote)
+        return;
+    const float tc = static_cast<float>(k - 1) * s + s * std::min(sink.best, 1.0f);
+    record.id = static_cast<std::int32_t>(segment.GetPackedId(layerId));
+    record.contactPosition = GetInterpolatedPoint(Math::Vector2D(), tc);
+    record.contactOrientation = oldOrientation + deltaOrientation * tc;
+    record.userId = segment.GetUserId();
+    record.owner = segment.GetOwner();
+    collisionResults.CommitLNS_C();
+}
+
+void DynamicObject::SweepStaticCircle(const StaticCollisionCircle& circle, const std::uint8_t& layerId)
+{
+    const Math::Circle2D* fixed = circle.GetShape();
+    if (currentFrame == nullptr || fixed == nullptr)
+        return;
+    CIR_C& record = collisionResults.CurrentCircleContact();
+    StaticSink sink(record, collisionThickness);
+    const std::int32_t d = interpolationSteps;
+    const float s = 1.0f / static_cast<float>(d);
+    std::int32_t k = 1;
+    bool tested = false;
+    for (; k <= d; ++k) {
+        Mover mover;
+        mover.object = this;
+        mover.s = s;
+        mover.k = k;
+        mover.d = d;
+        mover.J = GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
+        mover.o1 = PlaceOriginAtStepEnd(k, s);
+        for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
+            const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, k, s);
+            SweepSegmentCircle(mover, end, *fixed, StaticContact(true, LineSegmentUserId(i), false, circle.GetUserId()),
+                               sink, tested);
+        }
+        for (std::size_t i = 0; i < currentFrame->GetCircleCount(); ++i) {
+            const Math::Circle2D start = CircleAtStepStart(i, k, s);
+            const Math::Circle2D end = PlaceCircleAtStepEnd(i, k, s);
+            SweepCircleCircle(start.GetCenter(), end.GetCenter(), end.GetRadius(), *fixed,
+                              GetInterpolatedPoint(LocalCircle(i).GetCenter(), 1.0f), oldCircles[i].GetCenter(),
+                              StaticContact(false, CircleUserId(i), false, circle.GetUserId()), sink, tested);
+        }
+        if (sink.found)
+            break;
+    }
+    if (!sink.found || !sink.wrote)
+        return;
+    const float tc = static_cast<float>(k - 1) * s + s * std::min(sink.best, 1.0f);
+    record.id = static_cast<std::int32_t>(circle.GetPackedId(layerId));
+    record.contactPosition = GetInterpolatedPoint(Math::Vector2D(), tc);
+    record.contactOrientation = oldOrientation + deltaOrientation * tc;
+    record.userId = circle.GetUserId();
+    record.owner = circle.GetOwner();
+    collisionResults.CommitCIR_C();
+}
 
 void DynamicObject::TestStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId)
 {
