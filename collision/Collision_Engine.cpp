@@ -19,6 +19,8 @@ constexpr std::uint32_t MinLayerBytes = 4 * 4 + 4 * 8 + 2 + 24 + 28 + 88;
 
 }  // namespace
 
+CollisionEngine::CollisionEngine() = default;
+
 CollisionEngine::~CollisionEngine()
 {
     Clear();

@@ -41,7 +41,7 @@ class CollisionEngine : public Core::Base {
 public:
     static constexpr std::int32_t MaxLayers = 256;
 
-    CollisionEngine() = default;
+    CollisionEngine();
     ~CollisionEngine() override;
     CollisionEngine(const CollisionEngine&) = delete;
     CollisionEngine& operator=(const CollisionEngine&) = delete;

@@ -1,18 +1,22 @@
-// Feeds arbitrary bytes to the loaders of the collision records. The first byte picks the record kind; the
-// rest is the stored record (tests/collision/Test_Collision_FuzzSeeds.cpp writes the seeds). A loaded record
-// is saved again and, where it can run, used once, so a load that accepted bad data shows up here.
+// Feeds arbitrary bytes to the loaders of the collision records, the engine and the tile-map file parser. The
+// first byte picks the kind; the rest is the stored record or the file (tests/collision/Test_Collision_FuzzSeeds.cpp
+// writes the seeds). A loaded record is saved again and, where it can run, used once, so a load that accepted bad data
+// shows up here.
 
 #include "collision/Collision_Actor.h"
 #include "collision/Collision_DynamicObject.h"
+#include "collision/Collision_Engine.h"
 #include "collision/Collision_Grid.h"
 #include "collision/Collision_ObjectId.h"
 #include "collision/Collision_Results.h"
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
+#include "collision/Collision_TileMap.h"
 #include "core/Core_MemoryFile.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,9 @@ enum RecordKind : std::uint8_t {
     GridRecord,
     StaticCircleRecord,
     StaticLineSegmentRecord,
+    EngineRecord,
+    TileMapFile,
+    TileMapRecord,
     RecordKindCount
 };
 
@@ -96,6 +103,35 @@ void LoadOne(RecordKind kind, Core::File& file)
             SaveAgain(segment);
         break;
     }
+    case EngineRecord: {
+        Collision2D::CollisionEngine engine;
+        if (engine.Load(file)) {
+            SaveAgain(engine);
+            // A loaded engine runs a pass; its objects have no actor until relinked, its tile maps do.
+            engine.Update(1.0f / 60.0f);
+        }
+        break;
+    }
+    case TileMapFile: {
+        std::vector<std::uint8_t> text(static_cast<std::size_t>(file.GetBytesRemaining()));
+        if (!text.empty())
+            file.Read(text.data(), text.size());
+        Collision2D::TileMap map;
+        if (map.ParseInformation(text.data(), text.size())) {
+            SaveAgain(map);
+            map.Update(0.5f);
+        }
+        break;
+    }
+    case TileMapRecord: {
+        Collision2D::TileMap map;
+        if (map.Load(file)) {
+            SaveAgain(map);
+            map.Update(0.5f);
+            (void)map.GetNeighbourCellId(Math::Vector2D(40.0f, 40.0f), 5);
+        }
+        break;
+    }
     default:
         break;
     }
@@ -114,5 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Collision2D::SetMaximumInterpolationValue(Collision2D::DefaultMaximumInterpolationValue);
     Collision2D::StaticCollisionCircle::ResetIdCounter();
     Collision2D::StaticCollisionLineSegment::ResetIdCounter();
+    Collision2D::TileMap::ResetIdCounter();
+    Collision2D::SetLayerIdCounter(0);
     return 0;
 }
