@@ -191,6 +191,7 @@ DynamicObject::PoseMatrix DynamicObject::WorldTransform(const Math::Vector2D& p,
 
 void DynamicObject::ResetMotion()
 {
+    MotionChanged();
     oldPosition = position;
     oldOrientation = orientation;
     if (currentFrame != nullptr)
@@ -211,6 +212,7 @@ void DynamicObject::FrameUpdate()
     if (currentFrame == nullptr)
         return;
     collisionResults.Reset();
+    MotionChanged();
 
     moved = (oldPosition != position || oldOrientation != orientation) ? 1 : 0;
     deltaPosition = position - oldPosition;
@@ -254,6 +256,14 @@ void DynamicObject::ApplyPose()
     TransformRectangle(boundingRectangle, currentBoundingRectangle, position.x, position.y, orientation);
     UniteRectangles(oldBoundingRectangle, currentBoundingRectangle, sweptBoundingRectangle);
 
+    float radius = 0.0f;
+    for (std::size_t i = 0; i < segments; ++i)
+        radius =
+            std::max({radius, frameLineSegments[i]->GetPointA().Length(), frameLineSegments[i]->GetPointB().Length()});
+    for (std::size_t i = 0; i < circles; ++i)
+        radius = std::max(radius, frameCircles[i]->GetCenter().Length() + std::fabs(frameCircles[i]->GetRadius()));
+    shapeRadius = radius + 2.0f * center.Length();
+
     const PoseMatrix previous = WorldTransform(oldPosition, oldOrientation);
     const PoseMatrix current = WorldTransform(position, orientation);
     for (std::size_t i = 0; i < segments; ++i) {
@@ -290,27 +300,49 @@ void DynamicObject::AddPartner(std::int32_t entry)
 
 void DynamicObject::StoreOldState()
 {
+    MotionChanged();
     oldPosition = position;
     oldOrientation = orientation;
 }
 
+const DynamicObject::PoseMatrix& DynamicObject::MotionTransform(Motion motion, float t) const
+{
+    for (const CachedTransform& cached : transformCache) {
+        if (cached.version == motionVersion && cached.motion == motion && cached.t == t)
+            return cached.matrix;
+    }
+    Math::Matrix3x3 m;
+    switch (motion) {
+    case Motion::Interpolated:
+        m = Math::Translation3x3(oldPosition + deltaPosition * t) *
+            Math::Rotation3x3(oldOrientation + deltaOrientation * t);
+        break;
+    case Motion::Moved:
+        m = Math::Translation3x3(deltaPosition * t) * Math::Rotation3x3(deltaOrientation * t);
+        break;
+    case Motion::Unmoved:
+        m = Math::Translation3x3(-deltaPosition * t) * Math::Rotation3x3(-deltaOrientation * t);
+        break;
+    }
+    CachedTransform& slot = transformCache[nextCachedTransform];
+    nextCachedTransform = (nextCachedTransform + 1) % CachedTransformCount;
+    slot = CachedTransform{motion, motionVersion, t, PoseMatrix{m.Ma00, m.Ma01, m.Ma02, m.Ma10, m.Ma11, m.Ma12}};
+    return slot.matrix;
+}
+
 Math::Vector2D DynamicObject::GetInterpolatedPoint(const Math::Vector2D& q, float t) const
 {
-    const Math::Matrix3x3 m = Math::Translation3x3(oldPosition + deltaPosition * t) *
-                              Math::Rotation3x3(oldOrientation + deltaOrientation * t);
-    return m * q;
+    return MotionTransform(Motion::Interpolated, t).Apply(q);
 }
 
 Math::Vector2D DynamicObject::GetMovedPoint(const Math::Vector2D& q, float t) const
 {
-    const Math::Matrix3x3 m = Math::Translation3x3(deltaPosition * t) * Math::Rotation3x3(deltaOrientation * t);
-    return m * q;
+    return MotionTransform(Motion::Moved, t).Apply(q);
 }
 
 Math::Vector2D DynamicObject::GetUnmovedPoint(const Math::Vector2D& q, float t) const
 {
-    const Math::Matrix3x3 m = Math::Translation3x3(-deltaPosition * t) * Math::Rotation3x3(-deltaOrientation * t);
-    return m * q;
+    return MotionTransform(Motion::Unmoved, t).Apply(q);
 }
 
 Math::Vector2D DynamicObject::GetCurrentHotSpot(std::uint8_t index) const
@@ -381,6 +413,7 @@ void DynamicObject::Save(Core::File& file) const
 
 void DynamicObject::ResetToLoadingState()
 {
+    MotionChanged();
     owner = nullptr;
     kind = KindDynamicObject;
     layerIndex = 0;
@@ -424,6 +457,7 @@ bool DynamicObject::Load(Core::File& file)
         return false;
     }
     SetMaximumInterpolationValue(storedMaximum);
+    MotionChanged();
     return true;
 }
 

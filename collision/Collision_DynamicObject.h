@@ -92,9 +92,17 @@ public:
 
     // Pose. SetPosition and SetOldPosition take the world pivot.
     void SetPosition(const Math::Vector2D& pivot) { position = pivot - center; }
-    void SetOldPosition(const Math::Vector2D& pivot) { oldPosition = pivot - center; }
+    void SetOldPosition(const Math::Vector2D& pivot)
+    {
+        oldPosition = pivot - center;
+        MotionChanged();
+    }
     void SetOrientation(float degrees) { orientation = degrees; }
-    void SetOldOrientation(float degrees) { oldOrientation = degrees; }
+    void SetOldOrientation(float degrees)
+    {
+        oldOrientation = degrees;
+        MotionChanged();
+    }
     // Keeps the world pivot: position moves by old center - new center (oldPosition is not adjusted).
     void SetCenter(const Math::Vector2D& pivot);
     [[nodiscard]] const Math::Vector2D& GetPosition() const { return position; }
@@ -236,9 +244,30 @@ private:
     };
     // Translation(p + center) x Rotation(degrees) x Translation(-center).
     [[nodiscard]] PoseMatrix WorldTransform(const Math::Vector2D& p, float degrees) const;
+    // The transform of GetInterpolatedPoint (Interpolated), GetMovedPoint (Moved) or GetUnmovedPoint (Unmoved)
+    // at fraction t. The swept tests ask for the same few fractions many times per sub-step, so the last
+    // results are kept, keyed by every input, and a repeated question costs no sine or matrix product.
+    enum class Motion { Interpolated, Moved, Unmoved };
+    [[nodiscard]] const PoseMatrix& MotionTransform(Motion motion, float t) const;
+    struct CachedTransform {
+        Motion motion = Motion::Interpolated;
+        std::uint32_t version = 0;  // 0: empty
+        float t = 0.0f;
+        PoseMatrix matrix{};
+    };
+    // Changes whenever oldPosition, oldOrientation, deltaPosition or deltaOrientation may have changed, which
+    // empties the transform cache.
+    void MotionChanged() { motionVersion = motionVersion == UINT32_MAX ? 1 : motionVersion + 1; }
+    std::uint32_t motionVersion = 1;
+    static constexpr int CachedTransformCount = 6;
+    mutable CachedTransform transformCache[CachedTransformCount];
+    mutable int nextCachedTransform = 0;
     void SizeBuffers(std::size_t segments, std::size_t circles, std::size_t hotSpots);
     void ClearBuffers();
     void ResetToLoadingState();
+    // Whether a swept test of this frame can find the static shape at all: the shapes stay within reach of
+    // the local origin's path (see ShapeRadius), so farther shapes are skipped without stepping.
+    [[nodiscard]] bool MayReach(const Math::Vector2D& a, const Math::Vector2D& b, float extent) const;
     bool LoadFields(Core::File& file, std::int32_t& storedMaximum);
     void ApplyPose();
 
@@ -298,6 +327,10 @@ private:
     float collisionThickness = 0.0f;
     CollisionResults collisionResults;
     std::uint8_t boundingRectangleCheckingTileMap = 1;
+    // The farthest any point of the current frame's shapes (circle edges included) lies from the local
+    // origin, plus twice the pivot's distance (the previous-pose shapes turn about the pivot); set by
+    // FrameUpdate. Negative until then: every shape is in reach.
+    float shapeRadius = -1.0f;
 };
 
 }  // namespace Collision2D

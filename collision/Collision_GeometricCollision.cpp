@@ -10,7 +10,10 @@
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "collision/Collision_SweepProcedures.h"
 
+#include "math/Math_Scalar.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace Collision2D {
 
@@ -121,12 +124,54 @@ SweepContact StaticContact(bool ownIsSegment, std::int32_t ownUserId, bool fixed
     return contact;
 }
 
+float PointToSegment(const Math::Vector2D& p, const Math::Vector2D& a, const Math::Vector2D& b)
+{
+    const Math::Vector2D d = b - a;
+    const float squared = Math::Dot(d, d);
+    float t = squared > 0.0f ? Math::Dot(p - a, d) / squared : 0.0f;
+    t = std::max(0.0f, std::min(1.0f, t));
+    return (a + d * t - p).Length();
+}
+
+// The distance between two segments (0 when they cross).
+float SegmentToSegment(const Math::Vector2D& a, const Math::Vector2D& b, const Math::Vector2D& c,
+                       const Math::Vector2D& d)
+{
+    const Math::Vector2D ab = b - a;
+    const Math::Vector2D cd = d - c;
+    const float denominator = Math::Cross(ab, cd);
+    if (denominator != 0.0f) {
+        const float t = Math::Cross(c - a, cd) / denominator;
+        const float u = Math::Cross(c - a, ab) / denominator;
+        if (t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f)
+            return 0.0f;
+    }
+    return std::min(
+        {PointToSegment(a, c, d), PointToSegment(b, c, d), PointToSegment(c, a, b), PointToSegment(d, a, b)});
+}
+
 }  // namespace
+
+bool DynamicObject::MayReach(const Math::Vector2D& a, const Math::Vector2D& b, float extent) const
+{
+    // A sub-step turning by more than half a radian sweeps points far out: no shortcut then.
+    constexpr float MaxStepTurnRadians = 0.5f;
+    const float stepTurn = std::fabs(stepOrientation) * Math::DegreesToRadians;
+    if (shapeRadius < 0.0f || !(stepTurn < MaxStepTurnRadians))
+        return true;
+    // Every contact a sweep finds lies within the shapes' radius of the origin's path, widened by a sub-step's
+    // motion and the deepest start overlap reported; the turn of a sub-step can carry a point that much
+    // farther out. The margin is generous: a shape skipped here could never be reported.
+    const float margin = std::fabs(collisionThickness) + stepPosition.Length() + 1.0f;
+    const float reach = 1.5f * (shapeRadius + margin) / (1.0f - stepTurn) + 2.0f;
+    const float distance = SegmentToSegment(oldPosition, oldPosition + deltaPosition, a, b) - extent;
+    return !(distance > reach);
+}
 
 void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId)
 {
     const Math::LineSegment2D* fixed = segment.GetShape();
-    if (currentFrame == nullptr || fixed == nullptr)
+    if (currentFrame == nullptr || fixed == nullptr || !MayReach(fixed->GetPointA(), fixed->GetPointB(), 0.0f))
         return;
     LNS_C& record = collisionResults.CurrentLineSegmentContact();
     StaticSink sink(record, collisionThickness);
@@ -174,7 +219,8 @@ void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& seg
 void DynamicObject::SweepStaticCircle(const StaticCollisionCircle& circle, const std::uint8_t& layerId)
 {
     const Math::Circle2D* fixed = circle.GetShape();
-    if (currentFrame == nullptr || fixed == nullptr)
+    if (currentFrame == nullptr || fixed == nullptr ||
+        !MayReach(fixed->GetCenter(), fixed->GetCenter(), std::fabs(fixed->GetRadius())))
         return;
     CIR_C& record = collisionResults.CurrentCircleContact();
     StaticSink sink(record, collisionThickness);
