@@ -149,6 +149,39 @@ TEST(CollisionSweeps, StaticSegmentsStopFastObjectsFromTheFrontOnly)
     EXPECT_EQ(frontHits, Cases);
 }
 
+TEST(CollisionSweeps, ObjectsMovingAtAStaticCircleTouchItsRim)
+{
+    std::mt19937 engine(Seed + 2);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    Collision2D::StaticCollisionCircle rock;
+    rock.SetShape(new Math::Circle2D(Vector2D(0, 0), 25));
+    int hits = 0;
+    for (int i = 0; i < 1500; ++i) {
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        const float half = 3.0f + 12.0f * unit(engine);
+        CollisionTest::ActorPtr actor =
+            i % 2 == 0 ? CollisionTest::MakeCircleActor(half) : CollisionTest::MakeBoxActor(half, half, 1, true);
+        const float angle = unit(engine) * 6.2831853f;
+        const Vector2D direction(std::cos(angle), std::sin(angle));
+        const float start = 25.0f + 2.0f * half + 1.0f + 40.0f * unit(engine);
+        const Vector2D from = direction * start;
+        // The path ends inside the rock or beyond it.
+        const Vector2D to = direction * (20.0f - 60.0f * unit(engine)) + Vector2D(unit(engine), unit(engine));
+        auto object = Moving(actor.get(), from, to);
+        object->SweepStaticCircle(rock, 0);
+        const Collision2D::CollisionResults& results = object->GetCollisionResults();
+        if (results.currentCircleContactsNumber == 0)
+            continue;
+        ++hits;
+        const Collision2D::CIR_C& record = results.circleContacts[0];
+        ExpectSound(record);
+        for (int k = 0; k < record.numberOfIntersectedPoints; ++k)
+            EXPECT_NEAR(record.contactPoint[k].Length(), 25.0f, 0.01f);
+    }
+    // Every path reaches the rim, so every object must hit.
+    EXPECT_EQ(hits, 1500);
+}
+
 TEST(CollisionSweeps, RandomMovingPairsGiveSoundMirroredRecords)
 {
     std::mt19937 engine(Seed + 1);
