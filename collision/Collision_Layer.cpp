@@ -316,10 +316,21 @@ void CollisionLayer::Update(float frameTime)
         if (TileMap* map = tileMaps.Get(e))
             map->Update(frameTime);
     }
-    if (!grid.HasCells())
-        return;
-    SortIntoCells();
-    FindPairs();
+    // A layer always has a grid; only a failed load leaves it without cells, and then nothing is tested.
+    if (grid.HasCells()) {
+        SortIntoCells();
+        FindPairs();
+        TestPairsAndGeometry();
+    }
+    for (std::int32_t e = 1; e < dynamicObjects.next; ++e) {
+        DynamicObject* object = dynamicObjects.Get(e);
+        if (object != nullptr && object->GetCurrentFrame() != nullptr)
+            object->StoreOldState();
+    }
+}
+
+void CollisionLayer::TestPairsAndGeometry()
+{
     for (std::int32_t e = 1; e < dynamicObjects.next; ++e) {
         DynamicObject* object = dynamicObjects.Get(e);
         if (object == nullptr || object->GetCurrentFrame() == nullptr)
@@ -342,11 +353,6 @@ void CollisionLayer::Update(float frameTime)
         DynamicObject* object = dynamicObjects.Get(e);
         if (object != nullptr && object->GetCurrentFrame() != nullptr)
             TestStaticGeometry(*object);
-    }
-    for (std::int32_t e = 1; e < dynamicObjects.next; ++e) {
-        DynamicObject* object = dynamicObjects.Get(e);
-        if (object != nullptr && object->GetCurrentFrame() != nullptr)
-            object->StoreOldState();
     }
 }
 

@@ -127,6 +127,8 @@ private:
     CollisionObjectId AddTileMap(std::unique_ptr<TileMap> map, const Math::Vector2D& position);
     void SortIntoCells();
     void FindPairs();
+    // Steps 6 and 7 of the pass.
+    void TestPairsAndGeometry();
     void TestStaticGeometry(DynamicObject& object);
     bool LoadFields(Core::File& file, std::uint8_t& storedCounter);
     void ClearAll();
