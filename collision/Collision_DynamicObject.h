@@ -259,15 +259,17 @@ private:
     // empties the transform cache.
     void MotionChanged() { motionVersion = motionVersion == UINT32_MAX ? 1 : motionVersion + 1; }
     std::uint32_t motionVersion = 1;
-    static constexpr int CachedTransformCount = 6;
+    static constexpr int CachedTransformCount = 10;
     mutable CachedTransform transformCache[CachedTransformCount];
     mutable int nextCachedTransform = 0;
     void SizeBuffers(std::size_t segments, std::size_t circles, std::size_t hotSpots);
     void ClearBuffers();
     void ResetToLoadingState();
-    // Whether a swept test of this frame can find the static shape at all: the shapes stay within reach of
-    // the local origin's path (see ShapeRadius), so farther shapes are skipped without stepping.
-    [[nodiscard]] bool MayReach(const Math::Vector2D& a, const Math::Vector2D& b, float extent) const;
+    // Whether a swept test can find the static segment a-b (a circle: a = b, extent its radius) while the local
+    // origin moves from from to to: the shapes stay within shapeRadius of the origin, so farther shapes (or
+    // sub-steps passing far from them) are skipped without sweeping.
+    [[nodiscard]] bool MayReach(const Math::Vector2D& from, const Math::Vector2D& to, const Math::Vector2D& a,
+                                const Math::Vector2D& b, float extent) const;
     bool LoadFields(Core::File& file, std::int32_t& storedMaximum);
     void ApplyPose();
 

@@ -152,7 +152,8 @@ float SegmentToSegment(const Math::Vector2D& a, const Math::Vector2D& b, const M
 
 }  // namespace
 
-bool DynamicObject::MayReach(const Math::Vector2D& a, const Math::Vector2D& b, float extent) const
+bool DynamicObject::MayReach(const Math::Vector2D& from, const Math::Vector2D& to, const Math::Vector2D& a,
+                             const Math::Vector2D& b, float extent) const
 {
     // A sub-step turning by more than half a radian sweeps points far out: no shortcut then.
     constexpr float MaxStepTurnRadians = 0.5f;
@@ -164,14 +165,15 @@ bool DynamicObject::MayReach(const Math::Vector2D& a, const Math::Vector2D& b, f
     // farther out. The margin is generous: a shape skipped here could never be reported.
     const float margin = std::fabs(collisionThickness) + stepPosition.Length() + 1.0f;
     const float reach = 1.5f * (shapeRadius + margin) / (1.0f - stepTurn) + 2.0f;
-    const float distance = SegmentToSegment(oldPosition, oldPosition + deltaPosition, a, b) - extent;
+    const float distance = SegmentToSegment(from, to, a, b) - extent;
     return !(distance > reach);
 }
 
 void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId)
 {
     const Math::LineSegment2D* fixed = segment.GetShape();
-    if (currentFrame == nullptr || fixed == nullptr || !MayReach(fixed->GetPointA(), fixed->GetPointB(), 0.0f))
+    if (currentFrame == nullptr || fixed == nullptr ||
+        !MayReach(oldPosition, oldPosition + deltaPosition, fixed->GetPointA(), fixed->GetPointB(), 0.0f))
         return;
     LNS_C& record = collisionResults.CurrentLineSegmentContact();
     StaticSink sink(record, collisionThickness);
@@ -187,6 +189,9 @@ void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& seg
         mover.d = d;
         mover.J = GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
         mover.o1 = PlaceOriginAtStepEnd(k, s);
+        // A sub-step that passes far from the segment cannot touch it.
+        if (!MayReach(mover.J, mover.o1, fixed->GetPointA(), fixed->GetPointB(), 0.0f))
+            continue;
         for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
             const Math::LineSegment2D start = LineSegmentAtStepStart(i, k, s);
             const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, k, s);
@@ -220,7 +225,8 @@ void DynamicObject::SweepStaticCircle(const StaticCollisionCircle& circle, const
 {
     const Math::Circle2D* fixed = circle.GetShape();
     if (currentFrame == nullptr || fixed == nullptr ||
-        !MayReach(fixed->GetCenter(), fixed->GetCenter(), std::fabs(fixed->GetRadius())))
+        !MayReach(oldPosition, oldPosition + deltaPosition, fixed->GetCenter(), fixed->GetCenter(),
+                  std::fabs(fixed->GetRadius())))
         return;
     CIR_C& record = collisionResults.CurrentCircleContact();
     StaticSink sink(record, collisionThickness);
@@ -236,6 +242,8 @@ void DynamicObject::SweepStaticCircle(const StaticCollisionCircle& circle, const
         mover.d = d;
         mover.J = GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
         mover.o1 = PlaceOriginAtStepEnd(k, s);
+        if (!MayReach(mover.J, mover.o1, fixed->GetCenter(), fixed->GetCenter(), std::fabs(fixed->GetRadius())))
+            continue;
         for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
             const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, k, s);
             SweepSegmentCircle(mover, end, *fixed, StaticContact(true, LineSegmentUserId(i), false, circle.GetUserId()),
