@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -224,6 +225,46 @@ TEST_F(CollisionEngineTest, MovingObjectsHitStaticSegmentsOnceWithTheEngineId)
     EXPECT_EQ(results.lineSegmentContacts[0].normal[0], Vector2D(0, 1));
     EXPECT_EQ(engine.GetObject(static_cast<CollisionObjectId>(results.lineSegmentContacts[0].id)),
               engine.GetObject(floor));
+}
+
+TEST_F(CollisionEngineTest, RectangleTestedObjectsSkipStaticShapes)
+{
+    engine.AddLayer();
+    AddSegment(0, Vector2D(0, 50), Vector2D(500, 50));
+    const CollisionObjectId falling = AddBox(0, Vector2D(200, 80));
+    Dynamic(falling).SetCollisionType(0);
+    Dynamic(falling).SetPosition(Vector2D(200, 45));
+    engine.Update(1.0f / 60.0f);
+    EXPECT_FALSE(engine.ObjectInCollision(falling));
+}
+
+// The same scene run twice gives the same stored state, frame after frame.
+TEST_F(CollisionEngineTest, PassesAreDeterministic)
+{
+    std::vector<std::uint8_t> runs[2];
+    for (std::vector<std::uint8_t>& bytes : runs) {
+        engine.Clear();
+        engine.AddLayer();
+        engine.SetLayerGrid(0, Vector2D(0, 0), 600, 600, 50);
+        AddSegment(0, Vector2D(0, 20), Vector2D(600, 20));
+        AddSegment(0, Vector2D(300, 0), Vector2D(300, 600));
+        std::vector<CollisionObjectId> ids;
+        for (int i = 0; i < 12; ++i)
+            ids.push_back(
+                AddBox(0, Vector2D(40.0f + 45.0f * static_cast<float>(i), 100.0f + 7.0f * static_cast<float>(i % 3))));
+        for (int frame = 1; frame <= 40; ++frame) {
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const float phase = static_cast<float>(frame) * 0.1f + static_cast<float>(i);
+                engine.SetObjectPosition(ids[i],
+                                         Vector2D(40.0f + 45.0f * static_cast<float>(i) + 20.0f * std::sin(phase),
+                                                  100.0f - 2.0f * static_cast<float>(frame)));
+                engine.SetObjectOrientation(ids[i], 3.0f * static_cast<float>(frame));
+            }
+            engine.Update(1.0f / 60.0f);
+        }
+        bytes = CollisionTest::SavedBytes([&](Core::File& f) { engine.Save(f); });
+    }
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 TEST_F(CollisionEngineTest, SavedEngineReloadsByteExactWithItsIdsAndFreeLists)
