@@ -1,9 +1,10 @@
 // Routing, ordering and clearing of the render queue, and the text render context it queues. No drawing: the
 // queue's shared effects and unit quad need no renderer.
 
+#include "tests/engine/ViewportCounters.h"
+
 #include "engine/Engine_Mesh.h"
 #include "engine/Engine_RenderItem.h"
-#include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TextRenderContext.h"
 #include "engine/Internal_RenderQueue.h"
 #include "renderer/Renderer_Effect.h"
@@ -21,7 +22,6 @@ using Engine::Mesh;
 using Engine::MeshPart;
 using Engine::RenderItem;
 using Engine::RenderQueue;
-using Engine::SceneGraph;
 
 enum class Target { Opaque, Transparent, HUD, Dropped };
 
@@ -48,11 +48,7 @@ protected:
     void SetUp() override { SetViewport(0, 1); }
     void TearDown() override { SetViewport(0, 0); }
 
-    static void SetViewport(int index, int count)
-    {
-        SceneGraph::SetViewportIndex(index);
-        SceneGraph::SetViewportCount(count);
-    }
+    void SetViewport(int index, int count) { counters.Set(index, count); }
 
     Target Route(RenderItem& item)
     {
@@ -72,6 +68,7 @@ protected:
         return target;
     }
 
+    EngineTest::ViewportCounters counters;
     std::unique_ptr<RenderQueue> queue = std::make_unique<RenderQueue>();
     Core::Ptr<Mesh> mesh = MakeMesh();
     Core::Ptr<Renderer::Effect> opaqueEffect = MakeEffect(false);

@@ -2,12 +2,12 @@
 // view and projection are the identity, so item positions are device coordinates: pixel p of the 128-pixel window has
 // its centre at (p + 0.5) / 64 - 1.
 
+#include "tests/engine/ViewportCounters.h"
 #include "tests/renderer/ImageTestFiles.h"
 #include "tests/renderer/RendererTestSupport.h"
 
 #include "engine/Engine_Mesh.h"
 #include "engine/Engine_RenderItem.h"
-#include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TextRenderContext.h"
 #include "engine/Engine_Viewport.h"
 #include "engine/Internal_RenderQueue.h"
@@ -89,11 +89,7 @@ protected:
         RendererFixture::TearDown();
     }
 
-    static void SetViewportCounters(int index, int count)
-    {
-        Engine::SceneGraph::SetViewportIndex(index);
-        Engine::SceneGraph::SetViewportCount(count);
-    }
+    void SetViewportCounters(int index, int count) { counters.Set(index, count); }
 
     Core::Ptr<Renderer::ITexture> OnePixelTexture(const std::string& name, Rgba colour)
     {
@@ -119,6 +115,7 @@ protected:
     }
 
     RendererTest::TempFolder folder;
+    EngineTest::ViewportCounters counters;
     std::unique_ptr<RenderQueue> queue;
     Core::Ptr<Renderer::ITexture> white;
 };
