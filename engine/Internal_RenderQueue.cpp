@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace Engine {
 
@@ -133,6 +135,19 @@ uintptr_t Identity(const void* object)
     return reinterpret_cast<uintptr_t>(object);
 }
 
+// The bits of a depth as an unsigned number in the depths' order: negative values reversed below the positive
+// ones, both zeros as one, NaN above every number.
+uint32_t OrderedDepthBits(float depth)
+{
+    if (depth == 0.0f)
+        depth = 0.0f;
+    if (std::isnan(depth))
+        return UINT32_MAX;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &depth, sizeof bits);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
 }  // namespace
 
 RenderQueue::RenderQueue()
@@ -245,22 +260,70 @@ void RenderQueue::ClearScreenObjects()
 
 void RenderQueue::SortOpaque(List<RenderItem>& items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) {
+    const std::size_t count = items.size();
+    opaqueKeys.clear();
+    opaqueKeys.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const RenderItem& item = items[i];
         // Null pointers have identity 0 and so come first.
-        if (a.effect.Get() != b.effect.Get())
-            return Identity(a.effect.Get()) < Identity(b.effect.Get());
-        if (a.mesh.Get() != b.mesh.Get())
-            return Identity(a.mesh.Get()) < Identity(b.mesh.Get());
-        return static_cast<uint32_t>(a.meshPart) < static_cast<uint32_t>(b.meshPart);
+        opaqueKeys.push_back(OpaqueKey{Identity(item.effect.Get()), Identity(item.mesh.Get()),
+                                       static_cast<uint32_t>(item.meshPart), static_cast<uint32_t>(i)});
+    }
+    std::sort(opaqueKeys.begin(), opaqueKeys.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
+        if (a.effect != b.effect)
+            return a.effect < b.effect;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        if (a.part != b.part)
+            return a.part < b.part;
+        return a.index < b.index;
     });
+    order.clear();
+    order.reserve(count);
+    for (const OpaqueKey& key : opaqueKeys)
+        order.push_back(key.index);
+    Permute(items);
 }
 
 void RenderQueue::SortByDepth(List<RenderItem>& items)
 {
-    for (RenderItem& item : items)
+    const std::size_t count = items.size();
+    depthKeys.clear();
+    depthKeys.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        RenderItem& item = items[i];
         item.depth = item.GetWorldZ();
-    std::stable_sort(items.begin(), items.end(),
-                     [](const RenderItem& a, const RenderItem& b) { return a.depth < b.depth; });
+        depthKeys.push_back(static_cast<uint64_t>(OrderedDepthBits(item.depth)) << 32 | static_cast<uint32_t>(i));
+    }
+    // One integer per item: depth first, queueing position second, so the order is total and repeatable.
+    std::sort(depthKeys.begin(), depthKeys.end());
+    order.clear();
+    order.reserve(count);
+    for (uint64_t key : depthKeys)
+        order.push_back(static_cast<uint32_t>(key));
+    Permute(items);
+}
+
+void RenderQueue::Permute(List<RenderItem>& items)
+{
+    // Follows each cycle of the permutation, so every item moves once and only one is held aside.
+    const std::size_t count = order.size();
+    for (std::size_t start = 0; start < count; ++start) {
+        if (order[start] == start)
+            continue;
+        RenderItem held = std::move(items[start]);
+        std::size_t position = start;
+        for (;;) {
+            const std::size_t source = order[position];
+            order[position] = static_cast<uint32_t>(position);
+            if (source == start) {
+                items[position] = std::move(held);
+                break;
+            }
+            items[position] = std::move(items[source]);
+            position = source;
+        }
+    }
 }
 
 void RenderQueue::Flush()

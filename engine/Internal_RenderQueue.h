@@ -8,12 +8,15 @@
 // objects that DrawScreenObjects draws once per frame over the whole window.
 //
 // Lists keep their capacity across Clear, so steady frames allocate nothing for them. Equal sort keys keep the order
-// of queueing (stable sorts), so overlapping sprites of one depth follow scene order.
+// of queueing, so overlapping sprites of one depth follow scene order.
 
 #include "core/Core_DynamicArray.h"
 #include "core/Core_Ptr.h"
 #include "engine/Engine_RenderItem.h"
 #include "engine/Engine_TextRenderContext.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace Renderer {
 class Effect;
@@ -83,13 +86,23 @@ public:
     [[nodiscard]] const Core::Ptr<Mesh>& GetQuadMesh() const { return quadMesh; }
 
     // Opaque order: by effect, then mesh (none first, then by identity), then part as unsigned. Depth order: the
-    // depth of every item set to its world z, then ascending. Both stable.
-    static void SortOpaque(List<RenderItem>& items);
-    static void SortByDepth(List<RenderItem>& items);
+    // depth of every item set to its world z, then ascending (NaN last). Equal keys keep their queueing order. Both
+    // sort small (key, index) records in scratch storage whose capacity is kept, then move each item once.
+    void SortOpaque(List<RenderItem>& items);
+    void SortByDepth(List<RenderItem>& items);
 
 private:
+    struct OpaqueKey {
+        uintptr_t effect;
+        uintptr_t mesh;
+        uint32_t part;
+        uint32_t index;  // queueing position: the last key, so equal items keep their order
+    };
+
     void BuildQuadMesh();
     void DrawItem(RenderItem& item);
+    // Moves the items so that position k receives the item that was at order[k]; order is used up.
+    void Permute(List<RenderItem>& items);
 
     Renderer::IRenderer* renderer = nullptr;
     Core::Ptr<Core::Object> camera;
@@ -104,6 +117,10 @@ private:
     Core::Ptr<Renderer::Effect> backgroundEffect;
     Core::Ptr<Renderer::ParticleEffect> particleEffect;
     Core::Ptr<Mesh> quadMesh;
+    // Sort scratch, grown to the largest list seen and never shrunk.
+    std::vector<OpaqueKey> opaqueKeys;
+    std::vector<uint64_t> depthKeys;  // ordered depth bits << 32 | queueing position
+    std::vector<uint32_t> order;
 };
 
 }  // namespace Engine
