@@ -390,43 +390,76 @@ void RenderQueue::DrawBackgrounds()
     r.SetViewMatrix(savedView);
 }
 
+// Consecutive items drawn with the same effect and texture share one bind, save, apply and restore, as runs of
+// backgrounds do: the GL state each item is drawn under is the same, but toggling every state off and on again
+// around every sprite cost the GL driver more than drawing the sprite. Particle items always open their own
+// bracket, since each sets the shared particle effect's blend codes.
 void RenderQueue::DrawItems(List<RenderItem>& items)
 {
     if (renderer == nullptr)
         return;
-    for (RenderItem& item : items)
-        DrawItem(item);
+    Renderer::IRenderer& r = *renderer;
+    Renderer::ITexture* bound = nullptr;
+    Bracket open;
+    Core::Ptr<Renderer::Technique> openTechnique;
+    for (RenderItem& item : items) {
+        if ((item.spriteQuad || item.particle) && item.effect)
+            item.effect->SetTexture(EffectTextureSlot, item.texture.Get());
+        const Bracket bracket = BracketOf(item);
+        if (bracket.effect == nullptr)
+            continue;
+        const Core::Ptr<Renderer::Technique> technique = bracket.effect->GetTechnique(TechniqueIndex);
+        const Core::Ptr<Renderer::Pass> pass = technique ? technique->GetPass(PassIndex) : nullptr;
+        if (!pass)
+            continue;  // no state to draw under; no producer queues such an item
+        const bool continues = openTechnique && bracket.shared && open.shared && bracket.effect == open.effect &&
+                               bracket.texture == open.texture;
+        if (!continues) {
+            if (openTechnique)
+                openTechnique->RestoreStates(r);
+            if (bracket.texture != bound) {
+                r.SetTexture(TextureUnit, bracket.texture);
+                bound = bracket.texture;
+            }
+            if (item.particle) {
+                if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(bracket.effect)) {
+                    particles->blendSource = item.blendSource;
+                    particles->blendDestination = item.blendDestination;
+                    particles->UpdateStates();
+                }
+            }
+            technique->SaveStates(r);
+            pass->Apply(r);
+            openTechnique = technique;
+            open = bracket;
+        }
+        r.SetPrimitiveType(item.primitiveType);
+        DrawGeometry(item);
+    }
+    if (openTechnique)
+        openTechnique->RestoreStates(r);
+    if (bound != nullptr)
+        r.SetTexture(TextureUnit, nullptr);
 }
 
-void RenderQueue::DrawItem(RenderItem& item)
+RenderQueue::Bracket RenderQueue::BracketOf(const RenderItem& item) const
+{
+    Bracket bracket;
+    if (item.primitiveType == Renderer::PrimitiveLines)
+        bracket.effect = lineEffect.Get();
+    else if (item.primitiveType == Renderer::PrimitivePoints)
+        bracket.effect = pointEffect.Get();
+    else
+        bracket.effect = item.effect.Get();
+    if (bracket.effect != nullptr)
+        bracket.texture = bracket.effect->GetTexture(EffectTextureSlot).Get();
+    bracket.shared = !item.particle;
+    return bracket;
+}
+
+void RenderQueue::DrawGeometry(RenderItem& item)
 {
     Renderer::IRenderer& r = *renderer;
-    if ((item.spriteQuad || item.particle) && item.effect)
-        item.effect->SetTexture(EffectTextureSlot, item.texture.Get());
-    Renderer::Effect* effect = item.effect.Get();
-    if (item.primitiveType == Renderer::PrimitiveLines)
-        effect = lineEffect.Get();
-    else if (item.primitiveType == Renderer::PrimitivePoints)
-        effect = pointEffect.Get();
-    if (effect == nullptr)
-        return;
-    const Core::Ptr<Renderer::Technique> technique = effect->GetTechnique(TechniqueIndex);
-    const Core::Ptr<Renderer::Pass> pass = technique ? technique->GetPass(PassIndex) : nullptr;
-    if (!pass)
-        return;  // no state to draw under; no producer queues such an item
-    const Core::Ptr<Renderer::ITexture> texture = effect->GetTexture(EffectTextureSlot);
-
-    r.SetPrimitiveType(item.primitiveType);
-    r.SetTexture(TextureUnit, texture.Get());
-    if (item.particle) {
-        if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
-            particles->blendSource = item.blendSource;
-            particles->blendDestination = item.blendDestination;
-            particles->UpdateStates();
-        }
-    }
-    technique->SaveStates(r);
-    pass->Apply(r);
     if (item.mesh) {
         const Core::Ptr<Renderer::IRenderer> reference(renderer);
         item.mesh->Apply(reference);
@@ -444,8 +477,6 @@ void RenderQueue::DrawItem(RenderItem& item)
         r.SetVertexArray(nullptr);
         r.SetColorArray(nullptr);
     }
-    technique->RestoreStates(r);
-    r.SetTexture(TextureUnit, nullptr);
 }
 
 void RenderQueue::DrawHUD()

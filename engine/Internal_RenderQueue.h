@@ -21,6 +21,7 @@
 namespace Renderer {
 class Effect;
 class IRenderer;
+class ITexture;
 class ParticleEffect;
 }  // namespace Renderer
 
@@ -100,7 +101,16 @@ private:
     };
 
     void BuildQuadMesh();
-    void DrawItem(RenderItem& item);
+    // What an item is drawn under: the effect in use (the line or point effect for those primitives, else its own;
+    // null when it cannot be drawn) and the texture in that effect's slot. Shared unless it is a particle item.
+    struct Bracket {
+        Renderer::Effect* effect = nullptr;
+        Renderer::ITexture* texture = nullptr;
+        bool shared = false;
+    };
+    [[nodiscard]] Bracket BracketOf(const RenderItem& item) const;
+    // Hands the item's arrays, colour and matrices to the renderer, draws, and takes the arrays back.
+    void DrawGeometry(RenderItem& item);
     // Moves the items so that position k receives the item that was at order[k]; order is used up.
     void Permute(List<RenderItem>& items);
 
