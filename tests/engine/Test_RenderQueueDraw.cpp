@@ -291,6 +291,56 @@ public:
 };
 
 // Neighbouring backgrounds share the background effect: one save, one apply and one restore for the whole run.
+// Sprites of one texture share a state bracket; a change of texture or effect (a line between them) opens a new
+// one. Every item still shows in its own texture and colour, and the pass leaves no texture bound and blending as
+// it found it.
+TEST_F(RenderQueueDraw, RunsOfOneEffectAndTextureKeepEachItemsOwnLook)
+{
+    white = OnePixelTexture("white.png", Rgba{255, 255, 255, 255});
+    const Core::Ptr<Renderer::ITexture> red = OnePixelTexture("red.png", Rgba{255, 0, 0, 255});
+    const Core::Ptr<Renderer::ITexture> green = OnePixelTexture("green.png", Rgba{0, 255, 0, 255});
+    struct Placed {
+        float x;
+        Core::Ptr<Renderer::ITexture> texture;
+        Math::Color colour;
+    };
+    const Placed placed[] = {{-0.8f, red, Math::Color(1, 1, 1, 1)},
+                             {-0.5f, red, Math::Color(1, 1, 1, 1)},
+                             {-0.2f, green, Math::Color(1, 1, 1, 1)},
+                             {0.4f, white, Math::Color(0, 0, 1, 1)},
+                             {0.7f, red, Math::Color(1, 1, 1, 1)}};
+    const float line[6] = {0.1f, -1.0f, 0.0f, 0.1f, 1.0f, 0.0f};
+    for (int i = 0; i < 5; ++i) {
+        RenderItem sprite = Sprite(placed[i].x, 0.0f, 0.2f, placed[i].colour);
+        sprite.texture = placed[i].texture;
+        queue->AddItem(sprite);
+        if (i == 2) {
+            RenderItem lineItem;
+            lineItem.primitiveType = Renderer::PrimitiveLines;
+            lineItem.vertices = line;
+            lineItem.vertexCount = 2;
+            lineItem.color = Math::Color(1, 1, 0, 1);
+            queue->AddItem(lineItem);
+        }
+    }
+    renderer->ClearBuffers(Black, 1.0f, 0);
+    const GLboolean blendBefore = glIsEnabled(GL_BLEND);
+    FlushAndClear();
+    const int expected[5][3] = {{255, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 0}};
+    for (int i = 0; i < 5; ++i) {
+        const int x = int((placed[i].x + 1.0f) * 64.0f);
+        EXPECT_TRUE(IsNear(ReadPixel(x, 64), expected[i][0], expected[i][1], expected[i][2]))
+            << "item " << i << ": " << ReadPixel(x, 64);
+    }
+    // Lines are smoothed, so the line's pixel is yellow but not at full strength.
+    const RendererTest::Pixel linePixel = ReadPixel(70, 100);
+    EXPECT_TRUE(linePixel.r > 150 && linePixel.g > 150 && linePixel.b < 50) << linePixel;
+    GLint boundTexture = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    EXPECT_EQ(boundTexture, 0);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), blendBefore);
+}
+
 TEST_F(RenderQueueDraw, NeighbouringBackgroundsShareOneSaveApplyAndRestore)
 {
     const Core::Ptr<Renderer::Technique> technique = queue->GetBackgroundEffect()->GetTechnique(0);
