@@ -194,6 +194,9 @@ void BM_SpritesDraw(benchmark::State& state)
         return;
     SpriteScene scene(state.range(0));
     scene.Update();
+    // One frame before timing: the queue's lists and sort scratch reach their steady capacity.
+    scene.Draw();
+    glFinish();
     for (auto _ : state) {
         scene.Draw();
         glFinish();

@@ -402,6 +402,7 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
     Renderer::ITexture* bound = nullptr;
     Bracket open;
     Core::Ptr<Renderer::Technique> openTechnique;
+    Mesh* applied = nullptr;  // the mesh whose arrays the renderer holds
     for (RenderItem& item : items) {
         if ((item.spriteQuad || item.particle) && item.effect)
             item.effect->SetTexture(EffectTextureSlot, item.texture.Get());
@@ -415,6 +416,7 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
         const bool continues = openTechnique && bracket.shared && open.shared && bracket.effect == open.effect &&
                                bracket.texture == open.texture;
         if (!continues) {
+            ReleaseMesh(applied);
             if (openTechnique)
                 openTechnique->RestoreStates(r);
             if (bracket.texture != bound) {
@@ -434,8 +436,9 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
             open = bracket;
         }
         r.SetPrimitiveType(item.primitiveType);
-        DrawGeometry(item);
+        DrawGeometry(item, applied);
     }
+    ReleaseMesh(applied);
     if (openTechnique)
         openTechnique->RestoreStates(r);
     if (bound != nullptr)
@@ -457,26 +460,42 @@ RenderQueue::Bracket RenderQueue::BracketOf(const RenderItem& item) const
     return bracket;
 }
 
-void RenderQueue::DrawGeometry(RenderItem& item)
+// Within a bracket the arrays of a mesh stay with the renderer from one item to the next that draws the same mesh
+// (every sprite draws the unit quad); they are taken back when another mesh, a mesh-less item or the bracket's
+// end comes.
+void RenderQueue::DrawGeometry(RenderItem& item, Mesh*& applied)
 {
     Renderer::IRenderer& r = *renderer;
+    const Core::Ptr<Renderer::IRenderer> reference(renderer);
     if (item.mesh) {
-        const Core::Ptr<Renderer::IRenderer> reference(renderer);
-        item.mesh->Apply(reference);
+        if (item.mesh.Get() != applied) {
+            ReleaseMesh(applied);
+            item.mesh->Apply(reference);
+            applied = item.mesh.Get();
+        }
+        r.SetPrimitiveType(item.mesh->GetPrimitiveType());
         r.SetColor(item.color);
         r.SetWorldMatrix(item.worldMatrix);
         r.SetTextureMatrix(TextureUnit, item.textureMatrix);
         item.mesh->DrawPart(reference, item.meshPart);
-        item.mesh->Reset(reference);
-    } else {
-        r.SetWorldMatrix(item.worldMatrix);
-        r.SetVertexArray(item.vertices);
-        r.SetColor(item.color);
-        if (item.vertices != nullptr && item.vertexCount > 0)
-            r.Draw(item.vertexCount);
-        r.SetVertexArray(nullptr);
-        r.SetColorArray(nullptr);
+        return;
     }
+    ReleaseMesh(applied);
+    r.SetWorldMatrix(item.worldMatrix);
+    r.SetVertexArray(item.vertices);
+    r.SetColor(item.color);
+    if (item.vertices != nullptr && item.vertexCount > 0)
+        r.Draw(item.vertexCount);
+    r.SetVertexArray(nullptr);
+    r.SetColorArray(nullptr);
+}
+
+void RenderQueue::ReleaseMesh(Mesh*& applied)
+{
+    if (applied == nullptr)
+        return;
+    applied->Reset(Core::Ptr<Renderer::IRenderer>(renderer));
+    applied = nullptr;
 }
 
 void RenderQueue::DrawHUD()

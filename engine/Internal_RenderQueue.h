@@ -109,8 +109,11 @@ private:
         bool shared = false;
     };
     [[nodiscard]] Bracket BracketOf(const RenderItem& item) const;
-    // Hands the item's arrays, colour and matrices to the renderer, draws, and takes the arrays back.
-    void DrawGeometry(RenderItem& item);
+    // Hands the item's arrays (unless its mesh's are already applied), colour and matrices to the renderer and
+    // draws; applied is the mesh whose arrays the renderer holds.
+    void DrawGeometry(RenderItem& item, Mesh*& applied);
+    // Takes the applied mesh's arrays back from the renderer.
+    void ReleaseMesh(Mesh*& applied);
     // Moves the items so that position k receives the item that was at order[k]; order is used up.
     void Permute(List<RenderItem>& items);
 
