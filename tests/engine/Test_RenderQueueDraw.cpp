@@ -341,6 +341,40 @@ TEST_F(RenderQueueDraw, RunsOfOneEffectAndTextureKeepEachItemsOwnLook)
     EXPECT_EQ(glIsEnabled(GL_BLEND), blendBefore);
 }
 
+// Items sharing a bracket but not a mesh each draw their own geometry, also after a mesh-less item between them.
+TEST_F(RenderQueueDraw, ItemsOfOneBracketDrawTheirOwnMeshes)
+{
+    const Core::Ptr<Renderer::Effect> effect = MakePlainEffect();
+    const Core::Ptr<Mesh> left = MakeRectangle(-0.9f, -0.2f, -0.5f, 0.2f);
+    const Core::Ptr<Mesh> middle = MakeRectangle(-0.3f, -0.2f, 0.1f, 0.2f);
+    const Core::Ptr<Mesh> right = MakeRectangle(0.5f, -0.2f, 0.9f, 0.2f);
+    const float line[6] = {0.3f, -1.0f, 0.0f, 0.3f, 1.0f, 0.0f};
+    RenderQueue::List<RenderItem> items;
+    auto add = [&](const Core::Ptr<Mesh>& mesh, const Math::Color& colour) {
+        RenderItem item;
+        item.effect = effect;
+        item.mesh = mesh;
+        item.meshPart = 0;
+        item.color = colour;
+        items.push_back(item);
+    };
+    add(left, Green);
+    add(left, Math::Color(0, 0, 1, 1));  // the same mesh again, drawn over it in blue
+    add(middle, Green);
+    RenderItem lineItem;
+    lineItem.primitiveType = Renderer::PrimitiveLines;
+    lineItem.vertices = line;
+    lineItem.vertexCount = 2;
+    items.push_back(lineItem);
+    add(right, Math::Color(1, 0, 0, 1));
+    renderer->ClearBuffers(Black, 1.0f, 0);
+    queue->DrawItems(items);
+    EXPECT_TRUE(IsNear(ReadPixel(19, 64), 0, 0, 255)) << ReadPixel(19, 64);
+    EXPECT_TRUE(IsNear(ReadPixel(57, 64), 0, 255, 0)) << ReadPixel(57, 64);
+    EXPECT_TRUE(IsNear(ReadPixel(121, 64), 255, 0, 0)) << ReadPixel(121, 64);
+    EXPECT_TRUE(IsNear(ReadPixel(89, 64), 0, 0, 0)) << ReadPixel(89, 64);
+}
+
 TEST_F(RenderQueueDraw, NeighbouringBackgroundsShareOneSaveApplyAndRestore)
 {
     const Core::Ptr<Renderer::Technique> technique = queue->GetBackgroundEffect()->GetTechnique(0);
