@@ -304,28 +304,6 @@ void RenderQueue::SortByDepth(List<RenderItem>& items)
     Permute(items);
 }
 
-void RenderQueue::Permute(List<RenderItem>& items)
-{
-    // Follows each cycle of the permutation, so every item moves once and only one is held aside.
-    const std::size_t count = order.size();
-    for (std::size_t start = 0; start < count; ++start) {
-        if (order[start] == start)
-            continue;
-        RenderItem held = std::move(items[start]);
-        std::size_t position = start;
-        for (;;) {
-            const std::size_t source = order[position];
-            order[position] = static_cast<uint32_t>(position);
-            if (source == start) {
-                items[position] = std::move(held);
-                break;
-            }
-            items[position] = std::move(items[source]);
-            position = source;
-        }
-    }
-}
-
 void RenderQueue::Flush()
 {
     if (renderer == nullptr)
@@ -520,10 +498,20 @@ void RenderQueue::DrawHUD()
 
 void RenderQueue::DrawScreenObjects()
 {
-    std::stable_sort(screenObjects.begin(), screenObjects.end(),
-                     [](const Core::Ptr<ScreenObject>& a, const Core::Ptr<ScreenObject>& b) {
-                         return a->GetDepth() < b->GetDepth();
-                     });
+    // By depth, equal depths in queueing order, through the same kept scratch as the item lists.
+    const std::size_t count = screenObjects.size();
+    depthKeys.clear();
+    depthKeys.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint64_t depth = OrderedDepthBits(screenObjects[i]->GetDepth());
+        depthKeys.push_back(depth << 32 | static_cast<uint32_t>(i));
+    }
+    std::sort(depthKeys.begin(), depthKeys.end());
+    order.clear();
+    order.reserve(count);
+    for (uint64_t key : depthKeys)
+        order.push_back(static_cast<uint32_t>(key));
+    Permute(screenObjects);
     if (renderer != nullptr) {
         Renderer::IRenderer& r = *renderer;
         const Renderer::RendererSettings settings = r.GetSettings();

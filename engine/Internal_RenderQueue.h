@@ -15,7 +15,9 @@
 #include "engine/Engine_RenderItem.h"
 #include "engine/Engine_TextRenderContext.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Renderer {
@@ -114,8 +116,29 @@ private:
     void DrawGeometry(RenderItem& item, Mesh*& applied);
     // Takes the applied mesh's arrays back from the renderer.
     void ReleaseMesh(Mesh*& applied);
-    // Moves the items so that position k receives the item that was at order[k]; order is used up.
-    void Permute(List<RenderItem>& items);
+    // Moves the entries so that position k receives the one that was at order[k]; order is used up. Follows each
+    // cycle of the permutation, so every entry moves once and only one is held aside.
+    template <class T>
+    void Permute(List<T>& entries)
+    {
+        const std::size_t count = order.size();
+        for (std::size_t start = 0; start < count; ++start) {
+            if (order[start] == start)
+                continue;
+            T held = std::move(entries[start]);
+            std::size_t position = start;
+            for (;;) {
+                const std::size_t source = order[position];
+                order[position] = static_cast<uint32_t>(position);
+                if (source == start) {
+                    entries[position] = std::move(held);
+                    break;
+                }
+                entries[position] = std::move(entries[source]);
+                position = source;
+            }
+        }
+    }
 
     Renderer::IRenderer* renderer = nullptr;
     Core::Ptr<Core::Object> camera;
