@@ -5,13 +5,17 @@
 // The camera looks down -z from z = 64 with a 90 degree field of view, so in the 128-pixel window one world unit at
 // z = 0 is one pixel and world (x, y) lands on pixel (64 + x, 64 + y).
 
+#include "tests/engine/ViewportCounters.h"
 #include "tests/renderer/ImageTestFiles.h"
 #include "tests/renderer/RendererTestSupport.h"
 
+#include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_Camera.h"
+#include "engine/Engine_Mesh.h"
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_Sprite.h"
 #include "engine/Engine_SpriteAnimation.h"
+#include "engine/Engine_Text.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "engine/Engine_Viewport.h"
 #include "engine/Internal_RenderQueue.h"
@@ -256,6 +260,31 @@ TEST_F(SceneGraphDraw, SpritesOutsideTheCameraAreNotQueuedUnlessTheyAreHud)
     EXPECT_TRUE(scene->GetRenderQueue().GetHUDItems().empty());
 }
 
+TEST_F(SceneGraphDraw, TextsOutsideTheCameraAreNotQueuedUnlessTheyAreHud)
+{
+    // A font without files has zero metrics, so each glyph's quad shrinks to the pen: where the parent puts the
+    // text decides.
+    Core::Ptr<Engine::BitmapFont> font(new Engine::BitmapFont(folder.Path("none").c_str()));
+    struct Case {
+        float x;
+        bool hud;
+    };
+    for (const Case& c : {Case{0.0f, false}, Case{5000.0f, false}, Case{5000.0f, true}}) {
+        Core::Ptr<Engine::TransformationGroup> place(new Engine::TransformationGroup());
+        place->SetTransformation(Math::TranslationMatrix(c.x, 0.0f, 0.0f));
+        Core::Ptr<Engine::Text> text(new Engine::Text("Sugar", false));
+        text->SetFont(font);
+        text->SetHudObject(c.hud);
+        place->AddChild(text);
+        layer->AddChild(place);
+    }
+    Core::Ptr<QueueProbe> probe(new QueueProbe());
+    layer->AddChild(probe);
+    RenderFrame(window, 0, 1);
+    EXPECT_EQ(probe->transparent, 1u);
+    EXPECT_EQ(probe->hud, 1u);
+}
+
 TEST_F(SceneGraphDraw, ClearWindowClearsEverythingAndRestoresViewportAndScissor)
 {
     renderer->SetViewport(10, 20, 30, 40, 0.0f, 1.0f);
@@ -302,6 +331,27 @@ TEST(Camera, FrustumCornersLieOnTheNearAndFarPlanesAndMoveWithTheParent)
     }
     EXPECT_EQ(nearCorners, 4);
     EXPECT_EQ(farCorners, 4);
+}
+
+TEST(Camera, DrawsItsBoundsAndFrustumOnlyWhenAsked)
+{
+    EngineTest::ViewportCounters counters;
+    counters.Set(0, 1);
+    Engine::RenderQueue queue;
+    Core::Ptr<Engine::Camera> camera(new Engine::Camera(60.0f, 1.0f, 50.0f));
+    camera->Draw();
+    EXPECT_TRUE(queue.GetTransparentItems().empty());
+    camera->SetShowFrustum(true);
+    camera->SetShowBounds(true, false);
+    camera->DrawSubtree();
+    ASSERT_EQ(queue.GetTransparentItems().size(), 2u);
+    EXPECT_EQ(queue.GetTransparentItems()[0].mesh, camera->GetBounds().GetDebugMesh());
+    EXPECT_EQ(queue.GetTransparentItems()[1].mesh, camera->GetFrustumMesh());
+    // The camera's bounds start as the cube of half size 10; the frustum mesh holds the frustum's corners.
+    EXPECT_EQ(camera->GetBounds().GetWorldBox().corners[0], Math::Vector3D(10.0f, 10.0f, 10.0f));
+    // A camera is no drawable of the render traversal.
+    camera->Traverse(Math::Frustum());
+    EXPECT_EQ(queue.GetTransparentItems().size(), 2u);
 }
 
 }  // namespace
