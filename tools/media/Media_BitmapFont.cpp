@@ -15,6 +15,7 @@ namespace Media {
 namespace {
 
 constexpr int FirstCharacter = 32;
+constexpr int Delete = 127;
 constexpr int GlyphCount = 96;
 constexpr int PageColumns = 10;
 constexpr int PageRows = (GlyphCount + PageColumns - 1) / PageColumns;
@@ -81,7 +82,9 @@ bool BakeFont(const FontRecipe& recipe, const std::string& trueTypeFolder, const
     std::vector<GlyphBitmap> glyphs;
     int widest = 0;
     for (int i = 0; i < GlyphCount; ++i) {
-        glyphs.push_back(font.Render(FirstCharacter + i));
+        // DEL has no picture: it gets the space's, not the font's box for a missing glyph.
+        const int code = FirstCharacter + i;
+        glyphs.push_back(font.Render(code == Delete ? ' ' : code));
         widest = std::max(widest, InkLeft(glyphs.back()) + glyphs.back().width);
     }
     const int baseline = font.Descent() + CellMarginPixels;  // from the cell's bottom
@@ -100,7 +103,7 @@ bool BakeFont(const FontRecipe& recipe, const std::string& trueTypeFolder, const
 
     for (int i = 0; i < GlyphCount; ++i) {
         const GlyphBitmap& g = glyphs[std::size_t(i)];
-        const bool space = FirstCharacter + i == ' ';
+        const bool space = FirstCharacter + i == ' ' || FirstCharacter + i == Delete;
         const int inkLeft = InkLeft(g);
         const int cellLeft = (i % PageColumns) * cell;
         const int cellTop = (i / PageColumns) * cell;
