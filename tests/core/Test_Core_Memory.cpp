@@ -24,14 +24,8 @@
 #endif
 #endif
 
-#ifdef CORE_TEST_ASAN
-// Heap exhaustion is simulated with impossible sizes, which AddressSanitizer must answer with null (as the
-// plain heap does) instead of a report.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-#endif
+// Heap exhaustion is simulated with impossible sizes, which AddressSanitizer answers with null as the plain heap
+// does (allocator_may_return_null, tests/support/SanitizerDefaults.cpp).
 
 namespace {
 
