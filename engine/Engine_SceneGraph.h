@@ -1,5 +1,8 @@
 #pragma once
 
+// STAND-IN: not the scene graph. A placeholder holding only the viewport state the render queue needs until the
+// real scene graph (node tree, traversal, update and culling) replaces this class.
+//
 // The root of the scene tree. For now only the viewport counters the framework writes before each viewport's render:
 // the number of viewports rendered this frame and the index of the one being rendered. The render queue accepts and
 // draws HUD items only in the last viewport.
