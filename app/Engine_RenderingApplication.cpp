@@ -2,10 +2,10 @@
 
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "window/PAL_Messages.h"
 #include "platform/PAL_ThreadInfo.h"
 #include "renderer/Renderer_DisplayModes.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "window/PAL_Messages.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "renderer/Renderer_ImageDecoder.h"
 
 #include "core/Core_Ptr.h"
-#include "window/PAL_ImageDecoder.h"
 #include "platform/PAL_Paths.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 #include "renderer/Renderer_Surface.h"
+#include "window/PAL_ImageDecoder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "renderer/Renderer_Surface.h"
 
-#include "window/PAL_ImageDecoder.h"
 #include "renderer/Renderer_ImageDecoder.h"
+#include "window/PAL_ImageDecoder.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "window/PAL_Window.h"
 
+#include "platform/PAL_Paths.h"
 #include "window/PAL_FailureReport.h"
 #include "window/PAL_IconFile.h"
 #include "window/PAL_LastError.h"
 #include "window/PAL_Messages.h"
-#include "platform/PAL_Paths.h"
 
 #include <algorithm>
 #include <string>

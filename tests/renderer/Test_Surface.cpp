@@ -4,10 +4,10 @@
 #include "ImageTestFiles.h"
 
 #include "core/Core_Ptr.h"
-#include "window/PAL_ImageDecoder.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"
+#include "window/PAL_ImageDecoder.h"
 
 #include <gtest/gtest.h>
 
