@@ -2,7 +2,9 @@
 include(GoogleTest)
 
 set(ZAN_ROOT ${CMAKE_SOURCE_DIR})
-set(ZAN_TEST_TIMEOUT 120)
+# Per test case under CTest. Generous: a drawing test takes about a second alone, but far longer on a loaded
+# machine, as Mesa's softpipe driver makes each GL context slowly.
+set(ZAN_TEST_TIMEOUT 300)
 
 add_compile_options(-Wall -Wextra)
 if(ZAN_WERROR)

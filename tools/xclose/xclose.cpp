@@ -94,7 +94,7 @@ void SendDelete(Display* display, Window window, const Atoms& atoms)
     XSendEvent(display, window, False, NoEventMask, &event);
 }
 
-// Walks the window tree from `root` without recursion (window trees from a hostile client can be deep).
+// Walks the window tree from `root` with an explicit stack, not recursion.
 int CloseMatching(Display* display, Window root, const Request& request, const Atoms& atoms)
 {
     int closed = 0;
