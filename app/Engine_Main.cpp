@@ -1,8 +1,8 @@
 #include "app/Engine_Main.h"
 
+#include "app/Engine_Application.h"
 #include "core/Core_Startup.h"
 #include "math/Math_BoundingBox.h"
-#include "app/Engine_Application.h"
 #include "window/PAL_Messages.h"
 
 namespace {

@@ -8,12 +8,12 @@
 // yield until the frame has lasted its milliseconds; the rate is measured and the stopwatch reset), so the
 // message pump between frames is not counted.
 
-#include "core/Core_Ptr.h"
-#include "core/Core_String.h"
-#include "engine/Engine_ResourceMap.h"
 #include "app/Engine_Application.h"
 #include "app/Engine_ApplicationSettings.h"
 #include "app/Engine_RenderingWindow.h"
+#include "core/Core_Ptr.h"
+#include "core/Core_String.h"
+#include "engine/Engine_ResourceMap.h"
 #include "platform/PAL_Stopwatch.h"
 #include "renderer/Renderer_AdapterReference.h"
 

@@ -4,10 +4,10 @@
 // A second run converts level 0 only, the part that does not depend on the scaler.
 
 #include "core/Core_Ptr.h"
-#include "window/PAL_ImageDecoder.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"
+#include "window/PAL_ImageDecoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // effect. Needs an X display (run under xvfb-run); without one the benchmarks report an error.
 
 #include "core/Core_Startup.h"
-#include "window/PAL_SdlBackend.h"
-#include "window/PAL_Window.h"
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_Pass.h"
 #include "renderer/Renderer_PredefinedEffects.h"
 #include "renderer/Renderer_Technique.h"
+#include "window/PAL_SdlBackend.h"
+#include "window/PAL_Window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "game/Sugarloom_StandInGame.h"
 
+#include "app/Engine_Main.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "app/Engine_Main.h"
 #include "platform/PAL_Paths.h"
 
 #include <string>

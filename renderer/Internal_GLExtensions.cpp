@@ -1,7 +1,7 @@
 #include "renderer/Internal_GLExtensions.h"
 
-#include "window/PAL_Backend.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "window/PAL_Backend.h"
 
 namespace {
 

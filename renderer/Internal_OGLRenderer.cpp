@@ -1,7 +1,5 @@
 #include "renderer/Internal_OGLRenderer.h"
 
-#include "window/PAL_FailureReport.h"
-#include "window/PAL_Window.h"
 #include "renderer/Internal_GLExtensions.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Renderer_AlphaBlendingState.h"
@@ -38,6 +36,8 @@
 #include "renderer/Renderer_TextureUnit6State.h"
 #include "renderer/Renderer_TextureUnit7State.h"
 #include "renderer/Renderer_TriangleOffsetState.h"
+#include "window/PAL_FailureReport.h"
+#include "window/PAL_Window.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

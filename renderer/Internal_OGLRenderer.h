@@ -12,9 +12,9 @@
 // OpenGL state, the matrices, the viewport and last the texture cache.
 
 #include "core/Core_Ptr.h"
-#include "window/PAL_Backend.h"
 #include "renderer/Renderer_ExtensionNames.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "window/PAL_Backend.h"
 
 #include <vector>
 

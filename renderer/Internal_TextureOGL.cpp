@@ -1,11 +1,11 @@
 #include "renderer/Internal_TextureOGL.h"
 
-#include "window/PAL_ImageDecoder.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_TextureCache.h"
+#include "window/PAL_ImageDecoder.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,9 +1,9 @@
 #include "renderer/Renderer_AdapterInformation.h"
 
+#include "renderer/Renderer_DummyRenderContext.h"
 #include "window/PAL_FailureReport.h"
 #include "window/PAL_LastError.h"
 #include "window/PAL_PixelFormat.h"
-#include "renderer/Renderer_DummyRenderContext.h"
 
 #include <algorithm>
 

@@ -15,10 +15,10 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
-#include "window/PAL_Backend.h"
 #include "renderer/Renderer_DisplayModes.h"
 #include "renderer/Renderer_ExtensionNames.h"
 #include "renderer/Renderer_PixelFormatInfo.h"
+#include "window/PAL_Backend.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "renderer/Renderer_DummyRenderContext.h"
 
+#include "renderer/Renderer_DisplayModes.h"
+#include "renderer/Renderer_IRenderer.h"
 #include "window/PAL_FailureReport.h"
 #include "window/PAL_LastError.h"
 #include "window/PAL_PixelFormat.h"
-#include "renderer/Renderer_DisplayModes.h"
-#include "renderer/Renderer_IRenderer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "renderer/Renderer_IRenderer.h"
 
-#include "window/PAL_PixelFormat.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Renderer_DisplayModes.h"
+#include "window/PAL_PixelFormat.h"
 
 Renderer::RendererSettings::RendererSettings(int32_t width, int32_t height) : width(width), height(height)
 {

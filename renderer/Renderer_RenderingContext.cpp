@@ -1,9 +1,9 @@
 #include "renderer/Renderer_RenderingContext.h"
 
+#include "renderer/Renderer_IRenderer.h"
 #include "window/PAL_FailureReport.h"
 #include "window/PAL_LastError.h"
 #include "window/PAL_Window.h"
-#include "renderer/Renderer_IRenderer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // current. Every system call goes through the failure report.
 
 #include "core/Core_Object.h"
-#include "window/PAL_Backend.h"
 #include "renderer/Renderer_OpenGLExtensions.h"
+#include "window/PAL_Backend.h"
 
 namespace PAL {
 class Window;

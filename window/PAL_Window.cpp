@@ -1,5 +1,6 @@
 #include "window/PAL_Window.h"
 
+#include "platform/PAL_Paths.h"
 #include "window/PAL_FailureReport.h"
 #include "window/PAL_IconFile.h"
 #include "window/PAL_LastError.h"

@@ -8,11 +8,11 @@
 // (0 left, 1 middle, 2 right), comma-separated; x, y the cursor in client pixels, bottom-up. The first frame is
 // always written. Without the variable there is no game (the program ends with the no-game status).
 
+#include "app/Engine_Main.h"
+#include "app/Engine_RenderingApplication.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "app/Engine_Main.h"
-#include "app/Engine_RenderingApplication.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,12 +3,12 @@
 
 #include "app/Engine_RenderingApplication.h"
 #include "platform/PAL_Clock.h"
+#include "renderer/Renderer_AdapterInformation.h"
+#include "renderer/Renderer_IRenderer.h"
 #include "window/PAL_LastError.h"
 #include "window/PAL_Messages.h"
 #include "window/PAL_PixelFormat.h"
 #include "window/PAL_TestBackend.h"
-#include "renderer/Renderer_AdapterInformation.h"
-#include "renderer/Renderer_IRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The engine's main function with a test game: the loop runs until the window is closed or the game quits, then
 // Shutdown runs once and the game is released once. This file supplies the game's creation entry.
 
-#include "core/Core_Startup.h"
 #include "app/Engine_Main.h"
 #include "app/Engine_RenderingApplication.h"
+#include "core/Core_Startup.h"
 #include "window/PAL_Messages.h"
 #include "window/PAL_TestBackend.h"
 

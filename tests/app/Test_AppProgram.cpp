@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 
 extern char** environ;
 
@@ -22,10 +23,12 @@ bool Spawn(const char* path, char* const arguments[], pid_t& pid)
     return posix_spawn(&pid, path, nullptr, nullptr, arguments, environ) == 0;
 }
 
-// Runs xclose for the program's window title; true when it found and closed a window.
-bool CloseProgramWindow()
+// Runs xclose for the window with the program's title and process id; true when it found and closed one.
+bool CloseProgramWindow(pid_t program)
 {
-    char* const arguments[] = {const_cast<char*>(ZAN_XCLOSE_PATH), const_cast<char*>("Sugarloom"), nullptr};
+    std::string programId = std::to_string(program);
+    char* const arguments[] = {const_cast<char*>(ZAN_XCLOSE_PATH), const_cast<char*>("Sugarloom"), programId.data(),
+                               nullptr};
     pid_t pid = 0;
     if (!Spawn(ZAN_XCLOSE_PATH, arguments, pid))
         return false;
@@ -38,8 +41,7 @@ TEST(AppProgram, EndsWithStatusZeroWhenTheWindowManagerClosesItsWindow)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display; CTest runs the tests inside xvfb-run";
-    if (ZAN_XCLOSE_PATH[0] == '\0' || access(ZAN_XCLOSE_PATH, X_OK) != 0)
-        GTEST_SKIP() << "xclose was not built: shared/tools/xclose.c is not beside the repository";
+    ASSERT_EQ(access(ZAN_XCLOSE_PATH, X_OK), 0) << "the xclose tool is missing: " << ZAN_XCLOSE_PATH;
 
     char* const arguments[] = {const_cast<char*>(ZAN_SUGARLOOM_PATH), nullptr};
     pid_t program = 0;
@@ -51,7 +53,7 @@ TEST(AppProgram, EndsWithStatusZeroWhenTheWindowManagerClosesItsWindow)
         usleep(PollMilliseconds * 1000);
         ended = waitpid(program, &status, WNOHANG) == program;
         if (!ended && !closed)
-            closed = CloseProgramWindow();  // retried until the window exists and carries its title
+            closed = CloseProgramWindow(program);  // retried until the window exists and carries its title
     }
     if (!ended) {
         kill(program, SIGKILL);

@@ -232,10 +232,8 @@ protected:
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display; CTest runs the tests inside xvfb-run";
-        if (!IsOnPath("xdotool"))
-            GTEST_SKIP() << "needs xdotool (scripts/install-deps installs it)";
-        ASSERT_TRUE(ZAN_XCLOSE_PATH[0] != '\0' && access(ZAN_XCLOSE_PATH, X_OK) == 0)
-            << "xclose was not built: shared/tools/xclose.c is not beside the repository";
+        ASSERT_TRUE(IsOnPath("xdotool")) << "needs xdotool (scripts/install-deps installs it)";
+        ASSERT_EQ(access(ZAN_XCLOSE_PATH, X_OK), 0) << "the xclose tool is missing: " << ZAN_XCLOSE_PATH;
 
         const char* temporary = std::getenv("TMPDIR");
         std::string pattern = std::string(temporary != nullptr ? temporary : "/tmp") + "/zan_input_XXXXXX";
@@ -418,7 +416,7 @@ protected:
     // Closes the window as a window manager does; the program must end by itself with status 0.
     void CloseProgram()
     {
-        const bool closed = RunTool({ZAN_XCLOSE_PATH, WindowTitle}) == 0;
+        const bool closed = RunTool({ZAN_XCLOSE_PATH, WindowTitle, std::to_string(program)}) == 0;
         ASSERT_TRUE(closed) << "xclose found no window titled " << WindowTitle;
         const int status = WaitForExit(program, StartBound);
         program = 0;

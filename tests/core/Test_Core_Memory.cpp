@@ -49,12 +49,8 @@ extern "C" const char* __tsan_default_options()
 extern "C" int __sanitizer_get_ownership(const volatile void* block);
 extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* block);
 
-// Heap exhaustion is simulated with impossible sizes, which AddressSanitizer must answer with null (as the
-// plain heap does) instead of a report.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
+// Heap exhaustion is simulated with impossible sizes, which AddressSanitizer answers with null as the plain heap
+// does (allocator_may_return_null, tests/support/SanitizerDefaults.cpp).
 #endif
 
 namespace {

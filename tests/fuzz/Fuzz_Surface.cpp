@@ -4,10 +4,10 @@
 // images of moderate size also go through the texture levels (scaled, converted) at a small maximum size.
 
 #include "core/Core_Ptr.h"
-#include "window/PAL_ImageDecoder.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"
+#include "window/PAL_ImageDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,11 +10,11 @@
 // Both read pixels back from the back buffer with ReadPixel (origin bottom left). Draw, then read before any
 // swap: after a swap the back buffer's contents are undefined.
 
+#include "renderer/Renderer_AdapterReference.h"
+#include "renderer/Renderer_IRenderer.h"
 #include "window/PAL_LastError.h"
 #include "window/PAL_SdlBackend.h"
 #include "window/PAL_Window.h"
-#include "renderer/Renderer_AdapterReference.h"
-#include "renderer/Renderer_IRenderer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

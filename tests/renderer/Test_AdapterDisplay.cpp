@@ -1,14 +1,14 @@
 // The adapter on a real X display (CTest runs inside xvfb-run -screen 0 1024x768x24): the dummy context, the
 // GLX extension names, the pixel-format lists and choices, and a rendering context that draws.
 
-#include "window/PAL_LastError.h"
-#include "window/PAL_PixelFormat.h"
-#include "window/PAL_SdlBackend.h"
-#include "window/PAL_Window.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Renderer_AdapterReference.h"
 #include "renderer/Renderer_DummyRenderContext.h"
 #include "renderer/Renderer_RenderingContext.h"
+#include "window/PAL_LastError.h"
+#include "window/PAL_PixelFormat.h"
+#include "window/PAL_SdlBackend.h"
+#include "window/PAL_Window.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

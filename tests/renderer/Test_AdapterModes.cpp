@@ -1,10 +1,10 @@
 // Display modes and full-screen switching of the adapter, on the test backend's scripted display.
 
 #include "platform/PAL_Paths.h"
-#include "window/PAL_TestBackend.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Renderer_AdapterReference.h"
 #include "renderer/Renderer_DisplayModes.h"
+#include "window/PAL_TestBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Extension names, pixel-format lists and choices, the rendering context and the guarded calls of the adapter,
 // on the test backend (scripted extension names and visuals, recorded failure reports).
 
-#include "window/PAL_PixelFormat.h"
-#include "window/PAL_TestBackend.h"
-#include "window/PAL_Window.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Renderer_AdapterReference.h"
 #include "renderer/Renderer_ExtensionNames.h"
 #include "renderer/Renderer_RenderingContext.h"
+#include "window/PAL_PixelFormat.h"
+#include "window/PAL_TestBackend.h"
+#include "window/PAL_Window.h"
 
 #include <gtest/gtest.h>
 

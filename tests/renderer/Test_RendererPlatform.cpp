@@ -2,10 +2,10 @@
 // sync, the extension probes and the failure report of a guarded call. No real OpenGL context is current here,
 // so OpenGL calls do nothing.
 
-#include "window/PAL_TestBackend.h"
-#include "window/PAL_Window.h"
 #include "renderer/Internal_OGLRenderer.h"
 #include "renderer/Renderer_AdapterReference.h"
+#include "window/PAL_TestBackend.h"
+#include "window/PAL_Window.h"
 
 #include <gtest/gtest.h>
 

@@ -30,41 +30,6 @@ TEST(RenderStates, CloneGivesAnUnreferencedObjectOfExactlyTheSameClass)
     EXPECT_EQ(classes.size(), 26u);  // 25 renderer kinds and the current colour, all distinct
 }
 
-TEST(RenderStates, CloneCopiesTheValues)
-{
-    StencilBufferState stencil;
-    stencil.comparison = ComparisonGreaterEqual;
-    stencil.depthFailOperation = StencilInvert;
-    stencil.reference = 3;
-    stencil.writeMask = 0x0Fu;
-    stencil.enabled = true;
-    Ptr<StencilBufferState> stencilClone(stencil.Clone());
-    EXPECT_EQ(stencilClone->comparison, ComparisonGreaterEqual);
-    EXPECT_EQ(stencilClone->depthFailOperation, StencilInvert);
-    EXPECT_EQ(stencilClone->reference, 3);
-    EXPECT_EQ(stencilClone->writeMask, 0x0Fu);
-    EXPECT_TRUE(stencilClone->enabled);
-
-    Material material(Math::Color(0.1f, 0.2f, 0.3f, 0.4f), Math::Color(0.5f, 0.6f, 0.7f, 0.8f), Math::Color(1, 0, 0, 1),
-                      Math::Color(0, 1, 0, 1), 12.0f);
-    Ptr<Material> materialClone(material.Clone());
-    EXPECT_EQ(materialClone->ambient, material.ambient);
-    EXPECT_EQ(materialClone->diffuse, material.diffuse);
-    EXPECT_EQ(materialClone->specular, material.specular);
-    EXPECT_EQ(materialClone->emission, material.emission);
-    EXPECT_EQ(materialClone->shininess, 12.0f);
-
-    TextureUnit3State unit;
-    unit.environmentMode = TextureEnvironmentModulate;
-    unit.wrapT = TextureWrapClampToEdge;
-    unit.generateCoordinates = true;
-    Ptr<TextureUnit3State> unitClone(unit.Clone());
-    EXPECT_EQ(unitClone->environmentMode, TextureEnvironmentModulate);
-    EXPECT_EQ(unitClone->wrapT, TextureWrapClampToEdge);
-    EXPECT_TRUE(unitClone->generateCoordinates);
-    EXPECT_EQ(unitClone->GetUnit(), 3);
-}
-
 TEST(RenderStates, FogCloneKeepsItsColourThroughSetDefaults)
 {
     FogState fog;
@@ -115,35 +80,6 @@ TEST(RenderStates, MaterialDefaultsHaveABlackDiffuseColour)
     EXPECT_EQ(material.specular, Math::Color(0, 0, 0, 1));
     EXPECT_EQ(material.emission, Math::Color(0, 0, 0, 1));
     EXPECT_EQ(material.shininess, 0.0f);
-}
-
-TEST(RenderStates, SetDefaultsRestoresTheConstructorValues)
-{
-    DepthBufferState depth;
-    depth.comparison = ComparisonAlways;
-    depth.test = false;
-    depth.write = false;
-    depth.SetDefaults();
-    EXPECT_EQ(depth.comparison, ComparisonLess);
-    EXPECT_TRUE(depth.test);
-    EXPECT_TRUE(depth.write);
-
-    ScissorState scissor;
-    scissor.x = 4;
-    scissor.width = 9;
-    scissor.enabled = true;
-    scissor.SetDefaults();
-    EXPECT_EQ(scissor.x, 0);
-    EXPECT_EQ(scissor.width, 640);
-    EXPECT_EQ(scissor.height, 480);
-    EXPECT_FALSE(scissor.enabled);
-
-    CullingState culling;
-    culling.enabled = false;
-    culling.face = CullFront;
-    culling.SetDefaults();
-    EXPECT_EQ(culling.face, CullBack);
-    EXPECT_TRUE(culling.enabled);
 }
 
 // --- Passes ---

@@ -35,7 +35,8 @@ std::string OutputPath()
     return SoundTest::ScratchFolder() + "/output.wav";
 }
 
-// Written before main runs any test, so the library reads it when it first starts.
+// Written during static initialisation, before the test main sets its default driver (it keeps a driver already
+// chosen) and before the library first starts.
 void ChooseWaveOutput()
 {
     const std::string config = SoundTest::ScratchFolder() + "/alsoft.conf";
@@ -45,6 +46,8 @@ void ChooseWaveOutput()
     setenv("ALSOFT_CONF", config.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
 }
+
+const bool waveOutputChosen = (ChooseWaveOutput(), true);
 
 bool WaitUntilFinished(SoundEngine& engine, SoundEngine::Source* source)
 {
@@ -132,10 +135,3 @@ TEST(SoundOutput, PlayedSoundsReachTheOutputForTheirLength)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ChooseWaveOutput();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
