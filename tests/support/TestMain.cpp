@@ -7,12 +7,17 @@
 //                            inside the driver's memory now and then ("Tracer caught signal 11").
 //   LP_NUM_THREADS=0         should llvmpipe be chosen: it rasterizes on the calling thread, deterministically.
 // Programs the tests spawn (the game, the recording game) inherit these.
+//
+// Each run gets a scratch folder of its own (gtest's TempDir), removed at exit: the same program runs whole and
+// shuffled at the same time in CI, and fixed file names in a shared folder would collide.
 
 #include "tests/support/LiveObjectCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -22,6 +27,18 @@ void SetDefault(const char* name, const char* value)
     setenv(name, value, KeepExisting);
 }
 
+void UseOwnScratchFolder()
+{
+    static std::string folder = std::filesystem::temp_directory_path().string() + "/zan_test_XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr)
+        return;  // gtest's shared default stays
+    setenv("TEST_TMPDIR", (folder + "/").c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -29,6 +46,7 @@ int main(int argc, char** argv)
     SetDefault("ALSOFT_DRIVERS", "null");
     SetDefault("GALLIUM_DRIVER", "softpipe");
     SetDefault("LP_NUM_THREADS", "0");
+    UseOwnScratchFolder();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ZanTest::LiveObjectCheck);
     return RUN_ALL_TESTS();

@@ -383,7 +383,7 @@ TEST(WindowIcon, LoadsFromAFileAndRefusesMissingAndOversizedOnes)
         std::fclose(out);
     }
     PAL::IconImage image;
-    EXPECT_TRUE(PAL::LoadIconFile(good.c_str(), PAL::DefaultIconSize, image));
+    ASSERT_TRUE(PAL::LoadIconFile(good.c_str(), PAL::DefaultIconSize, image));
     EXPECT_EQ(PixelAt(image, 0, 0), Quad[0]);
     EXPECT_FALSE(PAL::LoadIconFile(oversized.c_str(), PAL::DefaultIconSize, image));
     EXPECT_FALSE(PAL::LoadIconFile((directory + "icon_missing.ico").c_str(), PAL::DefaultIconSize, image));
