@@ -1,0 +1,189 @@
+#include "collision/Collision_Results.h"
+
+#include "collision/Collision_RecordIO.h"
+#include "core/Core_File.h"
+
+#include <type_traits>
+
+namespace Collision2D {
+
+namespace {
+
+// Records one container's load may allocate over all its lists, inner lists and tile-map entries included.
+// Every default record built counts, so a sprite contact costs its 5 + 5 inner records too and a tile-map
+// contact its 20 + 20 entries.
+constexpr std::int64_t LoadRecordBudget = 1 << 17;
+// Records a top-level list may hold after a load.
+constexpr std::int32_t MaxListBuffer = 65536;
+
+template <typename Record>
+void Commit(std::vector<Record>& list, std::int32_t& count, std::int32_t& buffer, std::int32_t step)
+{
+    ++count;
+    if (count >= buffer) {
+        list.resize(list.size() + static_cast<std::size_t>(step));
+        buffer += step;
+    }
+}
+
+template <typename Record>
+void SaveList(Core::File& file, const std::vector<Record>& list, std::int32_t buffer, std::int32_t count)
+{
+    file.WriteInt32(buffer);
+    file.WriteInt32(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        list[static_cast<std::size_t>(i)].Save(file);
+}
+
+template <typename Record>
+constexpr std::int64_t RecordWeight()
+{
+    if constexpr (std::is_same_v<Record, DGEO_C>)
+        return 1 + 2 * DGEO_C::InitialBuffer;
+    else if constexpr (std::is_same_v<Record, TMAP_C>)
+        return 1 + 2 * TMAP_C::InitialBuffer;
+    else
+        return 1;
+}
+
+bool LoadRecord(Core::File& file, BRECT_C& record, RecordBudget&)
+{
+    return record.Load(file);
+}
+
+bool LoadRecord(Core::File& file, ShapeContact& record, RecordBudget&)
+{
+    return record.Load(file);
+}
+
+bool LoadRecord(Core::File& file, DGEO_C& record, RecordBudget& budget)
+{
+    return record.Load(file, budget);
+}
+
+bool LoadRecord(Core::File& file, TMAP_C& record, RecordBudget& budget)
+{
+    return record.Load(file, budget);
+}
+
+// Replaces the list by buffer default records and loads the counted ones into the first of them.
+template <typename Record>
+bool LoadList(Core::File& file, RecordBudget& budget, std::uint32_t minRecordBytes, std::vector<Record>& list,
+              std::int32_t& buffer, std::int32_t& count)
+{
+    if (!ReadInt32InRange(file, buffer, 1, MaxListBuffer) || !budget.Take(buffer * RecordWeight<Record>()) ||
+        !ReadCount(file, count, buffer - 1, minRecordBytes))
+        return false;
+    list.clear();
+    list.resize(static_cast<std::size_t>(buffer));
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!LoadRecord(file, list[static_cast<std::size_t>(i)], budget))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CollisionResults::CollisionResults()
+    : rectangleContacts(5), spriteContacts(5), circleContacts(5), lineSegmentContacts(5), tileMapContacts(20)
+{}
+
+void CollisionResults::Reset()
+{
+    currentRectangleContactsNumber = 0;
+    for (std::int32_t i = 0; i < buffer_SpriteContacts; ++i) {
+        DGEO_C& sprite = spriteContacts[Index(i)];
+        for (std::int32_t k = 0; k < sprite.buffer_Circles; ++k) {
+            sprite.circles[Index(k)].myCircleUserId[0] = NO_USER_ID;
+            sprite.circles[Index(k)].myLineSegmentUserId[0] = NO_USER_ID;
+        }
+        for (std::int32_t k = 0; k < sprite.buffer_LineSegments; ++k) {
+            sprite.lineSegments[Index(k)].myCircleUserId[0] = NO_USER_ID;
+            sprite.lineSegments[Index(k)].myLineSegmentUserId[0] = NO_USER_ID;
+        }
+        sprite.currentCirclesNumber = 0;
+        sprite.currentLineSegmentsNumber = 0;
+    }
+    currentSpriteContactsNumber = 0;
+    for (std::int32_t i = 0; i < buffer_CircleContacts; ++i)
+        circleContacts[Index(i)].ClearPoints();
+    currentCircleContactsNumber = 0;
+    for (std::int32_t i = 0; i < buffer_LineSegmentContacts; ++i)
+        lineSegmentContacts[Index(i)].ClearPoints();
+    currentLineSegmentContactsNumber = 0;
+    for (TMAP_C& tileMap : tileMapContacts) {
+        tileMap.currentStaticIdsNumber = 0;
+        tileMap.currentNewIdsNumber = 0;
+    }
+    currentTileMapContactsNumber = 0;
+}
+
+void CollisionResults::CommitBRECT_C()
+{
+    Commit(rectangleContacts, currentRectangleContactsNumber, buffer_RectangleContacts, deltaBuffer);
+}
+
+void CollisionResults::CommitDGEO_C()
+{
+    Commit(spriteContacts, currentSpriteContactsNumber, buffer_SpriteContacts, deltaBuffer);
+}
+
+void CollisionResults::CommitCIR_C()
+{
+    Commit(circleContacts, currentCircleContactsNumber, buffer_CircleContacts, deltaBuffer);
+}
+
+void CollisionResults::CommitLNS_C()
+{
+    Commit(lineSegmentContacts, currentLineSegmentContactsNumber, buffer_LineSegmentContacts, deltaBuffer);
+}
+
+void CollisionResults::CommitTMAP_C()
+{
+    Commit(tileMapContacts, currentTileMapContactsNumber, buffer_TileMapContacts, deltaBuffer);
+}
+
+bool CollisionResults::HasAnyContact() const
+{
+    return currentRectangleContactsNumber != 0 || currentSpriteContactsNumber != 0 ||
+           currentCircleContactsNumber != 0 || currentLineSegmentContactsNumber != 0 ||
+           currentTileMapContactsNumber != 0;
+}
+
+void CollisionResults::Save(Core::File& file) const
+{
+    SaveList(file, rectangleContacts, buffer_RectangleContacts, currentRectangleContactsNumber);
+    SaveList(file, spriteContacts, buffer_SpriteContacts, currentSpriteContactsNumber);
+    SaveList(file, circleContacts, buffer_CircleContacts, currentCircleContactsNumber);
+    SaveList(file, lineSegmentContacts, buffer_LineSegmentContacts, currentLineSegmentContactsNumber);
+    SaveList(file, tileMapContacts, buffer_TileMapContacts, currentTileMapContactsNumber);
+    file.WriteInt32(deltaBuffer);
+    file.WriteInt32(reservedCount);
+}
+
+bool CollisionResults::Load(Core::File& file)
+{
+    if (LoadLists(file))
+        return true;
+    *this = CollisionResults();
+    return false;
+}
+
+bool CollisionResults::LoadLists(Core::File& file)
+{
+    RecordBudget budget(LoadRecordBudget);
+    return LoadList(file, budget, BRECT_C::RecordBytes, rectangleContacts, buffer_RectangleContacts,
+                    currentRectangleContactsNumber) &&
+           LoadList(file, budget, DGEO_C::MinRecordBytes, spriteContacts, buffer_SpriteContacts,
+                    currentSpriteContactsNumber) &&
+           LoadList(file, budget, ShapeContact::RecordBytes, circleContacts, buffer_CircleContacts,
+                    currentCircleContactsNumber) &&
+           LoadList(file, budget, ShapeContact::RecordBytes, lineSegmentContacts, buffer_LineSegmentContacts,
+                    currentLineSegmentContactsNumber) &&
+           LoadList(file, budget, TMAP_C::MinRecordBytes, tileMapContacts, buffer_TileMapContacts,
+                    currentTileMapContactsNumber) &&
+           ReadInt32InRange(file, deltaBuffer, 1, MaxListBuffer) && file.ReadInt32(reservedCount);
+}
+
+}  // namespace Collision2D

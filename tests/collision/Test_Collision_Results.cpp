@@ -1,0 +1,180 @@
+// Contact results: reset, commit and growth, the stored form and forged counts.
+
+#include "collision/Collision_Results.h"
+#include "core/Core_MemoryFile.h"
+#include "tests/collision/Collision_TestScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using Collision2D::CollisionResults;
+using Collision2D::NO_USER_ID;
+
+TEST(CollisionResults, NewContainerHoldsDefaultRecordsAndNoContact)
+{
+    CollisionResults results;
+    EXPECT_EQ(results.rectangleContacts.size(), 5u);
+    EXPECT_EQ(results.spriteContacts.size(), 5u);
+    EXPECT_EQ(results.circleContacts.size(), 5u);
+    EXPECT_EQ(results.lineSegmentContacts.size(), 5u);
+    EXPECT_EQ(results.tileMapContacts.size(), 20u);
+    EXPECT_FALSE(results.HasAnyContact());
+    EXPECT_EQ(results.spriteContacts[0].lineSegments.size(), 5u);
+    EXPECT_EQ(results.tileMapContacts[0].newEntries.size(), 20u);
+    EXPECT_EQ(results.circleContacts[3].myLineSegmentUserId[2], NO_USER_ID);
+}
+
+TEST(CollisionResults, CommitsGrowInStepsAndKeepTheNextRecord)
+{
+    CollisionResults results;
+    for (int i = 0; i < 5; ++i)
+        results.CommitBRECT_C();
+    EXPECT_EQ(results.currentRectangleContactsNumber, 5);
+    EXPECT_EQ(results.buffer_RectangleContacts, 10);
+    EXPECT_EQ(results.rectangleContacts.size(), 10u);
+    results.Reset();
+    EXPECT_EQ(results.currentRectangleContactsNumber, 0);
+    EXPECT_EQ(results.buffer_RectangleContacts, 10);
+
+    Collision2D::TMAP_C& tileMap = results.CurrentTileMapContact();
+    for (int i = 0; i < 20; ++i) {
+        Collision2D::TMAP_DATA entry;
+        entry.cellX = i;
+        tileMap.AddNewEntry(entry);
+    }
+    EXPECT_EQ(tileMap.newEntries.size(), 25u);
+    EXPECT_EQ(tileMap.buffer_NewIds, 25u);
+    EXPECT_EQ(tileMap.newEntries[19].cellX, 19);
+    results.CommitTMAP_C();
+    EXPECT_TRUE(results.HasAnyContact());
+}
+
+TEST(CollisionResults, ResetClearsStaticRecordsAndSlotZeroOfInnerRecords)
+{
+    CollisionResults results;
+    Collision2D::CIR_C& circle = results.CurrentCircleContact();
+    circle.numberOfIntersectedPoints = 3;
+    circle.myCircleUserId[2] = 7;
+    circle.myLineSegmentUserId[0] = 8;
+    results.CommitCIR_C();
+    Collision2D::DGEO_C& sprite = results.CurrentSpriteContact();
+    Collision2D::LNS_C& inner = sprite.CurrentLineSegment();
+    inner.numberOfIntersectedPoints = 2;
+    inner.myLineSegmentUserId[0] = 4;
+    inner.myLineSegmentUserId[1] = 5;
+    inner.contactPoint[1] = Math::Vector2D(3, 3);
+    sprite.CommitLNS_C();
+    results.CommitDGEO_C();
+
+    results.Reset();
+    EXPECT_EQ(results.currentCircleContactsNumber, 0);
+    EXPECT_EQ(results.circleContacts[0].numberOfIntersectedPoints, 0);
+    EXPECT_EQ(results.circleContacts[0].myCircleUserId[2], NO_USER_ID);
+    EXPECT_EQ(results.circleContacts[0].myLineSegmentUserId[0], NO_USER_ID);
+    const Collision2D::LNS_C& kept = results.spriteContacts[0].lineSegments[0];
+    EXPECT_EQ(results.spriteContacts[0].currentLineSegmentsNumber, 0);
+    EXPECT_EQ(kept.myLineSegmentUserId[0], NO_USER_ID);
+    EXPECT_EQ(kept.myLineSegmentUserId[1], 5);
+    EXPECT_EQ(kept.numberOfIntersectedPoints, 2);
+    EXPECT_EQ(kept.contactPoint[1], Math::Vector2D(3, 3));
+}
+
+CollisionResults FilledResults()
+{
+    CollisionResults results;
+    for (int i = 0; i < 6; ++i) {
+        Collision2D::BRECT_C& rect = results.CurrentRectangleContact();
+        rect.id = 100 + i;
+        rect.rectangleIntersection = Collision2D::ZanRect(4, 1, 3, 2);
+        results.CommitBRECT_C();
+    }
+    Collision2D::DGEO_C& sprite = results.CurrentSpriteContact();
+    sprite.id = 9536;
+    sprite.contactPosition = Math::Vector2D(1, 2);
+    for (int i = 0; i < 2; ++i) {
+        sprite.CurrentLineSegment().numberOfIntersectedPoints = 1;
+        sprite.CurrentLineSegment().userId = 40u + static_cast<std::uint32_t>(i);
+        sprite.CommitLNS_C();
+    }
+    sprite.CurrentCircle().numberOfIntersectedPoints = 2;
+    sprite.CommitCIR_C();
+    results.CommitDGEO_C();
+    Collision2D::LNS_C& segment = results.CurrentLineSegmentContact();
+    segment.numberOfIntersectedPoints = 4;
+    segment.normal[3] = Math::Vector2D(0, 1);
+    segment.userId = 0xFFFFFFF0u;
+    results.CommitLNS_C();
+    Collision2D::TMAP_C& tileMap = results.CurrentTileMapContact();
+    tileMap.id = 8536;
+    Collision2D::TMAP_DATA entry;
+    entry.id = 3;
+    entry.cellX = 5;
+    entry.position = Math::Vector2D(7, 8);
+    tileMap.AddNewEntry(entry);
+    tileMap.AddStaticEntry(Collision2D::TMAP_DATA_BASE{4, 1, 2, 6, 0});
+    tileMap.AddStaticEntry(Collision2D::TMAP_DATA_BASE{5, 2, 2, 6, 0});
+    results.CommitTMAP_C();
+    return results;
+}
+
+TEST(CollisionResults, RoundTripIsByteExactWithOwnersCleared)
+{
+    CollisionResults results = FilledResults();
+    results.spriteContacts[0].owner = reinterpret_cast<Zantra::GameObject*>(&results);
+    const std::vector<std::uint8_t> bytes = CollisionTest::SavedBytes([&](Core::File& f) { results.Save(f); });
+    constexpr std::size_t Sprite = 20 + 8 + 2 * 124 + 8 + 124 + 4;
+    constexpr std::size_t TileMap = 20 + 20 + 37 + 2 * 17;
+    EXPECT_EQ(bytes.size(), (8 + 6 * 32) + (8 + Sprite) + 8 + (8 + 124) + (8 + TileMap) + 8);
+
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    CollisionResults loaded;
+    ASSERT_TRUE(loaded.Load(file));
+    EXPECT_EQ(loaded.currentRectangleContactsNumber, 6);
+    EXPECT_EQ(loaded.buffer_RectangleContacts, 10);
+    EXPECT_EQ(loaded.rectangleContacts[5].id, 105);
+    EXPECT_EQ(loaded.spriteContacts[0].owner, nullptr);
+    // A loaded sprite contact keeps its constructor's records in front of the stored buffer's worth.
+    EXPECT_EQ(loaded.spriteContacts[0].lineSegments.size(), 5u + 5u);
+    EXPECT_EQ(loaded.spriteContacts[0].lineSegments[1].userId, 41u);
+    EXPECT_EQ(loaded.lineSegmentContacts[0].userId, 0xFFFFFFF0u);
+    EXPECT_EQ(loaded.tileMapContacts[0].staticEntries[1].id, 5);
+    EXPECT_EQ(loaded.tileMapContacts[0].newEntries[0].position, Math::Vector2D(7, 8));
+    EXPECT_EQ(CollisionTest::SavedBytes([&](Core::File& f) { loaded.Save(f); }), bytes);
+}
+
+TEST(CollisionResults, ForgedCountsFailAndLeaveAFreshContainer)
+{
+    const CollisionResults results = FilledResults();
+    const std::vector<std::uint8_t> bytes = CollisionTest::SavedBytes([&](Core::File& f) { results.Save(f); });
+    struct Forgery {
+        const char* name;
+        std::size_t offset;
+        std::int32_t value;
+    };
+    const Forgery forgeries[] = {
+        {"count equal to buffer", 4, 10},
+        {"negative count", 4, -1},
+        {"zero buffer", 0, 0},
+        {"huge buffer", 0, 0x7FFFFFFF},
+    };
+    for (const Forgery& forgery : forgeries) {
+        SCOPED_TRACE(forgery.name);
+        std::vector<std::uint8_t> forged = bytes;
+        std::memcpy(&forged[forgery.offset], &forgery.value, 4);
+        Core::MemoryFile file(forged.data(), forged.size());
+        CollisionResults loaded = FilledResults();
+        EXPECT_FALSE(loaded.Load(file));
+        EXPECT_FALSE(loaded.HasAnyContact());
+        EXPECT_EQ(loaded.rectangleContacts.size(), 5u);
+    }
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        Core::MemoryFile file(bytes.data(), cut);
+        CollisionResults loaded;
+        ASSERT_FALSE(loaded.Load(file)) << cut;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// Tile maps: tile animation, the text file (LF and CR LF, and every malformed form refused without a change),
+// the rectangle and hot-spot tests with their side codes, neighbours and the stored form.
+
+#include "collision/Collision_Engine.h"
+#include "collision/Collision_Layer.h"
+#include "collision/Collision_TileMap.h"
+#include "core/Core_MemoryFile.h"
+#include "tests/collision/Collision_TestScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Collision2D::TileMap;
+using Math::Vector2D;
+
+struct TileText {
+    std::vector<std::string> durations;
+    std::vector<std::string> images;
+    std::vector<std::string> ids;
+};
+
+// A tile-map file with labels of the fixed lengths the reader skips.
+std::string MapText(const std::string& columns, const std::string& rows, const std::string& dimension,
+                    const std::vector<TileText>& tiles, const std::vector<std::string>& cells)
+{
+    std::string text = "NC=" + columns + "\nNR=" + rows + "\nDIM= " + dimension +
+                       "\nTILE_COUNT= " + std::to_string(tiles.size()) + "\n\n";
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+        const TileText& tile = tiles[t];
+        text += "Tile number " + std::to_string(t) + "\n";
+        text += "NFR= " + std::to_string(tile.ids.size()) + "\n";
+        const auto list = [](const std::vector<std::string>& values) {
+            std::string joined;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                joined += values[i] + (i + 1 == values.size() ? "\n" : " ");
+            return values.empty() ? std::string("\n") : joined;
+        };
+        text += "DURATIONS= " + list(tile.durations);
+        text += "IMAGES=      " + list(tile.images);
+        text += "IDS=" + list(tile.ids);
+        text += "\n";
+    }
+    text += "CELL_COUNT= " + std::to_string(cells.size()) + "\n";
+    for (const std::string& cell : cells)
+        text += "(" + cell + ")\n";
+    return text;
+}
+
+std::string StandardMap()
+{
+    return MapText("20", "15", "32", {{{"0.5", "0.25"}, {"3", "4"}, {"7", "8"}}, {{"1.0"}, {"9"}, {"263"}}},
+                   {"5,2,0", "5,3,0", "1,1,1", "3,5,1", "25,1,0", "2,2,9"});
+}
+
+bool Parse(TileMap& map, const std::string& text)
+{
+    return map.ParseInformation(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+}
+
+std::string WithoutLastBracket(std::string text)
+{
+    text.erase(text.rfind(')'), 1);
+    return text;
+}
+
+TEST(CollisionTileMap, TilesAdvanceOneFrameAtATimeWhileActivated)
+{
+    Collision2D::Tile tile;
+    tile.Init({3, 4}, {0.5f, 0.25f}, {7, 8});
+    tile.Update(0.3f);
+    EXPECT_EQ(tile.GetCurrentFrame(), 0);
+    tile.Update(0.3f);
+    EXPECT_EQ(tile.GetCurrentFrame(), 1);
+    EXPECT_EQ(tile.GetElapsedTime(), 0.0f);
+    EXPECT_EQ(tile.GetCurrentId(), 8);
+    tile.isActivated = false;
+    tile.Update(5.0f);
+    EXPECT_EQ(tile.GetCurrentFrame(), 1);
+    Collision2D::Tile single;
+    single.Init({1}, {0.01f}, {2});
+    single.Update(1.0f);
+    EXPECT_EQ(single.GetCurrentFrame(), 0);
+    EXPECT_EQ(Collision2D::Tile().GetCurrentId(), 255);
+    EXPECT_EQ(Collision2D::Tile().GetCurrentImage(), 0);
+}
+
+TEST(CollisionTileMap, FilesReadAlikeWithLfAndCrLf)
+{
+    TileMap lf;
+    ASSERT_TRUE(Parse(lf, StandardMap()));
+    TileMap crlf;
+    ASSERT_TRUE(Parse(crlf, WithCrLf(StandardMap())));
+    for (TileMap* map : {&lf, &crlf}) {
+        EXPECT_EQ(map->GetWidth(), 640);
+        EXPECT_EQ(map->GetHeight(), 480);
+        EXPECT_EQ(map->GetTileCount(), 2);
+        EXPECT_TRUE(map->IsCellUsed(5, 2));
+        EXPECT_TRUE(map->IsCellUsed(3, 5));
+        EXPECT_FALSE(map->IsCellUsed(2, 2));  // its tile index lies outside the tiles
+        EXPECT_FALSE(map->IsCellUsed(0, 0));
+        EXPECT_EQ(map->CellAt(1, 1).GetCurrentId(), 263 & 0xFF);
+        EXPECT_EQ(map->CellAt(5, 3).GetCurrentId(), 7);
+    }
+}
+
+TEST(CollisionTileMap, MalformedFilesAreRefusedAndChangeNothing)
+{
+    const std::string good = StandardMap();
+    struct Bad {
+        const char* name;
+        std::string text;
+    };
+    const Bad bad[] = {
+        {"number too long", MapText("000000000020", "15", "32", {}, {})},
+        {"letters", MapText("2x", "15", "32", {}, {})},
+        {"negative columns", MapText("-3", "15", "32", {}, {})},
+        {"zero dimension", MapText("20", "15", "0", {}, {})},
+        {"huge map", MapText("100000", "100000", "32", {}, {})},
+        {"infinite duration", MapText("4", "4", "32", {{{"inf"}, {"1"}, {"1"}}}, {})},
+        {"NaN duration", MapText("4", "4", "32", {{{"nan"}, {"1"}, {"1"}}}, {})},
+        {"cell line without bracket end", WithoutLastBracket(MapText("4", "4", "32", {}, {"1,1,0"}))},
+        {"frame count beyond the values", MapText("4", "4", "32", {{{"1", "2"}, {"1"}, {"1"}}}, {})},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
+        TileMap map;
+        ASSERT_TRUE(Parse(map, good));
+        EXPECT_FALSE(Parse(map, b.text));
+        EXPECT_EQ(map.GetColumns(), 20);
+        EXPECT_TRUE(map.IsCellUsed(5, 2));
+    }
+    // Every cut of the file before its last cell line is refused.
+    const std::size_t lastLine = good.rfind('(');
+    for (std::size_t cut = 0; cut < lastLine; ++cut) {
+        TileMap map;
+        ASSERT_FALSE(Parse(map, good.substr(0, cut))) << cut;
+        EXPECT_EQ(map.GetColumns(), 0);
+    }
+    TileMap missing;
+    EXPECT_FALSE(missing.ReadInformation("/nonexistent/tile.map"));
+}
+
+class CollisionTileMapTests : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Parse(map, StandardMap()));
+        map.SetBoundingRectangle(Collision2D::ZanRect(480, 0, 640, 0));
+        map.Update(0.0f);
+    }
+    TileMap map;
+    CollisionTest::ActorPtr box = CollisionTest::MakeBoxActor(10, 10);
+};
+
+TEST_F(CollisionTileMapTests, MovingRightIntoAColumnGivesNewEntriesThenSideScans)
+{
+    auto object = CollisionTest::MakeObject(box.get(), Vector2D(145, 100));
+    object->SetPosition(Vector2D(152, 100));
+    object->FrameUpdate();
+    ASSERT_TRUE(map.TestRectangle(*object));
+    const Collision2D::TMAP_C& record = object->GetCollisionResults().CurrentTileMapContact();
+    ASSERT_EQ(record.currentNewIdsNumber, 2u);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        const Collision2D::TMAP_DATA& entry = record.newEntries[i];
+        EXPECT_EQ(entry.cellX, 5);
+        EXPECT_EQ(entry.cellY, static_cast<std::int32_t>(2 + i));
+        EXPECT_EQ(entry.collisionSide, 1);
+        EXPECT_EQ(entry.normal, Vector2D(-1, 0));
+        EXPECT_EQ(entry.position, Vector2D(150, 100));
+        EXPECT_EQ(entry.id, 7);
+    }
+    ASSERT_EQ(record.currentStaticIdsNumber, 2u);
+    EXPECT_EQ(record.staticEntries[0].collisionSide, 3);
+    EXPECT_EQ(record.staticEntries[1].collisionSide, 6);
+}
+
+TEST_F(CollisionTileMapTests, StayingInTheSameCellsGivesStaticEntriesSideBySide)
+{
+    auto object = CollisionTest::MakeObject(box.get(), Vector2D(160, 100));
+    object->SetPosition(Vector2D(161, 100));
+    object->FrameUpdate();
+    ASSERT_TRUE(map.TestRectangle(*object));
+    const Collision2D::TMAP_C& record = object->GetCollisionResults().CurrentTileMapContact();
+    EXPECT_EQ(record.currentNewIdsNumber, 0u);
+    ASSERT_EQ(record.currentStaticIdsNumber, 4u);
+    const std::int32_t sides[] = {6, 3, 1, 1};
+    for (std::uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(record.staticEntries[i].collisionSide, sides[i]) << i;
+    // Far outside the map nothing is touched, however large the rectangle.
+    auto far = CollisionTest::MakeObject(box.get(), Vector2D(-5000, -5000));
+    far->FrameUpdate();
+    EXPECT_FALSE(map.TestRectangle(*far));
+}
+
+TEST_F(CollisionTileMapTests, HotSpotsReportCornersStaysAndNothingWithoutHotSpots)
+{
+    CollisionTest::ActorPtr probe(new Collision2D::CollisionActor());
+    auto* animation = new Collision2D::CollisionAnimation();
+    auto* frame = new Collision2D::CollisionFrame();
+    frame->SetBoundingRectangle(Collision2D::ZanRect(1, -1, 1, -1), true);
+    frame->AddHotSpot(Vector2D(0, 0), true);
+    animation->AddCollisionFrame(frame);
+    probe->AddCollisionAnimation(animation);
+
+    auto corner = CollisionTest::MakeObject(probe.get(), Vector2D(31, 31));
+    corner->SetBoundingRectangleCheckingTileMap(false);
+    corner->SetPosition(Vector2D(33, 33));
+    corner->FrameUpdate();
+    map.TestObject(*corner, 0);
+    const Collision2D::CollisionResults& results = corner->GetCollisionResults();
+    ASSERT_EQ(results.currentTileMapContactsNumber, 1);
+    const Collision2D::TMAP_C& record = results.tileMapContacts[0];
+    ASSERT_EQ(record.currentNewIdsNumber, 1u);
+    EXPECT_EQ(record.newEntries[0].collisionSide, 4);
+    EXPECT_EQ(record.newEntries[0].normal, Vector2D(-1, -1));
+    EXPECT_EQ(record.newEntries[0].position, Vector2D(32, 32));
+
+    auto staying = CollisionTest::MakeObject(probe.get(), Vector2D(40, 40));
+    staying->SetBoundingRectangleCheckingTileMap(false);
+    staying->SetPosition(Vector2D(41, 40));
+    staying->FrameUpdate();
+    ASSERT_TRUE(map.TestHotSpots(*staying));
+    EXPECT_EQ(staying->GetCollisionResults().CurrentTileMapContact().staticEntries[0].collisionSide, 0);
+
+    auto noSpots = CollisionTest::MakeObject(box.get(), Vector2D(40, 40));
+    noSpots->SetBoundingRectangleCheckingTileMap(false);
+    noSpots->FrameUpdate();
+    map.TestObject(*noSpots, 0);
+    EXPECT_EQ(noSpots->GetCollisionResults().currentTileMapContactsNumber, 0);
+}
+
+TEST_F(CollisionTileMapTests, NeighboursAndCollectedCells)
+{
+    EXPECT_EQ(map.GetNeighbourCellId(Vector2D(3 * 32 + 5, 4 * 32 + 5), 1), map.CellAt(3, 5).GetCurrentId());
+    EXPECT_EQ(map.GetNeighbourCellId(Vector2D(3 * 32 + 5, 4 * 32 + 5), 2), 255);
+    EXPECT_EQ(map.GetNeighbourCellId(Vector2D(3 * 32 + 5, 4 * 32 + 5), 0), 255);
+    EXPECT_EQ(map.GetNeighbourCellId(Vector2D(-1, -1), 5), 255);
+    auto object = CollisionTest::MakeObject(box.get(), Vector2D(160, 100));
+    object->FrameUpdate();
+    std::vector<std::uint8_t> ids{1, 2, 3};
+    map.CollectCellsAlongSide(*object, 4, ids);
+    EXPECT_EQ(ids, (std::vector<std::uint8_t>{7, 7}));
+}
+
+TEST_F(CollisionTileMapTests, SavedMapsKeepTilesCellsAndAnimation)
+{
+    map.Update(0.6f);
+    map.SetCenter(Vector2D(3, 3));
+    const std::vector<std::uint8_t> bytes = CollisionTest::SavedBytes([&](Core::File& f) { map.Save(f); });
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    TileMap loaded;
+    ASSERT_TRUE(loaded.Load(file));
+    EXPECT_EQ(CollisionTest::SavedBytes([&](Core::File& f) { loaded.Save(f); }), bytes);
+    EXPECT_EQ(loaded.GetTile(0).GetCurrentFrame(), 1);
+    EXPECT_EQ(loaded.CellAt(5, 2).GetCurrentId(), 8);
+    EXPECT_EQ(loaded.GetPosition(), map.GetPosition());
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 11) {
+        Core::MemoryFile cutFile(bytes.data(), cut);
+        TileMap partial;
+        ASSERT_FALSE(partial.Load(cutFile)) << cut;
+        EXPECT_EQ(partial.GetTileCount(), 0);
+    }
+}
+
+TEST_F(CollisionTileMapTests, TheLayerPassNamesTheMapByItsEngineId)
+{
+    Collision2D::CollisionEngine engine;
+    engine.AddLayer();
+    auto* added = new TileMap();
+    ASSERT_TRUE(Parse(*added, StandardMap()));
+    added->SetBoundingRectangle(Collision2D::ZanRect(480, 0, 640, 0));
+    const Collision2D::CollisionObjectId mapId = engine.AddObject(added, 0, Vector2D());
+    auto object = CollisionTest::MakeObject(box.get(), Vector2D(145, 100));
+    const Collision2D::CollisionObjectId id = engine.AddObject(object.release(), 0, Vector2D(145, 100));
+    engine.SetObjectPosition(id, Vector2D(152, 100));
+    engine.Update(1.0f / 60.0f);
+    const Collision2D::CollisionResults* results = engine.GetCollisionResults(id);
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->currentTileMapContactsNumber, 1);
+    EXPECT_EQ(static_cast<Collision2D::CollisionObjectId>(results->tileMapContacts[0].id), mapId);
+    engine.Clear();
+}
+
+}  // namespace
