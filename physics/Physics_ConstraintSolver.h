@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/Core_Ptr.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Core {
+class File;
+}
+
+namespace Physics2D {
+
+class RigidBody;
+
+// The bodies of one solver row and the row (if any) whose force bounds this one.
+struct RowBodyEntry {
+    Core::Ptr<RigidBody> body1;
+    Core::Ptr<RigidBody> body2;
+    std::int32_t dependency = -1;  // global row index, -1 for none
+    float dependencyFactor = 0.0f;
+
+    RowBodyEntry();
+    ~RowBodyEntry();
+    RowBodyEntry(const RowBodyEntry&);
+    RowBodyEntry& operator=(const RowBodyEntry&);
+};
+
+// Projected Gauss-Seidel over the rows of one engine pass, at acceleration level with constraint forces.
+//
+// Layout: row i owns six Jacobian floats at jacobian[6 i] (body 1 linear x, y, angular, body 2 linear x,
+// y, angular), an inverse-mass row of the same shape (W = M^-1 J^T), and one float in each per-row array.
+// The per-body results hold three floats (ax, ay, angular) per pass body; each body reaches its own through
+// its constraint acceleration pointer. Before the sweeps every row is pre-scaled by its effective mass and
+// its two bodies' result slots are resolved to indices, so a sweep is a few multiply-adds on the row's own
+// numbers and two three-float results: no pointer chasing, no allocation.
+//
+// Velocity mode: a row's right-hand side is the constraint velocity wanted at the end of the step.
+// Position mode: the engine moves each body by step^2 x its result, which moves the row by step x its
+// right-hand side.
+class ConstraintSolver {
+public:
+    static constexpr std::uint32_t DefaultIterations = 75;
+    static constexpr unsigned RecordBytes = 9;
+
+    ConstraintSolver() = default;
+    ~ConstraintSolver();
+    ConstraintSolver(const ConstraintSolver&) = delete;
+    ConstraintSolver& operator=(const ConstraintSolver&) = delete;
+
+    // Prepares a pass of rows and bodies: the arrays grow (never shrink) and the rows in use are cleared.
+    void SetSize(std::uint32_t rows, std::uint32_t bodies);
+    void SolveConstraints();
+    // Also sets the process-wide position pass flag.
+    void SetPositionMode(bool on);
+    [[nodiscard]] bool IsPositionMode() const { return positionMode; }
+    void SetIterations(std::uint32_t count) { iterations = count; }
+    [[nodiscard]] std::uint32_t GetIterations() const { return iterations; }
+    [[nodiscard]] bool GetWarmStart() const { return warmStart; }
+    [[nodiscard]] float GetRelaxation() const { return relaxation; }
+    void ReleaseArrays();
+    // Takes the stored settings (iterations, warm start, relaxation) of a solver read from a stream.
+    void AdoptSettings(const ConstraintSolver& loaded);
+
+    [[nodiscard]] std::uint32_t GetRowCount() const { return rowCount; }
+    [[nodiscard]] std::uint32_t GetBodyCount() const { return bodyCount; }
+    // Places of row i (valid until the next SetSize).
+    float* Jacobian(std::uint32_t row) { return &jacobian[6 * static_cast<std::size_t>(row)]; }
+    float* RightHandSide(std::uint32_t row) { return &rightHandSide[row]; }
+    float* Mixing(std::uint32_t row) { return &mixing[row]; }
+    float* LowerBound(std::uint32_t row) { return &lower[row]; }
+    float* UpperBound(std::uint32_t row) { return &upper[row]; }
+    RowBodyEntry* Entry(std::uint32_t row) { return &entries[row]; }
+    [[nodiscard]] float GetConstraintForce(std::uint32_t row) const { return lambda[row]; }
+    // The three floats of pass body k.
+    float* BodyResult(std::uint32_t body) { return &results[3 * static_cast<std::size_t>(body)]; }
+
+    void Save(Core::File& file) const;
+    // Rejects an iteration count outside [0, MaxLoadedIterations] and a relaxation that is not finite.
+    bool Load(Core::File& file);
+
+    // The most sweeps a stored solver may ask for (each sweep visits every row).
+    static constexpr std::int32_t MaxLoadedIterations = 100000;
+
+private:
+    // What a sweep reads of one row, packed together once per solve (80 bytes).
+    struct SweepRow {
+        float jacobian[6];  // pre-scaled by the effective mass
+        float inverseMass[6];
+        float target;    // pre-scaled right-hand side b
+        float softness;  // mixing term x effective mass
+        float lower;
+        float upper;
+        std::uint32_t slot1;  // index of the bodies' results
+        std::uint32_t slot2;
+        std::int32_t dependency;
+        float dependencyFactor;
+    };
+
+    void ComputeTargets();
+    void ResolveBodySlots();
+    void PackRows();
+    void Sweep();
+
+    std::uint32_t iterations = DefaultIterations;
+    bool warmStart = false;
+    float relaxation = 1.0f;  // numerator of every effective mass
+    std::vector<float> jacobian;
+    std::vector<float> inverseMassRows;
+    std::uint32_t rowCount = 0;
+    std::uint32_t rowCapacity = 0;
+    std::vector<RowBodyEntry> entries;
+    std::vector<float> rightHandSide;
+    std::vector<float> mixing;
+    std::vector<float> effectiveMass;  // then mixing x effective mass during the sweeps
+    std::vector<float> target;         // the scaled right-hand side b
+    std::vector<float> lower;
+    std::vector<float> upper;
+    std::vector<float> lambda;  // kept between solves; used again only with warm start
+    std::vector<SweepRow> sweepRows;
+    std::vector<float> results;  // three floats per body, plus one spare slot for a body with none
+    std::uint32_t bodyCount = 0;
+    std::uint32_t bodyCapacity = 0;
+    bool positionMode = false;
+};
+
+}  // namespace Physics2D
