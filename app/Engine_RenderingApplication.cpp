@@ -1,11 +1,12 @@
 #include "app/Engine_RenderingApplication.h"
 
+#include "engine/Engine_SpriteAnimation.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "window/PAL_Messages.h"
 #include "platform/PAL_ThreadInfo.h"
 #include "renderer/Renderer_DisplayModes.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "window/PAL_Messages.h"
 
 #include <cmath>
 
@@ -137,6 +138,8 @@ void Engine::RenderingApplication::AutoToggleFullScreen()
 void Engine::RenderingApplication::SetAnimationDirectory(const char* directory)
 {
     animationDirectory = directory != nullptr ? directory : "";
+    // Sprite animations read back from saved games take their sheets from here.
+    SpriteAnimation::SetDirectory(animationDirectory.c_str());
 }
 
 Engine::RenderingApplication* Engine::RenderingApplication::GetInstance()

@@ -18,8 +18,15 @@ float RandomUnit()
 constexpr float ParticleBoxNear = 0.0f;
 constexpr float ParticleBoxFar = -1.0f;
 
-// The box from low to high in the shared corner order; centre and planes stay zero.
-Math::BoundingBox BoxCorners(const Math::Vector3D& low, const Math::Vector3D& high)
+Math::BoundingBox DefaultCube()
+{
+    constexpr float h = BoundingVolume::DefaultHalfSize;
+    return BoundingVolume::MakeBox(Math::Vector3D(-h, -h, -h), Math::Vector3D(h, h, h));
+}
+
+}  // namespace
+
+Math::BoundingBox BoundingVolume::MakeBox(const Math::Vector3D& low, const Math::Vector3D& high)
 {
     Math::BoundingBox box;
     box.corners[0] = Math::Vector3D(high.x, high.y, high.z);
@@ -32,14 +39,6 @@ Math::BoundingBox BoxCorners(const Math::Vector3D& low, const Math::Vector3D& hi
     box.corners[7] = Math::Vector3D(high.x, low.y, low.z);
     return box;
 }
-
-Math::BoundingBox DefaultCube()
-{
-    constexpr float h = BoundingVolume::DefaultHalfSize;
-    return BoxCorners(Math::Vector3D(-h, -h, -h), Math::Vector3D(h, h, h));
-}
-
-}  // namespace
 
 BoundingVolume::BoundingVolume()
 {
@@ -107,7 +106,8 @@ void BoundingVolume::RefreshDebugMesh()
 Math::BoundingBox BoundingVolume::MakeParticleBox(float size)
 {
     const float half = size / 2.0f;
-    return BoxCorners(Math::Vector3D(-half, -half, ParticleBoxFar), Math::Vector3D(half, half, ParticleBoxNear));
+    return BoundingVolume::MakeBox(Math::Vector3D(-half, -half, ParticleBoxFar),
+                                   Math::Vector3D(half, half, ParticleBoxNear));
 }
 
 void BoundingVolume::Save(Core::File& /*file*/) const

@@ -53,6 +53,8 @@ public:
     // The local box of a particle system of the given bounding size: x and y from -size/2 to size/2, z from -1
     // (corners 2, 3, 6, 7) to 0 (corners 0, 1, 4, 5).
     [[nodiscard]] static Math::BoundingBox MakeParticleBox(float size);
+    // The axis-aligned box from low to high in the shared corner order; centre and planes zero.
+    [[nodiscard]] static Math::BoundingBox MakeBox(const Math::Vector3D& low, const Math::Vector3D& high);
 
     // Bounds are rebuilt after loading, never stored: writes nothing.
     void Save(Core::File& file) const;

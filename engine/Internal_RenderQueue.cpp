@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace Engine {
 
@@ -133,6 +135,19 @@ uintptr_t Identity(const void* object)
     return reinterpret_cast<uintptr_t>(object);
 }
 
+// The bits of a depth as an unsigned number in the depths' order: negative values reversed below the positive
+// ones, both zeros as one, NaN above every number.
+uint32_t OrderedDepthBits(float depth)
+{
+    if (depth == 0.0f)
+        depth = 0.0f;
+    if (std::isnan(depth))
+        return UINT32_MAX;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &depth, sizeof bits);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
 }  // namespace
 
 RenderQueue::RenderQueue()
@@ -245,22 +260,48 @@ void RenderQueue::ClearScreenObjects()
 
 void RenderQueue::SortOpaque(List<RenderItem>& items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) {
+    const std::size_t count = items.size();
+    opaqueKeys.clear();
+    opaqueKeys.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const RenderItem& item = items[i];
         // Null pointers have identity 0 and so come first.
-        if (a.effect.Get() != b.effect.Get())
-            return Identity(a.effect.Get()) < Identity(b.effect.Get());
-        if (a.mesh.Get() != b.mesh.Get())
-            return Identity(a.mesh.Get()) < Identity(b.mesh.Get());
-        return static_cast<uint32_t>(a.meshPart) < static_cast<uint32_t>(b.meshPart);
+        opaqueKeys.push_back(OpaqueKey{Identity(item.effect.Get()), Identity(item.mesh.Get()),
+                                       static_cast<uint32_t>(item.meshPart), static_cast<uint32_t>(i)});
+    }
+    std::sort(opaqueKeys.begin(), opaqueKeys.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
+        if (a.effect != b.effect)
+            return a.effect < b.effect;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        if (a.part != b.part)
+            return a.part < b.part;
+        return a.index < b.index;
     });
+    order.clear();
+    order.reserve(count);
+    for (const OpaqueKey& key : opaqueKeys)
+        order.push_back(key.index);
+    Permute(items);
 }
 
 void RenderQueue::SortByDepth(List<RenderItem>& items)
 {
-    for (RenderItem& item : items)
+    const std::size_t count = items.size();
+    depthKeys.clear();
+    depthKeys.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        RenderItem& item = items[i];
         item.depth = item.GetWorldZ();
-    std::stable_sort(items.begin(), items.end(),
-                     [](const RenderItem& a, const RenderItem& b) { return a.depth < b.depth; });
+        depthKeys.push_back(static_cast<uint64_t>(OrderedDepthBits(item.depth)) << 32 | static_cast<uint32_t>(i));
+    }
+    // One integer per item: depth first, queueing position second, so the order is total and repeatable.
+    std::sort(depthKeys.begin(), depthKeys.end());
+    order.clear();
+    order.reserve(count);
+    for (uint64_t key : depthKeys)
+        order.push_back(static_cast<uint32_t>(key));
+    Permute(items);
 }
 
 void RenderQueue::Flush()
@@ -327,62 +368,112 @@ void RenderQueue::DrawBackgrounds()
     r.SetViewMatrix(savedView);
 }
 
+// Consecutive items drawn with the same effect and texture share one bind, save, apply and restore, as runs of
+// backgrounds do: the GL state each item is drawn under is the same, but toggling every state off and on again
+// around every sprite cost the GL driver more than drawing the sprite. Particle items always open their own
+// bracket, since each sets the shared particle effect's blend codes.
 void RenderQueue::DrawItems(List<RenderItem>& items)
 {
     if (renderer == nullptr)
         return;
-    for (RenderItem& item : items)
-        DrawItem(item);
+    Renderer::IRenderer& r = *renderer;
+    Renderer::ITexture* bound = nullptr;
+    Bracket open;
+    Core::Ptr<Renderer::Technique> openTechnique;
+    Mesh* applied = nullptr;  // the mesh whose arrays the renderer holds
+    for (RenderItem& item : items) {
+        if ((item.spriteQuad || item.particle) && item.effect)
+            item.effect->SetTexture(EffectTextureSlot, item.texture.Get());
+        const Bracket bracket = BracketOf(item);
+        if (bracket.effect == nullptr)
+            continue;
+        const Core::Ptr<Renderer::Technique> technique = bracket.effect->GetTechnique(TechniqueIndex);
+        const Core::Ptr<Renderer::Pass> pass = technique ? technique->GetPass(PassIndex) : nullptr;
+        if (!pass)
+            continue;  // no state to draw under; no producer queues such an item
+        const bool continues = openTechnique && bracket.shared && open.shared && bracket.effect == open.effect &&
+                               bracket.texture == open.texture;
+        if (!continues) {
+            ReleaseMesh(applied);
+            if (openTechnique)
+                openTechnique->RestoreStates(r);
+            if (bracket.texture != bound) {
+                r.SetTexture(TextureUnit, bracket.texture);
+                bound = bracket.texture;
+            }
+            if (item.particle) {
+                if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(bracket.effect)) {
+                    particles->blendSource = item.blendSource;
+                    particles->blendDestination = item.blendDestination;
+                    particles->UpdateStates();
+                }
+            }
+            technique->SaveStates(r);
+            pass->Apply(r);
+            openTechnique = technique;
+            open = bracket;
+        }
+        r.SetPrimitiveType(item.primitiveType);
+        DrawGeometry(item, applied);
+    }
+    ReleaseMesh(applied);
+    if (openTechnique)
+        openTechnique->RestoreStates(r);
+    if (bound != nullptr)
+        r.SetTexture(TextureUnit, nullptr);
 }
 
-void RenderQueue::DrawItem(RenderItem& item)
+RenderQueue::Bracket RenderQueue::BracketOf(const RenderItem& item) const
+{
+    Bracket bracket;
+    if (item.primitiveType == Renderer::PrimitiveLines)
+        bracket.effect = lineEffect.Get();
+    else if (item.primitiveType == Renderer::PrimitivePoints)
+        bracket.effect = pointEffect.Get();
+    else
+        bracket.effect = item.effect.Get();
+    if (bracket.effect != nullptr)
+        bracket.texture = bracket.effect->GetTexture(EffectTextureSlot).Get();
+    bracket.shared = !item.particle;
+    return bracket;
+}
+
+// Within a bracket the arrays of a mesh stay with the renderer from one item to the next that draws the same mesh
+// (every sprite draws the unit quad); they are taken back when another mesh, a mesh-less item or the bracket's
+// end comes.
+void RenderQueue::DrawGeometry(RenderItem& item, Mesh*& applied)
 {
     Renderer::IRenderer& r = *renderer;
-    if ((item.spriteQuad || item.particle) && item.effect)
-        item.effect->SetTexture(EffectTextureSlot, item.texture.Get());
-    Renderer::Effect* effect = item.effect.Get();
-    if (item.primitiveType == Renderer::PrimitiveLines)
-        effect = lineEffect.Get();
-    else if (item.primitiveType == Renderer::PrimitivePoints)
-        effect = pointEffect.Get();
-    if (effect == nullptr)
-        return;
-    const Core::Ptr<Renderer::Technique> technique = effect->GetTechnique(TechniqueIndex);
-    const Core::Ptr<Renderer::Pass> pass = technique ? technique->GetPass(PassIndex) : nullptr;
-    if (!pass)
-        return;  // no state to draw under; no producer queues such an item
-    const Core::Ptr<Renderer::ITexture> texture = effect->GetTexture(EffectTextureSlot);
-
-    r.SetPrimitiveType(item.primitiveType);
-    r.SetTexture(TextureUnit, texture.Get());
-    if (item.particle) {
-        if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
-            particles->blendSource = item.blendSource;
-            particles->blendDestination = item.blendDestination;
-            particles->UpdateStates();
-        }
-    }
-    technique->SaveStates(r);
-    pass->Apply(r);
+    const Core::Ptr<Renderer::IRenderer> reference(renderer);
     if (item.mesh) {
-        const Core::Ptr<Renderer::IRenderer> reference(renderer);
-        item.mesh->Apply(reference);
+        if (item.mesh.Get() != applied) {
+            ReleaseMesh(applied);
+            item.mesh->Apply(reference);
+            applied = item.mesh.Get();
+        }
+        r.SetPrimitiveType(item.mesh->GetPrimitiveType());
         r.SetColor(item.color);
         r.SetWorldMatrix(item.worldMatrix);
         r.SetTextureMatrix(TextureUnit, item.textureMatrix);
         item.mesh->DrawPart(reference, item.meshPart);
-        item.mesh->Reset(reference);
-    } else {
-        r.SetWorldMatrix(item.worldMatrix);
-        r.SetVertexArray(item.vertices);
-        r.SetColor(item.color);
-        if (item.vertices != nullptr && item.vertexCount > 0)
-            r.Draw(item.vertexCount);
-        r.SetVertexArray(nullptr);
-        r.SetColorArray(nullptr);
+        return;
     }
-    technique->RestoreStates(r);
-    r.SetTexture(TextureUnit, nullptr);
+    ReleaseMesh(applied);
+    r.SetWorldMatrix(item.worldMatrix);
+    r.SetVertexArray(item.vertices);
+    r.SetColor(item.color);
+    if (item.vertices != nullptr && item.vertexCount > 0)
+        r.Draw(item.vertexCount);
+    r.SetVertexArray(nullptr);
+    r.SetColorArray(nullptr);
+}
+
+void RenderQueue::ReleaseMesh(Mesh*& applied)
+{
+    if (applied == nullptr)
+        return;
+    applied->Reset(Core::Ptr<Renderer::IRenderer>(renderer));
+    applied = nullptr;
 }
 
 void RenderQueue::DrawHUD()
@@ -407,10 +498,20 @@ void RenderQueue::DrawHUD()
 
 void RenderQueue::DrawScreenObjects()
 {
-    std::stable_sort(screenObjects.begin(), screenObjects.end(),
-                     [](const Core::Ptr<ScreenObject>& a, const Core::Ptr<ScreenObject>& b) {
-                         return a->GetDepth() < b->GetDepth();
-                     });
+    // By depth, equal depths in queueing order, through the same kept scratch as the item lists.
+    const std::size_t count = screenObjects.size();
+    depthKeys.clear();
+    depthKeys.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint64_t depth = OrderedDepthBits(screenObjects[i]->GetDepth());
+        depthKeys.push_back(depth << 32 | static_cast<uint32_t>(i));
+    }
+    std::sort(depthKeys.begin(), depthKeys.end());
+    order.clear();
+    order.reserve(count);
+    for (uint64_t key : depthKeys)
+        order.push_back(static_cast<uint32_t>(key));
+    Permute(screenObjects);
     if (renderer != nullptr) {
         Renderer::IRenderer& r = *renderer;
         const Renderer::RendererSettings settings = r.GetSettings();

@@ -8,16 +8,22 @@
 // objects that DrawScreenObjects draws once per frame over the whole window.
 //
 // Lists keep their capacity across Clear, so steady frames allocate nothing for them. Equal sort keys keep the order
-// of queueing (stable sorts), so overlapping sprites of one depth follow scene order.
+// of queueing, so overlapping sprites of one depth follow scene order.
 
 #include "core/Core_DynamicArray.h"
 #include "core/Core_Ptr.h"
 #include "engine/Engine_RenderItem.h"
 #include "engine/Engine_TextRenderContext.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace Renderer {
 class Effect;
 class IRenderer;
+class ITexture;
 class ParticleEffect;
 }  // namespace Renderer
 
@@ -83,13 +89,56 @@ public:
     [[nodiscard]] const Core::Ptr<Mesh>& GetQuadMesh() const { return quadMesh; }
 
     // Opaque order: by effect, then mesh (none first, then by identity), then part as unsigned. Depth order: the
-    // depth of every item set to its world z, then ascending. Both stable.
-    static void SortOpaque(List<RenderItem>& items);
-    static void SortByDepth(List<RenderItem>& items);
+    // depth of every item set to its world z, then ascending (NaN last). Equal keys keep their queueing order. Both
+    // sort small (key, index) records in scratch storage whose capacity is kept, then move each item once.
+    void SortOpaque(List<RenderItem>& items);
+    void SortByDepth(List<RenderItem>& items);
 
 private:
+    struct OpaqueKey {
+        uintptr_t effect;
+        uintptr_t mesh;
+        uint32_t part;
+        uint32_t index;  // queueing position: the last key, so equal items keep their order
+    };
+
     void BuildQuadMesh();
-    void DrawItem(RenderItem& item);
+    // What an item is drawn under: the effect in use (the line or point effect for those primitives, else its own;
+    // null when it cannot be drawn) and the texture in that effect's slot. Shared unless it is a particle item.
+    struct Bracket {
+        Renderer::Effect* effect = nullptr;
+        Renderer::ITexture* texture = nullptr;
+        bool shared = false;
+    };
+    [[nodiscard]] Bracket BracketOf(const RenderItem& item) const;
+    // Hands the item's arrays (unless its mesh's are already applied), colour and matrices to the renderer and
+    // draws; applied is the mesh whose arrays the renderer holds.
+    void DrawGeometry(RenderItem& item, Mesh*& applied);
+    // Takes the applied mesh's arrays back from the renderer.
+    void ReleaseMesh(Mesh*& applied);
+    // Moves the entries so that position k receives the one that was at order[k]; order is used up. Follows each
+    // cycle of the permutation, so every entry moves once and only one is held aside.
+    template <class T>
+    void Permute(List<T>& entries)
+    {
+        const std::size_t count = order.size();
+        for (std::size_t start = 0; start < count; ++start) {
+            if (order[start] == start)
+                continue;
+            T held = std::move(entries[start]);
+            std::size_t position = start;
+            for (;;) {
+                const std::size_t source = order[position];
+                order[position] = static_cast<uint32_t>(position);
+                if (source == start) {
+                    entries[position] = std::move(held);
+                    break;
+                }
+                entries[position] = std::move(entries[source]);
+                position = source;
+            }
+        }
+    }
 
     Renderer::IRenderer* renderer = nullptr;
     Core::Ptr<Core::Object> camera;
@@ -104,6 +153,10 @@ private:
     Core::Ptr<Renderer::Effect> backgroundEffect;
     Core::Ptr<Renderer::ParticleEffect> particleEffect;
     Core::Ptr<Mesh> quadMesh;
+    // Sort scratch, grown to the largest list seen and never shrunk.
+    std::vector<OpaqueKey> opaqueKeys;
+    std::vector<uint64_t> depthKeys;  // ordered depth bits << 32 | queueing position
+    std::vector<uint32_t> order;
 };
 
 }  // namespace Engine

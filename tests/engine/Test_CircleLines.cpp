@@ -1,13 +1,13 @@
 // Circle outlines and free line lists: the points they build, the items they queue, their copies and update, and
 // what they draw.
 
+#include "tests/engine/ViewportCounters.h"
 #include "tests/renderer/RendererTestSupport.h"
 
 #include "engine/Engine_Circle.h"
 #include "engine/Engine_Group.h"
 #include "engine/Engine_Lines.h"
 #include "engine/Engine_RenderItem.h"
-#include "engine/Engine_SceneGraph.h"
 #include "engine/Internal_RenderQueue.h"
 #include "math/Math_Frustum.h"
 #include "math/Math_Matrix4x4.h"
@@ -190,17 +190,14 @@ protected:
     void SetUp() override { SetViewport(0, 1); }
     void TearDown() override { SetViewport(0, 0); }
 
-    static void SetViewport(int index, int count)
-    {
-        Engine::SceneGraph::SetViewportIndex(index);
-        Engine::SceneGraph::SetViewportCount(count);
-    }
+    void SetViewport(int index, int count) { counters.Set(index, count); }
 
     std::size_t QueuedCount() const
     {
         return queue->GetOpaqueItems().size() + queue->GetTransparentItems().size() + queue->GetHUDItems().size();
     }
 
+    EngineTest::ViewportCounters counters;
     std::unique_ptr<RenderQueue> queue = std::make_unique<RenderQueue>();
 };
 
@@ -297,8 +294,7 @@ protected:
             return;
         queue = std::make_unique<Engine::RenderQueue>();
         queue->SetRenderer(renderer.Get());
-        Engine::SceneGraph::SetViewportIndex(0);
-        Engine::SceneGraph::SetViewportCount(1);
+        counters.Set(0, 1);
         renderer->SetViewMatrix(Math::IdentityMatrix());
         renderer->SetProjectionMatrix(Math::IdentityMatrix());
         renderer->ClearBuffers(Black, 1.0f, 0);
@@ -307,8 +303,7 @@ protected:
     void TearDown() override
     {
         queue.reset();
-        Engine::SceneGraph::SetViewportIndex(0);
-        Engine::SceneGraph::SetViewportCount(0);
+        counters.Set(0, 0);
         RendererFixture::TearDown();
     }
 
@@ -332,6 +327,7 @@ protected:
         return false;
     }
 
+    EngineTest::ViewportCounters counters;
     std::unique_ptr<Engine::RenderQueue> queue;
 };
 

@@ -1,12 +1,13 @@
 // Scene nodes and groups: world matrices through the tree, bounds merged upwards, the render traversal, parent links
 // kept sound, clones, controllers, name search and the recursive flags.
 
+#include "tests/engine/ViewportCounters.h"
+
 #include "engine/Engine_Controller.h"
 #include "engine/Engine_Group.h"
 #include "engine/Engine_Mesh.h"
 #include "engine/Engine_Node.h"
 #include "engine/Engine_RenderItem.h"
-#include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "engine/Internal_RenderQueue.h"
 #include "math/Math_Frustum.h"
@@ -215,8 +216,8 @@ TEST(Node, TraversalIsDepthFirstParentBeforeChildren)
 
 TEST(Node, TransformationGroupQueuesItsBoundsWhenShown)
 {
-    Engine::SceneGraph::SetViewportIndex(0);
-    Engine::SceneGraph::SetViewportCount(1);
+    EngineTest::ViewportCounters counters;
+    counters.Set(0, 1);
     Engine::RenderQueue queue;
     Core::Ptr<Group> root = Make<Group>();
     Core::Ptr<TransformationGroup> outer = MakeTransform("", Math::TranslationMatrix(20, 0, 0));
@@ -241,7 +242,6 @@ TEST(Node, TransformationGroupQueuesItsBoundsWhenShown)
     EXPECT_NE(items[0].effect, items[1].effect);
     // The debug mesh was refreshed to the world box before queueing.
     EXPECT_NEAR(outer->GetBounds().GetDebugMesh()->GetVertices()[0].x, 25, Tolerance);
-    Engine::SceneGraph::SetViewportCount(0);
 }
 
 TEST(Node, RemovingAChildClearsItsParentOnceNoEntryListsIt)

@@ -1,9 +1,10 @@
 // Routing, ordering and clearing of the render queue, and the text render context it queues. No drawing: the
 // queue's shared effects and unit quad need no renderer.
 
+#include "tests/engine/ViewportCounters.h"
+
 #include "engine/Engine_Mesh.h"
 #include "engine/Engine_RenderItem.h"
-#include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TextRenderContext.h"
 #include "engine/Internal_RenderQueue.h"
 #include "renderer/Renderer_Effect.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,7 +23,6 @@ using Engine::Mesh;
 using Engine::MeshPart;
 using Engine::RenderItem;
 using Engine::RenderQueue;
-using Engine::SceneGraph;
 
 enum class Target { Opaque, Transparent, HUD, Dropped };
 
@@ -48,11 +49,7 @@ protected:
     void SetUp() override { SetViewport(0, 1); }
     void TearDown() override { SetViewport(0, 0); }
 
-    static void SetViewport(int index, int count)
-    {
-        SceneGraph::SetViewportIndex(index);
-        SceneGraph::SetViewportCount(count);
-    }
+    void SetViewport(int index, int count) { counters.Set(index, count); }
 
     Target Route(RenderItem& item)
     {
@@ -72,6 +69,7 @@ protected:
         return target;
     }
 
+    EngineTest::ViewportCounters counters;
     std::unique_ptr<RenderQueue> queue = std::make_unique<RenderQueue>();
     Core::Ptr<Mesh> mesh = MakeMesh();
     Core::Ptr<Renderer::Effect> opaqueEffect = MakeEffect(false);
@@ -201,7 +199,7 @@ TEST_F(RenderQueueTest, OpaqueOrderGroupsByEffectThenMeshThenUnsignedPart)
     add(opaqueEffect, nullptr, 0, 5);
     add(opaqueEffect, otherMesh, 0, 6);
     add(opaqueEffect, mesh, 0, 7);
-    RenderQueue::SortOpaque(items);
+    queue->SortOpaque(items);
 
     ASSERT_EQ(items.size(), 8u);
     EXPECT_EQ(items[0].vertexCount, 2);  // no effect first
@@ -243,12 +241,43 @@ TEST_F(RenderQueueTest, DepthOrderUsesWorldZAndKeepsQueueingOrderForEqualDepths)
         item.vertexCount = i;
         items.push_back(item);
     }
-    RenderQueue::SortByDepth(items);
+    queue->SortByDepth(items);
     const int expected[] = {2, 1, 3, 5, 0, 4};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(items[i].vertexCount, expected[i]) << "at " << i;
         EXPECT_EQ(items[i].depth, items[i].GetWorldZ());
     }
+}
+
+TEST_F(RenderQueueTest, DepthOrderIsTotalWithNaNLastAndBothZerosEqual)
+{
+    // Many items over few depths: every run of equal depth keeps its queueing order; NaN goes last.
+    RenderQueue::List<RenderItem> items;
+    const float zs[] = {0.0f, -0.0f, std::nanf(""), 3.0f, -1.0f, 0.0f, -std::nanf(""), -0.0f};
+    for (int round = 0; round < 50; ++round) {
+        for (int i = 0; i < 8; ++i) {
+            RenderItem item;
+            item.worldMatrix = Math::TranslationMatrix(0.0f, 0.0f, zs[(i + round) % 8]);
+            item.vertexCount = round * 8 + i;
+            items.push_back(item);
+        }
+    }
+    queue->SortByDepth(items);
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const float a = items[i - 1].depth;
+        const float b = items[i].depth;
+        if (std::isnan(a)) {
+            ASSERT_TRUE(std::isnan(b)) << "at " << i;
+            EXPECT_LT(items[i - 1].vertexCount, items[i].vertexCount) << "at " << i;
+        } else if (!std::isnan(b)) {
+            ASSERT_LE(a, b) << "at " << i;
+            if (a == b) {
+                EXPECT_LT(items[i - 1].vertexCount, items[i].vertexCount) << "at " << i;
+            }
+        }
+    }
+    EXPECT_TRUE(std::isnan(items[items.size() - 1].depth));
+    EXPECT_EQ(items[0].depth, -1.0f);
 }
 
 TEST_F(RenderQueueTest, ClearKeepsHudItemsUntilTheLastViewport)

@@ -2,12 +2,12 @@
 // view and projection are the identity, so item positions are device coordinates: pixel p of the 128-pixel window has
 // its centre at (p + 0.5) / 64 - 1.
 
+#include "tests/engine/ViewportCounters.h"
 #include "tests/renderer/ImageTestFiles.h"
 #include "tests/renderer/RendererTestSupport.h"
 
 #include "engine/Engine_Mesh.h"
 #include "engine/Engine_RenderItem.h"
-#include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TextRenderContext.h"
 #include "engine/Engine_Viewport.h"
 #include "engine/Internal_RenderQueue.h"
@@ -89,11 +89,7 @@ protected:
         RendererFixture::TearDown();
     }
 
-    static void SetViewportCounters(int index, int count)
-    {
-        Engine::SceneGraph::SetViewportIndex(index);
-        Engine::SceneGraph::SetViewportCount(count);
-    }
+    void SetViewportCounters(int index, int count) { counters.Set(index, count); }
 
     Core::Ptr<Renderer::ITexture> OnePixelTexture(const std::string& name, Rgba colour)
     {
@@ -119,6 +115,7 @@ protected:
     }
 
     RendererTest::TempFolder folder;
+    EngineTest::ViewportCounters counters;
     std::unique_ptr<RenderQueue> queue;
     Core::Ptr<Renderer::ITexture> white;
 };
@@ -294,6 +291,90 @@ public:
 };
 
 // Neighbouring backgrounds share the background effect: one save, one apply and one restore for the whole run.
+// Sprites of one texture share a state bracket; a change of texture or effect (a line between them) opens a new
+// one. Every item still shows in its own texture and colour, and the pass leaves no texture bound and blending as
+// it found it.
+TEST_F(RenderQueueDraw, RunsOfOneEffectAndTextureKeepEachItemsOwnLook)
+{
+    white = OnePixelTexture("white.png", Rgba{255, 255, 255, 255});
+    const Core::Ptr<Renderer::ITexture> red = OnePixelTexture("red.png", Rgba{255, 0, 0, 255});
+    const Core::Ptr<Renderer::ITexture> green = OnePixelTexture("green.png", Rgba{0, 255, 0, 255});
+    struct Placed {
+        float x;
+        Core::Ptr<Renderer::ITexture> texture;
+        Math::Color colour;
+    };
+    const Placed placed[] = {{-0.8f, red, Math::Color(1, 1, 1, 1)},
+                             {-0.5f, red, Math::Color(1, 1, 1, 1)},
+                             {-0.2f, green, Math::Color(1, 1, 1, 1)},
+                             {0.4f, white, Math::Color(0, 0, 1, 1)},
+                             {0.7f, red, Math::Color(1, 1, 1, 1)}};
+    const float line[6] = {0.1f, -1.0f, 0.0f, 0.1f, 1.0f, 0.0f};
+    for (int i = 0; i < 5; ++i) {
+        RenderItem sprite = Sprite(placed[i].x, 0.0f, 0.2f, placed[i].colour);
+        sprite.texture = placed[i].texture;
+        queue->AddItem(sprite);
+        if (i == 2) {
+            RenderItem lineItem;
+            lineItem.primitiveType = Renderer::PrimitiveLines;
+            lineItem.vertices = line;
+            lineItem.vertexCount = 2;
+            lineItem.color = Math::Color(1, 1, 0, 1);
+            queue->AddItem(lineItem);
+        }
+    }
+    renderer->ClearBuffers(Black, 1.0f, 0);
+    const GLboolean blendBefore = glIsEnabled(GL_BLEND);
+    FlushAndClear();
+    const int expected[5][3] = {{255, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 0}};
+    for (int i = 0; i < 5; ++i) {
+        const int x = int((placed[i].x + 1.0f) * 64.0f);
+        EXPECT_TRUE(IsNear(ReadPixel(x, 64), expected[i][0], expected[i][1], expected[i][2]))
+            << "item " << i << ": " << ReadPixel(x, 64);
+    }
+    // Lines are smoothed, so the line's pixel is yellow but not at full strength.
+    const RendererTest::Pixel linePixel = ReadPixel(70, 100);
+    EXPECT_TRUE(linePixel.r > 150 && linePixel.g > 150 && linePixel.b < 50) << linePixel;
+    GLint boundTexture = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    EXPECT_EQ(boundTexture, 0);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), blendBefore);
+}
+
+// Items sharing a bracket but not a mesh each draw their own geometry, also after a mesh-less item between them.
+TEST_F(RenderQueueDraw, ItemsOfOneBracketDrawTheirOwnMeshes)
+{
+    const Core::Ptr<Renderer::Effect> effect = MakePlainEffect();
+    const Core::Ptr<Mesh> left = MakeRectangle(-0.9f, -0.2f, -0.5f, 0.2f);
+    const Core::Ptr<Mesh> middle = MakeRectangle(-0.3f, -0.2f, 0.1f, 0.2f);
+    const Core::Ptr<Mesh> right = MakeRectangle(0.5f, -0.2f, 0.9f, 0.2f);
+    const float line[6] = {0.3f, -1.0f, 0.0f, 0.3f, 1.0f, 0.0f};
+    RenderQueue::List<RenderItem> items;
+    auto add = [&](const Core::Ptr<Mesh>& mesh, const Math::Color& colour) {
+        RenderItem item;
+        item.effect = effect;
+        item.mesh = mesh;
+        item.meshPart = 0;
+        item.color = colour;
+        items.push_back(item);
+    };
+    add(left, Green);
+    add(left, Math::Color(0, 0, 1, 1));  // the same mesh again, drawn over it in blue
+    add(middle, Green);
+    RenderItem lineItem;
+    lineItem.primitiveType = Renderer::PrimitiveLines;
+    lineItem.vertices = line;
+    lineItem.vertexCount = 2;
+    items.push_back(lineItem);
+    add(right, Math::Color(1, 0, 0, 1));
+    renderer->ClearBuffers(Black, 1.0f, 0);
+    queue->DrawItems(items);
+    EXPECT_TRUE(IsNear(ReadPixel(19, 64), 0, 0, 255)) << ReadPixel(19, 64);
+    EXPECT_TRUE(IsNear(ReadPixel(57, 64), 0, 255, 0)) << ReadPixel(57, 64);
+    EXPECT_TRUE(IsNear(ReadPixel(121, 64), 255, 0, 0)) << ReadPixel(121, 64);
+    EXPECT_TRUE(IsNear(ReadPixel(89, 64), 0, 0, 0)) << ReadPixel(89, 64);
+}
+
 TEST_F(RenderQueueDraw, NeighbouringBackgroundsShareOneSaveApplyAndRestore)
 {
     const Core::Ptr<Renderer::Technique> technique = queue->GetBackgroundEffect()->GetTechnique(0);

@@ -1,0 +1,291 @@
+// N animated 64 × 64 sprites from the generated test sheet, each with its own position, frame and flip, updated and
+// drawn through the scene graph, the render queue and the OpenGL renderer in a 1024 × 768 window (vsync off), read
+// against a baseline that draws the same N textured quads straight through the renderer: one effect applied once,
+// then per quad only its matrices, colour and draw. Draw times include glFinish, so they hold the GL work.
+// Needs an X display (run under xvfb-run); without one the benchmarks report an error.
+//
+// The ratio draw / baseline at the same N is the engine's overhead per sprite.
+
+#include "core/Core_Startup.h"
+#include "engine/Engine_Camera.h"
+#include "engine/Engine_Mesh.h"
+#include "engine/Engine_SceneGraph.h"
+#include "engine/Engine_Sprite.h"
+#include "engine/Engine_SpriteAnimation.h"
+#include "engine/Engine_TransformationGroup.h"
+#include "engine/Engine_Viewport.h"
+#include "engine/Internal_RenderQueue.h"
+#include "math/Math_BoundingBox.h"
+#include "math/Math_Matrix4x4.h"
+#include "platform/PAL_Paths.h"
+#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Effect.h"
+#include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_Pass.h"
+#include "renderer/Renderer_PredefinedEffects.h"
+#include "renderer/Renderer_Technique.h"
+#include "renderer/Renderer_TextureCache.h"
+#include "tools/media/Media_TestSheetLayout.h"
+#include "window/PAL_SdlBackend.h"
+#include "window/PAL_Window.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WindowWidth = 1024;
+constexpr int WindowHeight = 768;
+constexpr float FrameSeconds = 1.0f / 60.0f;
+constexpr float FieldOfViewDegrees = 45.0f;
+constexpr double HalfFieldOfViewRadians = 22.5 * 3.14159265358979323846 / 180.0;
+constexpr int32_t TextureUnit = 0;
+constexpr int32_t EffectTextureSlot = 1;
+constexpr int SpriteSide = Media::TestSheet::CellPixels;
+
+// Deterministic placement: a small linear congruential sequence.
+class Sequence {
+public:
+    uint32_t Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    float Unit() { return float(Next() % 10000u) / 10000.0f; }
+
+private:
+    uint32_t state = 12345u;
+};
+
+struct Placement {
+    float x, y;
+    int32_t frame;
+    bool flipHorizontal, flipVertical;
+};
+
+std::vector<Placement> Placements(int64_t count)
+{
+    Sequence random;
+    std::vector<Placement> placements;
+    for (int64_t i = 0; i < count; ++i) {
+        Placement p;
+        p.x = (random.Unit() - 0.5f) * float(WindowWidth - SpriteSide);
+        p.y = (random.Unit() - 0.5f) * float(WindowHeight - SpriteSide);
+        p.frame = int32_t(random.Next() % Media::TestSheet::FrameCount);
+        p.flipHorizontal = random.Next() % 2 == 0;
+        p.flipVertical = random.Next() % 4 == 0;
+        placements.push_back(p);
+    }
+    return placements;
+}
+
+// A hidden window with the real renderer and the texture cache, made once in main for every benchmark.
+class Display {
+public:
+    Display()
+    {
+        if (std::getenv("DISPLAY") == nullptr || !backend.Start())
+            return;
+        window = std::make_unique<PAL::Window>(WindowWidth, WindowHeight);
+        Renderer::RendererSettings settings(WindowWidth, WindowHeight);
+        settings.window = window.get();
+        settings.vsync = false;
+        renderer = Renderer::CreateRenderer(settings);
+        const std::string sheetPath =
+            std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Animations\\" + Media::TestSheet::FileName;
+        sheet = Renderer::TextureCache::GetTexture(sheetPath.c_str(), true);
+    }
+    ~Display()
+    {
+        sheet.Reset();
+        renderer.Reset();
+        window.reset();
+    }
+
+    Core::Ptr<Renderer::IRenderer> renderer;
+    Core::Ptr<Renderer::ITexture> sheet;
+
+private:
+    PAL::SdlBackend backend;
+    std::unique_ptr<PAL::Window> window;
+};
+
+Display* display = nullptr;
+
+// The camera distance at which one world unit at z = 0 is one pixel.
+float PixelCameraDistance()
+{
+    return float(WindowHeight / (2.0 * std::tan(HalfFieldOfViewRadians)));
+}
+
+// A level's shape: the scene graph, one layer, per sprite a transformation group placing it, and a pixel camera.
+class SpriteScene {
+public:
+    explicit SpriteScene(int64_t count) : scene(new Engine::SceneGraph(display->renderer.Get()))
+    {
+        namespace Sheet = Media::TestSheet;
+        Engine::SpriteAnimation::FrameList frames;
+        for (int i = 0; i < Sheet::FrameCount; ++i)
+            frames.push_back(Engine::SpriteFrame{i % Sheet::Columns, i / Sheet::Columns, 0.05f + 0.01f * float(i % 5)});
+        Engine::Sprite::AnimationList animations;
+        animations.push_back(Core::Ptr<Engine::SpriteAnimation>(
+            new Engine::SpriteAnimation(display->sheet, SpriteSide, SpriteSide, frames)));
+
+        Core::Ptr<Engine::TransformationGroup> layer(new Engine::TransformationGroup());
+        scene->AddChild(layer);
+        for (const Placement& p : Placements(count)) {
+            Core::Ptr<Engine::TransformationGroup> place(new Engine::TransformationGroup());
+            place->SetTransformation(Math::TranslationMatrix(p.x, p.y, 0.0f));
+            Core::Ptr<Engine::Sprite> sprite(new Engine::Sprite(animations));
+            sprite->SetCurrentFrameIndex(p.frame, true);
+            sprite->SetFlipHorizontal(p.flipHorizontal);
+            sprite->SetFlipVertical(p.flipVertical);
+            sprite->Play(true);
+            place->AddChild(sprite);
+            layer->AddChild(place);
+        }
+        Core::Ptr<Engine::TransformationGroup> eye(new Engine::TransformationGroup());
+        eye->SetTransformation(Math::TranslationMatrix(0.0f, 0.0f, PixelCameraDistance()));
+        camera = new Engine::Camera(FieldOfViewDegrees, 1.0f, 10000.0f);
+        eye->AddChild(camera);
+        scene->AddChild(eye);
+        viewport = new Engine::Viewport(0, 0, WindowWidth, WindowHeight, 0);
+        scene->SetViewportCount(1);
+        scene->SetViewportIndex(0);
+    }
+
+    void Update() { scene->UpdateScene(FrameSeconds); }
+    void Draw() { scene->Render(camera, viewport); }
+
+private:
+    Core::Ptr<Engine::SceneGraph> scene;
+    Core::Ptr<Engine::Camera> camera;
+    Core::Ptr<Engine::Viewport> viewport;
+};
+
+bool HasDisplay(benchmark::State& state)
+{
+    if (display->renderer && display->sheet)
+        return true;
+    state.SkipWithError("no display");
+    return false;
+}
+
+void BM_SpritesUpdate(benchmark::State& state)
+{
+    if (!HasDisplay(state))
+        return;
+    SpriteScene scene(state.range(0));
+    for (auto _ : state)
+        scene.Update();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SpritesDraw(benchmark::State& state)
+{
+    if (!HasDisplay(state))
+        return;
+    SpriteScene scene(state.range(0));
+    scene.Update();
+    // One frame before timing: the queue's lists and sort scratch reach their steady capacity.
+    scene.Draw();
+    glFinish();
+    for (auto _ : state) {
+        scene.Draw();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same quads with nothing between the caller and the renderer: the sprite effect applied once, the unit quad's
+// arrays set once, then per quad its world and texture matrices, colour and draw.
+void BM_QuadsBaseline(benchmark::State& state)
+{
+    if (!HasDisplay(state))
+        return;
+    namespace Sheet = Media::TestSheet;
+    Renderer::IRenderer& r = *display->renderer;
+    const std::vector<Placement> placements = Placements(state.range(0));
+    std::vector<Math::Matrix4x4> worlds;
+    std::vector<Math::Matrix4x4> textures;
+    const float u = 1.0f / float(Sheet::Columns);
+    const float v = 1.0f / float(Sheet::Rows);
+    for (const Placement& p : placements) {
+        worlds.push_back(Math::TranslationMatrix(p.x, p.y, 0.0f) *
+                         Math::ScaleMatrix(p.flipHorizontal ? -SpriteSide : SpriteSide,
+                                           p.flipVertical ? -SpriteSide : SpriteSide, 1.0f));
+        const float column = float(p.frame % Sheet::Columns);
+        const float row = float(p.frame / Sheet::Columns);
+        textures.push_back(Math::TranslationMatrix(column * u, 1.0f - (row + 1.0f) * v, 0.0f) *
+                           Math::ScaleMatrix(u, v, 1.0f));
+    }
+    const Core::Ptr<Renderer::Effect> effect = Renderer::CreateSpriteEffect();
+    effect->SetTexture(EffectTextureSlot, display->sheet.Get());
+    const Core::Ptr<Renderer::Technique> technique = effect->GetTechnique(0);
+    const Core::Ptr<Renderer::Pass> pass = technique->GetPass(0);
+    Engine::RenderQueue quadSource;  // only for its unit quad mesh
+    const Core::Ptr<Engine::Mesh>& quad = quadSource.GetQuadMesh();
+    const Math::Color white(1.0f, 1.0f, 1.0f, 1.0f);
+
+    r.SetViewport(0, 0, WindowWidth, WindowHeight, 0.0f, 1.0f);
+    r.SetProjectionMatrix(
+        Math::PerspectiveMatrix(FieldOfViewDegrees, float(WindowWidth) / float(WindowHeight), 1.0f, 10000.0f));
+    r.SetViewMatrix(Math::TranslationMatrix(0.0f, 0.0f, -PixelCameraDistance()));
+    for (auto _ : state) {
+        r.ClearBuffers(Math::Color(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        r.SetTexture(TextureUnit, display->sheet.Get());
+        technique->SaveStates(r);
+        pass->Apply(r);
+        quad->Apply(display->renderer);
+        for (std::size_t i = 0; i < worlds.size(); ++i) {
+            r.SetColor(white);
+            r.SetWorldMatrix(worlds[i]);
+            r.SetTextureMatrix(TextureUnit, textures[i]);
+            quad->DrawPart(display->renderer, 0);
+        }
+        quad->Reset(display->renderer);
+        technique->RestoreStates(r);
+        r.SetTexture(TextureUnit, nullptr);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (int64_t n : {300, 1000, 3000, 10000})
+        benchmark->Arg(n);
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_SpritesUpdate)->Apply(Sizes);
+BENCHMARK(BM_SpritesDraw)->Apply(Sizes);
+BENCHMARK(BM_QuadsBaseline)->Apply(Sizes);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Core::Startup startup;
+    Math::CreateBoxScratchList();
+    int result = 0;
+    {
+        Display shared;
+        display = &shared;
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            result = 1;
+        else
+            benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    Math::DestroyBoxScratchList();
+    return result;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// Writes the labelled test sheet (Media_TestSheetLayout.h).
+
+#include <string>
+
+namespace Media {
+
+// Writes outputFolder/TestSheet.png with labels in the given TrueType font. False, with the reason, on failure.
+[[nodiscard]] bool WriteTestSheet(const std::string& labelFontFile, const std::string& outputFolder,
+                                  std::string& error);
+
+}  // namespace Media
