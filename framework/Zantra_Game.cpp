@@ -3,6 +3,7 @@
 #include "collision/Collision_Engine.h"
 #include "engine/Engine_SceneGraph.h"
 #include "framework/Zantra_HudStandIn.h"
+#include "framework/Zantra_Level.h"
 #include "framework/Zantra_LevelFactory.h"
 #include "framework/Zantra_NetworkStandIn.h"
 #include "physics/Physics_Engine.h"
@@ -58,6 +59,12 @@ void Game::Shutdown()
     hud.reset();
     if (networkEngine != nullptr)
         (void)networkEngine->NetworkShutdown();
+    if (currentLevel != nullptr) {
+        currentLevel->EndGameObjects();
+        currentLevel->OnEnd();
+        currentLevel->Unload();
+        currentLevel = nullptr;
+    }
     levelFactory = nullptr;
     networkEngine.reset();
     soundEngine.reset();

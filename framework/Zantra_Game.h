@@ -27,6 +27,7 @@ class PhysicsEngine;
 namespace Zantra {
 
 class HudStandIn;
+class Level;
 class LevelFactory;
 class ZanNet;
 
@@ -54,6 +55,8 @@ public:
     [[nodiscard]] HudStandIn* GetHud() const { return hud.get(); }
     [[nodiscard]] Engine::SceneGraph* GetSceneGraph() const { return sceneGraph.Get(); }
     [[nodiscard]] LevelFactory* GetLevelFactory() const { return levelFactory.Get(); }
+    // Null until the first frame creates the level.
+    [[nodiscard]] Level* GetCurrentLevel() const { return currentLevel.Get(); }
     [[nodiscard]] std::uint32_t GetCurrentLevelIndex() const { return currentLevelIndex; }
     [[nodiscard]] std::uint32_t GetStartLevelIndex() const { return startLevelIndex; }
     [[nodiscard]] std::int32_t GetResolutionWidth() const { return resolutionWidth; }
@@ -70,6 +73,7 @@ private:
     Core::Ptr<Physics2D::PhysicsEngine> physicsEngine;
     std::unique_ptr<SoundEngine> soundEngine;
     std::unique_ptr<ZanNet> networkEngine;
+    Core::Ptr<Level> currentLevel;
     double clockStamp = 0.0;         // ms, clock reading at the last measurement
     double lastFrameDuration = 0.0;  // ms, the next update's dt
     std::int32_t resolutionWidth = 0;
