@@ -2,14 +2,17 @@
 
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_Engine.h"
+#include "collision/Collision_Layer.h"
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
 #include "core/Core_ReadFile.h"
 #include "engine/Engine_TransformationGroup.h"
+#include "framework/Zantra_Circle.h"
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_Line.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Matrix4x4.h"
@@ -316,6 +319,57 @@ void Layer::GetGameObjectsByName(const Core::String& searched, std::vector<GameO
         return;
     for (const Core::Ptr<GameObject>& object : entry->second)
         out.push_back(object.Get());
+}
+
+void Layer::SetVisibleCollisionData(bool visible)
+{
+    collisionDataVisible = visible;
+    if (!visible) {
+        for (const Core::Ptr<GameObject>& display : lineDisplays)
+            display->Destroy();
+        for (const Core::Ptr<GameObject>& display : circleDisplays)
+            display->Destroy();
+        lineDisplays.clear();
+        circleDisplays.clear();
+        return;
+    }
+    Collision2D::CollisionEngine* collision = Collision();
+    Collision2D::CollisionLayer* shapes =
+        collision != nullptr && hasCollisionLayer ? collision->GetLayer(collisionLayerId) : nullptr;
+    if (shapes == nullptr)
+        return;
+    // Static shapes are numbered from 1; those up to the number of display objects are already shown.
+    for (auto entry = static_cast<std::int32_t>(circleDisplays.size()) + 1; entry < shapes->GetCirclesNumber();
+         ++entry) {
+        const Collision2D::StaticCollisionCircle* circle = shapes->GetStaticCircle(entry);
+        Core::Ptr<GameObject> display(new Circle(circle != nullptr ? circle->GetShape()->GetRadius() : 0.0f));
+        if (circle != nullptr)
+            display->SetPosition(circle->GetShape()->GetCenter());
+        display->SetVisible(circle != nullptr);
+        display->SetModulationColor(collisionDataColor);
+        circleDisplays.push_back(display);
+        AddGameObject(display.Get());
+    }
+    for (auto entry = static_cast<std::int32_t>(lineDisplays.size()) + 1; entry < shapes->GetLineSegmentsNumber();
+         ++entry) {
+        const Collision2D::StaticCollisionLineSegment* segment = shapes->GetStaticLineSegment(entry);
+        Core::Ptr<GameObject> display(segment != nullptr
+                                          ? new Line(segment->GetShape()->GetPointA(), segment->GetShape()->GetPointB())
+                                          : new Line(Math::Vector2D(), Math::Vector2D()));
+        display->SetVisible(segment != nullptr);
+        display->SetModulationColor(collisionDataColor);
+        lineDisplays.push_back(display);
+        AddGameObject(display.Get());
+    }
+}
+
+void Layer::SetCollisionDataColor(const Math::Color& color)
+{
+    collisionDataColor = color;
+    for (const Core::Ptr<GameObject>& display : lineDisplays)
+        display->SetModulationColor(color);
+    for (const Core::Ptr<GameObject>& display : circleDisplays)
+        display->SetModulationColor(color);
 }
 
 void Layer::Update(float dt)

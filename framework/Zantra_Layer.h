@@ -95,6 +95,14 @@ public:
     // or is malformed or truncated.
     bool ReadInformation_StaticCollision(const char* path);
 
+    // On: shows every static circle and segment not yet shown as a circle or line object of the collision-data
+    // colour, added to this layer (shown twice, nothing is duplicated). Off: destroys the display objects.
+    void SetVisibleCollisionData(bool visible);
+    [[nodiscard]] bool GetVisibleCollisionData() const { return collisionDataVisible; }
+    void SetCollisionDataColor(const Math::Color& color);
+    [[nodiscard]] const Math::Color& GetCollisionDataColor() const { return collisionDataColor; }
+    [[nodiscard]] std::size_t GetCollisionDisplayCount() const { return lineDisplays.size() + circleDisplays.size(); }
+
     // Starts pending additions, ends and releases pending removals, then updates every object.
     virtual void Update(float dt);
     // Releases every object and clears the static geometry; runs once.
@@ -120,6 +128,8 @@ private:
     bool unloaded = false;
     std::uint8_t collisionLayerId = 0;
     bool hasCollisionLayer = false;  // a registry-made layer has none until Load
+    std::vector<Core::Ptr<GameObject>> lineDisplays;
+    std::vector<Core::Ptr<GameObject>> circleDisplays;
     bool collisionDataVisible = false;
     bool partitionVisible = false;
     Math::Color collisionDataColor{0.0f, 0.0f, 0.0f, 1.0f};

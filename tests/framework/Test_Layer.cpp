@@ -176,6 +176,28 @@ TEST_F(LayerTest, MalformedOrTruncatedCollisionFilesAddNothing)
     EXPECT_FALSE(layer->ReadInformation_StaticCollision("/nonexistent/level0_layer0.txt"));
 }
 
+TEST_F(LayerTest, CollisionDataShownTwiceIsNotDuplicated)
+{
+    ASSERT_TRUE(ReadCollisionText("S 1 0,0,10,0,0,0 C 2 5,5,2,0,0 7,7,3,0,0"));
+    layer->SetCollisionDataColor(Math::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    layer->SetVisibleCollisionData(true);
+    layer->SetVisibleCollisionData(true);
+    EXPECT_EQ(layer->GetCollisionDisplayCount(), 3u);
+    layer->Update(0.0f);
+    const std::vector<GameObject*> shown = Objects();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_FLOAT_EQ(shown[0]->GetPositionX(), 5.0f);
+    EXPECT_FLOAT_EQ(shown[0]->GetModulationColor().g, 0.0f);
+
+    layer->AddStaticCircle(Math::Vector2D(1.0f, 1.0f), 1.0f, 0, 0);
+    layer->SetVisibleCollisionData(true);
+    EXPECT_EQ(layer->GetCollisionDisplayCount(), 4u);
+    layer->SetVisibleCollisionData(false);
+    EXPECT_EQ(layer->GetCollisionDisplayCount(), 0u);
+    layer->Update(0.0f);
+    EXPECT_TRUE(Objects().empty());
+}
+
 TEST_F(LayerTest, StoredFormRoundTripsByteExact)
 {
     layer->SetName(Core::String("front"));
