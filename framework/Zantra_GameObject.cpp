@@ -386,7 +386,10 @@ bool GameObject::Load(Core::File& file)
                 std::find(readSupport->mounts.begin(), readSupport->mounts.end(), this) != readSupport->mounts.end()
             ? readSupport
             : nullptr;
-    layer = static_cast<Layer*>(owner);
+    // Likewise the layer: it links the objects it holds when its record is complete; an object read after
+    // its layer keeps it only when the layer holds it.
+    auto* readLayer = static_cast<Layer*>(owner);
+    layer = readLayer != nullptr && readLayer->Holds(this) ? readLayer : nullptr;
     file >> name;
     file.ReadFloat(scaleX);
     file.ReadFloat(scaleY);

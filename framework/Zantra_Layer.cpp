@@ -306,6 +306,20 @@ void Layer::RenameGameObject(GameObject* object, const Core::String& oldName, co
     nameIndex[newName].push_back(keep);
 }
 
+bool Layer::Holds(const GameObject* object) const
+{
+    if (object == nullptr)
+        return false;
+    // By address: while an object's record is being read its id is not yet the stored one.
+    const bool mapped = std::any_of(objects.begin(), objects.end(),
+                                    [object](const auto& entry) { return entry.second.Get() == object; });
+    if (mapped)
+        return true;
+    const auto same = [object](const Core::Ptr<GameObject>& held) { return held.Get() == object; };
+    return std::any_of(pendingAdditions.begin(), pendingAdditions.end(), same) ||
+           std::any_of(pendingRemovals.begin(), pendingRemovals.end(), same);
+}
+
 void Layer::GetGameObjects(std::vector<GameObject*>& out) const
 {
     for (const auto& entry : objects)
@@ -407,8 +421,10 @@ void Layer::Unload()
         return;
     for (const auto& entry : objects)
         entry.second->ReleaseObject();
-    // Objects still waiting to start would otherwise keep a pointer to this layer.
+    // Objects still waiting to start or end would otherwise keep a pointer to this layer.
     for (const Core::Ptr<GameObject>& object : pendingAdditions)
+        object->ReleaseObject();
+    for (const Core::Ptr<GameObject>& object : pendingRemovals)
         object->ReleaseObject();
     if (Collision2D::CollisionEngine* collision = Collision(); collision != nullptr && hasCollisionLayer)
         collision->ClearStaticGeometry(collisionLayerId);
@@ -569,6 +585,13 @@ bool Layer::Load(Core::File& file)
         group->AddChild(Core::Ptr<Engine::Node>(entry.second->GetNode()));
     pendingAdditions = std::move(readAdditions);
     pendingRemovals = std::move(readRemovals);
+    // Every object the layer holds points back at it (see GameObject::Load).
+    for (const auto& entry : objects)
+        entry.second->SetLayer(this);
+    for (const Core::Ptr<GameObject>& object : pendingAdditions)
+        object->SetLayer(this);
+    for (const Core::Ptr<GameObject>& object : pendingRemovals)
+        object->SetLayer(this);
     collisionDataVisible = dataVisible != 0;
     partitionVisible = gridVisible != 0;
     collisionDataColor = dataColor;

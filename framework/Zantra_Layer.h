@@ -86,6 +86,8 @@ public:
     // Appends the objects of that name in order of addition.
     void GetGameObjectsByName(const Core::String& searched, std::vector<GameObject*>& out) const;
     [[nodiscard]] std::size_t GetGameObjectsCount() const { return objects.size(); }
+    // True when the object is in the id map or waits to be added.
+    [[nodiscard]] bool Holds(const GameObject* object) const;
 
     // Static geometry in the collision layer; each returns the packed collision id (0 when refused).
     std::uint32_t AddStaticLineSegment(const Math::Vector2D& a, const Math::Vector2D& b, std::uint8_t z,

@@ -36,6 +36,11 @@ Viewport::Viewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int3
 
 Viewport::~Viewport() = default;
 
+void Viewport::SetCamera(Camera* newCamera)
+{
+    camera = newCamera;
+}
+
 const char* Viewport::GetTypeName() const
 {
     return "Zantra::Viewport";
@@ -118,7 +123,7 @@ void Viewport::Render()
 void Viewport::Save(Core::File& file)
 {
     file << name;
-    file.WriteObject(camera);
+    file.WriteObject(camera.Get());
     file.WriteInt32(GetX());
     file.WriteInt32(GetY());
     file.WriteInt32(GetWidth());

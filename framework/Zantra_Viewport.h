@@ -1,7 +1,8 @@
 #pragma once
 // A level's window onto the scene: a rectangle of the screen in pixels (sizes never negative), a clear colour,
-// an optional background image and the camera through which the scene is drawn into it. The viewport holds no
-// reference to its camera.
+// an optional background image and the camera through which the scene is drawn into it. The viewport holds a
+// reference to its camera, so that a camera freed elsewhere (or one read from a stream on its own) cannot leave
+// it pointing at nothing.
 //
 // Stored form: name; camera reference; int32 x, y, width, height; clear colour (4 floats); the current level's
 // name; the background's file name. A loaded background is looked for in
@@ -52,8 +53,8 @@ public:
     // Loads the background from exactly that path.
     void SetBackground(const Core::String& path);
     [[nodiscard]] const Core::String& GetBackground() const { return background; }
-    void SetCamera(Camera* newCamera) { camera = newCamera; }
-    [[nodiscard]] Camera* GetCamera() const { return camera; }
+    void SetCamera(Camera* newCamera);
+    [[nodiscard]] Camera* GetCamera() const { return camera.Get(); }
     [[nodiscard]] Engine::Viewport* GetEngineViewport() const { return viewport.Get(); }
 
     // Draws the game's scene graph through this viewport and its camera; nothing without a camera.
@@ -63,7 +64,7 @@ private:
     Core::Ptr<Engine::Viewport> viewport;
     Core::String name;
     Core::String background;
-    Camera* camera = nullptr;
+    Core::Ptr<Camera> camera;
 };
 
 }  // namespace Zantra

@@ -76,8 +76,8 @@ TEST(Viewport, StoredFormRoundTripsWithItsCamera)
     viewport->SetCamera(camera.Get());
     viewport->SetClearColor(Math::Color(0.5f, 0.25f, 0.125f, 1.0f));
     const std::vector<std::uint8_t> bytes = FrameworkTest::Stream(viewport.Get());
-    Core::MemoryFile file(bytes.data(), bytes.size());
-    Core::Ptr<Core::Object> read(file.ReadObject());
+    // The viewport keeps the camera read with it beyond the stream.
+    Core::Ptr<Core::Object> read = FrameworkTest::Unstream(bytes);
     auto* loaded = dynamic_cast<Viewport*>(read.Get());
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->GetCamera(), nullptr);

@@ -198,6 +198,27 @@ TEST_F(LayerTest, CollisionDataShownTwiceIsNotDuplicated)
     EXPECT_TRUE(Objects().empty());
 }
 
+TEST_F(LayerTest, AnObjectReadWithoutItsLayerDoesNotPointAtIt)
+{
+    Core::Ptr<GameObject> object(new GameObject());
+    layer->AddGameObject(object.Get());
+    layer->Update(0.0f);
+    // The object's record holds the layer's, which holds the object: only the object outlives the stream.
+    const std::vector<std::uint8_t> bytes = FrameworkTest::Stream(object.Get());
+    Core::Ptr<Core::Object> read = FrameworkTest::Unstream(bytes);
+    auto* loaded = dynamic_cast<GameObject*>(read.Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetLayer(), nullptr);
+    EXPECT_FALSE(FrameworkTest::Stream(loaded).empty());
+
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::Ptr<Core::Object> held(file.ReadObject());
+    auto* inLayer = dynamic_cast<GameObject*>(held.Get());
+    ASSERT_NE(inLayer, nullptr);
+    ASSERT_NE(inLayer->GetLayer(), nullptr);
+    EXPECT_TRUE(inLayer->GetLayer()->Holds(inLayer));
+}
+
 TEST_F(LayerTest, StoredFormRoundTripsByteExact)
 {
     layer->SetName(Core::String("front"));
