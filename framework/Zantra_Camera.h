@@ -44,6 +44,14 @@ public:
     [[nodiscard]] Engine::Camera* GetCameraNode() const { return cameraNode.Get(); }
     void ComputeFrustum(Math::Frustum& frustum, int width, int height) const;
 
+    // One step of the keyboard-driven free camera, whose one pose all cameras share: while held, Up/Down move
+    // 4 units along the forward axis, Q/A along up, X/Z along right; W/S turn 4 degrees about the right axis,
+    // Right/Left about up, V/C about forward; R returns to the start. The object's group takes the pose as it
+    // was at the start of the step.
+    void UpdateFromKeyboard();
+    // Puts the shared free-camera pose back at the origin, looking down -Z.
+    static void ResetFreeCamera();
+
     void MakeActiveListener() { activeListener = this; }
     [[nodiscard]] bool IsActiveListener() const { return activeListener == this; }
     [[nodiscard]] static Camera* GetActiveListener() { return activeListener; }

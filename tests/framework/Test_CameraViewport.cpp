@@ -1,15 +1,24 @@
-// Cameras (field of view, active listener, stored form) and viewports (rectangle rules, stored form and the
-// background path rules).
+// Cameras (field of view, active listener, stored form, free camera) and viewports (rectangle rules, stored form and
+// the background path rules).
 
 #include "FrameworkFixture.h"
 #include "StreamHelpers.h"
 
 #include "engine/Engine_Camera.h"
+#include "engine/Engine_TransformationGroup.h"
 #include "engine/Engine_Viewport.h"
 #include "framework/Zantra_Camera.h"
 #include "framework/Zantra_Viewport.h"
+#include "input/Input_KeyCodes.h"
+#include "input/Input_KeyRecord.h"
+#include "input/Internal_Keyboard.h"
+#include "math/Math_Matrix4x4.h"
+#include "math/Math_Vector3D.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -131,6 +140,53 @@ TEST(Viewport, StoredBackgroundNamesStayInTheirFolder)
             EXPECT_EQ(background.substr(background.size() - expected.size()), expected);
         }
     }
+}
+
+}  // namespace
+
+// The free camera, stepped with keys held on the game's keyboard.
+namespace {
+
+class FreeCamera : public FrameworkTest::GameFixture {
+protected:
+    void Hold(std::initializer_list<int> codes)
+    {
+        std::vector<std::uint8_t> keys;
+        std::vector<Input::KeyRecord> records;
+        for (int code : codes) {
+            keys.push_back(static_cast<std::uint8_t>(Input::KeyCodeToVirtualKey(code)));
+            records.push_back(Input::KeyRecord{1, 0, 1, 0, 0});
+        }
+        game->GetKeyboard()->SetKeyStates(keys.data(), keys.size(), records.data(), records.size());
+    }
+    static Math::Vector3D Origin(const Camera& camera)
+    {
+        return camera.GetNode()->GetTransformation() * Math::Vector3D(0.0f, 0.0f, 0.0f);
+    }
+};
+
+TEST_F(FreeCamera, HoldingUpMovesAlongForwardAndCamerasShareOnePose)
+{
+    Camera::ResetFreeCamera();
+    Core::Ptr<Camera> first(new Camera()), second(new Camera());
+    Hold({33});  // Up arrow
+    for (int i = 0; i < 10; ++i)
+        first->UpdateFromKeyboard();
+    EXPECT_NEAR(Origin(*first).z, -40.0f, 1e-3f);
+    EXPECT_NEAR(Origin(*first).x, 0.0f, 1e-3f);
+    Hold({});
+    second->UpdateFromKeyboard();
+    EXPECT_NEAR(Origin(*second).z, -40.0f, 1e-3f);
+
+    Hold({34});  // Right arrow turns about up: the next move no longer runs straight down -Z
+    first->UpdateFromKeyboard();
+    Hold({33});
+    first->UpdateFromKeyboard();
+    EXPECT_GT(std::fabs(Origin(*first).x), 0.1f);
+    Hold({70});  // R
+    first->UpdateFromKeyboard();
+    EXPECT_NEAR(Origin(*first).z, 0.0f, 1e-3f);
+    Camera::ResetFreeCamera();
 }
 
 }  // namespace
