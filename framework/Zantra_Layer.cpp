@@ -465,9 +465,14 @@ std::uint32_t Layer::AddStaticCircle(const Math::Vector2D& centre, float radius,
 bool Layer::ReadInformation_StaticCollision(const char* path)
 {
     std::vector<std::uint8_t> bytes;
-    if (!Core::ReadFile(path, MaxCollisionFileBytes, bytes))
+    return Core::ReadFile(path, MaxCollisionFileBytes, bytes) && ReadStaticCollisionText(bytes.data(), bytes.size());
+}
+
+bool Layer::ReadStaticCollisionText(const std::uint8_t* bytes, std::size_t size)
+{
+    if (bytes == nullptr || size > MaxCollisionFileBytes)
         return false;
-    CollisionText text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    CollisionText text(reinterpret_cast<const char*>(bytes), size);
     std::vector<ShapeRecord> segments;
     std::vector<ShapeRecord> circles;
     if (!ReadRecords(text, 4, segments) || !ReadRecords(text, 3, circles))

@@ -96,6 +96,8 @@ public:
     // Reads a collision-layer file named by an engine path; false, with nothing added, when it cannot be read
     // or is malformed or truncated.
     bool ReadInformation_StaticCollision(const char* path);
+    // The same for the text of such a file.
+    bool ReadStaticCollisionText(const std::uint8_t* bytes, std::size_t size);
 
     // On: shows every static circle and segment not yet shown as a circle or line object of the collision-data
     // colour, added to this layer (shown twice, nothing is duplicated). Off: destroys the display objects.
