@@ -135,6 +135,9 @@ Camera::Camera(const Camera& source)
 Camera::~Camera()
 {
     Camera::ReleaseObject();
+    // A camera stored as released, then made the listener by a saved game, must not stay it.
+    if (activeListener == this)
+        activeListener = nullptr;
 }
 
 Camera* Camera::Clone() const

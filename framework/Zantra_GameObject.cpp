@@ -76,6 +76,26 @@ GameObject::GameObject(const GameObject& source)
 GameObject::~GameObject()
 {
     GameObject::ReleaseObject();
+    // An object stored as released skips the release: the mount links must still not outlive it.
+    DetachMounts();
+}
+
+void GameObject::DetachMounts()
+{
+    // The list is emptied too: a child freed later no longer names this object and could not take itself out.
+    for (GameObject* mounted : mounts) {
+        if (mounted->mountSupport == this)
+            mounted->mountSupport = nullptr;
+    }
+    mounts.clear();
+    if (mountSupport != nullptr && mountSupport != this) {
+        std::vector<GameObject*>& list = mountSupport->mounts;
+        auto entry = std::find(list.begin(), list.end(), this);
+        if (entry != list.end()) {
+            list.erase(entry);
+            mountSupport = nullptr;
+        }
+    }
 }
 
 GameObject* GameObject::Clone() const
@@ -121,16 +141,7 @@ void GameObject::ReleaseObject()
         return;
     layer = nullptr;
     destroyed = true;
-    for (GameObject* mounted : mounts)
-        mounted->mountSupport = nullptr;
-    if (mountSupport != nullptr && mountSupport != this) {
-        std::vector<GameObject*>& list = mountSupport->mounts;
-        auto entry = std::find(list.begin(), list.end(), this);
-        if (entry != list.end()) {
-            list.erase(entry);
-            mountSupport = nullptr;
-        }
-    }
+    DetachMounts();
     // The engine clears the id: the freed entry goes to the next object added, which a stale id would name.
     if (Collision2D::CollisionEngine* collision = Collision())
         collision->RemoveObject(collisionId);
@@ -257,12 +268,37 @@ void GameObject::SetName(const Core::String& newName)
     name = newName;
 }
 
+bool GameObject::CanMount(const GameObject* child) const
+{
+    if (child == nullptr || child == this)
+        return false;
+    if (std::find(mounts.begin(), mounts.end(), child) != mounts.end())
+        return false;
+    // A child that carries this object, at any depth, would make the supports follow each other forever.
+    for (const GameObject* support = mountSupport; support != nullptr; support = support->mountSupport) {
+        if (support == child)
+            return false;
+        if (support == this)
+            break;
+    }
+    return child->mountSupport == nullptr || child->mountSupport == this;
+}
+
+void GameObject::LinkMount(GameObject* child)
+{
+    mounts.push_back(child);
+    child->mountSupport = this;
+}
+
 void GameObject::Mount(GameObject* child)
 {
     if (child == nullptr || child == this)
         return;
-    mounts.push_back(child);
-    child->mountSupport = this;
+    // A child has one support: mounting it here takes it off its old one.
+    if (child->mountSupport != nullptr && child->mountSupport != this)
+        child->mountSupport->UnMount(child);
+    if (CanMount(child))
+        LinkMount(child);
 }
 
 void GameObject::UnMount(GameObject* child)
@@ -376,16 +412,19 @@ bool GameObject::Load(Core::File& file)
         return false;
     // The relation is kept only where both sides agree, so that no object points at a support that does
     // not list it (which would dangle once that support is freed): a support links its mounts when its own
-    // record is complete, and a mounted object read after its support links itself.
-    mounts = std::move(readMounts);
-    for (GameObject* mounted : mounts)
-        mounted->mountSupport = this;
+    // record is complete, and a mounted object read after its support links itself. Entries that would give a
+    // child two supports or close a cycle are dropped.
     auto* readSupport = static_cast<GameObject*>(support);
     mountSupport =
         readSupport != nullptr && readSupport != this &&
                 std::find(readSupport->mounts.begin(), readSupport->mounts.end(), this) != readSupport->mounts.end()
             ? readSupport
             : nullptr;
+    mounts.clear();
+    for (GameObject* mounted : readMounts) {
+        if (CanMount(mounted))
+            LinkMount(mounted);
+    }
     // Likewise the layer: it links the objects it holds when its record is complete; an object read after
     // its layer keeps it only when the layer holds it.
     auto* readLayer = static_cast<Layer*>(owner);

@@ -114,7 +114,8 @@ public:
     [[nodiscard]] std::uint32_t GetPhysicsId() const { return physicsId; }
     void SetPhysicsId(std::uint32_t id) { physicsId = id; }
 
-    // Appends child to the mounted objects (not this object itself); the child's support becomes this.
+    // Appends child to the mounted objects; the child's support becomes this. A child has one support (it
+    // leaves its old one) and is listed once; this object itself and a child that carries it are refused.
     void Mount(GameObject* child);
     // Removes child's first entry and clears its support.
     void UnMount(GameObject* child);
@@ -131,6 +132,9 @@ public:
     static std::uint32_t NextUniqueId;
 
 private:
+    void DetachMounts();
+    [[nodiscard]] bool CanMount(const GameObject* child) const;
+    void LinkMount(GameObject* child);
     void FollowSupport(const Math::Vector2D& pivot, const Math::Vector2D& offset, float angleChange);
     void MovePose(const Math::Vector2D& newPosition, bool oldPosition);
     void TurnPose(float degrees, bool oldOrientation);

@@ -192,6 +192,17 @@ Layer::Layer(float z) : group(new Engine::TransformationGroup()), zOrder(z)
 Layer::~Layer()
 {
     Layer::Unload();
+    // A layer stored as unloaded skips its unload: its objects must still forget it.
+    const auto forget = [this](const Core::Ptr<GameObject>& object) {
+        if (object->GetLayer() == this)
+            object->SetLayer(nullptr);
+    };
+    for (const auto& entry : objects)
+        forget(entry.second);
+    std::for_each(pendingAdditions.begin(), pendingAdditions.end(), forget);
+    std::for_each(pendingRemovals.begin(), pendingRemovals.end(), forget);
+    for (const auto& entry : nameIndex)
+        std::for_each(entry.second.begin(), entry.second.end(), forget);
 }
 
 const char* Layer::GetTypeName() const
@@ -421,11 +432,18 @@ void Layer::Unload()
         return;
     for (const auto& entry : objects)
         entry.second->ReleaseObject();
+    // An object stored as released skips its release: it must still forget this layer.
+    for (const auto& entry : objects)
+        entry.second->SetLayer(nullptr);
     // Objects still waiting to start or end would otherwise keep a pointer to this layer.
     for (const Core::Ptr<GameObject>& object : pendingAdditions)
         object->ReleaseObject();
     for (const Core::Ptr<GameObject>& object : pendingRemovals)
         object->ReleaseObject();
+    for (const Core::Ptr<GameObject>& object : pendingAdditions)
+        object->SetLayer(nullptr);
+    for (const Core::Ptr<GameObject>& object : pendingRemovals)
+        object->SetLayer(nullptr);
     if (Collision2D::CollisionEngine* collision = Collision(); collision != nullptr && hasCollisionLayer)
         collision->ClearStaticGeometry(collisionLayerId);
     unloaded = true;

@@ -78,6 +78,22 @@ TEST(GameObject, MountedObjectsFollowTheSupportAtAnyDepth)
     EXPECT_NEAR(child->GetPositionX(), 5.0f, 1e-4f);
 }
 
+TEST(GameObject, AChildHasOneSupportAndMountsFormNoCycle)
+{
+    Core::Ptr<GameObject> first(new GameObject()), second(new GameObject()), child(new GameObject());
+    first->Mount(child.Get());
+    first->Mount(child.Get());
+    EXPECT_EQ(first->GetMounts().size(), 1u);
+    second->Mount(child.Get());
+    EXPECT_TRUE(first->GetMounts().empty());
+    EXPECT_EQ(child->GetMountSupport(), second.Get());
+    child->Mount(second.Get());  // would close a cycle
+    EXPECT_TRUE(child->GetMounts().empty());
+    second = nullptr;  // a freed support leaves its child free
+    EXPECT_EQ(child->GetMountSupport(), nullptr);
+    child->SetPosition(1.0f, 1.0f);
+}
+
 TEST(GameObject, LifetimeEndsOnTheUpdateThatPassesIt)
 {
     Core::Ptr<CountingObject> object(new CountingObject());
