@@ -32,6 +32,14 @@ public:
     void SetBackground(const char* fileName);
     [[nodiscard]] Core::Ptr<Renderer::ITexture> GetBackground() const;
 
+    // Moves and resizes the rectangle; the caller keeps the sizes non-negative.
+    void SetRect(int32_t newX, int32_t newY, int32_t newWidth, int32_t newHeight)
+    {
+        x = newX;
+        y = newY;
+        width = newWidth;
+        height = newHeight;
+    }
     [[nodiscard]] int32_t GetX() const { return x; }
     [[nodiscard]] int32_t GetY() const { return y; }
     [[nodiscard]] int32_t GetWidth() const { return width; }

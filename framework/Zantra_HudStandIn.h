@@ -1,0 +1,19 @@
+#pragma once
+// Stand-in for the GUI root until the GUI is built: it holds no controls, so its update changes nothing and
+// its drawing queues nothing. The game creates it first and deletes it first, where the GUI root will be.
+namespace Zantra {
+
+class HudStandIn {
+public:
+    HudStandIn() = default;
+    HudStandIn(const HudStandIn&) = delete;
+    HudStandIn& operator=(const HudStandIn&) = delete;
+
+    // Empties the GUI at a level change and before a load: there is nothing to empty.
+    void Clear() {}
+    void Update(float) {}
+    // Draws the GUI over the frame: nothing to draw.
+    void Render() {}
+};
+
+}  // namespace Zantra

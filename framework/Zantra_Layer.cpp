@@ -1,0 +1,629 @@
+#include "framework/Zantra_Layer.h"
+
+#include "collision/Collision_DynamicObject.h"
+#include "collision/Collision_Engine.h"
+#include "collision/Collision_Layer.h"
+#include "collision/Collision_StaticCollisionCircle.h"
+#include "collision/Collision_StaticCollisionLineSegment.h"
+#include "core/Core_ClassRegistration.h"
+#include "core/Core_File.h"
+#include "core/Core_ReadFile.h"
+#include "engine/Engine_TransformationGroup.h"
+#include "framework/Zantra_Circle.h"
+#include "framework/Zantra_Game.h"
+#include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_Line.h"
+#include "math/Math_Circle2D.h"
+#include "math/Math_LineSegment2D.h"
+#include "math/Math_Matrix4x4.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace Zantra {
+
+CORE_REGISTER_CLASS(Layer, "Zantra::Layer");
+
+namespace {
+
+Collision2D::CollisionEngine* Collision()
+{
+    Game* game = Game::GetGame();
+    return game != nullptr ? game->GetCollisionEngine() : nullptr;
+}
+
+// A cursor over the text of a collision-layer file. Every read fails, rather than running past the end, on
+// what the grammar does not allow.
+class CollisionText {
+public:
+    CollisionText(const char* text, std::size_t size) : at(text), end(text + size) {}
+
+    bool Word()
+    {
+        SkipBlanks();
+        const char* start = at;
+        while (at < end && !IsBlank(*at))
+            ++at;
+        return at > start;
+    }
+
+    bool Count(std::int32_t& value)
+    {
+        SkipBlanks();
+        const auto result = std::from_chars(at, end, value);
+        if (result.ec != std::errc() || value < 0)
+            return false;
+        at = result.ptr;
+        return true;
+    }
+
+    // A finite decimal number followed by one non-blank separator character.
+    bool NumberAndSeparator(float& value)
+    {
+        SkipBlanks();
+        if (at < end && *at == '+')
+            ++at;
+        const auto result = std::from_chars(at, end, value);
+        if (result.ec != std::errc() || !std::isfinite(value))
+            return false;
+        at = result.ptr;
+        SkipBlanks();
+        if (at == end)
+            return false;
+        ++at;
+        return true;
+    }
+
+    bool Unsigned(std::uint32_t& value)
+    {
+        SkipBlanks();
+        const auto result = std::from_chars(at, end, value);
+        if (result.ec != std::errc())
+            return false;
+        at = result.ptr;
+        return true;
+    }
+
+    [[nodiscard]] std::size_t Remaining() const { return static_cast<std::size_t>(end - at); }
+
+private:
+    static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+    void SkipBlanks()
+    {
+        while (at < end && IsBlank(*at))
+            ++at;
+    }
+
+    const char* at;
+    const char* end;
+};
+
+struct ShapeRecord {
+    float values[4] = {};
+    std::uint8_t z = 0;
+    std::uint32_t userId = 0;
+};
+
+// Reads count records of the given number of coordinates; false on anything malformed.
+bool ReadRecords(CollisionText& text, int coordinates, std::vector<ShapeRecord>& records)
+{
+    std::int32_t count = 0;
+    if (!text.Word() || !text.Count(count))
+        return false;
+    // The shortest record is one digit and one separator per number, then a digit, blanks between records.
+    const std::size_t shortest = static_cast<std::size_t>(coordinates + 1) * 2 + 2;
+    if (static_cast<std::size_t>(count) > text.Remaining() / shortest + 1)
+        return false;
+    records.reserve(records.size() + static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        ShapeRecord record;
+        for (int c = 0; c < coordinates; ++c) {
+            if (!text.NumberAndSeparator(record.values[c]))
+                return false;
+        }
+        float z = 0.0f;
+        if (!text.NumberAndSeparator(z) || std::fabs(z) >= 2147483648.0f || !text.Unsigned(record.userId))
+            return false;
+        record.z = static_cast<std::uint8_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(z)) & 0xFFu);
+        records.push_back(record);
+    }
+    return true;
+}
+
+void WriteColor(Core::File& file, const Math::Color& color)
+{
+    file.WriteFloat(color.r);
+    file.WriteFloat(color.g);
+    file.WriteFloat(color.b);
+    file.WriteFloat(color.a);
+}
+
+void ReadColor(Core::File& file, Math::Color& color)
+{
+    file.ReadFloat(color.r);
+    file.ReadFloat(color.g);
+    file.ReadFloat(color.b);
+    file.ReadFloat(color.a);
+}
+
+void WriteList(Core::File& file, const std::vector<Core::Ptr<GameObject>>& list)
+{
+    file.WriteInt32(static_cast<std::int32_t>(list.size()));
+    for (const Core::Ptr<GameObject>& object : list)
+        file.WriteObject(object.Get());
+}
+
+// A count followed by that many references to game objects; each reference takes at least one byte.
+bool ReadList(Core::File& file, std::vector<Core::Ptr<GameObject>>& list)
+{
+    std::int32_t count = 0;
+    if (!file.ReadInt32(count) || count < 0 || static_cast<std::uint64_t>(count) > file.GetBytesRemaining())
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto* object = dynamic_cast<GameObject*>(file.ReadObject());
+        if (object == nullptr || file.HasFailed())
+            return false;
+        list.emplace_back(object);
+    }
+    return true;
+}
+
+}  // namespace
+
+Layer::Layer() : group(new Engine::TransformationGroup())
+{
+    RebuildTransformation();
+}
+
+Layer::Layer(float z) : group(new Engine::TransformationGroup()), zOrder(z)
+{
+    if (Collision2D::CollisionEngine* collision = Collision()) {
+        const std::int32_t id = collision->AddLayer();
+        if (id >= 0) {
+            collisionLayerId = static_cast<std::uint8_t>(id);
+            hasCollisionLayer = true;
+        }
+    }
+    RebuildTransformation();
+}
+
+Layer::~Layer()
+{
+    Layer::Unload();
+    // A layer stored as unloaded skips its unload: its objects must still forget it.
+    const auto forget = [this](const Core::Ptr<GameObject>& object) {
+        if (object->GetLayer() == this)
+            object->SetLayer(nullptr);
+    };
+    for (const auto& entry : objects)
+        forget(entry.second);
+    std::for_each(pendingAdditions.begin(), pendingAdditions.end(), forget);
+    std::for_each(pendingRemovals.begin(), pendingRemovals.end(), forget);
+    for (const auto& entry : nameIndex)
+        std::for_each(entry.second.begin(), entry.second.end(), forget);
+}
+
+const char* Layer::GetTypeName() const
+{
+    return "Zantra::Layer";
+}
+
+std::size_t Layer::GetSize() const
+{
+    return sizeof(Layer);
+}
+
+void Layer::RebuildTransformation()
+{
+    group->SetTransformation(Math::TranslationMatrix(0.0f, 0.0f, zOrder) * Math::RotationMatrixZ(rotation) *
+                             Math::ScaleMatrix(scaleX, scaleY, 1.0f));
+}
+
+void Layer::SetZOrder(float value)
+{
+    zOrder = value;
+    RebuildTransformation();
+}
+
+void Layer::SetScale(float x, float y)
+{
+    scaleX = x;
+    scaleY = y;
+    RebuildTransformation();
+}
+
+void Layer::SetRotation(float degrees)
+{
+    rotation = degrees;
+    RebuildTransformation();
+}
+
+void Layer::SetCollisionProperties(const Math::Vector2D& origin, std::int32_t width, std::int32_t height,
+                                   std::int32_t cell)
+{
+    if (Collision2D::CollisionEngine* collision = Collision())
+        collision->SetLayerGrid(collisionLayerId, origin, width, height, cell);
+    gridOrigin = origin;
+    gridWidth = width;
+    gridHeight = height;
+    cellSize = cell;
+}
+
+void Layer::AddGameObject(GameObject* object)
+{
+    if (object == nullptr || object->GetLayer() != nullptr || object->IsDestroyed())
+        return;
+    if (Collision2D::CollisionEngine* collision = Collision(); collision != nullptr && object->GetCollisionId() != 0) {
+        const std::uint32_t id = object->GetCollisionId();
+        collision->SetObjectPosition(id, object->GetPosition());
+        collision->SetObjectOrientation(id, object->GetRotationAngle());
+        const Collision2D::UnpackedObjectId unpacked = Collision2D::UnpackObjectId(id);
+        if (unpacked.layerId == collisionLayerId &&
+            unpacked.slotValue > static_cast<std::uint32_t>(Collision2D::DynamicObjectBase)) {
+            if (auto* dynamic = dynamic_cast<Collision2D::DynamicObject*>(collision->GetObject(id)))
+                dynamic->ResetMotion();
+        }
+    }
+    InsertGameObject(object);
+}
+
+void Layer::InsertGameObject(GameObject* object)
+{
+    object->SetLayer(this);
+    pendingAdditions.emplace_back(object);
+    nameIndex[object->GetName()].emplace_back(object);
+}
+
+void Layer::RemoveGameObject(GameObject* object)
+{
+    if (object == nullptr || object->GetLayer() != this || object->IsDestroyed())
+        return;
+    DetachGameObject(object);
+}
+
+void Layer::DetachGameObject(GameObject* object)
+{
+    pendingRemovals.emplace_back(object);
+    RemoveFromNameIndex(object, object->GetName());
+}
+
+void Layer::RemoveFromNameIndex(GameObject* object, const Core::String& objectName)
+{
+    auto entry = nameIndex.find(objectName);
+    if (entry == nameIndex.end())
+        return;
+    ObjectList& list = entry->second;
+    auto found = std::find_if(list.begin(), list.end(),
+                              [object](const Core::Ptr<GameObject>& held) { return held.Get() == object; });
+    if (found != list.end())
+        list.erase(found);
+    if (list.empty())
+        nameIndex.erase(entry);
+}
+
+void Layer::RenameGameObject(GameObject* object, const Core::String& oldName, const Core::String& newName)
+{
+    auto entry = nameIndex.find(oldName);
+    if (entry == nameIndex.end())
+        return;
+    const bool listed = std::any_of(entry->second.begin(), entry->second.end(),
+                                    [object](const Core::Ptr<GameObject>& held) { return held.Get() == object; });
+    if (!listed)
+        return;
+    Core::Ptr<GameObject> keep(object);
+    RemoveFromNameIndex(object, oldName);
+    nameIndex[newName].push_back(keep);
+}
+
+bool Layer::Holds(const GameObject* object) const
+{
+    if (object == nullptr)
+        return false;
+    // By address: while an object's record is being read its id is not yet the stored one.
+    const bool mapped = std::any_of(objects.begin(), objects.end(),
+                                    [object](const auto& entry) { return entry.second.Get() == object; });
+    if (mapped)
+        return true;
+    const auto same = [object](const Core::Ptr<GameObject>& held) { return held.Get() == object; };
+    return std::any_of(pendingAdditions.begin(), pendingAdditions.end(), same) ||
+           std::any_of(pendingRemovals.begin(), pendingRemovals.end(), same);
+}
+
+void Layer::GetGameObjects(std::vector<GameObject*>& out) const
+{
+    for (const auto& entry : objects)
+        out.push_back(entry.second.Get());
+}
+
+void Layer::GetGameObjectsByName(const Core::String& searched, std::vector<GameObject*>& out) const
+{
+    auto entry = nameIndex.find(searched);
+    if (entry == nameIndex.end())
+        return;
+    for (const Core::Ptr<GameObject>& object : entry->second)
+        out.push_back(object.Get());
+}
+
+void Layer::SetVisibleCollisionData(bool visible)
+{
+    collisionDataVisible = visible;
+    if (!visible) {
+        for (const Core::Ptr<GameObject>& display : lineDisplays)
+            display->Destroy();
+        for (const Core::Ptr<GameObject>& display : circleDisplays)
+            display->Destroy();
+        lineDisplays.clear();
+        circleDisplays.clear();
+        return;
+    }
+    Collision2D::CollisionEngine* collision = Collision();
+    Collision2D::CollisionLayer* shapes =
+        collision != nullptr && hasCollisionLayer ? collision->GetLayer(collisionLayerId) : nullptr;
+    if (shapes == nullptr)
+        return;
+    // Static shapes are numbered from 1; those up to the number of display objects are already shown.
+    for (auto entry = static_cast<std::int32_t>(circleDisplays.size()) + 1; entry < shapes->GetCirclesNumber();
+         ++entry) {
+        const Collision2D::StaticCollisionCircle* circle = shapes->GetStaticCircle(entry);
+        Core::Ptr<GameObject> display(new Circle(circle != nullptr ? circle->GetShape()->GetRadius() : 0.0f));
+        if (circle != nullptr)
+            display->SetPosition(circle->GetShape()->GetCenter());
+        display->SetVisible(circle != nullptr);
+        display->SetModulationColor(collisionDataColor);
+        circleDisplays.push_back(display);
+        AddGameObject(display.Get());
+    }
+    for (auto entry = static_cast<std::int32_t>(lineDisplays.size()) + 1; entry < shapes->GetLineSegmentsNumber();
+         ++entry) {
+        const Collision2D::StaticCollisionLineSegment* segment = shapes->GetStaticLineSegment(entry);
+        Core::Ptr<GameObject> display(segment != nullptr
+                                          ? new Line(segment->GetShape()->GetPointA(), segment->GetShape()->GetPointB())
+                                          : new Line(Math::Vector2D(), Math::Vector2D()));
+        display->SetVisible(segment != nullptr);
+        display->SetModulationColor(collisionDataColor);
+        lineDisplays.push_back(display);
+        AddGameObject(display.Get());
+    }
+}
+
+void Layer::SetCollisionDataColor(const Math::Color& color)
+{
+    collisionDataColor = color;
+    for (const Core::Ptr<GameObject>& display : lineDisplays)
+        display->SetModulationColor(color);
+    for (const Core::Ptr<GameObject>& display : circleDisplays)
+        display->SetModulationColor(color);
+}
+
+void Layer::Update(float dt)
+{
+    // OnStart and OnEnd may add or remove objects: those wait for the next update.
+    ObjectList additions;
+    additions.swap(pendingAdditions);
+    for (const Core::Ptr<GameObject>& object : additions) {
+        group->AddChild(Core::Ptr<Engine::Node>(object->GetNode()));
+        objects[object->GetID()] = object;
+        object->OnStart();
+    }
+    ObjectList removals;
+    removals.swap(pendingRemovals);
+    for (const Core::Ptr<GameObject>& object : removals) {
+        group->RemoveChild(object->GetNode());
+        auto entry = objects.find(object->GetID());
+        if (entry != objects.end() && entry->second.Get() == object.Get())
+            objects.erase(entry);
+        object->OnEnd();
+        object->ReleaseObject();
+    }
+    // An object may destroy others during its update: walk a copy of the map.
+    std::vector<Core::Ptr<GameObject>> current;
+    current.reserve(objects.size());
+    for (const auto& entry : objects)
+        current.push_back(entry.second);
+    for (const Core::Ptr<GameObject>& object : current)
+        object->PreUpdate(dt);
+}
+
+void Layer::Unload()
+{
+    if (unloaded)
+        return;
+    for (const auto& entry : objects)
+        entry.second->ReleaseObject();
+    // An object stored as released skips its release: it must still forget this layer.
+    for (const auto& entry : objects)
+        entry.second->SetLayer(nullptr);
+    // Objects still waiting to start or end would otherwise keep a pointer to this layer.
+    for (const Core::Ptr<GameObject>& object : pendingAdditions)
+        object->ReleaseObject();
+    for (const Core::Ptr<GameObject>& object : pendingRemovals)
+        object->ReleaseObject();
+    for (const Core::Ptr<GameObject>& object : pendingAdditions)
+        object->SetLayer(nullptr);
+    for (const Core::Ptr<GameObject>& object : pendingRemovals)
+        object->SetLayer(nullptr);
+    if (Collision2D::CollisionEngine* collision = Collision(); collision != nullptr && hasCollisionLayer)
+        collision->ClearStaticGeometry(collisionLayerId);
+    unloaded = true;
+}
+
+std::uint32_t Layer::AddStaticLineSegment(const Math::Vector2D& a, const Math::Vector2D& b, std::uint8_t z,
+                                          std::uint32_t userId)
+{
+    Collision2D::CollisionEngine* collision = Collision();
+    if (collision == nullptr)
+        return 0;
+    auto segment = std::make_unique<Collision2D::StaticCollisionLineSegment>();
+    segment->SetShape(new Math::LineSegment2D(a, b));
+    segment->SetZCollision(z);
+    segment->SetUserId(userId);
+    const std::uint32_t id = collision->AddObject(segment.get(), collisionLayerId, Math::Vector2D(0.0f, 0.0f));
+    if (id != 0)
+        segment.release();
+    return id;
+}
+
+std::uint32_t Layer::AddStaticCircle(const Math::Vector2D& centre, float radius, std::uint8_t z, std::uint32_t userId)
+{
+    Collision2D::CollisionEngine* collision = Collision();
+    if (collision == nullptr)
+        return 0;
+    auto circle = std::make_unique<Collision2D::StaticCollisionCircle>();
+    circle->SetShape(new Math::Circle2D(centre, radius));
+    circle->SetZCollision(z);
+    circle->SetUserId(userId);
+    const std::uint32_t id = collision->AddObject(circle.get(), collisionLayerId, Math::Vector2D(0.0f, 0.0f));
+    if (id != 0)
+        circle.release();
+    return id;
+}
+
+bool Layer::ReadInformation_StaticCollision(const char* path)
+{
+    std::vector<std::uint8_t> bytes;
+    return Core::ReadFile(path, MaxCollisionFileBytes, bytes) && ReadStaticCollisionText(bytes.data(), bytes.size());
+}
+
+bool Layer::ReadStaticCollisionText(const std::uint8_t* bytes, std::size_t size)
+{
+    if (bytes == nullptr || size > MaxCollisionFileBytes)
+        return false;
+    CollisionText text(reinterpret_cast<const char*>(bytes), size);
+    std::vector<ShapeRecord> segments;
+    std::vector<ShapeRecord> circles;
+    if (!ReadRecords(text, 4, segments) || !ReadRecords(text, 3, circles))
+        return false;
+    for (const ShapeRecord& s : segments)
+        AddStaticLineSegment(Math::Vector2D(s.values[0], s.values[1]), Math::Vector2D(s.values[2], s.values[3]), s.z,
+                             s.userId);
+    for (const ShapeRecord& c : circles)
+        AddStaticCircle(Math::Vector2D(c.values[0], c.values[1]), c.values[2], c.z, c.userId);
+    return true;
+}
+
+void Layer::Save(Core::File& file)
+{
+    file << name;
+    file.WriteFloat(zOrder);
+    file.WriteFloat(scaleX);
+    file.WriteFloat(scaleY);
+    file.WriteFloat(rotation);
+    file.WriteUInt32(index);
+    file.WriteBool(unloaded);
+    file.WriteUInt8(collisionLayerId);
+    file.WriteInt32(static_cast<std::int32_t>(nameIndex.size()));
+    for (const auto& entry : nameIndex) {
+        file << entry.first;
+        WriteList(file, entry.second);
+    }
+    file.WriteInt32(static_cast<std::int32_t>(objects.size()));
+    for (const auto& entry : objects) {
+        file.WriteUInt32(entry.first);
+        file.WriteObject(entry.second.Get());
+    }
+    WriteList(file, pendingAdditions);
+    WriteList(file, pendingRemovals);
+    file.WriteBool(collisionDataVisible);
+    file.WriteBool(partitionVisible);
+    WriteColor(file, collisionDataColor);
+    WriteColor(file, partitionColor);
+    file.WriteFloat(gridOrigin.x);
+    file.WriteFloat(gridOrigin.y);
+    file.WriteInt32(gridWidth);
+    file.WriteInt32(gridHeight);
+    file.WriteInt32(cellSize);
+}
+
+bool Layer::Load(Core::File& file)
+{
+    Core::String readName;
+    file >> readName;
+    float z = 0.0f, sx = 1.0f, sy = 1.0f, degrees = 0.0f;
+    file.ReadFloat(z);
+    file.ReadFloat(sx);
+    file.ReadFloat(sy);
+    file.ReadFloat(degrees);
+    std::uint32_t readIndex = 0;
+    file.ReadUInt32(readIndex);
+    std::uint8_t readUnloaded = 0, readCollisionId = 0;
+    file.ReadUInt8(readUnloaded);
+    file.ReadUInt8(readCollisionId);
+    std::map<Core::String, ObjectList> readNames;
+    std::int32_t nameCount = 0;
+    if (!file.ReadInt32(nameCount) || nameCount < 0 || static_cast<std::uint64_t>(nameCount) > file.GetBytesRemaining())
+        return false;
+    for (std::int32_t i = 0; i < nameCount; ++i) {
+        Core::String objectName;
+        file >> objectName;
+        if (!ReadList(file, readNames[objectName]))
+            return false;
+    }
+    std::map<std::uint32_t, Core::Ptr<GameObject>> readObjects;
+    std::int32_t objectCount = 0;
+    if (!file.ReadInt32(objectCount) || objectCount < 0 ||
+        static_cast<std::uint64_t>(objectCount) > file.GetBytesRemaining() / 5)
+        return false;
+    for (std::int32_t i = 0; i < objectCount; ++i) {
+        std::uint32_t id = 0;
+        file.ReadUInt32(id);
+        auto* object = dynamic_cast<GameObject*>(file.ReadObject());
+        if (object == nullptr || file.HasFailed())
+            return false;
+        readObjects[id] = object;
+    }
+    ObjectList readAdditions, readRemovals;
+    if (!ReadList(file, readAdditions) || !ReadList(file, readRemovals))
+        return false;
+    std::uint8_t dataVisible = 0, gridVisible = 0;
+    file.ReadUInt8(dataVisible);
+    file.ReadUInt8(gridVisible);
+    Math::Color dataColor, gridColor;
+    ReadColor(file, dataColor);
+    ReadColor(file, gridColor);
+    Math::Vector2D origin;
+    file.ReadFloat(origin.x);
+    file.ReadFloat(origin.y);
+    std::int32_t width = 0, height = 0, cell = 0;
+    file.ReadInt32(width);
+    file.ReadInt32(height);
+    file.ReadInt32(cell);
+    if (file.HasFailed())
+        return false;
+
+    name = readName;
+    zOrder = z;
+    scaleX = sx;
+    scaleY = sy;
+    rotation = degrees;
+    RebuildTransformation();
+    index = readIndex;
+    unloaded = readUnloaded != 0;
+    collisionLayerId = readCollisionId;
+    hasCollisionLayer = true;
+    nameIndex = std::move(readNames);
+    objects = std::move(readObjects);
+    for (const auto& entry : objects)
+        group->AddChild(Core::Ptr<Engine::Node>(entry.second->GetNode()));
+    pendingAdditions = std::move(readAdditions);
+    pendingRemovals = std::move(readRemovals);
+    // Every object the layer holds points back at it (see GameObject::Load).
+    for (const auto& entry : objects)
+        entry.second->SetLayer(this);
+    for (const Core::Ptr<GameObject>& object : pendingAdditions)
+        object->SetLayer(this);
+    for (const Core::Ptr<GameObject>& object : pendingRemovals)
+        object->SetLayer(this);
+    collisionDataVisible = dataVisible != 0;
+    partitionVisible = gridVisible != 0;
+    collisionDataColor = dataColor;
+    partitionColor = gridColor;
+    gridOrigin = origin;
+    gridWidth = width;
+    gridHeight = height;
+    cellSize = cell;
+    return true;
+}
+
+}  // namespace Zantra

@@ -1,0 +1,147 @@
+#pragma once
+// One depth layer of a level. It owns the game objects placed on it, hangs their scene nodes under its own
+// group (whose local matrix is T(0, 0, z-order) * Rz(rotation) * S(scale x, scale y, 1)), gives them their
+// per-frame update, and owns one collision layer of the game's collision engine with the level's static
+// geometry.
+//
+// Objects join and leave at the next Update, never in the middle of one: AddGameObject puts an object in the
+// name index at once and in the id map (GetGameObjects) at the next Update, which calls its OnStart;
+// RemoveGameObject takes it out of the name index at once and at the next Update ends and releases it.
+//
+// Collision-layer file (whitespace-separated text, at most MaxCollisionFileBytes):
+//   heading word, segment count n, n records "x1 s y1 s x2 s y2 s z s id";
+//   heading word, circle count m, m records "cx s cy s r s z s id";
+// s is any one non-blank character (blanks may surround it); z is truncated to an integer and its low byte
+// used. The whole file is checked before anything is added, so a malformed or truncated file adds nothing.
+//
+// Stored form: name; z-order, scale x, scale y, rotation (floats); uint32 index; uint8 unloaded; uint8 collision
+// layer id; int32 names + per name (name, int32 count, references); int32 objects + per object (int32 unique id,
+// reference); int32 + pending additions; int32 + pending removals; uint8 collision data visible; uint8
+// partition visible; collision-data colour and partition colour (4 floats each); grid origin (2 floats); int32
+// grid width, height, cell size.
+#include "core/Core_Object.h"
+#include "core/Core_Ptr.h"
+#include "core/Core_String.h"
+#include "math/Math_Color.h"
+#include "math/Math_Vector2D.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Engine {
+class TransformationGroup;
+}
+
+namespace Zantra {
+
+class GameObject;
+
+class Layer : public Core::Object {
+public:
+    // Largest collision-layer file read; the game's files hold a few hundred records.
+    static constexpr std::size_t MaxCollisionFileBytes = 4u << 20;
+
+    // A layer of the registry's making: no collision layer until Load restores its id.
+    Layer();
+    // A layer with a new collision layer in the game's collision engine.
+    explicit Layer(float zOrder);
+    ~Layer() override;
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    void Save(Core::File& file) override;
+    bool Load(Core::File& file) override;
+    const char* GetTypeName() const override;
+    std::size_t GetSize() const override;
+
+    void SetName(const Core::String& newName) { name = newName; }
+    [[nodiscard]] const Core::String& GetName() const { return name; }
+    void SetZOrder(float value);
+    [[nodiscard]] float GetZOrder() const { return zOrder; }
+    void SetScale(float x, float y);
+    [[nodiscard]] float GetScaleX() const { return scaleX; }
+    [[nodiscard]] float GetScaleY() const { return scaleY; }
+    void SetRotation(float degrees);
+    [[nodiscard]] float GetRotation() const { return rotation; }
+    void SetIndex(std::uint32_t value) { index = value; }
+    [[nodiscard]] std::uint32_t GetIndex() const { return index; }
+    [[nodiscard]] std::uint8_t GetCollisionId() const { return collisionLayerId; }
+    [[nodiscard]] Engine::TransformationGroup* GetGroup() const { return group.Get(); }
+    [[nodiscard]] bool IsUnloaded() const { return unloaded; }
+
+    // Re-initialises the collision layer's grid and keeps the four values.
+    void SetCollisionProperties(const Math::Vector2D& origin, std::int32_t width, std::int32_t height,
+                                std::int32_t cellSize);
+
+    // Refused (nothing happens) for null, an object already in a layer or a destroyed one.
+    void AddGameObject(GameObject* object);
+    // Refused for null, an object of another layer or a destroyed one.
+    void RemoveGameObject(GameObject* object);
+    void InsertGameObject(GameObject* object);
+    void DetachGameObject(GameObject* object);
+    void RenameGameObject(GameObject* object, const Core::String& oldName, const Core::String& newName);
+    // Appends every object in ascending id order.
+    void GetGameObjects(std::vector<GameObject*>& out) const;
+    // Appends the objects of that name in order of addition.
+    void GetGameObjectsByName(const Core::String& searched, std::vector<GameObject*>& out) const;
+    [[nodiscard]] std::size_t GetGameObjectsCount() const { return objects.size(); }
+    // True when the object is in the id map or waits to be added.
+    [[nodiscard]] bool Holds(const GameObject* object) const;
+
+    // Static geometry in the collision layer; each returns the packed collision id (0 when refused).
+    std::uint32_t AddStaticLineSegment(const Math::Vector2D& a, const Math::Vector2D& b, std::uint8_t z,
+                                       std::uint32_t userId);
+    std::uint32_t AddStaticCircle(const Math::Vector2D& centre, float radius, std::uint8_t z, std::uint32_t userId);
+    // Reads a collision-layer file named by an engine path; false, with nothing added, when it cannot be read
+    // or is malformed or truncated.
+    bool ReadInformation_StaticCollision(const char* path);
+    // The same for the text of such a file.
+    bool ReadStaticCollisionText(const std::uint8_t* bytes, std::size_t size);
+
+    // On: shows every static circle and segment not yet shown as a circle or line object of the collision-data
+    // colour, added to this layer (shown twice, nothing is duplicated). Off: destroys the display objects.
+    void SetVisibleCollisionData(bool visible);
+    [[nodiscard]] bool GetVisibleCollisionData() const { return collisionDataVisible; }
+    void SetCollisionDataColor(const Math::Color& color);
+    [[nodiscard]] const Math::Color& GetCollisionDataColor() const { return collisionDataColor; }
+    [[nodiscard]] std::size_t GetCollisionDisplayCount() const { return lineDisplays.size() + circleDisplays.size(); }
+
+    // Starts pending additions, ends and releases pending removals, then updates every object.
+    virtual void Update(float dt);
+    // Releases every object and clears the static geometry; runs once.
+    virtual void Unload();
+
+private:
+    using ObjectList = std::vector<Core::Ptr<GameObject>>;
+
+    void RebuildTransformation();
+    void RemoveFromNameIndex(GameObject* object, const Core::String& objectName);
+
+    Core::Ptr<Engine::TransformationGroup> group;
+    ObjectList pendingAdditions;
+    ObjectList pendingRemovals;
+    std::map<std::uint32_t, Core::Ptr<GameObject>> objects;
+    std::map<Core::String, ObjectList> nameIndex;
+    Core::String name;
+    float zOrder = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float rotation = 0.0f;  // degrees
+    std::uint32_t index = 0;
+    bool unloaded = false;
+    std::uint8_t collisionLayerId = 0;
+    bool hasCollisionLayer = false;  // a registry-made layer has none until Load
+    std::vector<Core::Ptr<GameObject>> lineDisplays;
+    std::vector<Core::Ptr<GameObject>> circleDisplays;
+    bool collisionDataVisible = false;
+    bool partitionVisible = false;
+    Math::Color collisionDataColor{0.0f, 0.0f, 0.0f, 1.0f};
+    Math::Color partitionColor{0.0f, 0.0f, 0.0f, 1.0f};
+    Math::Vector2D gridOrigin;
+    std::int32_t gridWidth = 1;
+    std::int32_t gridHeight = 1;
+    std::int32_t cellSize = 1;
+};
+
+}  // namespace Zantra

@@ -1,0 +1,83 @@
+#pragma once
+// One level of the game: an ordered list of layers holding the game objects, an ordered list of viewports
+// through which it is drawn, a clear colour and a name. The game's level classes derive from it and supply
+// Update with their per-frame logic. Each frame the game calls UpdateLayers, PostUpdateObjects,
+// PrePhysicsUpdateObjects, later UpdateTransforms and RenderViewports; EndGameObjects before the level is left.
+//
+// Stored form: int32 n + n layer references; int32 m + m viewport references; clear colour (4 floats); name;
+// jukebox reference (null: none); uint8 unloaded; uint8 clear back buffer; the script file name when a script
+// runs, else an empty string.
+#include "core/Core_Object.h"
+#include "core/Core_Ptr.h"
+#include "core/Core_String.h"
+#include "math/Math_Color.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zantra {
+
+class GameObject;
+class Layer;
+class Viewport;
+
+class Level : public Core::Object {
+public:
+    Level();
+    ~Level() override;
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    void Save(Core::File& file) override;
+    bool Load(Core::File& file) override;
+    const char* GetTypeName() const override;
+    std::size_t GetSize() const override;
+
+    virtual void OnStart() {}
+    virtual void OnEnd() {}
+    // The level's own per-frame logic.
+    virtual void Update(float) {}
+
+    void SetName(const Core::String& newName) { name = newName; }
+    [[nodiscard]] const Core::String& GetName() const { return name; }
+    void SetClearBackBuffer(bool clear) { clearBackBuffer = clear; }
+    [[nodiscard]] bool GetClearBackBuffer() const { return clearBackBuffer; }
+    void SetClearColor(const Math::Color& color) { clearColor = color; }
+    [[nodiscard]] const Math::Color& GetClearColor() const { return clearColor; }
+    [[nodiscard]] bool IsUnloaded() const { return unloaded; }
+
+    // Numbers the layer by its position, holds it and hangs its group under the game's scene graph.
+    void AddLayer(Layer* layer);
+    [[nodiscard]] std::uint32_t GetLayersCount() const { return static_cast<std::uint32_t>(layers.size()); }
+    [[nodiscard]] Layer* GetLayer(std::uint32_t index) const;
+    // Appends the viewport unless it is null or already listed.
+    void AddViewport(Viewport* viewport);
+    void RemoveViewport(Viewport* viewport);
+    [[nodiscard]] std::uint32_t GetViewportsCount() const { return static_cast<std::uint32_t>(viewports.size()); }
+    [[nodiscard]] Viewport* GetViewport(std::uint32_t index) const;
+
+    // Every object of every layer, layers in order, objects in ascending id order.
+    void GetGameObjects(std::vector<GameObject*>& out) const;
+    void GetGameObjectsByName(const Core::String& searched, std::vector<GameObject*>& out) const;
+
+    // The level's Update, then every layer's, then the sound listener at the active listener camera.
+    void UpdateLayers(float dt);
+    void PostUpdateObjects(float dt);
+    void PrePhysicsUpdateObjects(float dt);
+    void UpdateTransforms();
+    void RenderViewports(float dt);
+    void EndGameObjects();
+    // Unloads every layer, empties the lists and the scene graph; runs once.
+    void Unload();
+
+private:
+    std::vector<Core::Ptr<Layer>> layers;
+    std::vector<Core::Ptr<Viewport>> viewports;
+    Core::String scriptFile;
+    Math::Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    Core::String name;
+    bool unloaded = false;
+    bool clearBackBuffer = false;
+};
+
+}  // namespace Zantra
