@@ -27,6 +27,9 @@ namespace Collision2D {
 [[nodiscard]] bool ReadFinite(Core::File& file, Math::Circle2D& value);
 
 void WriteVector(Core::File& file, const Math::Vector2D& value);
+// The fields ReadFinite reads back.
+void WriteShape(Core::File& file, const Math::LineSegment2D& value);
+void WriteShape(Core::File& file, const Math::Circle2D& value);
 
 // An int32 count of records of at least minRecordBytes each: 0 <= count <= maxCount and the records must fit
 // in what the stream still holds. A record size of 0 checks only the range.
