@@ -6,6 +6,7 @@
 #include "collision/Collision_DynamicObject.h"
 
 #include "collision/Collision_Frame.h"
+#include "collision/Collision_ShapeClassification.h"
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "collision/Collision_SweepProcedures.h"
@@ -18,14 +19,6 @@
 namespace Collision2D {
 
 namespace {
-
-constexpr int ClassifyCrossing = 0;
-constexpr int ClassifyCollinearOverlap = 19;
-constexpr int ClassifyTangent = 13;
-constexpr int ClassifyOneCrossing = 14;
-constexpr int ClassifyTwoCrossings = 15;
-constexpr int ClassifyInnerTangent = 27;
-constexpr int ClassifyOuterTangent = 28;
 
 enum class OwnShape { LineSegment, Circle };
 
@@ -45,14 +38,6 @@ void AddPoints(ShapeContact& record, const Math::Vector2D* points, int count, co
     }
     record.numberOfIntersectedPoints = newCount;
     record.penetrationDistance = 0.0f;
-}
-
-// Points a segment or circle classification against a circle adds: 13 and 14 one, 15 two.
-int CirclePointCount(int result)
-{
-    if (result == ClassifyTangent || result == ClassifyOneCrossing)
-        return 1;
-    return result == ClassifyTwoCrossings ? 2 : 0;
 }
 
 Math::Vector2D UnitDirection(const Math::LineSegment2D& segment)
@@ -182,13 +167,7 @@ void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& seg
     std::int32_t k = 1;
     bool tested = false;
     for (; k <= d; ++k) {
-        Mover mover;
-        mover.object = this;
-        mover.s = s;
-        mover.k = k;
-        mover.d = d;
-        mover.J = GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
-        mover.o1 = PlaceOriginAtStepEnd(k, s);
+        const Mover mover = MakeMover(*this, s, k, d);
         // A sub-step that passes far from the segment cannot touch it.
         if (!MayReach(mover.J, mover.o1, fixed->GetPointA(), fixed->GetPointB(), 0.0f))
             continue;
@@ -235,13 +214,7 @@ void DynamicObject::SweepStaticCircle(const StaticCollisionCircle& circle, const
     std::int32_t k = 1;
     bool tested = false;
     for (; k <= d; ++k) {
-        Mover mover;
-        mover.object = this;
-        mover.s = s;
-        mover.k = k;
-        mover.d = d;
-        mover.J = GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
-        mover.o1 = PlaceOriginAtStepEnd(k, s);
+        const Mover mover = MakeMover(*this, s, k, d);
         if (!MayReach(mover.J, mover.o1, fixed->GetCenter(), fixed->GetCenter(), std::fabs(fixed->GetRadius())))
             continue;
         for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
@@ -330,9 +303,7 @@ void DynamicObject::TestStaticCircle(const StaticCollisionCircle& circle, const 
     for (std::size_t i = 0; i < currentFrame->GetCircleCount(); ++i) {
         Math::Vector2D points[2];
         const int result = oldCircles[i].ClassifyToCircle(*fixed, points);
-        const int count = (result == ClassifyInnerTangent || result == ClassifyOuterTangent) ? 1
-                          : result == ClassifyTwoCrossings                                   ? 2
-                                                                                             : 0;
+        const int count = CircleCirclePointCount(result);
         if (count > 0) {
             Math::Vector2D normal = oldCircles[i].GetCenter() - fixed->GetCenter();
             normal.Normalize();

@@ -143,6 +143,18 @@ Crossing SweepFixedEnd(const Mover& mover, const Math::Vector2D& x, const Math::
 
 }  // namespace
 
+Mover MakeMover(DynamicObject& object, float s, std::int32_t k, std::int32_t d)
+{
+    Mover mover;
+    mover.object = &object;
+    mover.s = s;
+    mover.k = k;
+    mover.d = d;
+    mover.J = object.GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
+    mover.o1 = object.PlaceOriginAtStepEnd(k, s);
+    return mover;
+}
+
 Math::Vector2D Mover::RelativeMotion(const Math::Vector2D& x) const
 {
     const Math::Vector2D y = x - o1;

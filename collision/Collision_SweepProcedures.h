@@ -78,6 +78,9 @@ struct Mover {
     [[nodiscard]] Math::Vector2D EndToFrameEnd(const Math::Vector2D& m) const;
 };
 
+// The mover of object at sub-step k of d, step size s.
+[[nodiscard]] Mover MakeMover(DynamicObject& object, float s, std::int32_t k, std::int32_t d);
+
 // CC: moving circle from centre m0 to m1 (radius of moving), against fixed. penetrationCentre is the moving
 // centre at which a contact's depth is measured, startCentre the one for a start overlap.
 void SweepCircleCircle(const Math::Vector2D& m0, const Math::Vector2D& m1, float radius, const Math::Circle2D& fixed,
