@@ -99,6 +99,18 @@ private:
     ShapeContact& record;
 };
 
+// Names the static shape a record's points touch and the object's pose at the contact.
+template <class StaticShape>
+void NameStaticShape(ShapeContact& record, const StaticShape& fixed, std::uint8_t layerId,
+                     const Math::Vector2D& position, float orientation)
+{
+    record.id = static_cast<std::int32_t>(fixed.GetPackedId(layerId));
+    record.contactPosition = position;
+    record.contactOrientation = orientation;
+    record.userId = fixed.GetUserId();
+    record.owner = fixed.GetOwner();
+}
+
 SweepContact StaticContact(bool ownIsSegment, std::int32_t ownUserId, bool fixedIsSegment, std::uint32_t fixedUserId)
 {
     SweepContact contact;
@@ -192,11 +204,8 @@ void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& seg
     if (!sink.found || !sink.wrote)
         return;
     const float tc = static_cast<float>(k - 1) * s + s * std::min(sink.best, 1.0f);
-    record.id = static_cast<std::int32_t>(segment.GetPackedId(layerId));
-    record.contactPosition = GetInterpolatedPoint(Math::Vector2D(), tc);
-    record.contactOrientation = oldOrientation + deltaOrientation * tc;
-    record.userId = segment.GetUserId();
-    record.owner = segment.GetOwner();
+    NameStaticShape(record, segment, layerId, GetInterpolatedPoint(Math::Vector2D(), tc),
+                    oldOrientation + deltaOrientation * tc);
     collisionResults.CommitLNS_C();
 }
 
@@ -235,11 +244,8 @@ void DynamicObject::SweepStaticCircle(const StaticCollisionCircle& circle, const
     if (!sink.found || !sink.wrote)
         return;
     const float tc = static_cast<float>(k - 1) * s + s * std::min(sink.best, 1.0f);
-    record.id = static_cast<std::int32_t>(circle.GetPackedId(layerId));
-    record.contactPosition = GetInterpolatedPoint(Math::Vector2D(), tc);
-    record.contactOrientation = oldOrientation + deltaOrientation * tc;
-    record.userId = circle.GetUserId();
-    record.owner = circle.GetOwner();
+    NameStaticShape(record, circle, layerId, GetInterpolatedPoint(Math::Vector2D(), tc),
+                    oldOrientation + deltaOrientation * tc);
     collisionResults.CommitCIR_C();
 }
 
@@ -275,11 +281,7 @@ void DynamicObject::TestStaticLineSegment(const StaticCollisionLineSegment& segm
     }
     if (!added)
         return;
-    record.id = static_cast<std::int32_t>(segment.GetPackedId(layerId));
-    record.contactPosition = oldPosition;
-    record.contactOrientation = oldOrientation;
-    record.userId = segment.GetUserId();
-    record.owner = segment.GetOwner();
+    NameStaticShape(record, segment, layerId, oldPosition, oldOrientation);
     collisionResults.CommitLNS_C();
 }
 
@@ -313,11 +315,7 @@ void DynamicObject::TestStaticCircle(const StaticCollisionCircle& circle, const 
     }
     if (!added)
         return;
-    record.id = static_cast<std::int32_t>(circle.GetPackedId(layerId));
-    record.contactPosition = oldPosition;
-    record.contactOrientation = oldOrientation;
-    record.userId = circle.GetUserId();
-    record.owner = circle.GetOwner();
+    NameStaticShape(record, circle, layerId, oldPosition, oldOrientation);
     collisionResults.CommitCIR_C();
 }
 
