@@ -166,13 +166,12 @@ bool DynamicObject::MayReach(const Math::Vector2D& from, const Math::Vector2D& t
     return !(distance > reach);
 }
 
-void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId)
+template <class StepTest>
+bool DynamicObject::SweepSubSteps(ShapeContact& record, const Math::Vector2D& a, const Math::Vector2D& b, float extent,
+                                  float& contactTime, StepTest testStep)
 {
-    const Math::LineSegment2D* fixed = segment.GetShape();
-    if (currentFrame == nullptr || fixed == nullptr ||
-        !MayReach(oldPosition, oldPosition + deltaPosition, fixed->GetPointA(), fixed->GetPointB(), 0.0f))
-        return;
-    LNS_C& record = collisionResults.CurrentLineSegmentContact();
+    if (!MayReach(oldPosition, oldPosition + deltaPosition, a, b, extent))
+        return false;
     StaticSink sink(record, collisionThickness);
     const std::int32_t d = interpolationSteps;
     const float s = 1.0f / static_cast<float>(d);
@@ -180,30 +179,45 @@ void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& seg
     bool tested = false;
     for (; k <= d; ++k) {
         const Mover mover = MakeMover(*this, s, k, d);
-        // A sub-step that passes far from the segment cannot touch it.
-        if (!MayReach(mover.J, mover.o1, fixed->GetPointA(), fixed->GetPointB(), 0.0f))
+        // A sub-step that passes far from the shape cannot touch it.
+        if (!MayReach(mover.J, mover.o1, a, b, extent))
             continue;
+        testStep(mover, sink, tested);
+        if (sink.found)
+            break;
+    }
+    if (!sink.found || !sink.wrote)
+        return false;
+    contactTime = static_cast<float>(k - 1) * s + s * std::min(sink.best, 1.0f);
+    return true;
+}
+
+void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId)
+{
+    const Math::LineSegment2D* fixed = segment.GetShape();
+    if (currentFrame == nullptr || fixed == nullptr)
+        return;
+    LNS_C& record = collisionResults.CurrentLineSegmentContact();
+    float tc = 0.0f;
+    const auto testStep = [&](const Mover& mover, ContactSink& sink, bool& tested) {
         for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
-            const Math::LineSegment2D start = LineSegmentAtStepStart(i, k, s);
-            const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, k, s);
+            const Math::LineSegment2D start = LineSegmentAtStepStart(i, mover.k, mover.s);
+            const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, mover.k, mover.s);
             const Math::LineSegment2D& local = LocalLineSegment(i);
             SweepSegmentSegment(mover, start, end, GetInterpolatedPoint(local.GetPointA(), 1.0f),
                                 GetInterpolatedPoint(local.GetPointB(), 1.0f), *fixed,
                                 StaticContact(true, LineSegmentUserId(i), true, segment.GetUserId()), sink, tested);
         }
         for (std::size_t i = 0; i < currentFrame->GetCircleCount(); ++i) {
-            const Math::Circle2D start = CircleAtStepStart(i, k, s);
-            const Math::Circle2D end = PlaceCircleAtStepEnd(i, k, s);
+            const Math::Circle2D start = CircleAtStepStart(i, mover.k, mover.s);
+            const Math::Circle2D end = PlaceCircleAtStepEnd(i, mover.k, mover.s);
             SweepCircleSegment(mover, start.GetCenter(), end.GetCenter(), end.GetRadius(),
                                GetInterpolatedPoint(LocalCircle(i).GetCenter(), 1.0f), *fixed,
                                StaticContact(false, CircleUserId(i), true, segment.GetUserId()), sink, tested);
         }
-        if (sink.found)
-            break;
-    }
-    if (!sink.found || !sink.wrote)
+    };
+    if (!SweepSubSteps(record, fixed->GetPointA(), fixed->GetPointB(), 0.0f, tc, testStep))
         return;
-    const float tc = static_cast<float>(k - 1) * s + s * std::min(sink.best, 1.0f);
     NameStaticShape(record, segment, layerId, GetInterpolatedPoint(Math::Vector2D(), tc),
                     oldOrientation + deltaOrientation * tc);
     collisionResults.CommitLNS_C();
@@ -212,38 +226,26 @@ void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& seg
 void DynamicObject::SweepStaticCircle(const StaticCollisionCircle& circle, const std::uint8_t& layerId)
 {
     const Math::Circle2D* fixed = circle.GetShape();
-    if (currentFrame == nullptr || fixed == nullptr ||
-        !MayReach(oldPosition, oldPosition + deltaPosition, fixed->GetCenter(), fixed->GetCenter(),
-                  std::fabs(fixed->GetRadius())))
+    if (currentFrame == nullptr || fixed == nullptr)
         return;
     CIR_C& record = collisionResults.CurrentCircleContact();
-    StaticSink sink(record, collisionThickness);
-    const std::int32_t d = interpolationSteps;
-    const float s = 1.0f / static_cast<float>(d);
-    std::int32_t k = 1;
-    bool tested = false;
-    for (; k <= d; ++k) {
-        const Mover mover = MakeMover(*this, s, k, d);
-        if (!MayReach(mover.J, mover.o1, fixed->GetCenter(), fixed->GetCenter(), std::fabs(fixed->GetRadius())))
-            continue;
+    float tc = 0.0f;
+    const auto testStep = [&](const Mover& mover, ContactSink& sink, bool& tested) {
         for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
-            const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, k, s);
+            const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, mover.k, mover.s);
             SweepSegmentCircle(mover, end, *fixed, StaticContact(true, LineSegmentUserId(i), false, circle.GetUserId()),
                                sink, tested);
         }
         for (std::size_t i = 0; i < currentFrame->GetCircleCount(); ++i) {
-            const Math::Circle2D start = CircleAtStepStart(i, k, s);
-            const Math::Circle2D end = PlaceCircleAtStepEnd(i, k, s);
+            const Math::Circle2D start = CircleAtStepStart(i, mover.k, mover.s);
+            const Math::Circle2D end = PlaceCircleAtStepEnd(i, mover.k, mover.s);
             SweepCircleCircle(start.GetCenter(), end.GetCenter(), end.GetRadius(), *fixed,
                               GetInterpolatedPoint(LocalCircle(i).GetCenter(), 1.0f), oldCircles[i].GetCenter(),
                               StaticContact(false, CircleUserId(i), false, circle.GetUserId()), sink, tested);
         }
-        if (sink.found)
-            break;
-    }
-    if (!sink.found || !sink.wrote)
+    };
+    if (!SweepSubSteps(record, fixed->GetCenter(), fixed->GetCenter(), std::fabs(fixed->GetRadius()), tc, testStep))
         return;
-    const float tc = static_cast<float>(k - 1) * s + s * std::min(sink.best, 1.0f);
     NameStaticShape(record, circle, layerId, GetInterpolatedPoint(Math::Vector2D(), tc),
                     oldOrientation + deltaOrientation * tc);
     collisionResults.CommitCIR_C();
