@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Core {
 class File;
@@ -62,5 +64,17 @@ public:
 private:
     std::int64_t remaining;
 };
+
+// Counts the record just written at index count of a growing list. The list keeps a default record beyond
+// its counted ones for the next writer, so when the count reaches the buffer, buffer and list grow by step.
+template <typename Record, typename Count>
+void CommitRecord(std::vector<Record>& list, Count& count, Count& buffer, Count step)
+{
+    ++count;
+    if (count >= buffer) {
+        list.resize(list.size() + static_cast<std::size_t>(step));
+        buffer += step;
+    }
+}
 
 }  // namespace Collision2D
