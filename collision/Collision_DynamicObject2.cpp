@@ -21,12 +21,6 @@ namespace {
 
 constexpr float NoContact = 2.0f;
 
-Math::Vector2D Unit(Math::Vector2D v)
-{
-    v.Normalize();
-    return v;
-}
-
 // The entry of one side's current sprite contact for a partner shape of the given kind.
 ShapeContact& CurrentEntry(DGEO_C& record, bool partnerIsSegment)
 {

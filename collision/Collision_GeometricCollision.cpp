@@ -40,18 +40,6 @@ void AddPoints(ShapeContact& record, const Math::Vector2D* points, int count, co
     record.penetrationDistance = 0.0f;
 }
 
-Math::Vector2D UnitDirection(const Math::LineSegment2D& segment)
-{
-    Math::Vector2D d = segment.GetDirection();
-    d.Normalize();
-    return d;
-}
-
-Math::Vector2D LeftNormal(const Math::Vector2D& d)
-{
-    return Math::Vector2D(-d.y, d.x);
-}
-
 // The static record of a swept test: the points of the earliest contact fraction of the sub-step, up to four.
 class StaticSink : public ContactSink {
 public:
@@ -257,7 +245,7 @@ void DynamicObject::TestStaticLineSegment(const StaticCollisionLineSegment& segm
     if (currentFrame == nullptr || fixed == nullptr)
         return;
     LNS_C& record = collisionResults.CurrentLineSegmentContact();
-    const Math::Vector2D normal = LeftNormal(UnitDirection(*fixed));
+    const Math::Vector2D normal = LeftNormal(*fixed);
     bool added = false;
     for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
         Math::Vector2D point;
@@ -298,7 +286,7 @@ void DynamicObject::TestStaticCircle(const StaticCollisionCircle& circle, const 
         Math::Vector2D points[2];
         const int count = CirclePointCount(oldLineSegments[i].ClassifyToCircle(*fixed, points));
         if (count > 0) {
-            const Math::Vector2D d = UnitDirection(oldLineSegments[i]);
+            const Math::Vector2D d = Unit(oldLineSegments[i].GetDirection());
             AddPoints(record, points, count, Math::Vector2D(d.y, -d.x), OwnShape::LineSegment,
                       currentFrame->GetLineSegment(i).userId);
             added = true;

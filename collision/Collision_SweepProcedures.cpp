@@ -22,18 +22,6 @@ constexpr float NoDistance = 2000000.0f;
 // Two crossing distances closer than this count as one.
 constexpr float SameDistance = 0.0005f;
 
-Math::Vector2D Unit(Math::Vector2D v)
-{
-    v.Normalize();
-    return v;
-}
-
-Math::Vector2D LeftNormal(const Math::LineSegment2D& segment)
-{
-    const Math::Vector2D d = Unit(segment.GetDirection());
-    return Math::Vector2D(-d.y, d.x);
-}
-
 bool TooShort(float length)
 {
     return length < Math::Tolerance;
@@ -142,6 +130,18 @@ Crossing SweepFixedEnd(const Mover& mover, const Math::Vector2D& x, const Math::
 }
 
 }  // namespace
+
+Math::Vector2D Unit(Math::Vector2D v)
+{
+    v.Normalize();
+    return v;
+}
+
+Math::Vector2D LeftNormal(const Math::LineSegment2D& segment)
+{
+    const Math::Vector2D d = Unit(segment.GetDirection());
+    return Math::Vector2D(-d.y, d.x);
+}
 
 Mover MakeMover(DynamicObject& object, float s, std::int32_t k, std::int32_t d)
 {

@@ -20,6 +20,11 @@ namespace Collision2D {
 
 class DynamicObject;
 
+// v at unit length; Normalize leaves a vector of near-zero length as it is.
+[[nodiscard]] Math::Vector2D Unit(Math::Vector2D v);
+// The unit normal on the left of the segment's direction.
+[[nodiscard]] Math::Vector2D LeftNormal(const Math::LineSegment2D& segment);
+
 // One contact as a sweep reports it: one or two points with their normals, the penetration depth at the
 // end of the frame, and the shapes involved.
 struct SweepContact {
