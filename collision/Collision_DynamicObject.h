@@ -270,6 +270,13 @@ private:
     // sub-steps passing far from them) are skipped without sweeping.
     [[nodiscard]] bool MayReach(const Math::Vector2D& from, const Math::Vector2D& to, const Math::Vector2D& a,
                                 const Math::Vector2D& b, float extent) const;
+    // The sub-step loop of a swept test against the static segment a-b (a circle: a = b, extent its radius):
+    // runs testStep(mover, sink, tested) for each sub-step that may reach the shape until one finds a contact,
+    // the sink filling record. False when no point was written; otherwise contactTime is the fraction of the
+    // frame at the contact.
+    template <class StepTest>
+    bool SweepSubSteps(ShapeContact& record, const Math::Vector2D& a, const Math::Vector2D& b, float extent,
+                       float& contactTime, StepTest testStep);
     bool LoadFields(Core::File& file, std::int32_t& storedMaximum);
     void ApplyPose();
 

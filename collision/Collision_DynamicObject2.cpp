@@ -9,6 +9,7 @@
 #include "collision/Collision_DynamicObject.h"
 
 #include "collision/Collision_Frame.h"
+#include "collision/Collision_ShapeClassification.h"
 #include "collision/Collision_SweepProcedures.h"
 #include "collision/Collision_Utilities.h"
 
@@ -18,20 +19,7 @@ namespace Collision2D {
 
 namespace {
 
-constexpr int ClassifyCrossing = 0;
-constexpr int ClassifyCollinearOverlap = 19;
-constexpr int ClassifyTangent = 13;
-constexpr int ClassifyOneCrossing = 14;
-constexpr int ClassifyTwoCrossings = 15;
-constexpr int ClassifyInnerTangent = 27;
-constexpr int ClassifyOuterTangent = 28;
 constexpr float NoContact = 2.0f;
-
-Math::Vector2D Unit(Math::Vector2D v)
-{
-    v.Normalize();
-    return v;
-}
 
 // The entry of one side's current sprite contact for a partner shape of the given kind.
 ShapeContact& CurrentEntry(DGEO_C& record, bool partnerIsSegment)
@@ -207,18 +195,6 @@ bool FinishOneSided(PairSide& a, DynamicObject& resting)
     return true;
 }
 
-Mover MakeMover(DynamicObject& object, float s, std::int32_t k, std::int32_t d)
-{
-    Mover mover;
-    mover.object = &object;
-    mover.s = s;
-    mover.k = k;
-    mover.d = d;
-    mover.J = object.GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
-    mover.o1 = object.PlaceOriginAtStepEnd(k, s);
-    return mover;
-}
-
 SweepContact ContactOf(bool ownIsSegment, std::int32_t ownUserId, bool fixedIsSegment, std::int32_t fixedUserId)
 {
     SweepContact contact;
@@ -250,13 +226,6 @@ MovingSegment MoveSegment(DynamicObject& o, std::size_t i, std::int32_t k, float
     m.aEnd = o.GetInterpolatedPoint(o.LocalLineSegment(i).GetPointA(), 1.0f);
     m.bEnd = o.GetInterpolatedPoint(o.LocalLineSegment(i).GetPointB(), 1.0f);
     return m;
-}
-
-int CirclePointCount(int result)
-{
-    if (result == ClassifyTangent || result == ClassifyOneCrossing)
-        return 1;
-    return result == ClassifyTwoCrossings ? 2 : 0;
 }
 
 // Writes one plain contact into both objects' current sprite contacts and counts both entries.
@@ -558,9 +527,7 @@ bool DynamicObject::TestCirclesAgainstCircles(DynamicObject& partner)
         for (std::size_t j = 0; j < partner.FrameCircleCount(); ++j) {
             SweepContact contact = ContactOf(false, CircleUserId(i), false, partner.CircleUserId(j));
             const int result = oldCircles[i].ClassifyToCircle(partner.oldCircles[j], contact.points);
-            contact.count = (result == ClassifyInnerTangent || result == ClassifyOuterTangent) ? 1
-                            : result == ClassifyTwoCrossings                                   ? 2
-                                                                                               : 0;
+            contact.count = CircleCirclePointCount(result);
             if (contact.count == 0)
                 continue;
             contact.normals[0] = contact.normals[1] =

@@ -6,6 +6,7 @@
 #include "collision/Collision_DynamicObject.h"
 
 #include "collision/Collision_Frame.h"
+#include "collision/Collision_ShapeClassification.h"
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "collision/Collision_SweepProcedures.h"
@@ -18,14 +19,6 @@
 namespace Collision2D {
 
 namespace {
-
-constexpr int ClassifyCrossing = 0;
-constexpr int ClassifyCollinearOverlap = 19;
-constexpr int ClassifyTangent = 13;
-constexpr int ClassifyOneCrossing = 14;
-constexpr int ClassifyTwoCrossings = 15;
-constexpr int ClassifyInnerTangent = 27;
-constexpr int ClassifyOuterTangent = 28;
 
 enum class OwnShape { LineSegment, Circle };
 
@@ -45,26 +38,6 @@ void AddPoints(ShapeContact& record, const Math::Vector2D* points, int count, co
     }
     record.numberOfIntersectedPoints = newCount;
     record.penetrationDistance = 0.0f;
-}
-
-// Points a segment or circle classification against a circle adds: 13 and 14 one, 15 two.
-int CirclePointCount(int result)
-{
-    if (result == ClassifyTangent || result == ClassifyOneCrossing)
-        return 1;
-    return result == ClassifyTwoCrossings ? 2 : 0;
-}
-
-Math::Vector2D UnitDirection(const Math::LineSegment2D& segment)
-{
-    Math::Vector2D d = segment.GetDirection();
-    d.Normalize();
-    return d;
-}
-
-Math::Vector2D LeftNormal(const Math::Vector2D& d)
-{
-    return Math::Vector2D(-d.y, d.x);
 }
 
 // The static record of a swept test: the points of the earliest contact fraction of the sub-step, up to four.
@@ -113,6 +86,18 @@ private:
 
     ShapeContact& record;
 };
+
+// Names the static shape a record's points touch and the object's pose at the contact.
+template <class StaticShape>
+void NameStaticShape(ShapeContact& record, const StaticShape& fixed, std::uint8_t layerId,
+                     const Math::Vector2D& position, float orientation)
+{
+    record.id = static_cast<std::int32_t>(fixed.GetPackedId(layerId));
+    record.contactPosition = position;
+    record.contactOrientation = orientation;
+    record.userId = fixed.GetUserId();
+    record.owner = fixed.GetOwner();
+}
 
 SweepContact StaticContact(bool ownIsSegment, std::int32_t ownUserId, bool fixedIsSegment, std::uint32_t fixedUserId)
 {
@@ -169,104 +154,88 @@ bool DynamicObject::MayReach(const Math::Vector2D& from, const Math::Vector2D& t
     return !(distance > reach);
 }
 
-void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId)
+template <class StepTest>
+bool DynamicObject::SweepSubSteps(ShapeContact& record, const Math::Vector2D& a, const Math::Vector2D& b, float extent,
+                                  float& contactTime, StepTest testStep)
 {
-    const Math::LineSegment2D* fixed = segment.GetShape();
-    if (currentFrame == nullptr || fixed == nullptr ||
-        !MayReach(oldPosition, oldPosition + deltaPosition, fixed->GetPointA(), fixed->GetPointB(), 0.0f))
-        return;
-    LNS_C& record = collisionResults.CurrentLineSegmentContact();
+    if (!MayReach(oldPosition, oldPosition + deltaPosition, a, b, extent))
+        return false;
     StaticSink sink(record, collisionThickness);
     const std::int32_t d = interpolationSteps;
     const float s = 1.0f / static_cast<float>(d);
     std::int32_t k = 1;
     bool tested = false;
     for (; k <= d; ++k) {
-        Mover mover;
-        mover.object = this;
-        mover.s = s;
-        mover.k = k;
-        mover.d = d;
-        mover.J = GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
-        mover.o1 = PlaceOriginAtStepEnd(k, s);
-        // A sub-step that passes far from the segment cannot touch it.
-        if (!MayReach(mover.J, mover.o1, fixed->GetPointA(), fixed->GetPointB(), 0.0f))
+        const Mover mover = MakeMover(*this, s, k, d);
+        // A sub-step that passes far from the shape cannot touch it.
+        if (!MayReach(mover.J, mover.o1, a, b, extent))
             continue;
+        testStep(mover, sink, tested);
+        if (sink.found)
+            break;
+    }
+    if (!sink.found || !sink.wrote)
+        return false;
+    contactTime = static_cast<float>(k - 1) * s + s * std::min(sink.best, 1.0f);
+    return true;
+}
+
+void DynamicObject::SweepStaticLineSegment(const StaticCollisionLineSegment& segment, const std::uint8_t& layerId)
+{
+    const Math::LineSegment2D* fixed = segment.GetShape();
+    if (currentFrame == nullptr || fixed == nullptr)
+        return;
+    LNS_C& record = collisionResults.CurrentLineSegmentContact();
+    float tc = 0.0f;
+    const auto testStep = [&](const Mover& mover, ContactSink& sink, bool& tested) {
         for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
-            const Math::LineSegment2D start = LineSegmentAtStepStart(i, k, s);
-            const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, k, s);
+            const Math::LineSegment2D start = LineSegmentAtStepStart(i, mover.k, mover.s);
+            const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, mover.k, mover.s);
             const Math::LineSegment2D& local = LocalLineSegment(i);
             SweepSegmentSegment(mover, start, end, GetInterpolatedPoint(local.GetPointA(), 1.0f),
                                 GetInterpolatedPoint(local.GetPointB(), 1.0f), *fixed,
                                 StaticContact(true, LineSegmentUserId(i), true, segment.GetUserId()), sink, tested);
         }
         for (std::size_t i = 0; i < currentFrame->GetCircleCount(); ++i) {
-            const Math::Circle2D start = CircleAtStepStart(i, k, s);
-            const Math::Circle2D end = PlaceCircleAtStepEnd(i, k, s);
+            const Math::Circle2D start = CircleAtStepStart(i, mover.k, mover.s);
+            const Math::Circle2D end = PlaceCircleAtStepEnd(i, mover.k, mover.s);
             SweepCircleSegment(mover, start.GetCenter(), end.GetCenter(), end.GetRadius(),
                                GetInterpolatedPoint(LocalCircle(i).GetCenter(), 1.0f), *fixed,
                                StaticContact(false, CircleUserId(i), true, segment.GetUserId()), sink, tested);
         }
-        if (sink.found)
-            break;
-    }
-    if (!sink.found || !sink.wrote)
+    };
+    if (!SweepSubSteps(record, fixed->GetPointA(), fixed->GetPointB(), 0.0f, tc, testStep))
         return;
-    const float tc = static_cast<float>(k - 1) * s + s * std::min(sink.best, 1.0f);
-    record.id = static_cast<std::int32_t>(segment.GetPackedId(layerId));
-    record.contactPosition = GetInterpolatedPoint(Math::Vector2D(), tc);
-    record.contactOrientation = oldOrientation + deltaOrientation * tc;
-    record.userId = segment.GetUserId();
-    record.owner = segment.GetOwner();
+    NameStaticShape(record, segment, layerId, GetInterpolatedPoint(Math::Vector2D(), tc),
+                    oldOrientation + deltaOrientation * tc);
     collisionResults.CommitLNS_C();
 }
 
 void DynamicObject::SweepStaticCircle(const StaticCollisionCircle& circle, const std::uint8_t& layerId)
 {
     const Math::Circle2D* fixed = circle.GetShape();
-    if (currentFrame == nullptr || fixed == nullptr ||
-        !MayReach(oldPosition, oldPosition + deltaPosition, fixed->GetCenter(), fixed->GetCenter(),
-                  std::fabs(fixed->GetRadius())))
+    if (currentFrame == nullptr || fixed == nullptr)
         return;
     CIR_C& record = collisionResults.CurrentCircleContact();
-    StaticSink sink(record, collisionThickness);
-    const std::int32_t d = interpolationSteps;
-    const float s = 1.0f / static_cast<float>(d);
-    std::int32_t k = 1;
-    bool tested = false;
-    for (; k <= d; ++k) {
-        Mover mover;
-        mover.object = this;
-        mover.s = s;
-        mover.k = k;
-        mover.d = d;
-        mover.J = GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
-        mover.o1 = PlaceOriginAtStepEnd(k, s);
-        if (!MayReach(mover.J, mover.o1, fixed->GetCenter(), fixed->GetCenter(), std::fabs(fixed->GetRadius())))
-            continue;
+    float tc = 0.0f;
+    const auto testStep = [&](const Mover& mover, ContactSink& sink, bool& tested) {
         for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
-            const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, k, s);
+            const Math::LineSegment2D end = PlaceLineSegmentAtStepEnd(i, mover.k, mover.s);
             SweepSegmentCircle(mover, end, *fixed, StaticContact(true, LineSegmentUserId(i), false, circle.GetUserId()),
                                sink, tested);
         }
         for (std::size_t i = 0; i < currentFrame->GetCircleCount(); ++i) {
-            const Math::Circle2D start = CircleAtStepStart(i, k, s);
-            const Math::Circle2D end = PlaceCircleAtStepEnd(i, k, s);
+            const Math::Circle2D start = CircleAtStepStart(i, mover.k, mover.s);
+            const Math::Circle2D end = PlaceCircleAtStepEnd(i, mover.k, mover.s);
             SweepCircleCircle(start.GetCenter(), end.GetCenter(), end.GetRadius(), *fixed,
                               GetInterpolatedPoint(LocalCircle(i).GetCenter(), 1.0f), oldCircles[i].GetCenter(),
                               StaticContact(false, CircleUserId(i), false, circle.GetUserId()), sink, tested);
         }
-        if (sink.found)
-            break;
-    }
-    if (!sink.found || !sink.wrote)
+    };
+    if (!SweepSubSteps(record, fixed->GetCenter(), fixed->GetCenter(), std::fabs(fixed->GetRadius()), tc, testStep))
         return;
-    const float tc = static_cast<float>(k - 1) * s + s * std::min(sink.best, 1.0f);
-    record.id = static_cast<std::int32_t>(circle.GetPackedId(layerId));
-    record.contactPosition = GetInterpolatedPoint(Math::Vector2D(), tc);
-    record.contactOrientation = oldOrientation + deltaOrientation * tc;
-    record.userId = circle.GetUserId();
-    record.owner = circle.GetOwner();
+    NameStaticShape(record, circle, layerId, GetInterpolatedPoint(Math::Vector2D(), tc),
+                    oldOrientation + deltaOrientation * tc);
     collisionResults.CommitCIR_C();
 }
 
@@ -276,7 +245,7 @@ void DynamicObject::TestStaticLineSegment(const StaticCollisionLineSegment& segm
     if (currentFrame == nullptr || fixed == nullptr)
         return;
     LNS_C& record = collisionResults.CurrentLineSegmentContact();
-    const Math::Vector2D normal = LeftNormal(UnitDirection(*fixed));
+    const Math::Vector2D normal = LeftNormal(*fixed);
     bool added = false;
     for (std::size_t i = 0; i < currentFrame->GetLineSegmentCount(); ++i) {
         Math::Vector2D point;
@@ -302,11 +271,7 @@ void DynamicObject::TestStaticLineSegment(const StaticCollisionLineSegment& segm
     }
     if (!added)
         return;
-    record.id = static_cast<std::int32_t>(segment.GetPackedId(layerId));
-    record.contactPosition = oldPosition;
-    record.contactOrientation = oldOrientation;
-    record.userId = segment.GetUserId();
-    record.owner = segment.GetOwner();
+    NameStaticShape(record, segment, layerId, oldPosition, oldOrientation);
     collisionResults.CommitLNS_C();
 }
 
@@ -321,7 +286,7 @@ void DynamicObject::TestStaticCircle(const StaticCollisionCircle& circle, const 
         Math::Vector2D points[2];
         const int count = CirclePointCount(oldLineSegments[i].ClassifyToCircle(*fixed, points));
         if (count > 0) {
-            const Math::Vector2D d = UnitDirection(oldLineSegments[i]);
+            const Math::Vector2D d = Unit(oldLineSegments[i].GetDirection());
             AddPoints(record, points, count, Math::Vector2D(d.y, -d.x), OwnShape::LineSegment,
                       currentFrame->GetLineSegment(i).userId);
             added = true;
@@ -330,9 +295,7 @@ void DynamicObject::TestStaticCircle(const StaticCollisionCircle& circle, const 
     for (std::size_t i = 0; i < currentFrame->GetCircleCount(); ++i) {
         Math::Vector2D points[2];
         const int result = oldCircles[i].ClassifyToCircle(*fixed, points);
-        const int count = (result == ClassifyInnerTangent || result == ClassifyOuterTangent) ? 1
-                          : result == ClassifyTwoCrossings                                   ? 2
-                                                                                             : 0;
+        const int count = CircleCirclePointCount(result);
         if (count > 0) {
             Math::Vector2D normal = oldCircles[i].GetCenter() - fixed->GetCenter();
             normal.Normalize();
@@ -342,11 +305,7 @@ void DynamicObject::TestStaticCircle(const StaticCollisionCircle& circle, const 
     }
     if (!added)
         return;
-    record.id = static_cast<std::int32_t>(circle.GetPackedId(layerId));
-    record.contactPosition = oldPosition;
-    record.contactOrientation = oldOrientation;
-    record.userId = circle.GetUserId();
-    record.owner = circle.GetOwner();
+    NameStaticShape(record, circle, layerId, oldPosition, oldOrientation);
     collisionResults.CommitCIR_C();
 }
 

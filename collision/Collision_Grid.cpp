@@ -1,6 +1,7 @@
 #include "collision/Collision_Grid.h"
 
 #include "collision/Collision_RecordIO.h"
+#include "collision/Collision_ShapeClassification.h"
 #include "collision/Collision_Utilities.h"
 #include "core/Core_File.h"
 #include "math/Math_Circle2D.h"
@@ -16,8 +17,6 @@ namespace {
 // Circles are rasterised by sampling their circumference once per degree.
 constexpr float FullTurnRadians = 6.283185307179586f;
 constexpr float OneDegreeRadians = 0.017453292f;
-constexpr int ClassifyCrossing = 0;
-constexpr int ClassifyCollinearOverlap = 19;
 
 void SaveList(Core::File& file, const GridIndexList& list)
 {

@@ -45,6 +45,18 @@ void WriteVector(Core::File& file, const Math::Vector2D& value)
     file.WriteFloat(value.y);
 }
 
+void WriteShape(Core::File& file, const Math::LineSegment2D& value)
+{
+    WriteVector(file, value.GetPointA());
+    WriteVector(file, value.GetPointB());
+}
+
+void WriteShape(Core::File& file, const Math::Circle2D& value)
+{
+    WriteVector(file, value.GetCenter());
+    file.WriteFloat(value.GetRadius());
+}
+
 bool ReadCount(Core::File& file, std::int32_t& count, std::int32_t maxCount, std::uint32_t minRecordBytes)
 {
     if (!file.ReadInt32(count) || count < 0 || count > maxCount)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Core {
 class File;
@@ -27,6 +29,9 @@ namespace Collision2D {
 [[nodiscard]] bool ReadFinite(Core::File& file, Math::Circle2D& value);
 
 void WriteVector(Core::File& file, const Math::Vector2D& value);
+// The fields ReadFinite reads back.
+void WriteShape(Core::File& file, const Math::LineSegment2D& value);
+void WriteShape(Core::File& file, const Math::Circle2D& value);
 
 // An int32 count of records of at least minRecordBytes each: 0 <= count <= maxCount and the records must fit
 // in what the stream still holds. A record size of 0 checks only the range.
@@ -59,5 +64,17 @@ public:
 private:
     std::int64_t remaining;
 };
+
+// Counts the record just written at index count of a growing list. The list keeps a default record beyond
+// its counted ones for the next writer, so when the count reaches the buffer, buffer and list grow by step.
+template <typename Record, typename Count>
+void CommitRecord(std::vector<Record>& list, Count& count, Count& buffer, Count step)
+{
+    ++count;
+    if (count >= buffer) {
+        list.resize(list.size() + static_cast<std::size_t>(step));
+        buffer += step;
+    }
+}
 
 }  // namespace Collision2D

@@ -17,16 +17,6 @@ constexpr std::int64_t LoadRecordBudget = 1 << 17;
 constexpr std::int32_t MaxListBuffer = 65536;
 
 template <typename Record>
-void Commit(std::vector<Record>& list, std::int32_t& count, std::int32_t& buffer, std::int32_t step)
-{
-    ++count;
-    if (count >= buffer) {
-        list.resize(list.size() + static_cast<std::size_t>(step));
-        buffer += step;
-    }
-}
-
-template <typename Record>
 void SaveList(Core::File& file, const std::vector<Record>& list, std::int32_t buffer, std::int32_t count)
 {
     file.WriteInt32(buffer);
@@ -121,27 +111,27 @@ void CollisionResults::Reset()
 
 void CollisionResults::CommitBRECT_C()
 {
-    Commit(rectangleContacts, currentRectangleContactsNumber, buffer_RectangleContacts, deltaBuffer);
+    CommitRecord(rectangleContacts, currentRectangleContactsNumber, buffer_RectangleContacts, deltaBuffer);
 }
 
 void CollisionResults::CommitDGEO_C()
 {
-    Commit(spriteContacts, currentSpriteContactsNumber, buffer_SpriteContacts, deltaBuffer);
+    CommitRecord(spriteContacts, currentSpriteContactsNumber, buffer_SpriteContacts, deltaBuffer);
 }
 
 void CollisionResults::CommitCIR_C()
 {
-    Commit(circleContacts, currentCircleContactsNumber, buffer_CircleContacts, deltaBuffer);
+    CommitRecord(circleContacts, currentCircleContactsNumber, buffer_CircleContacts, deltaBuffer);
 }
 
 void CollisionResults::CommitLNS_C()
 {
-    Commit(lineSegmentContacts, currentLineSegmentContactsNumber, buffer_LineSegmentContacts, deltaBuffer);
+    CommitRecord(lineSegmentContacts, currentLineSegmentContactsNumber, buffer_LineSegmentContacts, deltaBuffer);
 }
 
 void CollisionResults::CommitTMAP_C()
 {
-    Commit(tileMapContacts, currentTileMapContactsNumber, buffer_TileMapContacts, deltaBuffer);
+    CommitRecord(tileMapContacts, currentTileMapContactsNumber, buffer_TileMapContacts, deltaBuffer);
 }
 
 bool CollisionResults::HasAnyContact() const

@@ -13,16 +13,6 @@ constexpr std::int32_t MaxInnerBuffer = 4096;
 constexpr std::int64_t DefaultInnerBudget = 2 * MaxInnerBuffer;
 
 template <typename Record>
-void Commit(std::vector<Record>& list, std::int32_t& count, std::int32_t& buffer, std::int32_t step)
-{
-    ++count;
-    if (count >= buffer) {
-        list.resize(list.size() + static_cast<std::size_t>(step));
-        buffer += step;
-    }
-}
-
-template <typename Record>
 bool LoadList(Core::File& file, RecordBudget& budget, std::vector<Record>& list, std::int32_t& count,
               std::int32_t& buffer)
 {
@@ -46,12 +36,12 @@ DGEO_C::DGEO_C() : lineSegments(InitialBuffer), circles(InitialBuffer)
 
 void DGEO_C::CommitLNS_C()
 {
-    Commit(lineSegments, currentLineSegmentsNumber, buffer_LineSegments, deltaBuffer);
+    CommitRecord(lineSegments, currentLineSegmentsNumber, buffer_LineSegments, deltaBuffer);
 }
 
 void DGEO_C::CommitCIR_C()
 {
-    Commit(circles, currentCirclesNumber, buffer_Circles, deltaBuffer);
+    CommitRecord(circles, currentCirclesNumber, buffer_Circles, deltaBuffer);
 }
 
 void DGEO_C::Save(Core::File& file) const

@@ -22,18 +22,6 @@ constexpr float NoDistance = 2000000.0f;
 // Two crossing distances closer than this count as one.
 constexpr float SameDistance = 0.0005f;
 
-Math::Vector2D Unit(Math::Vector2D v)
-{
-    v.Normalize();
-    return v;
-}
-
-Math::Vector2D LeftNormal(const Math::LineSegment2D& segment)
-{
-    const Math::Vector2D d = Unit(segment.GetDirection());
-    return Math::Vector2D(-d.y, d.x);
-}
-
 bool TooShort(float length)
 {
     return length < Math::Tolerance;
@@ -142,6 +130,30 @@ Crossing SweepFixedEnd(const Mover& mover, const Math::Vector2D& x, const Math::
 }
 
 }  // namespace
+
+Math::Vector2D Unit(Math::Vector2D v)
+{
+    v.Normalize();
+    return v;
+}
+
+Math::Vector2D LeftNormal(const Math::LineSegment2D& segment)
+{
+    const Math::Vector2D d = Unit(segment.GetDirection());
+    return Math::Vector2D(-d.y, d.x);
+}
+
+Mover MakeMover(DynamicObject& object, float s, std::int32_t k, std::int32_t d)
+{
+    Mover mover;
+    mover.object = &object;
+    mover.s = s;
+    mover.k = k;
+    mover.d = d;
+    mover.J = object.GetInterpolatedPoint(Math::Vector2D(), static_cast<float>(k - 1) * s);
+    mover.o1 = object.PlaceOriginAtStepEnd(k, s);
+    return mover;
+}
 
 Math::Vector2D Mover::RelativeMotion(const Math::Vector2D& x) const
 {

@@ -20,6 +20,11 @@ namespace Collision2D {
 
 class DynamicObject;
 
+// v at unit length; Normalize leaves a vector of near-zero length as it is.
+[[nodiscard]] Math::Vector2D Unit(Math::Vector2D v);
+// The unit normal on the left of the segment's direction.
+[[nodiscard]] Math::Vector2D LeftNormal(const Math::LineSegment2D& segment);
+
 // One contact as a sweep reports it: one or two points with their normals, the penetration depth at the
 // end of the frame, and the shapes involved.
 struct SweepContact {
@@ -77,6 +82,9 @@ struct Mover {
     // A point found on the object's shape at the sub-step's end, carried to the frame's end.
     [[nodiscard]] Math::Vector2D EndToFrameEnd(const Math::Vector2D& m) const;
 };
+
+// The mover of object at sub-step k of d, step size s.
+[[nodiscard]] Mover MakeMover(DynamicObject& object, float s, std::int32_t k, std::int32_t d);
 
 // CC: moving circle from centre m0 to m1 (radius of moving), against fixed. penetrationCentre is the moving
 // centre at which a contact's depth is measured, startCentre the one for a start overlap.

@@ -11,16 +11,6 @@ namespace {
 constexpr std::uint32_t MaxEntryBuffer = 65536;
 constexpr std::int64_t DefaultEntryBudget = 2 * MaxEntryBuffer;
 
-template <typename Entry>
-void Commit(std::vector<Entry>& list, std::uint32_t& count, std::uint32_t& buffer, std::uint32_t step)
-{
-    ++count;
-    if (count >= buffer) {
-        list.resize(list.size() + step);
-        buffer += step;
-    }
-}
-
 void SaveBaseEntry(Core::File& file, const TMAP_DATA_BASE& entry)
 {
     file.WriteUInt8(entry.id);
@@ -50,12 +40,12 @@ TMAP_C::TMAP_C() : newEntries(InitialBuffer), staticEntries(InitialBuffer)
 
 void TMAP_C::CommitNewEntry()
 {
-    Commit(newEntries, currentNewIdsNumber, buffer_NewIds, deltaBuffer);
+    CommitRecord(newEntries, currentNewIdsNumber, buffer_NewIds, deltaBuffer);
 }
 
 void TMAP_C::CommitStaticEntry()
 {
-    Commit(staticEntries, currentStaticIdsNumber, buffer_StaticIds, deltaBuffer);
+    CommitRecord(staticEntries, currentStaticIdsNumber, buffer_StaticIds, deltaBuffer);
 }
 
 void TMAP_C::AddNewEntry(TMAP_DATA entry)

@@ -3,6 +3,11 @@
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
 #include "core/Core_ObjectRef.h"
+#include "engine/Engine_Mesh.h"
+#include "engine/Engine_RenderItem.h"
+#include "engine/Internal_RenderQueue.h"
+#include "renderer/Renderer_Effect.h"
+#include "renderer/Renderer_IRenderer.h"
 
 namespace Engine {
 
@@ -221,6 +226,22 @@ bool Group::HasChild(const Node* child) const
             return true;
     }
     return false;
+}
+
+void Group::DrawBounds(const Core::Ptr<Renderer::Effect>& effect)
+{
+    if (!IsShowingBounds())
+        return;
+    GetBounds().RefreshDebugMesh();
+    RenderQueue* queue = RenderQueue::GetCurrent();
+    if (queue == nullptr)
+        return;
+    RenderItem item;
+    item.effect = effect;
+    item.mesh = GetBounds().GetDebugMesh();
+    item.meshPart = 0;
+    item.primitiveType = Renderer::PrimitiveTriangles;
+    queue->AddItem(item);
 }
 
 void Group::RemoveEveryEntry(Node* child)

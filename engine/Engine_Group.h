@@ -7,6 +7,10 @@
 
 #include <vector>
 
+namespace Renderer {
+class Effect;
+}
+
 namespace Engine {
 
 class Group : public Node {
@@ -53,6 +57,9 @@ public:
 protected:
     // The shared part of the update of groups: children in order, then the merge into the parent.
     void UpdateChildren(float frameTime);
+    // The Draw of groups that show their bounds: while shown, refreshes the bounds' debug mesh and queues it
+    // with effect on the current render queue.
+    void DrawBounds(const Core::Ptr<Renderer::Effect>& effect);
 
 private:
     friend class Node;

@@ -6,6 +6,7 @@
 #include "engine/Engine_RenderItem.h"
 #include "engine/Engine_SceneGraph.h"
 #include "math/Math_Frustum.h"
+#include "math/Math_Scalar.h"
 #include "math/Math_Vector2D.h"
 #include "math/Math_Vector3D.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr const char* SourceFile = "Engine_ParticleSystem.cpp";
 constexpr int32_t VerticesPerParticle = 6;
 constexpr int FrustumOutside = 2;
-constexpr float DegreesToRadians = 0.017453292f;
 const Math::Color StartColour(0.0f, 0.0f, 0.0f, 1.0f);
 // The quad's corners in drawing order, as multiples of the half sizes, and their texture coordinates.
 constexpr float CornerX[VerticesPerParticle] = {-1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f};
@@ -108,7 +108,7 @@ void ParticleSystem::WriteQuads()
     const Math::Vector3D up(billboard.m[4], billboard.m[5], billboard.m[6]);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const ParticleRecord& p = records[i];
-        const float angle = p.rotation * DegreesToRadians;
+        const float angle = p.rotation * Math::DegreesToRadians;
         const float c = std::cos(angle);
         const float s = std::sin(angle);
         const float halfWidth = textureWidth * 0.5f * p.scaleX;

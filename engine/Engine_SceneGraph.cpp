@@ -2,8 +2,6 @@
 
 #include "core/Core_File.h"
 #include "engine/Engine_Camera.h"
-#include "engine/Engine_Mesh.h"
-#include "engine/Engine_RenderItem.h"
 #include "engine/Engine_Viewport.h"
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -71,18 +69,7 @@ void SceneGraph::Update(float frameTime)
 
 void SceneGraph::Draw()
 {
-    if (!IsShowingBounds())
-        return;
-    GetBounds().RefreshDebugMesh();
-    RenderQueue* queue = RenderQueue::GetCurrent();
-    if (queue == nullptr)
-        return;
-    RenderItem item;
-    item.effect = boundsEffect;
-    item.mesh = GetBounds().GetDebugMesh();
-    item.meshPart = 0;
-    item.primitiveType = Renderer::PrimitiveTriangles;
-    queue->AddItem(item);
+    DrawBounds(boundsEffect);
 }
 
 void SceneGraph::Prepare()

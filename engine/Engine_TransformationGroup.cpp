@@ -2,9 +2,6 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
-#include "engine/Engine_Mesh.h"
-#include "engine/Engine_RenderItem.h"
-#include "engine/Internal_RenderQueue.h"
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_PredefinedEffects.h"
 
@@ -13,7 +10,6 @@ namespace Engine {
 namespace {
 
 constexpr const char* SourceFile = "Engine_TransformationGroup.cpp";
-constexpr int32_t TrianglesPrimitive = 4;
 
 }  // namespace
 
@@ -81,18 +77,7 @@ void TransformationGroup::Update(float frameTime)
 
 void TransformationGroup::Draw()
 {
-    if (!IsShowingBounds())
-        return;
-    GetBounds().RefreshDebugMesh();
-    RenderQueue* queue = RenderQueue::GetCurrent();
-    if (queue == nullptr)
-        return;
-    RenderItem item;
-    item.effect = boundsEffect;
-    item.mesh = GetBounds().GetDebugMesh();
-    item.meshPart = 0;
-    item.primitiveType = TrianglesPrimitive;
-    queue->AddItem(item);
+    DrawBounds(boundsEffect);
 }
 
 }  // namespace Engine

@@ -537,7 +537,7 @@ bool SoundEngine::StopLocked(Source& source)
     return true;
 }
 
-bool SoundEngine::Stop(Source* source)
+bool SoundEngine::RunOnListedSource(Source* source, bool (SoundEngine::*step)(Source&))
 {
     if (source == nullptr)
         return false;
@@ -545,7 +545,12 @@ bool SoundEngine::Stop(Source* source)
     PAL::MutexLock lock(sourceLock);
     if (!lock.IsLocked() || FindSource(source) == sources.end())
         return false;
-    return StopLocked(*source);
+    return (this->*step)(*source);
+}
+
+bool SoundEngine::Stop(Source* source)
+{
+    return RunOnListedSource(source, &SoundEngine::StopLocked);
 }
 
 // The playing flag stays set, so the streaming pass keeps a paused source.
@@ -558,13 +563,7 @@ bool SoundEngine::Pause(Source* source)
 
 bool SoundEngine::Rewind(Source* source)
 {
-    if (source == nullptr)
-        return false;
-    PAL::MutexLock decode(decodeLock);
-    PAL::MutexLock lock(sourceLock);
-    if (!lock.IsLocked() || FindSource(source) == sources.end())
-        return false;
-    return RewindLocked(*source);
+    return RunOnListedSource(source, &SoundEngine::RewindLocked);
 }
 
 // Back to the start, playing on when it was playing. A stream's read position goes back too and its buffers

@@ -119,6 +119,8 @@ private:
     void CloseDevice();
     void ListDevices();
     bool CreateALSource(Source& source, bool relative, bool looping);
+    // Takes the decoding lock, then the source lock, and runs step on the source when this engine lists it.
+    bool RunOnListedSource(Source* source, bool (SoundEngine::*step)(Source&));
 
     // These expect the source lock held.
     SourceList::iterator FindSource(const Source* source);
