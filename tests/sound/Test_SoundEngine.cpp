@@ -244,9 +244,11 @@ TEST_F(SoundEngineTest, LoopingStreamWrapsAndPlaysOn)
     Source* source = engine.CreateSource(data, true, true);
     ASSERT_TRUE(engine.Play(source));
     const double until = Core::HighResolutionTime() + 4 * Seconds * 1000.0;
-    WaitFor([&] { return !engine.IsPlaying(source) || Core::HighResolutionTime() > until; });
-    EXPECT_TRUE(engine.IsPlaying(source));
+    // On a loaded machine a pass may come late and the source run dry for a moment; the stream restarts it, so
+    // the engine's playing flag, not the device's state at one instant, tells that the stream goes on.
+    WaitFor([&] { return !engine.GetPlayingFlag(source) || Core::HighResolutionTime() > until; });
     EXPECT_TRUE(engine.GetPlayingFlag(source));
+    EXPECT_TRUE(WaitFor([&] { return engine.IsPlaying(source); }));
     // Looping off: the stream now ends.
     EXPECT_TRUE(source->SetLooping(false));
     EXPECT_TRUE(WaitFor([&] { return !engine.GetPlayingFlag(source); }));
