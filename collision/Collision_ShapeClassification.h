@@ -11,6 +11,11 @@ constexpr int ClassifyOneCrossing = 14;
 constexpr int ClassifyTwoCrossings = 15;
 constexpr int ClassifyInnerTangent = 27;
 constexpr int ClassifyOuterTangent = 28;
+// A ray or line that meets nothing, and a circle the moving point never reaches.
+constexpr int ClassifyNoCrossing = 1;
+// Where a point lies against a circle.
+constexpr int PointOnCircle = 0;
+constexpr int PointInsideCircle = 3;
 
 // Points a segment or circle classification against a circle adds: 13 and 14 one, 15 two.
 constexpr int CirclePointCount(int result)

@@ -1,6 +1,7 @@
 #include "collision/Collision_SweepProcedures.h"
 
 #include "collision/Collision_DynamicObject.h"
+#include "collision/Collision_ShapeClassification.h"
 #include "math/Math_Line2D.h"
 #include "math/Math_Ray2D.h"
 #include "math/Math_Scalar.h"
@@ -11,13 +12,6 @@ namespace Collision2D {
 
 namespace {
 
-constexpr int RayCrossing = 0;
-constexpr int RayCollinear = 19;
-constexpr int RayNoCrossing = 1;
-constexpr int CircleOneAhead = 14;
-constexpr int CircleNoHit = 1;
-constexpr int PointOnCircle = 0;
-constexpr int PointInsideCircle = 3;
 constexpr float NoDistance = 2000000.0f;
 // Two crossing distances closer than this count as one.
 constexpr float SameDistance = 0.0005f;
@@ -77,20 +71,20 @@ Crossing SweepMovingEnd(const Math::Vector2D& e0, const Math::Vector2D& e1, cons
     const int result = fixed.ClassifyToRay(Math::Ray2D(e0, dir), point, overlap);
     const Math::Vector2D& fa = fixed.GetPointA();
     const Math::Vector2D& fb = fixed.GetPointB();
-    if (result == RayCrossing) {
+    if (result == ClassifyCrossing) {
         const float distance = (point - e0).Length();
         if (distance <= length) {
             sink.SetHit();
             mark = Crossing{true, point, distance, length};
         }
-    } else if (result == RayCollinear) {
+    } else if (result == ClassifyCollinearOverlap) {
         if (Math::Dot(fb - e0, fa - e0) < 0.0f) {
             sink.SetHit();
             sink.RecordTouching(OnePoint(contact, e1, nF, Math::Dot(-nF, eEnd - fa)));
         }
     } else {
         Math::Vector2D q;
-        if (fixed.ClassifyToRay(Math::Ray2D(e0, nF), q, overlap) == RayCrossing)
+        if (fixed.ClassifyToRay(Math::Ray2D(e0, nF), q, overlap) == ClassifyCrossing)
             sink.RecordOverlap((e0 - q).Length(), true, OnePoint(contact, q, nF, Math::Dot(eEnd - q, -nF)));
     }
     return mark;
@@ -113,7 +107,7 @@ Crossing SweepFixedEnd(const Mover& mover, const Math::Vector2D& x, const Math::
     tested = true;
     Math::Vector2D m;
     Math::LineSegment2D overlap;
-    if (Math::Dot(nM, dir) <= 0.0f && start.ClassifyToRay(Math::Ray2D(x, dir), m, overlap) == RayCrossing &&
+    if (Math::Dot(nM, dir) <= 0.0f && start.ClassifyToRay(Math::Ray2D(x, dir), m, overlap) == ClassifyCrossing &&
         (m - x).Length() <= length) {
         sink.SetHit();
         const float along = Math::Dot(dir, nF);
@@ -122,7 +116,7 @@ Crossing SweepFixedEnd(const Mover& mover, const Math::Vector2D& x, const Math::
         const Math::Vector2D mEnd = mover.StartToFrameEnd(m);
         sink.RecordTouching(OnePoint(contact, mover.StartToStepEnd(m), -nM, Math::Dot(-nM, mEnd - x)));
     }
-    if (overlapSide && start.ClassifyToRay(Math::Ray2D(x, nM), m, overlap) == RayCrossing) {
+    if (overlapSide && start.ClassifyToRay(Math::Ray2D(x, nM), m, overlap) == ClassifyCrossing) {
         const Math::Vector2D mEnd = mover.StartToFrameEnd(m);
         sink.RecordOverlap((m - x).Length(), true, OnePoint(contact, x, -nM, Math::Dot(mEnd - x, nM)));
     }
@@ -302,7 +296,7 @@ void SweepSegmentCircle(const Mover& mover, const Math::LineSegment2D& end, cons
             return;
         tested = true;
         Math::Vector2D points[2];
-        if (Math::Ray2D(o, Unit(h)).ClassifyToCircle(fixed, points) != CircleOneAhead)
+        if (Math::Ray2D(o, Unit(h)).ClassifyToCircle(fixed, points) != ClassifyOneCrossing)
             return;
         const Math::Vector2D& p = points[0];
         const float x = (o - p).Length();
@@ -333,7 +327,7 @@ void SweepSegmentCircle(const Mover& mover, const Math::LineSegment2D& end, cons
             if (where == PointOnCircle) {
                 xs[e] = ls[e];
                 hits[e] = ends[e];
-            } else if (Math::Ray2D(ends[e], Unit(h)).ClassifyToCircle(fixed, points) == CircleOneAhead) {
+            } else if (Math::Ray2D(ends[e], Unit(h)).ClassifyToCircle(fixed, points) == ClassifyOneCrossing) {
                 xs[e] = ((ends[e] + h) - points[0]).Length();
                 hits[e] = points[0];
             }
@@ -381,23 +375,23 @@ void SweepCircleSegment(const Mover& mover, const Math::Vector2D& m0, const Math
         Math::Vector2D q;
         Math::LineSegment2D overlap;
         const int result = fixed.ClassifyToRay(Math::Ray2D(lead, wHat), q, overlap);
-        if (result == RayCrossing) {
+        if (result == ClassifyCrossing) {
             const float distance = (q - lead).Length();
             if (distance <= lw)
                 sink.Record(distance / lw, OnePoint(contact, q, nF, Math::Dot(g - q, -nF)));
             return;
         }
-        if (result == RayCollinear) {
+        if (result == ClassifyCollinearOverlap) {
             const float dq = std::fmin((fa - lead).Length(), (fb - lead).Length());
             if (dq <= lw)
                 sink.Record(dq / lw, OnePoint(contact, lead, Unit(m0 - lead), 0.0f));
             return;
         }
-        if (fixed.ClassifyToRay(Math::Ray2D(lead, nF), q, overlap) == RayCrossing) {
+        if (fixed.ClassifyToRay(Math::Ray2D(lead, nF), q, overlap) == ClassifyCrossing) {
             Math::Vector2D foot;
             sink.RecordOverlap((lead - q).Length(), false, OnePoint(contact, lead, nF, g.DistanceToLine(fa, dF, foot)));
         }
-        if (result != RayNoCrossing)
+        if (result != ClassifyNoCrossing)
             return;
     }
 
@@ -415,7 +409,7 @@ void SweepCircleSegment(const Mover& mover, const Math::Vector2D& m0, const Math
             continue;
         tested = true;
         Math::Vector2D points[2];
-        if (Math::Ray2D(ends[e], dirs[e]).ClassifyToCircle(startCircle, points) != CircleNoHit)
+        if (Math::Ray2D(ends[e], dirs[e]).ClassifyToCircle(startCircle, points) != ClassifyNoCrossing)
             xs[e] = (points[0] - ends[e]).Length();
     }
     const int e = xs[1] > xs[0] ? 0 : 1;
@@ -430,7 +424,7 @@ void SweepCircleSegment(const Mover& mover, const Math::Vector2D& m0, const Math
     }
     if (Math::Dot(nF, -dirs[e]) <= 0.0f) {
         Math::Vector2D points[2];
-        if (Math::Ray2D(x, -dirs[e]).ClassifyToCircle(startCircle, points) == CircleOneAhead) {
+        if (Math::Ray2D(x, -dirs[e]).ClassifyToCircle(startCircle, points) == ClassifyOneCrossing) {
             const Math::Vector2D n = Unit(m0 - x);
             sink.RecordOverlap((points[0] - x).Length(), false,
                                OnePoint(contact, x, n, Math::Dot(x - (mEnd - n * radius), n)));
