@@ -53,8 +53,9 @@ int GetLayerCollision(lua_State* state, Layer& layer)
     return shapes != nullptr ? shapes->PushToLua(state) : 0;
 }
 
-// object, networked (optional), owner (optional). A networked object is registered with the network object
-// first, which only a network game's server can do; elsewhere the addition is refused.
+// object, networked (optional), owner (optional). A networked object must first be registered with the
+// network object, which only a network game's server can do; the network stand-in registers none, so a
+// networked addition is refused.
 int AddGameObject(lua_State* state, Layer& layer)
 {
     const int count = Core::ScriptArgumentCount(state);
@@ -66,11 +67,8 @@ int AddGameObject(lua_State* state, Layer& layer)
         return Core::ScriptRaise;
     if (object == nullptr)
         return 0;
-    if (count >= 2 && lua_toboolean(state, 2) != 0) {
-        const Zantra::Game* game = Zantra::Game::GetGame();
-        if (game == nullptr || !game->IsNetworkGame() || !game->IsServer())
-            return 0;
-    }
+    if (count >= 2 && lua_toboolean(state, 2) != 0)
+        return 0;
     layer.AddGameObject(object);
     return 0;
 }
@@ -155,7 +153,10 @@ int SetCollisionProperties(lua_State* state, Layer& layer)
 
 int GetGameObjects(lua_State* state, Layer& layer)
 {
-    std::vector<GameObject*> objects;
+    // Kept between calls: the pushes below may raise an out-of-memory error, which must not unwind a frame
+    // that owns memory.
+    static std::vector<GameObject*> objects;
+    objects.clear();
     layer.GetGameObjects(objects);
     lua_createtable(state, static_cast<int>(objects.size()), 0);
     int index = 0;
