@@ -168,17 +168,19 @@ TEST_F(ScriptArguments, EveryMethodGivesItsOutcomeOrACleanErrorForEveryArgumentL
         }
         walked.insert(className);
         UseGame(NeedsGame(className));
+        // Fresh objects for each method; its calls run one after the other on them, so each call also meets
+        // whatever the calls before it left.
         for (const std::string& method : MethodNames(*table)) {
+            SetGlobals(className, make);
             for (const char* arguments : argumentLists) {
-                SetGlobals(className, make);
                 const std::string call = std::string("return obj:") + method + "(" + arguments + ")";
                 const std::string result = Eval(call);
                 EXPECT_TRUE(IsClean(result)) << className << " " << call << " -> " << result;
                 EXPECT_EQ(lua_gettop(thread), 0);
                 // The object is still usable after any call.
                 EXPECT_TRUE(IsClean(Eval(std::string("return obj:") + method + "()"))) << className << " " << call;
-                DropObjects();
             }
+            DropObjects();
         }
     }
     for (const char* expected : {"GameObject", "Text", "Camera", "Layer", "Viewport", "SpriteAnimation"})
