@@ -59,11 +59,14 @@ int Zantra::ScriptClone(lua_State* state, GameObject& object)
     if (copy == nullptr)
         return 0;
     ScriptClones::Keep(copy);
+    // Pushed before the copy's script runs: whatever that script does to the copy, the result is a handle
+    // that resolves to it only while it lives.
+    const int results = copy->PushToLua(state);
     auto* copyScript = dynamic_cast<LuaScript*>(copy->GetScript());
     const auto* sourceScript = dynamic_cast<const LuaScript*>(object.GetScript());
-    if (copyScript != nullptr && sourceScript != nullptr && copyScript != sourceScript) {
+    if (copyScript != nullptr && sourceScript != nullptr && copyScript != sourceScript && copyScript->IsNotRunning()) {
         copyScript->SetGlobalObject("self", *copy);
         copyScript->RunCopy(*sourceScript);
     }
-    return copy->PushToLua(state);
+    return results;
 }
