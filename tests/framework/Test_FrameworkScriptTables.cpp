@@ -278,6 +278,54 @@ TEST_F(GamelessScriptTables, CloneGivesAnUnplacedCopyThatTheKeeperLetsGoOnceALay
     EXPECT_TRUE(ScriptTest::Contains(Eval("return camCopy:GetFOV()"), "destroyed"));
 }
 
+// A text carrying a script of its own, as scripted game objects do; its copy gets a new script that has not
+// run yet.
+class ScriptedText : public Zantra::Text {
+public:
+    ScriptedText() : Text(Core::String("source"), Core::String()), script(LuaScript::Create()) {}
+    ScriptedText(const ScriptedText& source) : Text(source), script(LuaScript::Create()) {}
+    ScriptedText& operator=(const ScriptedText&) = delete;
+    ~ScriptedText() override { LuaScript::Remove(script); }
+    ScriptedText* Clone() const override { return new ScriptedText(*this); }
+    Core::Object* GetScript() override { return script; }
+
+    // The string the script function Describe returns; "-" when the call fails.
+    std::string Describe()
+    {
+        if (!script->Call("Describe", 0, 1))
+            return "-";
+        const char* text = lua_tostring(script->GetThread(), -1);
+        const std::string result = text != nullptr ? text : "-";
+        lua_pop(script->GetThread(), 1);
+        return result;
+    }
+
+    LuaScript* script;
+};
+
+TEST_F(GamelessScriptTables, CloneStartsTheCopysScriptFromTheSourcesBytecodeWithItsOwnSelf)
+{
+    auto* text = Global("text", new ScriptedText());
+    const std::string path = ::testing::TempDir() + "script_clone_" + std::to_string(::getpid()) + ".lua";
+    std::ofstream(path) << "runs = (runs or 0) + 1\nfunction Describe() return self:GetText() .. ' ' .. runs end\n";
+    files.push_back(path);
+    text->script->SetGlobalObject("self", *text);
+    text->script->Run(path.c_str());
+    ASSERT_FALSE(text->script->IsNotRunning());
+
+    EXPECT_EQ(Eval("copy = text:Clone(); copy:SetText('copy'); return copy"), "Text");
+    lua_getglobal(thread, "copy");
+    auto* copy = dynamic_cast<ScriptedText*>(Core::ResolveAnyObject(thread, -1));
+    lua_pop(thread, 1);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->script, text->script);
+    EXPECT_FALSE(copy->script->IsNotRunning());
+    EXPECT_EQ(copy->script->GetBytecode(), text->script->GetBytecode());
+    EXPECT_TRUE(copy->script->GetPath().empty());
+    EXPECT_EQ(copy->Describe(), "copy 1");
+    EXPECT_EQ(text->Describe(), "source 1");
+}
+
 TEST_F(GamelessScriptTables, SpriteAnimationRows)
 {
     Zantra::SpriteAnimation* animation =
