@@ -23,7 +23,6 @@
 namespace {
 
 using Physics2D::PhysicsEngine;
-using Physics2D::ScriptArguments::CheckNumber;
 using Physics2D::ScriptArguments::PushFlag;
 using Physics2D::ScriptArguments::ToId;
 
@@ -43,7 +42,7 @@ int AddRigidBody(lua_State* state, PhysicsEngine& engine)
 
 int RemoveRigidBody(lua_State* state, PhysicsEngine& engine)
 {
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     engine.RemoveRigidBody(ToId(state, 1));
     return 0;
@@ -55,7 +54,7 @@ int AddConstraint(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 3)
         return 0;
-    if (!CheckNumber(state, 1) || !CheckNumber(state, 2))
+    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2))
         return Core::ScriptRaise;
     auto* given = Core::ResolveObjectArgument<T>(state, 3);
     if (given == nullptr) {
@@ -94,7 +93,7 @@ int GetRigidBody(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     const Core::Ptr<Physics2D::RigidBody> body = engine.GetRigidBody(ToId(state, 1));
     return body ? body->PushToLua(state) : 0;
@@ -118,7 +117,7 @@ int MassPropertiesOfBody(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 2)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     auto* properties = Core::ResolveValue<Physics2D::MassProperties>(state, 2, "MassProperties");
     if (properties == nullptr)
@@ -136,7 +135,7 @@ int SetBodyNumber(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 2)
         return 0;
-    if (!CheckNumber(state, 1) || !CheckNumber(state, 2))
+    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2))
         return Core::ScriptRaise;
     float value = 0.0f;
     if (!Core::ReadScriptNumber(state, 2, value))
@@ -148,7 +147,7 @@ int SetRigidBodyVelocity(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 2)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     Math::Vector2D velocity;
     if (!lua_istable(state, 2) || !Math::ReadScriptPoint(state, 2, velocity))
@@ -162,7 +161,7 @@ int GetBodyVector(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 2)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     if (!lua_istable(state, 2))
         return PushFlag(state, false);
@@ -181,7 +180,7 @@ int RemoveRigidBodyForce(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 2)
         return 0;
-    if (!CheckNumber(state, 1) || !CheckNumber(state, 2))
+    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2))
         return Core::ScriptRaise;
     return PushFlag(state, engine.RemoveRigidBodyForce(ToId(state, 1), static_cast<std::int32_t>(ToId(state, 2))));
 }
@@ -190,7 +189,7 @@ int RemoveAllRigidBodyForces(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     return PushFlag(state, engine.RemoveAllRigidBodyForces(ToId(state, 1)));
 }
@@ -200,7 +199,7 @@ int StepEngine(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     float dt = 0.0f;
     if (Core::ReadScriptNumber(state, 1, dt))
@@ -225,7 +224,7 @@ int PushSetting(lua_State* state, PhysicsEngine&)
 template <void (*Setter)(float)>
 int SetSetting(lua_State* state, PhysicsEngine&)
 {
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     float value = 0.0f;
     if (Core::ReadScriptNumber(state, 1, value))
@@ -235,7 +234,7 @@ int SetSetting(lua_State* state, PhysicsEngine&)
 
 int SetAccuracy(lua_State* state, PhysicsEngine& engine)
 {
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     const double iterations = std::trunc(lua_tonumber(state, 1));
     if (std::isnan(iterations))

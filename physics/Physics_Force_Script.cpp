@@ -22,7 +22,6 @@ namespace {
 
 using Physics2D::Force;
 using Physics2D::RigidBody;
-using Physics2D::ScriptArguments::CheckNumber;
 
 bool HoldsForce(const RigidBody& body, const Force& force)
 {
@@ -49,7 +48,7 @@ int Evaluate(lua_State* state, Force& force)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     float step = 0.0f;
     if (Core::ReadScriptNumber(state, 1, step))
@@ -61,7 +60,7 @@ int Update(lua_State* state, Force& force)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     float step = 0.0f;
     if (Core::ReadScriptNumber(state, 1, step))
@@ -110,7 +109,7 @@ int SetTimeToLive(lua_State* state, Force& force)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     float seconds = 0.0f;
     if (Core::ReadScriptNumber(state, 1, seconds))

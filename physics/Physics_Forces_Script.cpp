@@ -16,7 +16,6 @@
 namespace {
 
 using Physics2D::RigidBody;
-using Physics2D::ScriptArguments::CheckNumber;
 using Physics2D::ScriptArguments::PushFlag;
 using Physics2D::ScriptArguments::ToId;
 
@@ -49,7 +48,7 @@ int RemoveForce(lua_State* state, RigidBody& owner)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     return PushFlag(state, owner.GetForces().RemoveForce(ToId(state, 1)));
 }

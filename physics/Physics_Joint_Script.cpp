@@ -24,14 +24,13 @@
 namespace {
 
 using Physics2D::Joint;
-using Physics2D::ScriptArguments::CheckNumber;
 using Physics2D::ScriptArguments::PushFlag;
 
 int SetActive(lua_State* state, Joint& joint)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     joint.SetActive(lua_tonumber(state, 1) != 0);
     return 0;

@@ -15,7 +15,6 @@
 namespace {
 
 using Physics2D::MassProperties;
-using Physics2D::ScriptArguments::CheckNumber;
 
 // SetMass and SetInertia: the inverse is kept with the value (0 for 0); a value that is not finite changes
 // nothing.
@@ -24,7 +23,7 @@ int SetNumber(lua_State* state, MassProperties& properties)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     float value = 0.0f;
     if (Core::ReadScriptNumber(state, 1, value))

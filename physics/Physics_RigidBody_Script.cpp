@@ -16,7 +16,6 @@
 namespace {
 
 using Physics2D::RigidBody;
-using Physics2D::ScriptArguments::CheckNumber;
 using Physics2D::ScriptArguments::PushFlag;
 using Physics2D::ScriptArguments::ToId;
 
@@ -71,7 +70,7 @@ int SetNumber(lua_State* state, RigidBody& body)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     float value = 0.0f;
     if (Core::ReadScriptNumber(state, 1, value))
@@ -107,7 +106,7 @@ int RemoveForce(lua_State* state, RigidBody& body)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (!CheckNumber(state, 1))
+    if (!Core::CheckScriptNumber(state, 1))
         return Core::ScriptRaise;
     return PushFlag(state, body.RemoveForce(static_cast<std::int32_t>(ToId(state, 1))));
 }

@@ -9,8 +9,6 @@ struct lua_State;
 // Lua error; a check that fails pushes the argument error for the operation to return as Core::ScriptRaise.
 namespace Physics2D::ScriptArguments {
 
-// True when argument index is a number; otherwise pushes "number expected, got <type>" and answers false.
-[[nodiscard]] bool CheckNumber(lua_State* state, int index);
 // A body id or force index: the number truncated toward zero to 64 bits, of which the low 32 bits are taken
 // as an unsigned value. A value that is not a finite number in the 64-bit range names nothing (0).
 [[nodiscard]] std::uint32_t ToId(lua_State* state, int index);
