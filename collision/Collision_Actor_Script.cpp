@@ -26,7 +26,7 @@ const Core::ScriptMethodRow rows[] = {
     {"AddCollisionAnimation", Collision2D::ScriptBinding::Method<CollisionActor, AddCollisionAnimation>},
 };
 
-const Core::ScriptTable table(Core::ScriptTableKind::Methods, "CollisionActor",
+const Core::ScriptTable table(Core::ScriptTableKind::Functions, "CollisionActor",
                               Collision2D::ScriptBinding::AnchoredClass, rows);
 
 }  // namespace

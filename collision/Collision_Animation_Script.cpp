@@ -28,7 +28,7 @@ const Core::ScriptMethodRow rows[] = {
     {"AddCollisionFrame", Collision2D::ScriptBinding::Method<CollisionAnimation, AddCollisionFrame>},
 };
 
-const Core::ScriptTable table(Core::ScriptTableKind::Methods, "CollisionAnimation",
+const Core::ScriptTable table(Core::ScriptTableKind::Functions, "CollisionAnimation",
                               Collision2D::ScriptBinding::AnchoredClass, rows);
 
 }  // namespace

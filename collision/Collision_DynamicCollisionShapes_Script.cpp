@@ -94,7 +94,7 @@ const Core::ScriptMethodRow segmentRows[] = {
     {"SetUserId", Row<Segment, SetUserId<Segment>>},
     {"GetUserId", Row<Segment, GetUserId<Segment>>},
 };
-const Core::ScriptTable segmentTable(Core::ScriptTableKind::Methods, "DynamicCollisionLineSegment",
+const Core::ScriptTable segmentTable(Core::ScriptTableKind::Functions, "DynamicCollisionLineSegment",
                                      Collision2D::ScriptBinding::AnchoredClass, segmentRows);
 const Core::ScriptPropertyRow segmentProperties[] = {
     SegmentVariant<Collision2D::NoFlip>("lineSegmentNoFlip"),
@@ -109,7 +109,7 @@ const Core::ScriptMethodRow circleRows[] = {
     {"SetUserId", Row<Circle, SetUserId<Circle>>},
     {"GetUserId", Row<Circle, GetUserId<Circle>>},
 };
-const Core::ScriptTable circleTable(Core::ScriptTableKind::Methods, "DynamicCollisionCircle",
+const Core::ScriptTable circleTable(Core::ScriptTableKind::Functions, "DynamicCollisionCircle",
                                     Collision2D::ScriptBinding::AnchoredClass, circleRows);
 const Core::ScriptPropertyRow circleProperties[] = {
     CircleVariant<Collision2D::NoFlip>("circleNoFlip"),
@@ -150,7 +150,7 @@ const Core::ScriptMethodRow hotSpotRows[] = {
     {"SetHotSpotHFlip", Row<HotSpot, SetHotSpot<Collision2D::HFlip>>},
     {"SetHotSpotVFlip", Row<HotSpot, SetHotSpot<Collision2D::VFlip>>},
 };
-const Core::ScriptTable hotSpotTable(Core::ScriptTableKind::Methods, "DynamicCollisionHotSpot",
+const Core::ScriptTable hotSpotTable(Core::ScriptTableKind::Functions, "DynamicCollisionHotSpot",
                                      Collision2D::ScriptBinding::AnchoredClass, hotSpotRows);
 
 }  // namespace

@@ -273,7 +273,7 @@ const Core::ScriptMethodRow rows[] = {
     {"GetLineSegments", Row<PushShapes<&DynamicObject::PushFrameLineSegments>>},
 };
 
-const Core::ScriptTable table(Core::ScriptTableKind::Methods, "DynamicObject",
+const Core::ScriptTable table(Core::ScriptTableKind::Functions, "DynamicObject",
                               Collision2D::ScriptBinding::AnchoredClass, rows);
 
 }  // namespace

@@ -335,7 +335,7 @@ const Core::ScriptMethodRow rows[] = {
     {"GetCurrentObjectBoundingRectangle", Row<GetCurrentObjectBoundingRectangle>},
 };
 
-const Core::ScriptTable table(Core::ScriptTableKind::Methods, "CollisionEngine",
+const Core::ScriptTable table(Core::ScriptTableKind::Functions, "CollisionEngine",
                               Collision2D::ScriptBinding::AnchoredClass, rows);
 
 }  // namespace

@@ -90,7 +90,7 @@ const Core::ScriptMethodRow rows[] = {
     {"SetBoundingRectangle", Row<SetBoundingRectangle>},
 };
 
-const Core::ScriptTable table(Core::ScriptTableKind::Methods, "CollisionFrame",
+const Core::ScriptTable table(Core::ScriptTableKind::Functions, "CollisionFrame",
                               Collision2D::ScriptBinding::AnchoredClass, rows);
 
 }  // namespace

@@ -54,7 +54,7 @@ const Core::ScriptMethodRow rows[] = {
     {"GetCirclesNumber", Row<Number<&CollisionLayer::GetCirclesNumber>>},
 };
 
-const Core::ScriptTable table(Core::ScriptTableKind::Methods, "CollisionLayer",
+const Core::ScriptTable table(Core::ScriptTableKind::Functions, "CollisionLayer",
                               Collision2D::ScriptBinding::AnchoredClass, rows);
 
 }  // namespace

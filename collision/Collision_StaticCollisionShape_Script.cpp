@@ -140,7 +140,7 @@ const Core::ScriptMethodRow circleRows[] = {
     {"SetCircle", Row<Circle, SetShape<Circle, Math::Circle2D, CircleClass>>},
     {"GetCircle", Row<Circle, GetShape<Circle>>},
 };
-const Core::ScriptTable circleTable(Core::ScriptTableKind::Methods, "StaticCollisionCircle",
+const Core::ScriptTable circleTable(Core::ScriptTableKind::Functions, "StaticCollisionCircle",
                                     Collision2D::ScriptBinding::AnchoredClass, circleRows);
 const Core::ScriptPropertyRow circleProperties[] = {
     {"circle", SetShapeProperty<Circle, Math::Circle2D, CircleClass>, GetShapeProperty<Circle>, SelfField<Circle>},
@@ -157,7 +157,7 @@ const Core::ScriptMethodRow segmentRows[] = {
     {"SetLineSegment", Row<Segment, SetShape<Segment, Math::LineSegment2D, LineSegmentClass>>},
     {"GetLineSegment", Row<Segment, GetShape<Segment>>},
 };
-const Core::ScriptTable segmentTable(Core::ScriptTableKind::Methods, "StaticCollisionLineSegment",
+const Core::ScriptTable segmentTable(Core::ScriptTableKind::Functions, "StaticCollisionLineSegment",
                                      Collision2D::ScriptBinding::AnchoredClass, segmentRows);
 const Core::ScriptPropertyRow segmentProperties[] = {
     {"lineSegment", SetShapeProperty<Segment, Math::LineSegment2D, LineSegmentClass>, GetShapeProperty<Segment>,

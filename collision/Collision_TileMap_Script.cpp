@@ -216,7 +216,7 @@ const Core::ScriptMethodRow rows[] = {
     {"GetCurrentBoundingRectangle", Row<GetCurrentBoundingRectangle>},
 };
 
-const Core::ScriptTable table(Core::ScriptTableKind::Methods, "CollisionTileMap",
+const Core::ScriptTable table(Core::ScriptTableKind::Functions, "CollisionTileMap",
                               Collision2D::ScriptBinding::AnchoredClass, rows);
 
 }  // namespace

@@ -29,7 +29,7 @@ const Core::ScriptMethodRow tileRows[] = {
     {"CurrentId", Collision2D::ScriptBinding::Method<Tile, CurrentId>},
     {"CurrentImage", Collision2D::ScriptBinding::Method<Tile, CurrentImage>},
 };
-const Core::ScriptTable tileTable(Core::ScriptTableKind::Methods, "Tile", Collision2D::ScriptBinding::AnchoredClass,
+const Core::ScriptTable tileTable(Core::ScriptTableKind::Functions, "Tile", Collision2D::ScriptBinding::AnchoredClass,
                                   tileRows);
 const Core::ScriptPropertyRow tileProperties[] = {
     {"isActivated", Core::ScriptBinding::SetBoolField, Core::ScriptBinding::GetBoolField,
@@ -85,7 +85,7 @@ const Core::ScriptMethodRow cellRows[] = {
     {"Id", Collision2D::ScriptBinding::Method<Cell, Id>},
     {"MyImage", Collision2D::ScriptBinding::Method<Cell, MyImage>},
 };
-const Core::ScriptTable cellTable(Core::ScriptTableKind::Methods, "Cell", Collision2D::ScriptBinding::AnchoredClass,
+const Core::ScriptTable cellTable(Core::ScriptTableKind::Functions, "Cell", Collision2D::ScriptBinding::AnchoredClass,
                                   cellRows);
 const Core::ScriptPropertyRow cellProperties[] = {
     {"isUsed", Core::ScriptBinding::SetBoolField, Core::ScriptBinding::GetBoolField,

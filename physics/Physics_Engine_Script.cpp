@@ -15,10 +15,12 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -31,11 +33,30 @@ int Nothing(lua_State*, PhysicsEngine&)
     return 0;
 }
 
+// True when the engine already lists the object: a body in two slots, or a constraint listed twice, would
+// be stepped twice and make a saved game that cannot be read back.
+template <class T>
+bool Lists(const std::vector<Core::Ptr<T>>& list, const T* object)
+{
+    return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+bool Listed(const PhysicsEngine& engine, const Physics2D::Joint* joint)
+{
+    return Lists(engine.GetJoints(), joint);
+}
+
+bool Listed(const PhysicsEngine& engine, const Physics2D::Contact* contact)
+{
+    return Lists(engine.GetContacts(), contact);
+}
+
 int AddRigidBody(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (auto* body = Core::ResolveObjectArgument<Physics2D::RigidBody>(state, 1))
+    auto* body = Core::ResolveObjectArgument<Physics2D::RigidBody>(state, 1);
+    if (body != nullptr && body != engine.GetStaticBody() && !Lists(engine.GetBodyTable(), body))
         engine.AddRigidBody(Core::Ptr<Physics2D::RigidBody>(body));
     return 0;
 }
@@ -57,7 +78,7 @@ int AddConstraint(lua_State* state, PhysicsEngine& engine)
     if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2))
         return Core::ScriptRaise;
     auto* given = Core::ResolveObjectArgument<T>(state, 3);
-    if (given == nullptr) {
+    if (given == nullptr || Listed(engine, given)) {
         lua_pushnil(state);
         return 1;
     }

@@ -124,6 +124,9 @@ TEST_F(PhysicsTables, EngineRowsReadTheirArgumentsStrictly)
         {"return engine:AddJoint('x', 2, nail)",
          "error: test:1: bad argument #1 to 'AddJoint' (number expected, got string)"},
         {"local j = engine:AddJoint(1, 0, nail); return j, Which(j:GetBody1()), j:IsActive()", "JointNail, 1, 1"},
+        {"return engine:AddJoint(2, 0, nail)", "nil"},  // listed once only
+        {"engine:AddRigidBody(body); engine:AddRigidBody(engine:GetStaticBody()); return #engine:GetRigidBodyList()",
+         "3"},
         {"nail:SetActive(0); return nail:IsActive(), nail:IsLimit()", "0, 0"},
         {"return nail:SetActive('on')", "error: test:1: bad argument #1 to 'SetActive' (number expected, got string)"},
         {"engine:RemoveJoint(nail); engine:RemoveJoint(body); engine:RemoveJoint(); return #engine:GetRigidBodyList()",
