@@ -55,7 +55,7 @@ int AddRigidBody(lua_State* state, PhysicsEngine& engine)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    auto* body = Core::ResolveObjectArgument<Physics2D::RigidBody>(state, 1);
+    auto* body = Physics2D::ScriptArguments::ResolveBody(state, 1);
     if (body != nullptr && body != engine.GetStaticBody() && !Lists(engine.GetBodyTable(), body))
         engine.AddRigidBody(Core::Ptr<Physics2D::RigidBody>(body));
     return 0;

@@ -37,7 +37,7 @@ bool HoldsForce(const RigidBody& body, const Force& force)
 // force is bound only to a body whose container holds it; any other body could go and leave it dangling.
 int Initialize(lua_State* state, Force& force)
 {
-    auto* body = Core::ResolveObjectArgument<RigidBody>(state, 1);
+    auto* body = Physics2D::ScriptArguments::ResolveBody(state, 1);
     if (body != nullptr && HoldsForce(*body, force))
         force.Initialize(body);
     return 0;

@@ -23,7 +23,7 @@ using Physics2D::ScriptArguments::ToId;
 // to another body would leave it dangling once that body goes, so only the owner is accepted.
 int SetBody(lua_State* state, RigidBody& owner)
 {
-    if (Core::ResolveObjectArgument<RigidBody>(state, 1) == &owner)
+    if (Physics2D::ScriptArguments::ResolveBody(state, 1) == &owner)
         owner.GetForces().SetBody(&owner);
     return 0;
 }

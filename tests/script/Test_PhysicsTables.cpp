@@ -216,6 +216,8 @@ TEST_F(PhysicsTables, ForcesAndForceRows)
         {"return Which(force:GetBody())", "1"},
         // A force is bound only to a body that holds it: another body could go and leave it dangling.
         {"loose:Initialize(body); return loose:GetBody()", ""},
+        {"engine:AddRigidBody(forces); loose:Initialize(forces); return #engine:GetRigidBodyList(), loose:GetBody()",
+         "3"},
         {"forces:SetBody(engine:GetRigidBody(2)); return Which(forces:GetBody())", "1"},
         {"force:Evaluate(0.1); return force:GetEvaluatedForce(), force:GetEvaluatedTorque()", "Vector2D(0 -10), 0"},
         {"force:SetTimeToLive('2'); force:Update(0.5); return force:GetTimeToLive(), force:GetTime()", "2, 0.5"},
