@@ -20,22 +20,31 @@ namespace {
 
 using Collision2D::TileMap;
 
-// A path named by a script stays inside the program's folder: it is taken relative to the executable's
-// directory (as the engine's path literals are) and may not climb out with "..".
+// A path named by a script stays inside the program's folder: it may not climb out with "..", and unless it
+// already starts with the executable's directory it is taken relative to it (as the engine's path literals
+// are).
 bool StaysInProgramFolder(std::string_view path)
 {
+    if (path.find('\0') != std::string_view::npos)
+        return false;
     std::size_t start = 0;
-    while (start <= path.size()) {
+    while (true) {
         const std::size_t end = path.find_first_of("/\\", start);
-        const std::string_view component =
-            path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (component == "..")
+        if (path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) == "..")
             return false;
         if (end == std::string_view::npos)
-            break;
+            return true;
         start = end + 1;
     }
-    return path.find('\0') == std::string_view::npos;
+}
+
+std::string ProgramPath(const std::string& path)
+{
+    const std::string_view directory = PAL::GetExecutableDirectory();
+    const bool inside =
+        !directory.empty() && path.compare(0, directory.size(), directory) == 0 &&
+        (path.size() == directory.size() || path[directory.size()] == '/' || path[directory.size()] == '\\');
+    return inside ? path : PAL::NativePath(path.c_str());
 }
 
 int ReadInformation(lua_State* state, TileMap& map)
@@ -48,7 +57,7 @@ int ReadInformation(lua_State* state, TileMap& map)
         return Core::ScriptTypeError(state, 1, "string");
     const std::string_view name(path, length);
     if (StaysInProgramFolder(name))
-        static_cast<void>(map.ReadInformation(PAL::NativePath(std::string(name).c_str()).c_str()));
+        static_cast<void>(map.ReadInformation(ProgramPath(std::string(name)).c_str()));
     return 0;
 }
 

@@ -12,8 +12,13 @@
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "collision/Collision_TileMap.h"
 #include "collision/Collision_TileMapContact.h"
+#include "platform/PAL_Paths.h"
 #include "tests/collision/Collision_TestScenes.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +86,11 @@ function P(x, y) local p = CreatePoint(); p.X = x; p.Y = y; return p end
     void Set(const char* name, T& object)
     {
         object.PushToLua(thread);
+        lua_setglobal(thread, name);
+    }
+    void SetString(const char* name, const std::string& value)
+    {
+        lua_pushlstring(thread, value.data(), value.size());
         lua_setglobal(thread, name);
     }
     void SetNumber(const char* name, double value)
@@ -345,6 +355,23 @@ TEST_F(CollisionTables, TileMapRows)
     });
     EXPECT_EQ(map->GetZCollision(), 1);
     EXPECT_EQ(map->GetPosition(), Math::Vector2D(10, 0));
+
+    // Paths are taken below the program's folder; one that climbs out is refused even when the file exists.
+    const std::string small = "NC=2\nNR=2\nDIM= 16\nTILE_COUNT= 0\n\nCELL_COUNT= 0\n";
+    const std::string directory = PAL::GetExecutableDirectory();
+    const std::string name = "zan_script_tiles_" + std::to_string(::getpid()) + ".map";
+    std::ofstream(directory + "/" + name) << small;
+    std::ofstream(directory + "/../" + name) << small;
+    SetString("inside", "\\" + name);
+    SetString("outside", "..\\" + name);
+    SetString("absolute", directory + "/" + name);
+    ExpectRows({
+        {"map:ReadInformation(outside); return map:NumberOfColumns()", "4"},
+        {"map:ReadInformation(inside); return map:NumberOfColumns(), map:Dimension()", "2, 16"},
+        {"map:SetBoundingRectangle(1, 0, 1, 0); map:ReadInformation(absolute); return map:NumberOfRows()", "2"},
+    });
+    std::remove((directory + "/" + name).c_str());
+    std::remove((directory + "/../" + name).c_str());
 }
 
 TEST_F(CollisionTables, RecordTablesComeFromTheConstructorGlobals)
@@ -361,6 +388,9 @@ TEST_F(CollisionTables, RecordTablesComeFromTheConstructorGlobals)
     Collision2D::TMAP_C tileContact;
     tileContact.newEntries[0].cellX = 5;
     tileContact.newEntries[0].position = {1, 2};
+    Collision2D::TMAP_C crowdedContact;  // more entries than a script's stack takes at once
+    crowdedContact.staticEntries.resize(9000);
+    crowdedContact.staticEntries[8999].cellY = 3;
     Collision2D::BRECT_C rectangleContact;
     rectangleContact.rectangleIntersection = Collision2D::ZanRect(4, 1, 2, 3);
 
@@ -374,6 +404,7 @@ TEST_F(CollisionTables, RecordTablesComeFromTheConstructorGlobals)
     expectOne(Collision2D::PushDGEO_C(thread, &spriteContact), "dgeo");
     expectOne(Collision2D::PushTMAP_C(thread, &tileContact), "tmap");
     expectOne(Collision2D::PushBRECT_C(thread, &rectangleContact), "brect");
+    expectOne(Collision2D::PushTMAP_C(thread, &crowdedContact), "crowded");
     EXPECT_EQ(Collision2D::PushCIR_C(thread, nullptr), -1);
     EXPECT_EQ(Collision2D::PushTMAP_DATA(thread, nullptr), -1);
     EXPECT_EQ(lua_gettop(thread), height);
@@ -387,6 +418,7 @@ TEST_F(CollisionTables, RecordTablesComeFromTheConstructorGlobals)
         {"return #tmap.newEntries, tmap.newEntries[1].cellX, tmap.newEntries[1].position, #tmap.staticEntries,"
          " tmap.buffer_NewIds",
          "20, 5, Point2D(1 2), 20, 20"},
+        {"return #crowded.staticEntries, crowded.staticEntries[9000].cellY", "9000, 3"},
         {"local r = brect.rectangleIntersection; return r.top, r.left, r.right, r.bottom, brect.contactPosition",
          "4, 1, 2, 3, Point2D(0 0)"},
     });
