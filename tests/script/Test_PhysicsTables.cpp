@@ -3,6 +3,7 @@
 
 #include "ScriptTestSupport.h"
 
+#include "core/Core_ClassRegistry.h"
 #include "core/Core_Ptr.h"
 #include "physics/Physics_ConstantForce.h"
 #include "physics/Physics_Contact.h"
@@ -13,6 +14,7 @@
 #include "physics/Physics_Settings.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -229,6 +231,40 @@ TEST_F(PhysicsTables, ForcesAndForceRows)
         {"return forces:UpdateForces()", ""},
     });
     EXPECT_EQ(force->GetBody(), nullptr);
+}
+
+// Every registered physics class is made by its name and reaches scripts with its own metatable; the
+// integrators push the object model's plain handle, which has no table of methods.
+TEST_F(PhysicsTables, RegisteredClassesPushTheirOwnMetatables)
+{
+    const std::pair<const char*, const char*> classes[] = {
+        {"Physics2D::ConstantForce", "ConstantForce"},
+        {"Physics2D::GravityForce", "GravityForce"},
+        {"Physics2D::DragForce", "DragForce"},
+        {"Physics2D::PhysicsEngine", "PhysicsEngine"},
+        {"Physics2D::JointNail", "JointNail"},
+        {"Physics2D::JointHinge", "JointHinge"},
+        {"Physics2D::JointSpring", "JointSpring"},
+        {"Physics2D::JointSlider", "JointSlider"},
+        {"Physics2D::JointFixed", "JointFixed"},
+        {"Physics2D::JointAngularMotor", "JointAngularMotor"},
+        {"Physics2D::Contact", "Contact"},
+        {"Physics2D::RigidBody", "RigidBody"},
+        {"Physics2D::ODESolverEuler", "none"},
+        {"Physics2D::ODESolverHeun", "none"},
+        {"Physics2D::ODESolverRungeKuttaN4", "none"},
+    };
+    for (const auto& [name, metatable] : classes) {
+        Core::Ptr<Core::Object> object(Core::CreateObjectByName(name));
+        ASSERT_TRUE(object) << name;
+        EXPECT_STREQ(object->GetTypeName(), name);
+        object->PushToLua(thread);
+        const Core::ScriptTable* table = Core::ScriptTableOf(thread, -1);
+        lua_pop(thread, 1);
+        EXPECT_STREQ(table != nullptr ? table->GetClassName() : "none", metatable) << name;
+    }
+    Set("nail", *Core::Ptr<Core::Object>(Core::CreateObjectByName("Physics2D::JointNail")));
+    ExpectRows({{"return nail:IsLimit()", "error: test:1: calling 'IsLimit' on a destroyed JointNail object"}});
 }
 
 // The engine's Reset releases every body: a script still holding one gets a clean error, not freed memory
