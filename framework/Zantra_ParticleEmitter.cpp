@@ -20,6 +20,7 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& source)
 
 ParticleEmitter::~ParticleEmitter()
 {
+    scriptClones.clear();
     managedObjects.clear();
     managedNames.clear();
     LuaScript::Remove(script);

@@ -56,6 +56,16 @@ public:
     void AddManagedObject(Core::Object* object, const Core::String& name);
     [[nodiscard]] std::size_t GetManagedObjectCount() const { return managedObjects.size(); }
 
+    // Script side (Zantra_ParticleEmitter_Script.cpp). Clones made by scripts are held by the emitter they
+    // were made from until a new owner (a particle system's "SetEmitter") takes them or the source goes, so
+    // the handle a script receives stays valid.
+    int ScriptObjectFunction(lua_State* state);
+    int ScriptGetPositionAndDirection(lua_State* state);
+    int ScriptClone(lua_State* state);
+    int ScriptSetScript(lua_State* state);
+    int ScriptRunScript(lua_State* state);
+    int ScriptAddManagedObject(lua_State* state);
+
 protected:
     // The script class name its PushToLua uses.
     [[nodiscard]] virtual const char* GetScriptClassName() const;
@@ -72,6 +82,7 @@ private:
 
     std::vector<Core::Ptr<Core::Object>> managedObjects;
     std::vector<Core::String> managedNames;  // one per managed object
+    std::vector<Core::Ptr<ParticleEmitter>> scriptClones;
     bool scriptIsClone = false;
     bool scriptLoaded = false;    // the script was attached by RunScript (and its data is stored)
     LuaScript* script = nullptr;  // owned: removed with the emitter

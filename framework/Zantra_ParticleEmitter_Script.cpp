@@ -15,6 +15,8 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+
 namespace Zantra {
 
 int ParticleEmitter::PushToLua(lua_State* state)
@@ -48,3 +50,101 @@ void ParticleEmitter::GetPositionAndDirection(float dt, Math::Vector2D& position
 }
 
 }  // namespace Zantra
+
+namespace Zantra {
+
+int ParticleEmitter::ScriptObjectFunction(lua_State* state)
+{
+    return LuaScript::ObjectFunction(state, script);
+}
+
+int ParticleEmitter::ScriptGetPositionAndDirection(lua_State* state)
+{
+    float dt = 0.0f;
+    if (!Core::ReadScriptNumber(state, 1, dt))
+        return 0;
+    Math::Vector2D position, direction;
+    GetPositionAndDirection(dt, position, direction);
+    LuaScript::PushPoint2D(state, position);
+    LuaScript::PushVector2D(state, direction);
+    return 2;
+}
+
+int ParticleEmitter::ScriptClone(lua_State* state)
+{
+    Core::Ptr<ParticleEmitter> copy(Clone());
+    // Clones another owner has taken since are let go; one nobody took stays until this emitter goes.
+    scriptClones.erase(
+        std::remove_if(scriptClones.begin(), scriptClones.end(),
+                       [](const Core::Ptr<ParticleEmitter>& held) { return held->GetReferenceCount() > 1; }),
+        scriptClones.end());
+    scriptClones.push_back(copy);
+    return copy->PushToLua(state);
+}
+
+int ParticleEmitter::ScriptSetScript(lua_State* state)
+{
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    std::size_t length = 0;
+    const char* name = Core::ReadScriptString(state, 1, length);
+    if (name == nullptr)
+        return Core::ScriptTypeError(state, 1, "string");
+    scriptFile = Core::String(name, length);
+    return 0;
+}
+
+int ParticleEmitter::ScriptRunScript(lua_State*)
+{
+    RunScript();
+    return 0;
+}
+
+int ParticleEmitter::ScriptAddManagedObject(lua_State* state)
+{
+    if (Core::ScriptArgumentCount(state) < 2)
+        return 0;
+    Core::Object* object = Core::ResolveAnyObject(state, 1);
+    std::size_t length = 0;
+    const char* name = Core::ReadScriptString(state, 2, length);
+    if (object == nullptr || name == nullptr)
+        return 0;
+    AddManagedObject(object, Core::String(name, length));
+    return 0;
+}
+
+}  // namespace Zantra
+
+namespace {
+
+using Zantra::ParticleEmitter;
+
+template <int (ParticleEmitter::*Member)(lua_State*)>
+constexpr Core::ScriptOperation Row = Core::ScriptMember<ParticleEmitter, Member>;
+
+// The same six rows in the table of every emitter class.
+const Core::ScriptMethodRow emitterRows[] = {
+    {"ObjectFunction", Row<&ParticleEmitter::ScriptObjectFunction>},
+    {"GetPositionAndDirection", Row<&ParticleEmitter::ScriptGetPositionAndDirection>},
+    {"Clone", Row<&ParticleEmitter::ScriptClone>},
+    {"SetScript", Row<&ParticleEmitter::ScriptSetScript>},
+    {"RunScript", Row<&ParticleEmitter::ScriptRunScript>},
+    {"AddManagedObject", Row<&ParticleEmitter::ScriptAddManagedObject>},
+};
+
+const Core::ScriptTable emitterTable(Core::ScriptTableKind::Methods, "ParticleEmitter",
+                                     Core::ScriptClassOf<ParticleEmitter>(), emitterRows);
+const Core::ScriptTable pointTable(Core::ScriptTableKind::Methods, "PointEmitter",
+                                   Core::ScriptClassOf<Zantra::PointEmitter>(), emitterRows);
+const Core::ScriptTable lineTable(Core::ScriptTableKind::Methods, "LineEmitter",
+                                  Core::ScriptClassOf<Zantra::LineEmitter>(), emitterRows);
+const Core::ScriptTable circleTable(Core::ScriptTableKind::Methods, "CircleEmitter",
+                                    Core::ScriptClassOf<Zantra::CircleEmitter>(), emitterRows);
+const Core::ScriptTable diskTable(Core::ScriptTableKind::Methods, "DiskEmitter",
+                                  Core::ScriptClassOf<Zantra::DiskEmitter>(), emitterRows);
+const Core::ScriptTable rectangleTable(Core::ScriptTableKind::Methods, "RectangleEmitter",
+                                       Core::ScriptClassOf<Zantra::RectangleEmitter>(), emitterRows);
+const Core::ScriptTable filledRectangleTable(Core::ScriptTableKind::Methods, "FilledRectangleEmitter",
+                                             Core::ScriptClassOf<Zantra::FilledRectangleEmitter>(), emitterRows);
+
+}  // namespace
