@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -173,6 +174,11 @@ struct ShapeCase {
     const char* name;
     std::function<Zantra::ParticleEmitter*()> make;
 };
+
+void PrintTo(const ShapeCase& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
 
 class EmitterShapes : public ::testing::TestWithParam<ShapeCase> {};
 
