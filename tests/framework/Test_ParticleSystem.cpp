@@ -7,6 +7,7 @@
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_DiskEmitter.h"
 #include "framework/Zantra_FilledRectangleEmitter.h"
+#include "framework/Zantra_Layer.h"
 #include "framework/Zantra_LineEmitter.h"
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_PointEmitter.h"
@@ -278,6 +279,7 @@ TEST_F(ParticleSystems, CloneOwnsItsNodeAndACopyOfTheEmitter)
     system->PreUpdate(0.2f);
     Core::Ptr<Zantra::ParticleSystem> copy(system->Clone());
     EXPECT_NE(copy->GetParticleNode(), system->GetParticleNode());
+    EXPECT_EQ(copy->GetNode()->GetChildCount(), 1u);
     EXPECT_NE(copy->GetEmitter(), system->GetEmitter());
     EXPECT_STREQ(copy->GetEmitter()->GetTypeName(), "Zantra::PointEmitter");
     EXPECT_EQ(AliveCount(*copy), AliveCount(*system));
@@ -324,6 +326,21 @@ TEST_F(ParticleSystems, StoredSystemContinuesAsTheOriginal)
         loaded->PreUpdate(0.05f);
     EXPECT_EQ(RecordBytes(*loaded), RecordBytes(*system));
     EXPECT_EQ(loaded->GetEmittedCount(), system->GetEmittedCount());
+}
+
+TEST_F(ParticleSystems, SpentSystemLeavesItsLayer)
+{
+    Core::Ptr<Zantra::Layer> layer(new Zantra::Layer(1.0f));
+    Core::Ptr<Zantra::ParticleSystem> system = MakeSystem(3);
+    system->SetEmissionRate(600.0f, 600.0f);
+    system->SetLifeTimeRange(0.05f, 0.05f);
+    system->SetRecycleParticles(false);
+    layer->AddGameObject(system.Get());
+    for (int frame = 0; frame < 30 && !system->IsDestroyed(); ++frame)
+        layer->Update(1.0f / 60.0f);
+    EXPECT_TRUE(system->IsDestroyed());
+    EXPECT_EQ(layer->GetGameObjectsCount(), 0u);
+    EXPECT_EQ(system->GetEmittedCount(), 3u);
 }
 
 // Offsets into a stored system made by the factory (no node, no particles, no emitter): the game-object part
