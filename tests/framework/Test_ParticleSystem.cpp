@@ -5,12 +5,14 @@
 
 #include "engine/Engine_ParticleSystem.h"
 #include "engine/Engine_TransformationGroup.h"
+#include "framework/Zantra_Camera.h"
 #include "framework/Zantra_DiskEmitter.h"
 #include "framework/Zantra_FilledRectangleEmitter.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_LineEmitter.h"
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_PointEmitter.h"
+#include "framework/Zantra_Viewport.h"
 #include "platform/PAL_Random.h"
 #include "renderer/Renderer_ITexture.h"
 
@@ -341,6 +343,25 @@ TEST_F(ParticleSystems, SpentSystemLeavesItsLayer)
     EXPECT_TRUE(system->IsDestroyed());
     EXPECT_EQ(layer->GetGameObjectsCount(), 0u);
     EXPECT_EQ(system->GetEmittedCount(), 3u);
+}
+
+TEST_F(ParticleSystems, InViewportWhenItsBoxMeetsWhatTheCameraSees)
+{
+    Core::Ptr<Zantra::Camera> camera(new Zantra::Camera());
+    camera->SetZOrder(500.0f);  // looking down -z at the plane of the objects
+    camera->UpdateTransform();
+    camera->GetNode()->Update(0.0f);
+    Core::Ptr<Zantra::Viewport> viewport(new Zantra::Viewport(0, 0, 640, 480));
+    Core::Ptr<Zantra::ParticleSystem> system = MakeSystem(1);
+    EXPECT_FALSE(system->IsInViewport(viewport.Get()));  // no camera
+    EXPECT_FALSE(system->IsInViewport(nullptr));
+    viewport->SetCamera(camera.Get());
+    for (const auto& [x, seen] : {std::pair<float, bool>{0.0f, true}, {230.0f, true}, {5000.0f, false}}) {
+        system->SetPosition(x, 0.0f);
+        system->UpdateTransform();
+        system->GetNode()->Update(0.0f);
+        EXPECT_EQ(system->IsInViewport(viewport.Get()), seen) << x;
+    }
 }
 
 // Offsets into a stored system made by the factory (no node, no particles, no emitter): the game-object part
