@@ -10,6 +10,7 @@ namespace Zantra {
 class CircleEmitter : public ParticleEmitter {
 public:
     static constexpr float DefaultRadius = 100.0f;
+
     CircleEmitter();
     CircleEmitter(const Math::Vector2D& center, float radius);
 

@@ -11,6 +11,7 @@ namespace Zantra {
 class DiskEmitter : public ParticleEmitter {
 public:
     static constexpr float DefaultRadius = 100.0f;
+
     DiskEmitter();
     DiskEmitter(const Math::Vector2D& center, float radius);
 

@@ -11,6 +11,7 @@ namespace Zantra {
 class FilledRectangleEmitter : public ParticleEmitter {
 public:
     static constexpr float DefaultSide = 100.0f;
+
     FilledRectangleEmitter();
     FilledRectangleEmitter(float x, float y, float width, float height);
 

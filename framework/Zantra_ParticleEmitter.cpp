@@ -60,7 +60,8 @@ LuaScript* ParticleEmitter::RunningScript() const
 
 void ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String& name)
 {
-    if (object == nullptr)
+    // The emitter itself would keep itself alive for ever.
+    if (object == nullptr || object == this)
         return;
     managedObjects.emplace_back(object);
     managedNames.push_back(name);

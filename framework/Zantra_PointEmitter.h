@@ -10,6 +10,7 @@ namespace Zantra {
 class PointEmitter : public ParticleEmitter {
 public:
     static constexpr float DefaultMaximumAngle = 360.0f;  // degrees: every direction
+
     PointEmitter();
     PointEmitter(const Math::Vector2D& point, float minimumAngle, float maximumAngle);
 

@@ -12,6 +12,7 @@ namespace Zantra {
 class RectangleEmitter : public ParticleEmitter {
 public:
     static constexpr float DefaultSide = 100.0f;
+
     RectangleEmitter();
     RectangleEmitter(float x, float y, float width, float height);
 
