@@ -143,7 +143,8 @@ TEST_F(ParticleScript, EmitterRowsAndAClonedEmitterOutlivingTheScriptsHandle)
     Zantra::ParticleEmitter* before = system->GetEmitter();
     EXPECT_EQ(Eval(thread, "local e = ps:GetEmitter():Clone(); ps:SetEmitter(e); return e"), "PointEmitter");
     ASSERT_NE(system->GetEmitter(), before);
-    EXPECT_EQ(system->GetEmitter()->GetReferenceCount(), 1);  // the source let go once the system took it
+    EXPECT_EQ(system->GetEmitter()->GetReferenceCount(),
+              1);  // its source, replaced, is gone: the system alone holds it
     EXPECT_STREQ(system->GetEmitter()->GetTypeName(), "Zantra::PointEmitter");
 
     Core::Ptr<Zantra::GameObject> helper(new Zantra::GameObject());
