@@ -118,6 +118,8 @@ public:
 
     static void ResetIdCounter();
     [[nodiscard]] static std::int32_t GetIdCounter();
+    // Puts back a value GetIdCounter gave (a saved game's reader restores it); values below 1 become 1.
+    static void SetIdCounter(std::int32_t value);
 
 private:
     [[nodiscard]] std::size_t Index(std::int32_t column, std::int32_t row) const

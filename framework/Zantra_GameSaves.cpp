@@ -8,6 +8,9 @@
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_MainCollisionObject.h"
 #include "collision/Collision_ObjectId.h"
+#include "collision/Collision_StaticCollisionCircle.h"
+#include "collision/Collision_StaticCollisionLineSegment.h"
+#include "collision/Collision_TileMap.h"
 #include "core/Core_DiskFile.h"
 #include "core/Core_MemoryFile.h"
 #include "core/Core_ReadFile.h"
@@ -49,7 +52,10 @@ constexpr std::string_view SavedStartSuffix = "_gameSaved";
 constexpr std::string_view ReplayDataSuffix = "_replayData";
 constexpr const char* BeforeReplaySave = "gameSaved_OnReplayStart";
 
-// Every process-wide value that reading a saved game may change before the record is known to be sound.
+// Every process-wide value that reading a saved game sets: the physics settings, the collision id counters and
+// the game-object id counter. Reading a record changes them before it is known to be sound, and clearing or
+// deleting a collision engine resets the counters, so they are taken before reading (put back when the record
+// is refused) and after it (put back once the running engines were replaced).
 struct ProcessWideState {
     float plusInfinity = Physics2D::Settings::plusInfinity;
     float simulationStep = Physics2D::Settings::simulationStep;
@@ -60,6 +66,10 @@ struct ProcessWideState {
     float maximumAngularSpeed = Physics2D::Settings::maximumAngularSpeed;
     Physics2D::RigidBody* staticBody = Physics2D::Settings::staticBody;
     std::int32_t maximumInterpolation = Collision2D::GetMaximumInterpolationValue();
+    std::uint8_t collisionLayerId = Collision2D::GetLayerIdCounter();
+    std::int32_t staticCircleId = Collision2D::StaticCollisionCircle::GetIdCounter();
+    std::int32_t staticSegmentId = Collision2D::StaticCollisionLineSegment::GetIdCounter();
+    std::int32_t tileMapId = Collision2D::TileMap::GetIdCounter();
     std::uint32_t nextUniqueId = GameObject::NextUniqueId;
 
     void Restore() const
@@ -73,6 +83,10 @@ struct ProcessWideState {
         Physics2D::Settings::maximumAngularSpeed = maximumAngularSpeed;
         Physics2D::Settings::staticBody = staticBody;
         (void)Collision2D::SetMaximumInterpolationValue(maximumInterpolation);
+        Collision2D::SetLayerIdCounter(collisionLayerId);
+        Collision2D::StaticCollisionCircle::SetIdCounter(staticCircleId);
+        Collision2D::StaticCollisionLineSegment::SetIdCounter(staticSegmentId);
+        Collision2D::TileMap::SetIdCounter(tileMapId);
         GameObject::NextUniqueId = nextUniqueId;
     }
 };
@@ -218,7 +232,7 @@ void Game::ReplayRecordingStart(const Core::String& name)
 {
     if (replaying)
         return;
-    if (!IsPlainName(name + Core::String(SavedStartSuffix)) || !IsPlainName(name + Core::String(ReplayDataSuffix))) {
+    if (!IsPlainName(name)) {
         lastSaveFailure = "recording refused: the name is not a plain file name";
         return;
     }
@@ -241,7 +255,7 @@ void Game::ReplayRecordingStop()
 
 void Game::ReplayStart(const Core::String& name)
 {
-    if (!IsPlainName(name + Core::String(SavedStartSuffix)) || !IsPlainName(name + Core::String(ReplayDataSuffix))) {
+    if (!IsPlainName(name)) {
         lastSaveFailure = "replay refused: the name is not a plain file name";
         return;
     }
@@ -505,12 +519,13 @@ bool Game::Load(Core::File& file)
     const ProcessWideState before;
     auto staged = std::make_unique<StagedGame>();
     const bool accepted = ReadStagedGame(file, *staged) && CheckStagedIds(*staged);
+    const ProcessWideState loaded;
     // Objects of the stream that the record does not hold go now, while they reach no engine.
     file.ClearObjectTable();
     if (!accepted) {
         lastSaveFailure = staged->failure;
-        before.Restore();
         staged.reset();
+        before.Restore();
     }
     collisionEngine = std::move(runningCollision);
     physicsEngine = runningPhysics;
@@ -518,6 +533,8 @@ bool Game::Load(Core::File& file)
     if (!accepted)
         return false;
     CommitStagedGame(*staged);
+    loaded.Restore();
+    GameObject::NextUniqueId = staged->nextUniqueId;
     lastSaveFailure.clear();
     return true;
 }
