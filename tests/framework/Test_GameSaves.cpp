@@ -1,6 +1,6 @@
 // Saved games and replays: the saved-game record written and read back, malformed records refused with the
-// running game untouched, the requests and their names, the listings of the saves folder, and replays that
-// reproduce a recording frame by frame.
+// running game untouched, the requests and their names, the listings of the saves folder, replays that
+// reproduce a recording frame by frame, and the fuzz seeds of these readers.
 
 #include "FrameworkFixture.h"
 
@@ -13,6 +13,7 @@
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
+#include "framework/Zantra_NetworkStandIn.h"
 #include "framework/Zantra_ReplayData.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
@@ -25,10 +26,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -508,6 +511,80 @@ TEST_F(ReplayTest, InterruptKeyEndsTheReplayAndRestoresTheGame)
     HoldKey(Input::KeyCode::Escape, false);
     Step(0.0f);
     EXPECT_EQ(Hash(), beforeReplay);
+}
+
+}  // namespace
+
+namespace {
+
+// The seeds of fuzz_savedgame, fuzz_replaydata and fuzz_snapshot. With ZAN_WRITE_FUZZ_SEEDS set in the
+// environment this test writes them; otherwise it checks that the seeds in the repository are read as valid.
+class FuzzSeedsTest : public SavesTest {
+protected:
+    std::map<std::string, Bytes> MakeSeeds()
+    {
+        std::map<std::string, Bytes> seeds;
+        InstallSampleLevel();
+        Core::MemoryFile saved;
+        game->Save(saved);
+        seeds["savedgame/sample"] = BytesOf(saved);
+        Bytes replay;
+        Zantra::ReplayFrame keys;
+        keys.keyboardChanged = true;
+        keys.keys = {0x27};
+        keys.keyRecords = {{1, 1, 0, 1, 0}};
+        keys.dt = 0.016f;
+        Zantra::ReplayFrame mouse;
+        mouse.mouseChanged = true;
+        mouse.buttons = {0};
+        mouse.buttonRecords = {{1, 1, 0, 1, 0}};
+        mouse.mouse.x = 100;
+        mouse.mouse.y = 50;
+        mouse.dt = 0.017f;
+        Zantra::WriteReplayData({keys, mouse, Zantra::ReplayFrame()}, replay);
+        seeds["replaydata/frames"] = replay;
+        Zantra::GameObject* crate = Find(game->GetCurrentLevel(), "crate");
+        crate->SetNetworkId(new Zantra::NetObjectID(2, 9));
+        for (int reader : {0, 1}) {
+            Core::MemoryFile message;
+            message.WriteUInt8(static_cast<std::uint8_t>(reader));
+            if (reader == 0)
+                crate->NetworkSave(message);
+            else
+                crate->NetworkSyncSend(message);
+            seeds[reader == 0 ? "snapshot/object" : "snapshot/update"] = BytesOf(message);
+        }
+        return seeds;
+    }
+};
+
+TEST_F(FuzzSeedsTest, SeedsAreReadAsValid)
+{
+    const std::map<std::string, Bytes> seeds = MakeSeeds();
+    const fs::path corpus = fs::path(ZAN_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
+    if (std::getenv("ZAN_WRITE_FUZZ_SEEDS") != nullptr) {
+        for (const auto& [name, bytes] : seeds)
+            std::ofstream(corpus / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return;
+    }
+    for (const auto& [name, made] : seeds) {
+        std::ifstream in(corpus / name, std::ios::binary);
+        ASSERT_TRUE(in.good()) << "run test_framework with ZAN_WRITE_FUZZ_SEEDS=1 to write " << name;
+        const Bytes stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (name.rfind("savedgame/", 0) == 0) {
+            Core::MemoryFile file(stored.data(), stored.size());
+            EXPECT_TRUE(game->Load(file)) << name << ": " << game->GetLastSaveFailure();
+        } else if (name.rfind("replaydata/", 0) == 0) {
+            std::vector<Zantra::ReplayFrame> frames;
+            EXPECT_TRUE(Zantra::ReadReplayData(stored.data(), stored.size(), frames)) << name;
+        } else {
+            ASSERT_FALSE(stored.empty()) << name;
+            Core::Ptr<Zantra::GameObject> object(new Zantra::GameObject());
+            Core::MemoryFile file(stored.data() + 1, stored.size() - 1);
+            EXPECT_TRUE(stored[0] == 0 ? object->NetworkLoad(file) : object->NetworkSyncReceive(file)) << name;
+        }
+    }
 }
 
 }  // namespace
