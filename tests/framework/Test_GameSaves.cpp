@@ -222,14 +222,25 @@ TEST_F(SavesTest, LoadedGameRestoresEveryObjectAndRelinksItsBodies)
     saved->UpdateLayers(0.016f);
     Core::Ptr<Zantra::GameObject> extra(new Zantra::GameObject());
     game->GetWindow().SetTitle("After saving");
+    // Then another level takes its place.
+    Core::Ptr<Zantra::Level> other(new Zantra::Level());
+    Core::Ptr<Zantra::Layer> otherLayer(new Zantra::Layer(0.0f));
+    other->AddLayer(otherLayer.Get());
+    Core::Ptr<Zantra::GameObject> stranger(new Zantra::GameObject());
+    stranger->SetName(Core::String("stranger"));
+    otherLayer->AddGameObject(stranger.Get());
+    otherLayer->Update(0.0f);
+    Install(other, nullptr);
+    ASSERT_NE(Find(game->GetCurrentLevel(), "stranger"), nullptr);
+    EXPECT_EQ(Zantra::Camera::GetActiveListener(), nullptr);
 
     game->RequestLoad(Core::String(name));
     game->ProcessSaveAndReplayRequests();
     ASSERT_TRUE(game->GetLastSaveFailure().empty()) << game->GetLastSaveFailure();
     Zantra::Level* loaded = game->GetCurrentLevel();
     ASSERT_NE(loaded, nullptr);
-    EXPECT_NE(loaded, saved);
     EXPECT_EQ(loaded->GetName(), Core::String("sample"));
+    EXPECT_EQ(Find(loaded, "stranger"), nullptr);
     EXPECT_EQ(Zantra::GameObject::NextUniqueId, nextId);
     EXPECT_EQ(game->GetWindow().GetTitle(), Core::String("Before saving"));
     EXPECT_EQ(Zantra::Camera::GetActiveListener(), Find(loaded, "eye"));
