@@ -4,7 +4,11 @@
 
 #include "FrameworkFixture.h"
 
+#include "collision/Collision_Actor.h"
+#include "collision/Collision_Animation.h"
+#include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_Engine.h"
+#include "collision/Collision_Frame.h"
 #include "collision/Collision_Layer.h"
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_MemoryFile.h"
@@ -15,6 +19,8 @@
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_NetworkStandIn.h"
 #include "framework/Zantra_ReplayData.h"
+#include "framework/Zantra_Sprite.h"
+#include "framework/Zantra_SpriteAnimation.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
 #include "physics/Physics_Engine.h"
@@ -116,7 +122,9 @@ protected:
     Bytes WriteRecord(const Record& record)
     {
         Core::MemoryFile file;
-        file.WriteInt32(0);
+        file.WriteInt32(static_cast<std::int32_t>(game->GetCollisionAssets().size()));
+        for (const Collision2D::CollisionActor* actor : game->GetCollisionAssets())
+            actor->Save(file);
         game->GetCollisionEngine()->Save(file);
         file.WriteObject(record.level);
         file.WriteDouble(16.0);
@@ -154,7 +162,26 @@ protected:
         physics->SetRigidBodyPosition(id, object->GetPosition());
         return id;
     }
-    // Two layers: a crate and a ball with rigid bodies, a camera and a circle; a static circle in layer 0.
+    // A sprite whose dynamic collision object shows frame 0 of a one-circle collision actor, the game's asset 0.
+    Core::Ptr<Zantra::Sprite> MakeCollidingSprite(Zantra::Layer& layer)
+    {
+        auto* frame = new Collision2D::CollisionFrame();
+        frame->AddCircle(Math::Vector2D(0.0f, 0.0f), 8.0f, 1, false);
+        auto* animation = new Collision2D::CollisionAnimation();
+        animation->AddCollisionFrame(frame);
+        auto* actor = new Collision2D::CollisionActor();
+        actor->AddCollisionAnimation(animation);
+        game->AddCollisionAsset(actor);
+        auto* shape = new Collision2D::DynamicObject();
+        EXPECT_TRUE(shape->SetCollisionActor(actor, 0, 0));
+        Core::Ptr<Zantra::Sprite> sprite(new Zantra::Sprite(std::vector<Core::Ptr<Zantra::SpriteAnimation>>()));
+        sprite->SetCollisionId(game->GetCollisionEngine()->AddObject(shape, layer.GetCollisionId(), Math::Vector2D()));
+        sprite->SetCollisionActorIndex(0);
+        EXPECT_NE(sprite->GetCollisionId(), 0u);
+        return sprite;
+    }
+    // Two layers: a crate and a ball with rigid bodies, a colliding sprite, a camera and a circle; a static circle
+    // in layer 0.
     void InstallSampleLevel()
     {
         Core::Ptr<Zantra::Level> level(new Zantra::Level());
@@ -177,6 +204,8 @@ protected:
         place(ground.Get(), ball.Get(), "ball", -3.0f, 7.0f);
         place(sky.Get(), eye.Get(), "eye", 0.0f, 0.0f);
         place(sky.Get(), ring.Get(), "ring", 1.0f, 2.0f);
+        Core::Ptr<Zantra::Sprite> hero = MakeCollidingSprite(*ground);
+        place(ground.Get(), hero.Get(), "hero", 30.0f, 40.0f);
         crate->SetRotationAngle(15.0f);
         AddBody(crate.Get());
         AddBody(ball.Get());
@@ -204,7 +233,7 @@ TEST_F(SavesTest, LoadedGameRestoresEveryObjectAndRelinksItsBodies)
         std::uint32_t physicsId;
     };
     std::vector<Expected> expected;
-    for (const char* object : {"crate", "ball", "eye", "ring"}) {
+    for (const char* object : {"crate", "ball", "eye", "ring", "hero"}) {
         const Zantra::GameObject* found = Find(saved, object);
         ASSERT_NE(found, nullptr) << object;
         expected.push_back(
@@ -259,6 +288,15 @@ TEST_F(SavesTest, LoadedGameRestoresEveryObjectAndRelinksItsBodies)
             EXPECT_EQ(physics->GetRigidBody(object.physicsId)->GetData(), found) << object.name;
         }
     }
+
+    // The sprite's collision object is its own again and shows its actor.
+    Zantra::GameObject* hero = Find(loaded, "hero");
+    ASSERT_EQ(game->GetCollisionAssets().size(), 1u);
+    auto* shape =
+        dynamic_cast<Collision2D::DynamicObject*>(game->GetCollisionEngine()->GetObject(hero->GetCollisionId()));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetOwner(), hero);
+    EXPECT_EQ(shape->GetCollisionActor(), game->GetCollisionAssets().front());
 
     // The bodies carry their motion to their owners again.
     Zantra::GameObject* crate = Find(loaded, "crate");
