@@ -295,6 +295,9 @@ TEST_F(NetworkTest, NetworkedAdditionsAndRemovalsFollowTheSessionRole)
     Net().NetworkShutdown();
     Net().PretendSession(false, guest);
     EXPECT_EQ(owned->GetNetworkKeyboard(), game->GetKeyboard().Get());
+    Core::Ptr<Zantra::GameObject> late(new Zantra::GameObject());
+    layer->AddGameObject(late.Get(), true, nullptr);
+    EXPECT_EQ(late->GetLayer(), nullptr) << "only the server adds networked objects";
     layer->RemoveGameObject(owned.Get());
     layer->Update(0.0f);
     EXPECT_FALSE(owned->IsDestroyed());
