@@ -90,6 +90,12 @@ std::int32_t StaticCollisionShape<Derived, Shape, ShapeKind, EntryBase>::GetIdCo
     return idCounter;
 }
 
+template <class Derived, class Shape, std::int32_t ShapeKind, std::int32_t EntryBase>
+void StaticCollisionShape<Derived, Shape, ShapeKind, EntryBase>::SetIdCounter(std::int32_t value)
+{
+    idCounter = value < 1 ? 1 : value;
+}
+
 template class StaticCollisionShape<StaticCollisionCircle, Math::Circle2D, KindStaticCircle, StaticCircleBase>;
 template class StaticCollisionShape<StaticCollisionLineSegment, Math::LineSegment2D, KindStaticLineSegment,
                                     StaticLineSegmentBase>;

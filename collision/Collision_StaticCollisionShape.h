@@ -56,6 +56,8 @@ public:
 
     static void ResetIdCounter();
     [[nodiscard]] static std::int32_t GetIdCounter();
+    // Puts back a value GetIdCounter gave (a saved game's reader restores it); values below 1 become 1.
+    static void SetIdCounter(std::int32_t value);
 
 private:
     static std::int32_t TakeId();

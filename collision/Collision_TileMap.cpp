@@ -696,4 +696,9 @@ std::int32_t TileMap::GetIdCounter()
     return idCounter;
 }
 
+void TileMap::SetIdCounter(std::int32_t value)
+{
+    idCounter = value < 1 ? 1 : value;
+}
+
 }  // namespace Collision2D

@@ -118,6 +118,8 @@ public:
 
     static void ResetIdCounter();
     [[nodiscard]] static std::int32_t GetIdCounter();
+    // Puts back a value GetIdCounter gave (a saved game's reader restores it); values below 1 become 1.
+    static void SetIdCounter(std::int32_t value);
 
     // A weak handle to the object's script anchor with the metatable "CollisionTileMap".
     int PushToLua(lua_State* state) override;

@@ -70,6 +70,8 @@ void Game::Shutdown()
     soundEngine.reset();
     physicsEngine = nullptr;
     collisionEngine.reset();
+    ClearCollisionAssets();
+    replayFrames.clear();
 }
 
 bool Game::IsNetworkGame() const

@@ -6,6 +6,7 @@
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_Layer.h"
+#include "framework/Zantra_NetworkStandIn.h"
 #include "math/Math_Matrix4x4.h"
 #include "math/Math_Vector3D.h"
 #include "physics/Physics_Engine.h"
@@ -124,6 +125,10 @@ void GameObject::Destroy()
 
 void GameObject::PreUpdate(float dt)
 {
+    if (FollowNetworkState()) {
+        ApplyColor(dt);
+        return;
+    }
     if (lifeTime > 0.0f) {
         age += dt;
         if (age > lifeTime) {

@@ -28,10 +28,17 @@
 namespace Engine {
 class TransformationGroup;
 }
+namespace Input {
+class Keyboard;
+class Mouse;
+}  // namespace Input
 
 namespace Zantra {
 
 class Layer;
+class NetObjectID;
+class ZanComponentManager;
+class ZanPlayer;
 
 class GameObject : public Core::Object {
 public:
@@ -167,6 +174,112 @@ private:
     bool scriptEnabled = false;
     bool scriptIsClone = false;
     bool scriptLoaded = false;
+
+    // ---- Network synchronisation (Zantra_GameObject_Network.cpp) ----
+    //
+    // Snapshot (NetworkSave / NetworkLoad), little-endian, strings int32 length + bytes: name; position,
+    // centre (2 floats each); angle; scaleX, scaleY; uint8 visible; lifeTime, age, zOrder; colour r, g, b, a;
+    // two int32 0 (ignored); uint8 has identity, then owner id and object id (int32 each) when 1; uint8
+    // scriptEnabled; scriptFile; uint8 scriptIsClone; uint8 scriptLoaded.
+    // Update (NetworkSyncSend / NetworkSyncReceive): name; position; centre; angle; scaleX, scaleY; uint8
+    // visible; colour; uint8 scriptEnabled; uint8 scriptLoaded; scriptFile only when both flags are 1.
+    //
+    // Messages come from peers: a reader takes the whole part before applying any of it, and rejects (false,
+    // object unchanged) negative or oversized string lengths, a short part and a script name that is not a plain
+    // file name. A string of length 0 leaves the field as it is.
+public:
+    // Longest name or script file name a message may carry.
+    static constexpr std::int32_t MaxNetworkStringBytes = 4096;
+
+    virtual void NetworkSave(Core::File& file);
+    virtual bool NetworkLoad(Core::File& file);
+    virtual void NetworkSyncSend(Core::File& file);
+    virtual bool NetworkSyncReceive(Core::File& file);
+
+    // A new, empty component manager; true on the server of a network game.
+    bool CreateComponentManager();
+    [[nodiscard]] ZanComponentManager* GetComponentManager() const;
+    [[nodiscard]] bool HasNetworkID() const;
+    [[nodiscard]] NetObjectID* GetNetworkId() const;
+    // Set by the network object when it registers the object; null drops the identity.
+    void SetNetworkId(NetObjectID* identity);
+    // The object follows received state instead of running its own logic: a network game, an identity, and
+    // this machine is not the server.
+    [[nodiscard]] bool IsRemoteControlled() const;
+    // On the server, the owning player's input devices for an object owned by a known player other than 0;
+    // the application's own devices otherwise.
+    [[nodiscard]] Input::Keyboard* GetNetworkKeyboard() const;
+    [[nodiscard]] Input::Mouse* GetNetworkMouse() const;
+    // Null without identity or when the network object knows no player of the owner id.
+    [[nodiscard]] ZanPlayer* GetNetworkOwner() const;
+    // A null player means the local player. False without identity or without a player to own it.
+    bool ChangeNetworkOwner(ZanPlayer* player);
+    // The network type name the network layer writes with each snapshot; "0" by default.
+    void SetNetworkOwnerName(const Core::String& owner) { networkOwner = owner; }
+    [[nodiscard]] const Core::String& GetNetworkOwnerName() const { return networkOwner; }
+    // The stream of the network call in progress (null outside one), for the script's own message data.
+    void SetNetworkFile(Core::File* file) { networkFile = file; }
+    [[nodiscard]] Core::File* GetNetworkFile() const { return networkFile; }
+    [[nodiscard]] const Math::Vector2D& GetNetTargetPosition() const { return netTargetPosition; }
+    [[nodiscard]] float GetNetTargetAngle() const { return netTargetAngle; }
+    // A string of a message (see above): false for a length that is negative, above MaxNetworkStringBytes or
+    // beyond the bytes left; a length of 0 leaves text as it is.
+    [[nodiscard]] static bool ReadNetworkString(Core::File& file, Core::String& text);
+
+protected:
+    // The update's game-object part, as read from a message.
+    struct NetworkSyncPart {
+        Core::String name;
+        Math::Vector2D position;
+        Math::Vector2D center;
+        float angle = 0.0f;
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        bool visible = true;
+        Math::Color color;
+        bool scriptEnabled = false;
+        bool scriptLoaded = false;
+        Core::String scriptFile;
+    };
+    void WriteNetworkSyncPart(Core::File& file);
+    [[nodiscard]] bool ReadNetworkSyncPart(Core::File& file, NetworkSyncPart& part) const;
+    void ApplyNetworkSyncPart(const NetworkSyncPart& part);
+    // The snapshot's game-object part, read whole before it is applied.
+    struct NetworkSnapshotPart {
+        Core::String name;
+        Math::Vector2D position;
+        Math::Vector2D center;
+        float angle = 0.0f;
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        bool visible = true;
+        float lifeTime = 0.0f;
+        float age = 0.0f;
+        float zOrder = 0.0f;
+        Math::Color color;
+        bool hasIdentity = false;
+        std::int32_t ownerId = 0;
+        std::int32_t objectId = 0;
+        bool scriptEnabled = false;
+        Core::String scriptFile;
+        bool scriptIsClone = false;
+        bool scriptLoaded = false;
+    };
+    void WriteNetworkSnapshotPart(Core::File& file);
+    [[nodiscard]] bool ReadNetworkSnapshotPart(Core::File& file, NetworkSnapshotPart& part) const;
+    void ApplyNetworkSnapshotPart(const NetworkSnapshotPart& part);
+    // The network step of PreUpdate: half the way to the received position and angle. True when the object is
+    // remote controlled (its own logic must not run).
+    bool FollowNetworkState();
+
+private:
+    Core::Ptr<NetObjectID> networkId;
+    Core::Ptr<ZanComponentManager> componentManager;
+    Core::File* networkFile = nullptr;  // not owned
+    Core::String networkOwner{"0"};
+    Math::Vector2D netTargetPosition;
+    float netTargetAngle = 0.0f;  // degrees
+    bool netFirstUpdate = false;  // the next update jumps to the received pose instead of smoothing
 };
 
 }  // namespace Zantra

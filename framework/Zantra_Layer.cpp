@@ -13,6 +13,7 @@
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Line.h"
+#include "framework/Zantra_NetworkStandIn.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Matrix4x4.h"
@@ -280,6 +281,13 @@ void Layer::RemoveGameObject(GameObject* object)
 {
     if (object == nullptr || object->GetLayer() != this || object->IsDestroyed())
         return;
+    // A synchronised object leaves only on the server, once the network object has announced it.
+    if (object->HasNetworkID()) {
+        Game* game = Game::GetGame();
+        if (game == nullptr || game->GetNetworkEngine() == nullptr || !game->IsServer() ||
+            !game->GetNetworkEngine()->RemoveNetworkObject(object))
+            return;
+    }
     DetachGameObject(object);
 }
 

@@ -36,6 +36,7 @@ class TransformationGroup;
 namespace Zantra {
 
 class GameObject;
+class ZanPlayer;
 
 class Layer : public Core::Object {
 public:
@@ -150,6 +151,15 @@ private:
     std::int32_t gridWidth = 1;
     std::int32_t gridHeight = 1;
     std::int32_t cellSize = 1;
+
+    // ---- Networked objects and saved games (Zantra_Layer_Network.cpp) ----
+public:
+    // As AddGameObject; a networked object is first registered with the network object (on the server of a
+    // network game, owned by owner or the local player) and not added when the registration is refused.
+    void AddGameObject(GameObject* object, bool networked, ZanPlayer* owner);
+    // Appends every object the layer holds: those of the id map in ascending id order, then those waiting to
+    // be added, in order.
+    void GetHeldGameObjects(std::vector<GameObject*>& out) const;
 };
 
 }  // namespace Zantra

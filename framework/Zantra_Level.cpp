@@ -130,16 +130,20 @@ void Level::PostUpdateObjects(float dt)
 {
     std::vector<GameObject*> objects;
     GetGameObjects(objects);
-    for (GameObject* object : objects)
-        object->PostUpdate(dt);
+    for (GameObject* object : objects) {
+        if (!object->IsRemoteControlled())
+            object->PostUpdate(dt);
+    }
 }
 
 void Level::PrePhysicsUpdateObjects(float dt)
 {
     std::vector<GameObject*> objects;
     GetGameObjects(objects);
-    for (GameObject* object : objects)
-        object->PrePhysicsUpdate(dt);
+    for (GameObject* object : objects) {
+        if (!object->IsRemoteControlled())
+            object->PrePhysicsUpdate(dt);
+    }
 }
 
 void Level::UpdateTransforms()

@@ -84,6 +84,14 @@ private:
     bool showBoundingRectangle = false;
     Math::Color collisionDataColor{0.0f, 0.0f, 0.0f, 1.0f};
     Math::Color boundingRectangleColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    // ---- Network synchronisation (Zantra_Sprite_Network.cpp) ----
+    // The update carries, after the game-object part: the current animation's name, animation index and frame
+    // index (int32 each), uint8 flip horizontal, flip vertical and HUD flag. A receiving sprite stops animating
+    // by itself and shows what the sender shows.
+public:
+    void NetworkSyncSend(Core::File& file) override;
+    bool NetworkSyncReceive(Core::File& file) override;
 };
 
 }  // namespace Zantra

@@ -44,6 +44,15 @@ private:
     void SetFontPath(const Core::String& fontPath);
 
     Core::Ptr<Engine::Text> textNode;
+
+    // ---- Network synchronisation (Zantra_Text_Network.cpp) ----
+    // The snapshot carries the game-object part and the string; the update the game-object part, the string
+    // and uint8 HUD flag.
+public:
+    void NetworkSave(Core::File& file) override;
+    bool NetworkLoad(Core::File& file) override;
+    void NetworkSyncSend(Core::File& file) override;
+    bool NetworkSyncReceive(Core::File& file) override;
 };
 
 }  // namespace Zantra

@@ -49,6 +49,8 @@ public:
 
     void SetContactCallback(ContactCallback callback) { contactCallback = callback; }
     void SetContactCallbackData(void* data) { contactCallbackData = data; }
+    [[nodiscard]] ContactCallback GetContactCallback() const { return contactCallback; }
+    [[nodiscard]] void* GetContactCallbackData() const { return contactCallbackData; }
 
     // Process-wide settings.
     static void SetScale(float value);  // 0 is ignored
