@@ -1,5 +1,6 @@
 #include "framework/Zantra_Game.h"
 
+#include "collision/Collision_Actor.h"
 #include "collision/Collision_Engine.h"
 #include "engine/Engine_SceneGraph.h"
 #include "framework/Zantra_HudStandIn.h"
@@ -70,6 +71,7 @@ void Game::Shutdown()
     soundEngine.reset();
     physicsEngine = nullptr;
     collisionEngine.reset();
+    ClearCollisionAssets();
 }
 
 bool Game::IsNetworkGame() const
@@ -80,6 +82,19 @@ bool Game::IsNetworkGame() const
 bool Game::IsServer() const
 {
     return networkEngine != nullptr && networkEngine->IsServer();
+}
+
+void Game::AddCollisionAssets(Collision2D::CollisionActor* actor)
+{
+    if (actor != nullptr)
+        collisionAssets.push_back(actor);
+}
+
+void Game::ClearCollisionAssets()
+{
+    for (Collision2D::CollisionActor* actor : collisionAssets)
+        Collision2D::CollisionActor::DeleteTree(actor);
+    collisionAssets.clear();
 }
 
 }  // namespace Zantra

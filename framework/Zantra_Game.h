@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class SoundEngine;
 
 namespace Collision2D {
+class CollisionActor;
 class CollisionEngine;
-}
+}  // namespace Collision2D
 namespace Engine {
 class SceneGraph;
 }
@@ -65,6 +67,16 @@ public:
     [[nodiscard]] bool IsNetworkGame() const;
     [[nodiscard]] bool IsServer() const;
 
+    // The collision actors of the current level, in the order the level factory gave them; sprites name them
+    // by position. The game owns them (each with its animations and frames) and deletes them with
+    // ClearCollisionAssets, and at shutdown after the collision engine, whose objects point into them.
+    void AddCollisionAssets(Collision2D::CollisionActor* actor);
+    [[nodiscard]] const std::vector<Collision2D::CollisionActor*>& GetCollisionAssets() const
+    {
+        return collisionAssets;
+    }
+    void ClearCollisionAssets();
+
 private:
     std::unique_ptr<HudStandIn> hud;
     Core::Ptr<LevelFactory> levelFactory;
@@ -73,6 +85,7 @@ private:
     Core::Ptr<Physics2D::PhysicsEngine> physicsEngine;
     std::unique_ptr<SoundEngine> soundEngine;
     std::unique_ptr<ZanNet> networkEngine;
+    std::vector<Collision2D::CollisionActor*> collisionAssets;
     Core::Ptr<Level> currentLevel;
     double clockStamp = 0.0;         // ms, clock reading at the last measurement
     double lastFrameDuration = 0.0;  // ms, the next update's dt
