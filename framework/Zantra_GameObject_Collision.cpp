@@ -75,7 +75,14 @@ std::uint32_t GameObject::AddCollision(Collision2D::DynamicObject* object, std::
     if (collision == nullptr || object == nullptr || layerIndex < 0 || layerIndex >= collision->GetLayerCount())
         return 0;
     object->SetOwner(this);
-    collisionId = collision->AddObject(object, static_cast<std::uint8_t>(layerIndex), position);
+    const std::uint32_t added = collision->AddObject(object, static_cast<std::uint8_t>(layerIndex), position);
+    if (added == 0)
+        return 0;
+    // A collision object this object added before would stay in the engine naming it as owner after it is
+    // gone: it goes.
+    if (collision->NamesObjectOf(collisionId, this))
+        collision->RemoveObject(collisionId);
+    collisionId = added;
     return collisionId;
 }
 

@@ -88,6 +88,22 @@ TEST_F(CollisionBridge, PackedIdsResolveByKindAndEntry)
     EXPECT_EQ(sprite->GetCollisionObject(), nullptr);
 }
 
+TEST_F(CollisionBridge, ASecondCollisionObjectReplacesTheFirst)
+{
+    Core::Ptr<GameObject> object(new GameObject());
+    ASSERT_NE(Collide(*object, FrameworkTest::RectangleTested), nullptr);
+    const std::uint32_t first = object->GetCollisionId();
+    Collision2D::DynamicObject* second = Collide(*object, FrameworkTest::RectangleTested);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(object->GetCollisionId(), first);
+    // The first entry is free again: nothing is left naming this object once it is gone.
+    EXPECT_EQ(Engine().GetObject(first), nullptr);
+    // A refused object stays the caller's and changes nothing.
+    Collision2D::DynamicObject refused;
+    EXPECT_EQ(object->AddCollision(&refused, 200), 0u);
+    EXPECT_EQ(object->GetCollisionObject(), second);
+}
+
 TEST_F(CollisionBridge, SpriteQueriesNameTheOverlappingObjects)
 {
     for (std::uint8_t type : {FrameworkTest::RectangleTested, FrameworkTest::ShapeTested}) {
