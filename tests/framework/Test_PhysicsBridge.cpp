@@ -1,10 +1,11 @@
 // The game object's physics bridge on the real physics engine: the rigid body made for an object, velocity,
 // speed and direction, forces, and the callbacks that carry the body's motion back to the object.
 
-#include "FrameworkFixture.h"
+#include "BridgeSupport.h"
 
 #include "framework/Zantra_GameObject.h"
 #include "physics/Physics_ConstantForce.h"
+#include "physics/Physics_Contact.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_RigidBody.h"
@@ -163,6 +164,38 @@ TEST_F(PhysicsBridge, ReinstalledCallbacksMoveTheObjectAgain)
     Engine().Update(Step);
     EXPECT_GT(object->GetPositionX(), 10.0f);
     EXPECT_EQ(object->GetPositionX(), Body()->GetPosition().x);
+}
+
+// A floor at y = 10 under every body below it, as the contact bridge would report it.
+void ContactsOnTheFloor(Physics2D::PhysicsEngine* engine, void*)
+{
+    for (std::uint32_t id = 1; id <= engine->GetBodyTable().size(); ++id) {
+        const Core::Ptr<Physics2D::RigidBody> body = engine->GetRigidBody(id);
+        if (body && body->GetPosition().y < 10.0f)
+            engine->AddContact(id, 0,
+                               new Physics2D::Contact(body->GetPosition() - Vector2D(0.0f, 10.0f), Vector2D(0.0f, 1.0f),
+                                                      body->GetPosition(), Vector2D(), 10.0f - body->GetPosition().y,
+                                                      0.3f, 0.5f, false));
+    }
+}
+
+class PhysicsCorrection : public FrameworkTest::BridgeFixture {};
+
+TEST_F(PhysicsCorrection, ACorrectedBodyStartsItsCollisionObjectsNextSweepWhereItNowIs)
+{
+    Core::Ptr<GameObject> crate(new GameObject());
+    crate->SetPosition(100.0f, 5.0f);
+    Collision2D::DynamicObject* dynamic = Collide(*crate, FrameworkTest::RectangleTested);
+    ASSERT_NE(dynamic, nullptr);
+    ASSERT_TRUE(crate->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Vector2D()), Euler));
+    Physics2D::PhysicsEngine& engine = *game->GetPhysicsEngine();
+    engine.SetContactCallback(&ContactsOnTheFloor);
+    engine.PostCollisionUpdate(Step);
+    engine.SetContactCallback(nullptr);
+
+    EXPECT_GT(crate->GetPositionY(), 5.0f);
+    EXPECT_EQ(crate->GetPosition(), engine.GetRigidBody(crate->GetPhysicsId())->GetPosition());
+    EXPECT_EQ(dynamic->GetOldPosition(), crate->GetPosition());
 }
 
 }  // namespace
