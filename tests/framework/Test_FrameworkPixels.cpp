@@ -7,6 +7,7 @@
 #include "FrameworkFixture.h"
 #include "tests/renderer/RendererTestSupport.h"
 
+#include "collision/Collision_Engine.h"
 #include "engine/Engine_SceneGraph.h"
 #include "framework/Zantra_Camera.h"
 #include "framework/Zantra_Layer.h"
@@ -16,6 +17,7 @@
 #include "framework/Zantra_Text.h"
 #include "framework/Zantra_Viewport.h"
 #include "platform/PAL_Paths.h"
+#include "tests/collision/Collision_TestScenes.h"
 #include "tools/media/Media_SolidSheetLayout.h"
 #include "window/PAL_Messages.h"
 
@@ -211,6 +213,46 @@ TEST_F(FrameworkPixels, ABackgroundFillsItsViewportUprightAndOthersShowTheirClea
     // The upper viewport shows only its clear colour.
     EXPECT_TRUE(IsNear(ReadPixel(Centre, Side - 10), 0, 0, 255)) << ReadPixel(Centre, Side - 10);
     EXPECT_TRUE(IsNear(ReadPixel(5, Side / 2 + 2), 0, 0, 255)) << ReadPixel(5, Side / 2 + 2);
+}
+
+TEST_F(FrameworkPixels, CollisionDataDrawsTheShapesOnceInItsColour)
+{
+    // A 40-unit box (sides as segments, a circle of radius 10 at its centre) on a sprite with no picture.
+    Collision2D::CollisionActor* box = CollisionTest::MakeBoxActor(20.0f, 20.0f, 1, true).release();
+    game->AddCollisionAssets(box);
+    Core::Ptr<Zantra::Sprite> sprite(new Zantra::Sprite(std::vector<Core::Ptr<Zantra::SpriteAnimation>>()));
+    layer->AddGameObject(sprite.Get());
+    Collision2D::DynamicObject* dynamic = CollisionTest::MakeObject(box, Math::Vector2D()).release();
+    ASSERT_NE(sprite->AddCollision(dynamic, layer->GetCollisionId()), 0u);
+    sprite->SetCollisionActorIndex(0);
+    sprite->SetCollisionDataColor(Math::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    sprite->SetVisibleCollisionData(true);
+    game->GetCollisionEngine()->Update(1.0f / 60.0f);
+    Draw();  // the display objects are made
+    sprite->SetVisibleCollisionData(true);
+    Draw();  // and join the layer
+
+    // Lines are drawn smooth: a pixel they only partly cover is a darker green.
+    auto green = [](const RendererTest::Pixel& p) { return p.g > 48 && p.r < 32 && p.b < 32; };
+    // A line lights the pixel column (or row) on one side of its position or the other.
+    auto litNear = [&](int x, int y, bool vertical) {
+        return vertical ? green(ReadPixel(x - 1, y)) || green(ReadPixel(x, y))
+                        : green(ReadPixel(x, y - 1)) || green(ReadPixel(x, y));
+    };
+    EXPECT_TRUE(litNear(Centre - 20, Centre + 5, true));
+    EXPECT_TRUE(litNear(Centre + 20, Centre - 5, true));
+    EXPECT_TRUE(litNear(Centre + 5, Centre + 20, false));
+    EXPECT_TRUE(litNear(Centre - 5, Centre - 20, false));
+    EXPECT_TRUE(litNear(Centre + 10, Centre, true));  // the circle's rightmost point
+    EXPECT_TRUE(IsNear(ReadPixel(Centre + 3, Centre + 3), 0, 0, 0));
+    EXPECT_TRUE(IsNear(ReadPixel(Centre + 30, Centre), 0, 0, 0));
+    EXPECT_EQ(layer->GetGameObjectsCount(), 7u);  // camera, sprite, four lines, one circle
+
+    // Off: the next frame draws none of it.
+    sprite->SetVisibleCollisionData(false);
+    Draw();
+    EXPECT_FALSE(litNear(Centre - 20, Centre + 5, true));
+    EXPECT_EQ(layer->GetGameObjectsCount(), 2u);
 }
 
 }  // namespace
