@@ -1,5 +1,6 @@
 #include "framework/Zantra_Game.h"
 
+#include "collision/Collision_Actor.h"
 #include "collision/Collision_Engine.h"
 #include "engine/Engine_SceneGraph.h"
 #include "framework/Zantra_HudStandIn.h"

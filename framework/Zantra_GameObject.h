@@ -33,12 +33,26 @@ class Keyboard;
 class Mouse;
 }  // namespace Input
 
+// Collision and physics bridge.
+namespace Collision2D {
+class DynamicObject;
+class TileMap;
+}  // namespace Collision2D
+namespace Physics2D {
+class Force;
+class MassProperties;
+class RigidBody;
+}  // namespace Physics2D
+
 namespace Zantra {
 
 class Layer;
 class NetObjectID;
 class ZanComponentManager;
 class ZanPlayer;
+// Collision and physics bridge.
+class CollisionData;
+class Level;
 
 class GameObject : public Core::Object {
 public:
@@ -139,6 +153,56 @@ public:
 
     // The process-wide id counter: each construction takes the next value.
     static std::uint32_t NextUniqueId;
+
+    // ---- Collision and physics bridge (Zantra_GameObject_Collision.cpp) ----
+    // The object names its collision object and rigid body by their ids in the game's engines. Without a game,
+    // a collision object or a rigid body, queries answer 0, false or null and setters false.
+
+    // Makes this object the owner of object and adds it to the collision layer at layerIndex at the object's
+    // position; returns the packed id (0, the object staying the caller's, when the engine refuses it).
+    std::uint32_t AddCollision(Collision2D::DynamicObject* object, std::int32_t layerIndex);
+    // The collision object the id names, by kind: a dynamic object, or a tile map.
+    [[nodiscard]] Collision2D::DynamicObject* GetCollisionObject() const;
+    [[nodiscard]] Collision2D::TileMap* GetTileMapCollisionObject() const;
+    // Deletes the collision object from its engine; the id becomes 0, so that a freed entry given to another
+    // object is not answered for.
+    void RemoveCollision();
+    // The results of this frame's collision pass (a null handle without a dynamic object).
+    [[nodiscard]] CollisionData GetCollisionData() const;
+    [[nodiscard]] bool ObjectInCollision() const;
+
+    // False when the object already has a rigid body. Otherwise a body with the properties and integrator
+    // (1 Heun, 2 Runge-Kutta, 3 none, else Euler), placed at the object's pose, carrying its motion back to
+    // the object through the update and correction callbacks.
+    bool AddPhysicalProperties(const Physics2D::MassProperties& properties, std::int32_t integrator);
+    bool RemovePhysicalProperties();
+    bool SetMassProperties(const Physics2D::MassProperties& properties);
+    bool GetMassProperties(Physics2D::MassProperties& out) const;
+    // Velocities in the units of the game (the engine applies its global scale).
+    bool SetVelocity(const Math::Vector2D& velocity);
+    bool GetVelocity(Math::Vector2D& out) const;
+    bool SetAngularVelocity(float degreesPerSecond);
+    bool GetAngularVelocity(float& out) const;
+    // The velocity's direction times speed (a body at rest gets the zero vector).
+    bool SetSpeed(float speed);
+    bool GetSpeed(float& out) const;
+    // The current speed in the given direction (a body at rest keeps a zero velocity).
+    bool SetVelocityDirection(const Math::Vector2D& direction);
+    bool GetVelocityDirection(Math::Vector2D& out) const;
+    bool AddForce(const Core::Ptr<Physics2D::Force>& force);
+    bool RemoveAllForces();
+    // Gives every listed body the callbacks that move its owner; stored bodies carry none.
+    static void InstallRigidBodyCallbacks(const std::vector<Core::Ptr<Physics2D::RigidBody>>& bodies);
+
+    // Collision partners across a stored level: per bounding-rectangle sprite contact, then per geometric one,
+    // the partner's unique id (int32), MissingPartnerId for a contact without one. No count is written: the
+    // reader takes the counts from the collision results restored before it.
+    static constexpr std::uint32_t MissingPartnerId = 0xFFFFFFFFu;
+    void SaveCollisionPartners(Core::File& file) const;
+    // Links each contact to the sprite with the stored id (rectangle partners searched in every layer of
+    // level, geometric ones in this object's layer); unknown ids link nothing. False when the stream holds
+    // fewer ids than the contacts.
+    bool LoadCollisionPartners(Core::File& file, const Level* level);
 
 private:
     void DetachMounts();

@@ -634,4 +634,10 @@ bool Layer::Load(Core::File& file)
     return true;
 }
 
+GameObject* Layer::FindGameObject(std::uint32_t uniqueId) const
+{
+    auto entry = objects.find(uniqueId);
+    return entry != objects.end() ? entry->second.Get() : nullptr;
+}
+
 }  // namespace Zantra

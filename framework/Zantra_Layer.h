@@ -89,6 +89,8 @@ public:
     [[nodiscard]] std::size_t GetGameObjectsCount() const { return objects.size(); }
     // True when the object is in the id map or waits to be added.
     [[nodiscard]] bool Holds(const GameObject* object) const;
+    // The object of the id map with that unique id; null when there is none.
+    [[nodiscard]] GameObject* FindGameObject(std::uint32_t uniqueId) const;
 
     // Static geometry in the collision layer; each returns the packed collision id (0 when refused).
     std::uint32_t AddStaticLineSegment(const Math::Vector2D& a, const Math::Vector2D& b, std::uint8_t z,

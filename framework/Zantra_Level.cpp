@@ -8,6 +8,7 @@
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Layer.h"
+#include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Viewport.h"
 #include "math/Math_Vector3D.h"
 #include "sound/Sound_Engine.h"
@@ -204,6 +205,7 @@ void Level::Save(Core::File& file)
     file.WriteBool(unloaded);
     file.WriteBool(clearBackBuffer);
     file << Core::String();  // no level script runs
+    SaveCollisionPartners(file);
 }
 
 bool Level::Load(Core::File& file)
@@ -238,6 +240,28 @@ bool Level::Load(Core::File& file)
     unloaded = readUnloaded != 0;
     clearBackBuffer = readClear != 0;
     scriptFile = readScript;
+    return LoadCollisionPartners(file);
+}
+
+// The collision partners of every sprite, layers in order, objects in id order: the same order on both sides.
+void Level::SaveCollisionPartners(Core::File& file) const
+{
+    std::vector<GameObject*> objects;
+    GetGameObjects(objects);
+    for (GameObject* object : objects) {
+        if (dynamic_cast<Sprite*>(object) != nullptr)
+            object->SaveCollisionPartners(file);
+    }
+}
+
+bool Level::LoadCollisionPartners(Core::File& file) const
+{
+    std::vector<GameObject*> objects;
+    GetGameObjects(objects);
+    for (GameObject* object : objects) {
+        if (dynamic_cast<Sprite*>(object) != nullptr && !object->LoadCollisionPartners(file, this))
+            return false;
+    }
     return true;
 }
 

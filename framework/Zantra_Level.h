@@ -6,7 +6,8 @@
 //
 // Stored form: int32 n + n layer references; int32 m + m viewport references; clear colour (4 floats); name;
 // jukebox reference (null: none); uint8 unloaded; uint8 clear back buffer; the script file name when a script
-// runs, else an empty string.
+// runs, else an empty string; then for every sprite (layers in order, objects in id order) the unique id
+// (int32) of the partner of each of its bounding-rectangle and then geometric sprite contacts.
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
@@ -71,6 +72,10 @@ public:
     void Unload();
 
 private:
+    // Collision partners of the sprites (ids of the partners, no count: the restored collision results give it).
+    void SaveCollisionPartners(Core::File& file) const;
+    bool LoadCollisionPartners(Core::File& file) const;
+
     std::vector<Core::Ptr<Layer>> layers;
     std::vector<Core::Ptr<Viewport>> viewports;
     Core::String scriptFile;

@@ -109,9 +109,11 @@ void Sprite::PreUpdate(float dt)
     Game* game = Game::GetGame();
     if (GetCollisionId() != 0 && sprite != nullptr && game != nullptr && game->GetCollisionEngine() != nullptr) {
         if (auto* object =
-                dynamic_cast<Collision2D::DynamicObject*>(game->GetCollisionEngine()->GetObject(GetCollisionId())))
+                dynamic_cast<Collision2D::DynamicObject*>(game->GetCollisionEngine()->GetObject(GetCollisionId()))) {
             object->SetCurrentCollisionFrame(sprite->GetCurrentAnimationIndex(), sprite->GetCurrentFrameIndex(),
                                              sprite->GetFlipHorizontal(), sprite->GetFlipVertical());
+            UpdateCollisionDisplay();
+        }
     }
     GameObject::PreUpdate(dt);
 }
@@ -324,10 +326,7 @@ bool Sprite::Load(Core::File& file)
         sprite->SetCurrentFrameIndex(frameIndex, true);
     sprite->SetHudObject(hud);
     collisionActorIndex = actorIndex;
-    if (Game* game = Game::GetGame(); game != nullptr && game->GetCollisionEngine() != nullptr) {
-        if (Collision2D::MainCollisionObject* object = game->GetCollisionEngine()->GetObject(GetCollisionId()))
-            object->SetOwner(this);
-    }
+    RelinkCollisionActor();
     showCollisionData = showData;
     showBoundingRectangle = showRectangle;
     shownSegmentCount = segments;

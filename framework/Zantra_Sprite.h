@@ -15,12 +15,16 @@
 #include <cstdint>
 #include <vector>
 
+namespace Collision2D {
+class DynamicObject;
+}
 namespace Engine {
 class Sprite;
 }
 
 namespace Zantra {
 
+class Level;
 class SpriteAnimation;
 class Viewport;
 
@@ -71,8 +75,43 @@ public:
     // view of the viewport.
     [[nodiscard]] bool IsInViewport(const Viewport* viewport) const;
 
+    // The first sprite with that unique id in the layers of the level (of the game's current level), in layer
+    // order; null when there is none.
+    [[nodiscard]] static Sprite* FindByUniqueId(std::uint32_t id);
+    [[nodiscard]] static Sprite* FindByUniqueId(std::uint32_t id, const Level* level);
+
+    // Shows the collision object's current segments and circles (or its bounding rectangle) as line and circle
+    // objects of the sprite's layer, moved onto the shapes at every update while a collision actor is set;
+    // showing them again reuses the objects. Off destroys them.
+    void SetVisibleCollisionData(bool visible);
+    [[nodiscard]] bool GetVisibleCollisionData() const { return showCollisionData; }
+    void SetVisibleBoundingRectangle(bool visible);
+    [[nodiscard]] bool GetVisibleBoundingRectangle() const { return showBoundingRectangle; }
+    void SetCollisionDataColor(const Math::Color& color) { collisionDataColor = color; }
+    [[nodiscard]] const Math::Color& GetCollisionDataColor() const { return collisionDataColor; }
+    void SetBoundingRectangleColor(const Math::Color& color) { boundingRectangleColor = color; }
+    [[nodiscard]] const Math::Color& GetBoundingRectangleColor() const { return boundingRectangleColor; }
+    [[nodiscard]] const std::vector<Core::Ptr<GameObject>>& GetSegmentDisplays() const { return segmentDisplays; }
+    [[nodiscard]] const std::vector<Core::Ptr<GameObject>>& GetCircleDisplays() const { return circleDisplays; }
+    [[nodiscard]] std::int32_t GetShownSegmentCount() const { return shownSegmentCount; }
+    [[nodiscard]] std::int32_t GetShownCircleCount() const { return shownCircleCount; }
+    // The outline's edges: top, right, bottom, left; null while not shown.
+    static constexpr std::size_t OutlineEdges = 4;
+    [[nodiscard]] GameObject* GetOutline(std::size_t edge) const
+    {
+        return edge < OutlineEdges ? outline[edge].Get() : nullptr;
+    }
+
 private:
     void AttachSprite(Engine::Sprite* engineSprite);
+    void UpdateCollisionDisplay();
+    void ShowSegments(const Collision2D::DynamicObject& object);
+    void ShowCircles(const Collision2D::DynamicObject& object);
+    void ShowBoundingRectangle(const Collision2D::DynamicObject& object);
+    // Adds a new display object to the sprite's layer just above the sprite.
+    void AddDisplay(GameObject* display, const Math::Color& color);
+    // Gives a loaded collision object its actor from the game's collision assets.
+    void RelinkCollisionActor();
 
     Core::Ptr<Engine::Sprite> sprite;
     std::int32_t collisionActorIndex = -1;
@@ -84,6 +123,7 @@ private:
     bool showBoundingRectangle = false;
     Math::Color collisionDataColor{0.0f, 0.0f, 0.0f, 1.0f};
     Math::Color boundingRectangleColor{0.0f, 0.0f, 0.0f, 1.0f};
+    Core::Ptr<GameObject> outline[OutlineEdges];
 
     // ---- Network synchronisation (Zantra_Sprite_Network.cpp) ----
     // The update carries, after the game-object part: the current animation's name, animation index and frame

@@ -2,7 +2,8 @@
 //
 //   zan_media <resource folder> <TrueType folder>
 //
-// writes Fonts/<Name>/<Name>.fbf and .png for every font of the game and Animations/TestSheet.png.
+// writes Fonts/<Name>/<Name>.fbf and .png for every font of the game, Animations/TestSheet.png and
+// Animations/SolidSheet.png.
 
 #include "tools/media/Media_BitmapFont.h"
 #include "tools/media/Media_SheetWriter.h"
@@ -39,6 +40,10 @@ int main(int argc, char** argv)
         }
     }
     if (!Media::WriteTestSheet(trueType + "/" + SheetLabelFont, resources + "/Animations", error)) {
+        std::fprintf(stderr, "zan_media: %s\n", error.c_str());
+        return 1;
+    }
+    if (!Media::WriteSolidSheet(resources + "/Animations", error)) {
         std::fprintf(stderr, "zan_media: %s\n", error.c_str());
         return 1;
     }

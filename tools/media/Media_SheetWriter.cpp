@@ -1,6 +1,7 @@
 #include "tools/media/Media_SheetWriter.h"
 
 #include "tools/media/Media_Image.h"
+#include "tools/media/Media_SolidSheetLayout.h"
 #include "tools/media/Media_TestSheetLayout.h"
 #include "tools/media/Media_TrueType.h"
 
@@ -49,6 +50,25 @@ bool WriteTestSheet(const std::string& labelFontFile, const std::string& outputF
         const int top = (frame / Columns) * CellPixels;
         image.FillRect(left, top, CellPixels, CellPixels, Rgba{c.r, c.g, c.b, 255});
         DrawLabel(image, font, frame, left + CellPixels / 2, top + CellPixels / 2);
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(outputFolder, ignored);
+    const std::string path = outputFolder + "/" + FileName;
+    if (!image.WritePng(path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool WriteSolidSheet(const std::string& outputFolder, std::string& error)
+{
+    using namespace SolidSheet;
+    Image image(Columns * CellPixels, Rows * CellPixels, Rgba{0, 0, 0, 255});
+    for (int frame = 0; frame < FrameCount; ++frame) {
+        const CellColour c = Colours[frame];
+        image.FillRect((frame % Columns) * CellPixels, (frame / Columns) * CellPixels, CellPixels, CellPixels,
+                       Rgba{c.r, c.g, c.b, 255});
     }
     std::error_code ignored;
     std::filesystem::create_directories(outputFolder, ignored);
