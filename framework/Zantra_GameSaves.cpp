@@ -106,23 +106,6 @@ bool IsPlainName(const Core::String& name)
     return PAL::IsSafeName(std::string_view(name.data(), name.size()));
 }
 
-// The bodies' callbacks carry the simulated motion to their owner objects.
-void OwnerFollowsBody(Physics2D::RigidBody* body, void* data)
-{
-    if (auto* owner = static_cast<GameObject*>(data)) {
-        owner->SetPosition(body->GetPosition());
-        owner->SetRotationAngle(body->GetOrientation());
-    }
-}
-
-void OwnerTakesCorrection(Physics2D::RigidBody* body, void* data)
-{
-    if (auto* owner = static_cast<GameObject*>(data)) {
-        owner->SetOldPosition(body->GetPosition());
-        owner->SetOldRotationAngle(body->GetOrientation());
-    }
-}
-
 void GatherObjects(const Level& level, std::vector<GameObject*>& objects)
 {
     for (std::uint32_t i = 0; i < level.GetLayersCount(); ++i) {
@@ -692,9 +675,8 @@ void Game::RelinkLoadedObjects()
             continue;
         auto owner = ownerOfBody.find(static_cast<std::uint32_t>(slot + 1));
         bodies[slot]->SetData(owner != ownerOfBody.end() ? owner->second : nullptr);
-        bodies[slot]->SetUpdateCallback(OwnerFollowsBody);
-        bodies[slot]->SetCorrectionCallback(OwnerTakesCorrection);
     }
+    GameObject::InstallRigidBodyCallbacks(bodies);
 }
 
 void Game::TearDownForLoad()
