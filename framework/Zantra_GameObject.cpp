@@ -10,6 +10,7 @@
 #include "math/Math_Vector3D.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_MassProperties.h"
+#include "script/Lua_LuaScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,7 @@ GameObject::GameObject(const GameObject& source)
         collisionId = collision->CloneObject(source.collisionId, position, this);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && source.physicsId != 0)
         physicsId = physics->CloneRigidBody(source.physicsId, this);
+    CopyScriptFrom(source);
 }
 
 GameObject::~GameObject()
@@ -78,6 +80,7 @@ GameObject::~GameObject()
     GameObject::ReleaseObject();
     // An object stored as released skips the release: the mount links must still not outlive it.
     DetachMounts();
+    ReleaseScript();
 }
 
 void GameObject::DetachMounts()
@@ -118,6 +121,9 @@ void GameObject::Destroy()
     if (destroyed || destroyRequested)
         return;
     destroyRequested = true;
+    // After the flag: a script whose "Destroy" destroys its object again ends there.
+    if (ScriptRuns())
+        script->Call("Destroy", 0, 0);
     if (layer != nullptr)
         layer->RemoveGameObject(this);
 }
@@ -149,6 +155,7 @@ void GameObject::ReleaseObject()
         physics->RemoveRigidBody(physicsId);
         physicsId = 0;
     }
+    ReleaseScript();
     released = true;
 }
 
@@ -381,6 +388,7 @@ void GameObject::Save(Core::File& file)
     file << scriptFile;
     file.WriteBool(scriptIsClone);
     file.WriteBool(scriptLoaded);
+    SaveScriptData(file);
 }
 
 bool GameObject::Load(Core::File& file)
@@ -452,7 +460,9 @@ bool GameObject::Load(Core::File& file)
     file >> scriptFile;
     scriptIsClone = ReadFlag(file);
     scriptLoaded = ReadFlag(file);
-    return !file.HasFailed();
+    if (file.HasFailed())
+        return false;
+    return LoadScriptData(file);
 }
 
 }  // namespace Zantra

@@ -49,6 +49,7 @@ Level::Level() = default;
 Level::~Level()
 {
     Unload();
+    ReleaseScript();  // a level stored as unloaded skips the unload
 }
 
 const char* Level::GetTypeName() const
@@ -180,6 +181,7 @@ void Level::Unload()
     viewports.clear();
     if (Engine::SceneGraph* scene = Scene())
         scene->RemoveAllChildren();
+    ReleaseScript();
     unloaded = true;
 }
 
@@ -199,7 +201,8 @@ void Level::Save(Core::File& file)
     file.WriteObject(nullptr);  // the jukebox
     file.WriteBool(unloaded);
     file.WriteBool(clearBackBuffer);
-    file << Core::String();  // no level script runs
+    file << (script != nullptr ? scriptFile : Core::String());
+    SaveScriptData(file);
 }
 
 bool Level::Load(Core::File& file)
@@ -234,7 +237,7 @@ bool Level::Load(Core::File& file)
     unloaded = readUnloaded != 0;
     clearBackBuffer = readClear != 0;
     scriptFile = readScript;
-    return true;
+    return LoadScriptData(file);
 }
 
 }  // namespace Zantra
