@@ -148,6 +148,28 @@ function Log() return log end
     EXPECT_TRUE(Contains(Eval(Driver(), "return obj:ObjectFunction('Log', 1)"), "destroyed"));
 }
 
+TEST_F(ScriptAttachment, ScriptsCallingEachOtherInARingEndWithAnError)
+{
+    const std::string file = WriteGameScript("ring.lua", R"(
+function Ping(depth)
+    local deeper = next:ObjectFunction("Ping", 1, depth + 1)
+    return deeper or depth
+end
+)");
+    Core::Ptr<Zantra::GameObject> ring[3] = {new Zantra::GameObject(), new Zantra::GameObject(),
+                                             new Zantra::GameObject()};
+    for (int i = 0; i < 3; ++i) {
+        ring[i]->SetScriptFile(file.c_str());
+        ring[i]->LoadScript(false);
+    }
+    for (int i = 0; i < 3; ++i)
+        ring[i]->GetLuaScript()->SetGlobalObject("next", *ring[(i + 1) % 3]);
+    SetGlobal("first", *ring[0]);
+    const std::string depth = Eval(Driver(), "return first:ObjectFunction('Ping', 1, 1)");
+    ASSERT_FALSE(Contains(depth, "error")) << depth;
+    EXPECT_LE(std::stoi(depth), 100);
+}
+
 TEST_F(ScriptAttachment, ManagedObjectsGoWithTheirOwnerAndCannotFormACycle)
 {
     Core::Ptr<Zantra::GameObject> owner = new Zantra::GameObject();
