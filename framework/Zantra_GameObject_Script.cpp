@@ -87,6 +87,31 @@ void GameObject::StartClonedScript(const GameObject& source)
     script->RunCopy(*source.script);
 }
 
+void GameObject::CallCloneHook(GameObject& source)
+{
+    if (!scriptEnabled || !scriptIsClone || script == nullptr)
+        return;
+    struct Argument {
+        GameObject* source;
+        int reference;
+    } argument{&source, LUA_NOREF};
+    // Made inside a protected call (pushing allocates) and anchored until the hook takes it.
+    const auto make = [](lua_State* state) -> int {
+        auto* made = static_cast<Argument*>(lua_touserdata(state, 1));
+        made->source->PushToLua(state);
+        made->reference = luaL_ref(state, LUA_REGISTRYINDEX);
+        return 0;
+    };
+    lua_State* thread = script->GetThread();
+    if (lua_cpcall(thread, make, &argument) != 0) {
+        lua_pop(thread, 1);
+        return;
+    }
+    lua_rawgeti(thread, LUA_REGISTRYINDEX, argument.reference);
+    luaL_unref(thread, LUA_REGISTRYINDEX, argument.reference);
+    script->Call("OnClone", 1, 0);
+}
+
 bool GameObject::Manages(const Core::Object* object, int depth) const
 {
     if (depth > MaxManagedDepth)

@@ -214,6 +214,13 @@ function Info() return self:GetName(), self:GetID(), constructed, part ~= nil en
     EXPECT_EQ(Eval(Driver(), "return hero:ObjectFunction('Info', 3)"),
               "'hero', " + Eval(Driver(), "return hero:GetID()") + ", 1");
 
+    // "OnClone" runs before the copy's chunk: only one of the shared globals is found. One that clones again
+    // ends at the nesting bound.
+    EXPECT_EQ(Eval(Driver(), "_G.OnClone = function(source) cloned = source:GetName() .. ' ' .. tostring(clones) "
+                             "clones = (clones or 0) + 1; source:Clone() end; "
+                             "hero:Clone(); _G.OnClone = nil; return clones > 1, clones < 100, cloned ~= nil"),
+              "true, true, true");
+
     // A copy no layer took is freed once the script lets go of it.
     const int32_t live = Core::Object::GetLiveCount();
     EXPECT_EQ(Eval(Driver(), "copy = nil; collectgarbage(); collectgarbage()"), "");
