@@ -93,6 +93,10 @@ function Update(dt) count = count + dt; if count > 3 then self:SetPositionX(coun
 function Save() end
 function Load() end
 function Poke(a, b) return a, b, self end
+function Relay(target, ...) if target then return target:ObjectFunction("Relay", 1, ...) end end
+function Spin() while true do end end
+function Hog() local t = {} while true do t[#t + 1] = { t } end end
+function Twin() local copy = self:Clone(); return copy end
 )";
 
 const char* const LevelScript = R"(
@@ -109,7 +113,7 @@ function Objects() return self:GetGameObjects() end
 // The values calls draw their arguments from; the last index of the pool stands for nil.
 const char* const PoolSetUp = R"(
 pool = { g0, g1, g2, g3, g4, s0, s1, s2, level, layer, dead, 0, -1, 1.5, 1e300, 0/0, 2^31, "", "1", "x",
-         "fuzz_object.lua", "fuzz_broken.lua", "../fuzz_object.lua", "Poke", true, false, { X = 1, Y = 2 }, {},
+         "fuzz_object.lua", "fuzz_broken.lua", "../fuzz_object.lua", "Poke", "Relay", "Spin", "Hog", "Twin", true, false, { X = 1, Y = 2 }, {},
          { R = 1, G = 0, B = 0, A = 1 }, { X = "a" }, CreatePoint(), CreateColor(), function() end,
          coroutine.create(function() end) }
 )";
