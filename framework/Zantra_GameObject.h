@@ -138,7 +138,9 @@ public:
     // scripts folder with the global "self" naming the object; a file another script already compiled runs
     // from that script's bytecode. The hooks "OnStart", "OnEnd", "Update", "Save" and "Load" run only while
     // scripts are enabled; "Destroy" and the functions called through "ObjectFunction" need only a running
-    // script. Managed objects, handed over by the script, are held until the object is released.
+    // script. Managed objects, handed over by the script, are held until the object is released. The stored
+    // form ends, while scripts are enabled and the script runs, with each managed object's data and then what
+    // the script's "Save" writes; loading runs the script again (with "Constructor") before reading them.
     Core::Object* GetScript() override;
     [[nodiscard]] LuaScript* GetLuaScript() const { return script; }
     void SetScriptFile(const Core::String& file) { scriptFile = file; }

@@ -74,7 +74,9 @@ public:
     void Unload();
 
     // The level script (Zantra_Level_Script.cpp): the file scriptFile of the scripts folder, run with the
-    // global "self" naming the level. Managed objects, handed over by the script, are held until Unload.
+    // global "self" naming the level. Managed objects, handed over by the script, are held until Unload. The
+    // stored form ends, while the script runs, with each managed object's data and what the script's "Save"
+    // writes; loading runs the script again before reading them.
     int PushToLua(lua_State* state) override;
     Core::Object* GetScript() override;
     [[nodiscard]] LuaScript* GetLuaScript() const { return script; }
