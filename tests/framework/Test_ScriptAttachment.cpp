@@ -283,6 +283,15 @@ function Log() return log end
     level->OnEnd();
     EXPECT_EQ(Eval(Driver(), "return level:ObjectFunction('Log', 1)"), "'constructor cave;start;update 0.25;end;'");
 
+    // A stored level runs its script again when it is read, then the script's "Load".
+    Core::Ptr<Core::Object> copy = FrameworkTest::Unstream(FrameworkTest::Stream(level.Get()));
+    auto* loaded = dynamic_cast<Zantra::Level*>(copy.Get());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetLuaScript(), nullptr);
+    SetGlobal("loaded", *loaded);
+    EXPECT_EQ(Eval(Driver(), "return loaded:ObjectFunction('Log', 1)"), "'constructor cave;'");
+    loaded->Unload();
+
     level->Unload();
     EXPECT_EQ(level->GetLuaScript(), nullptr);
     EXPECT_EQ(Eval(Driver(), "return level:ObjectFunction('Log', 1)"), "");
