@@ -3,13 +3,17 @@
 
 #include "core/Core_Ptr.h"
 #include "core/Core_ScriptArguments.h"
+#include "framework/Zantra_GameObject.h"
 #include "input/Internal_Keyboard.h"
+#include "platform/PAL_Paths.h"
 #include "script/Lua_LuaScript.h"
 #include "script/Lua_ScriptEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -86,6 +90,53 @@ void BM_LuaCallsKeyboardMethod(benchmark::State& state)
     RunLoop(state, "function Loop(n) local k = kb for i = 1, n do k:IsPressed(53) end end");
 }
 BENCHMARK(BM_LuaCallsKeyboardMethod)->Arg(1000000);
+
+// The framework's own path: 1,000 game objects sharing one script file (compiled once), each frame every
+// object's Update reaching its script's "Update".
+void BM_GameObjectHookPerFrame(benchmark::State& state)
+{
+    const std::filesystem::path folder = std::filesystem::path(PAL::GetExecutableDirectory()) / "Resources/Scripts";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "bench_hook.lua", std::ios::binary | std::ios::trunc)
+        << "age = 0; function Update(dt) age = age + dt end";
+    ScriptEngine::Open();
+    std::vector<Core::Ptr<Zantra::GameObject>> objects;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        objects.emplace_back(new Zantra::GameObject());
+        objects.back()->SetScriptFile("bench_hook.lua");
+        objects.back()->SetScriptEnabled(true);
+        objects.back()->LoadScript(false);
+    }
+    for (auto _ : state) {
+        for (const Core::Ptr<Zantra::GameObject>& object : objects)
+            object->Update(1.0f / 60.0f);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    objects.clear();
+    ScriptEngine::Close();
+}
+BENCHMARK(BM_GameObjectHookPerFrame)->Arg(1000);
+
+// A game-object method called from Lua: the dispatcher resolves the handle, checks the class and reads the
+// argument before the member runs.
+void BM_LuaCallsGameObjectMethod(benchmark::State& state)
+{
+    ScriptEngine::Open();
+    Core::Ptr<Zantra::GameObject> object = new Zantra::GameObject();
+    LuaScript* script = LuaScript::Create();
+    script->SetGlobalObject("obj", *object);
+    Define(*script, "function Loop(n) local o = obj for i = 1, n do o:SetZOrder(i) end end");
+    lua_State* thread = script->GetThread();
+    const int64_t calls = state.range(0);
+    for (auto _ : state) {
+        lua_getglobal(thread, "Loop");
+        lua_pushinteger(thread, calls);
+        benchmark::DoNotOptimize(Core::ScriptProtectedCall(thread, 1, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * calls);
+    ScriptEngine::Close();
+}
+BENCHMARK(BM_LuaCallsGameObjectMethod)->Arg(1000000);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "math/Math_Vector3D.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_MassProperties.h"
+#include "script/Lua_LuaScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,7 @@ GameObject::GameObject(const GameObject& source)
         collisionId = collision->CloneObject(source.collisionId, position, this);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && source.physicsId != 0)
         physicsId = physics->CloneRigidBody(source.physicsId, this);
+    CopyScriptFrom(source);
 }
 
 GameObject::~GameObject()
@@ -79,6 +81,7 @@ GameObject::~GameObject()
     GameObject::ReleaseObject();
     // An object stored as released skips the release: the mount links must still not outlive it.
     DetachMounts();
+    ReleaseScript();
 }
 
 void GameObject::DetachMounts()
@@ -119,6 +122,9 @@ void GameObject::Destroy()
     if (destroyed || destroyRequested)
         return;
     destroyRequested = true;
+    // After the flag: a script whose "Destroy" destroys its object again ends there.
+    if (ScriptRuns())
+        script->Call("Destroy", 0, 0);
     if (layer != nullptr)
         layer->RemoveGameObject(this);
 }
@@ -154,6 +160,7 @@ void GameObject::ReleaseObject()
         physics->RemoveRigidBody(physicsId);
         physicsId = 0;
     }
+    ReleaseScript();
     released = true;
 }
 
@@ -386,6 +393,7 @@ void GameObject::Save(Core::File& file)
     file << scriptFile;
     file.WriteBool(scriptIsClone);
     file.WriteBool(scriptLoaded);
+    SaveScriptData(file);
 }
 
 bool GameObject::Load(Core::File& file)
@@ -457,7 +465,9 @@ bool GameObject::Load(Core::File& file)
     file >> scriptFile;
     scriptIsClone = ReadFlag(file);
     scriptLoaded = ReadFlag(file);
-    return !file.HasFailed();
+    if (file.HasFailed())
+        return false;
+    return LoadScriptData(file);
 }
 
 }  // namespace Zantra

@@ -43,6 +43,7 @@ class Force;
 class MassProperties;
 class RigidBody;
 }  // namespace Physics2D
+class LuaScript;
 
 namespace Zantra {
 
@@ -75,12 +76,12 @@ public:
 
     // Asks the owning layer to remove the object at its next update; only the first call does anything.
     virtual void Destroy();
-    virtual void OnStart() {}
-    virtual void OnEnd() {}
+    virtual void OnStart();
+    virtual void OnEnd();
     // The per-frame operation the layer calls: lifetime, then Update and ApplyColor.
     virtual void PreUpdate(float dt);
-    // The object's own per-frame logic.
-    virtual void Update(float) {}
+    // The object's own per-frame logic; here the script's "Update".
+    virtual void Update(float dt);
     // Detaches the object from its layer, mounts, collision object and rigid body; runs once.
     virtual void ReleaseObject();
     virtual void PostUpdate(float) {}
@@ -203,6 +204,46 @@ public:
     // level, geometric ones in this object's layer); unknown ids link nothing. False when the stream holds
     // fewer ids than the contacts.
     bool LoadCollisionPartners(Core::File& file, const Level* level);
+    // Script attachment (Zantra_GameObject_Script.cpp). The object's script runs the file scriptFile of the
+    // scripts folder with the global "self" naming the object; a file another script already compiled runs
+    // from that script's bytecode. The hooks "OnStart", "OnEnd", "Update", "Save" and "Load" run only while
+    // scripts are enabled; "Destroy" and the functions called through "ObjectFunction" need only a running
+    // script. Managed objects, handed over by the script, are held until the object is released. The stored
+    // form ends, while scripts are enabled and the script runs, with each managed object's data and then what
+    // the script's "Save" writes; loading runs the script again (with "Constructor") before reading them.
+    Core::Object* GetScript() override;
+    [[nodiscard]] LuaScript* GetLuaScript() const { return script; }
+    void SetScriptFile(const Core::String& file) { scriptFile = file; }
+    [[nodiscard]] const Core::String& GetScriptFile() const { return scriptFile; }
+    void SetScriptEnabled(bool enabled) { scriptEnabled = enabled; }
+    [[nodiscard]] bool IsScriptEnabled() const { return scriptEnabled; }
+    [[nodiscard]] bool IsScriptLoaded() const { return scriptLoaded; }
+    [[nodiscard]] bool IsScriptClone() const { return scriptIsClone; }
+    // Makes the script when there is none, sets "self", runs the file (a name that would leave the scripts
+    // folder runs nothing) and, unless skipConstructor, calls "Constructor".
+    void LoadScript(bool skipConstructor);
+    // Refused for null, this object, a level or layer, and an object that manages this one at any depth.
+    bool AddManagedObject(Core::Object* object, const Core::String& managedName);
+    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managedObjects.size(); }
+    [[nodiscard]] Core::Object* GetManagedObject(std::size_t index) const;
+    // Starts the script a copy got from source (Clone): "self" is the copy, the chunk a copy of source's
+    // script; "Constructor" is not called.
+    void StartClonedScript(const GameObject& source);
+    // For a copy whose script came from source's: calls the script's "OnClone" with source. The copy's chunk
+    // has not run yet, so only an "OnClone" of the shared globals is found.
+    void CallCloneHook(GameObject& source);
+
+private:
+    [[nodiscard]] bool ScriptRuns() const;
+    [[nodiscard]] bool Manages(const Core::Object* object, int depth) const;
+    void CopyScriptFrom(const GameObject& source);
+    void ReleaseScript();
+    void SaveScriptData(Core::File& file);
+    [[nodiscard]] bool LoadScriptData(Core::File& file);
+
+    LuaScript* script = nullptr;  // owned: ended with LuaScript::Remove
+    std::vector<Core::Ptr<Core::Object>> managedObjects;
+    std::vector<Core::String> managedNames;
 
 private:
     void DetachMounts();

@@ -1,13 +1,202 @@
-// The game object's script rows, and the "GameObject" table.
+// The game object's script side: attaching the script, its hooks, the managed objects, and the object's rows
+// for scripts with the "GameObject" table.
 
 #include "framework/Zantra_GameObject_Script.h"
 
-#include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_ScriptRows.h"
-
+#include "collision/Collision_Engine.h"
+#include "core/Core_File.h"
 #include "core/Core_ScriptUserdata.h"
+#include "framework/Zantra_Game.h"
+#include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_Layer.h"
+#include "framework/Zantra_Level.h"
+#include "framework/Zantra_ScriptRows.h"
+#include "math/Math_ScriptValues.h"
+#include "script/Lua_LuaScript.h"
 
 #include <lua.hpp>
+
+#include <cstdio>
+
+namespace Zantra {
+
+namespace {
+
+// Deepest chain of managed objects searched for a cycle; a deeper chain is refused as if it were one.
+constexpr int MaxManagedDepth = 64;
+
+}  // namespace
+
+Core::Object* GameObject::GetScript()
+{
+    return script;
+}
+
+bool GameObject::ScriptRuns() const
+{
+    return script != nullptr && !script->IsNotRunning();
+}
+
+void GameObject::OnStart()
+{
+    if (scriptEnabled && ScriptRuns())
+        script->Call("OnStart", 0, 0);
+}
+
+void GameObject::OnEnd()
+{
+    if (scriptEnabled && ScriptRuns())
+        script->Call("OnEnd", 0, 0);
+}
+
+void GameObject::Update(float dt)
+{
+    if (!scriptEnabled || !ScriptRuns())
+        return;
+    lua_pushnumber(script->GetThread(), static_cast<lua_Number>(dt));
+    script->Call("Update", 1, 0);
+}
+
+void GameObject::LoadScript(bool skipConstructor)
+{
+    Core::String path;
+    if (!LuaScript::MakeScriptPath(scriptFile.c_str(), path)) {
+        std::fprintf(stderr, "Script refused: \"%s\" is not a file of the scripts folder\n", scriptFile.c_str());
+        return;
+    }
+    if (script == nullptr)
+        script = LuaScript::Create();
+    if (script == nullptr)
+        return;
+    LuaScript* templateScript = LuaScript::FindByPath(path);
+    script->SetGlobalObject("self", *this);
+    if (templateScript != nullptr)
+        script->RunCopy(*templateScript);
+    else
+        script->Run(path.c_str());
+    scriptLoaded = true;
+    if (!skipConstructor)
+        script->Call("Constructor", 0, 0);
+}
+
+void GameObject::StartClonedScript(const GameObject& source)
+{
+    if (script == nullptr || source.script == nullptr)
+        return;
+    script->SetGlobalObject("self", *this);
+    script->RunCopy(*source.script);
+}
+
+void GameObject::CallCloneHook(GameObject& source)
+{
+    if (!scriptEnabled || !scriptIsClone || script == nullptr)
+        return;
+    struct Argument {
+        GameObject* source;
+        int reference;
+    } argument{&source, LUA_NOREF};
+    // Made inside a protected call (pushing allocates) and anchored until the hook takes it.
+    const auto make = [](lua_State* state) -> int {
+        auto* made = static_cast<Argument*>(lua_touserdata(state, 1));
+        made->source->PushToLua(state);
+        made->reference = luaL_ref(state, LUA_REGISTRYINDEX);
+        return 0;
+    };
+    lua_State* thread = script->GetThread();
+    if (lua_cpcall(thread, make, &argument) != 0) {
+        lua_pop(thread, 1);
+        return;
+    }
+    lua_rawgeti(thread, LUA_REGISTRYINDEX, argument.reference);
+    luaL_unref(thread, LUA_REGISTRYINDEX, argument.reference);
+    script->Call("OnClone", 1, 0);
+}
+
+bool GameObject::Manages(const Core::Object* object, int depth) const
+{
+    if (depth > MaxManagedDepth)
+        return true;
+    for (const Core::Ptr<Core::Object>& managed : managedObjects) {
+        if (managed.Get() == object)
+            return true;
+        const auto* managedObject = dynamic_cast<const GameObject*>(managed.Get());
+        if (managedObject != nullptr && managedObject->Manages(object, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+bool GameObject::AddManagedObject(Core::Object* object, const Core::String& managedName)
+{
+    // A managed object goes with this one: one that holds this object (a level, a layer, the game, or an
+    // object managing it) would keep both alive for ever.
+    if (object == nullptr || object == this || dynamic_cast<Level*>(object) != nullptr ||
+        dynamic_cast<Layer*>(object) != nullptr || dynamic_cast<Game*>(object) != nullptr)
+        return false;
+    if (const auto* managedObject = dynamic_cast<const GameObject*>(object);
+        managedObject != nullptr && managedObject->Manages(this, 0))
+        return false;
+    managedObjects.emplace_back(object);
+    managedNames.push_back(managedName);
+    return true;
+}
+
+Core::Object* GameObject::GetManagedObject(std::size_t index) const
+{
+    return index < managedObjects.size() ? managedObjects[index].Get() : nullptr;
+}
+
+void GameObject::CopyScriptFrom(const GameObject& source)
+{
+    if (!source.scriptEnabled || source.script == nullptr)
+        return;
+    scriptIsClone = true;
+    script = LuaScript::Create();
+    if (script == nullptr)
+        return;
+    for (std::size_t i = 0; i < source.managedObjects.size(); ++i) {
+        Core::Object* copy = source.managedObjects[i]->Clone();
+        managedNames.push_back(source.managedNames[i]);
+        managedObjects.emplace_back(copy);
+        if (copy != nullptr)
+            script->SetGlobalObject(source.managedNames[i].c_str(), *copy);
+    }
+}
+
+void GameObject::ReleaseScript()
+{
+    LuaScript::Remove(script);
+    script = nullptr;
+    // References are dropped, not objects deleted: a managed object may be held elsewhere too.
+    managedObjects.clear();
+    managedNames.clear();
+}
+
+void GameObject::SaveScriptData(Core::File& file)
+{
+    if (!scriptEnabled || !scriptLoaded || !ScriptRuns())
+        return;
+    for (const Core::Ptr<Core::Object>& managed : managedObjects)
+        managed->Save(file);
+    script->Call("Save", 0, 0);
+}
+
+bool GameObject::LoadScriptData(Core::File& file)
+{
+    if (!scriptEnabled || scriptFile.empty() || !scriptLoaded)
+        return true;
+    LoadScript(false);
+    if (!ScriptRuns())
+        return true;
+    for (const Core::Ptr<Core::Object>& managed : managedObjects) {
+        if (!managed->Load(file) || file.HasFailed())
+            return false;
+    }
+    script->Call("Load", 0, 0);
+    return !file.HasFailed();
+}
+
+}  // namespace Zantra
 
 namespace {
 
@@ -16,6 +205,68 @@ namespace Rows = Zantra::ScriptRows;
 
 template <int (*Function)(lua_State*, GameObject&)>
 constexpr Core::ScriptOperation Row = Rows::Row<GameObject, Function>;
+
+int ReadNumberOrRaise(lua_State* state, int index, float& value)
+{
+    return Core::ReadScriptNumber(state, index, value) ? 0 : Core::ScriptTypeError(state, index, "number");
+}
+
+int ObjectFunction(lua_State* state, GameObject& object)
+{
+    return LuaScript::ObjectFunction(state, object.GetLuaScript());
+}
+
+int AddManagedObject(lua_State* state, GameObject& object)
+{
+    if (Core::ScriptArgumentCount(state) < 2)
+        return 0;
+    Core::Object* managed = nullptr;
+    if (const int read = Rows::ReadObject(state, 1, managed); read != 1)
+        return read;
+    Core::String managedName;
+    if (!Rows::ReadText(state, 2, managedName))
+        return Core::ScriptTypeError(state, 2, "string");
+    object.AddManagedObject(managed, managedName);
+    return 0;
+}
+
+int Mount(lua_State* state, GameObject& object)
+{
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    GameObject* child = nullptr;
+    if (const int read = Rows::ReadObject(state, 1, child); read != 1)
+        return read;
+    object.Mount(child);
+    return 0;
+}
+
+int UnMount(lua_State* state, GameObject& object)
+{
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    GameObject* child = nullptr;
+    if (const int read = Rows::ReadObject(state, 1, child); read != 1)
+        return read;
+    object.UnMount(child);
+    return 0;
+}
+
+// The mounted object with the metatable "GameObject" whatever its class; nil for an index off the list.
+int GetMount(lua_State* state, GameObject& object)
+{
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    int32_t index = 0;
+    if (!Core::ReadScriptInteger(state, 1, index))
+        return Core::ScriptTypeError(state, 1, "number");
+    const std::vector<GameObject*>& mounts = object.GetMounts();
+    if (index < 0 || static_cast<std::size_t>(index) >= mounts.size()) {
+        lua_pushnil(state);
+        return 1;
+    }
+    return Core::PushHandle(state, mounts[static_cast<std::size_t>(index)], "GameObject");
+}
 
 int GetMountsCount(lua_State* state, GameObject& object)
 {
@@ -29,10 +280,272 @@ int IsMounted(lua_State* state, GameObject& object)
     return 1;
 }
 
-// The rows every game-object table carries.
+int GetMountSupport(lua_State* state, GameObject& object)
+{
+    GameObject* support = object.GetMountSupport();
+    if (support == nullptr) {
+        lua_pushnil(state);
+        return 1;
+    }
+    return support->PushToLua(state);
+}
+
+// The layer as "Layer"; nil when the object is in none.
+int GetLayer(lua_State* state, GameObject& object)
+{
+    return Core::PushHandle(state, object.GetLayer(), "Layer");
+}
+
+// One table (its "X" and "Y") or two numbers; a lone number does nothing.
+template <void (GameObject::*Set)(const Math::Vector2D&)>
+int SetPoint(lua_State* state, GameObject& object)
+{
+    const int count = Core::ScriptArgumentCount(state);
+    if (count < 1)
+        return 0;
+    Math::Vector2D point;
+    if (lua_istable(state, 1)) {
+        if (!Math::ReadPointArgument(state, 1, 1, point))
+            return Core::ScriptRaise;
+    } else {
+        if (count < 2)
+            return 0;
+        if (const int raised = ReadNumberOrRaise(state, 1, point.x); raised != 0)
+            return raised;
+        if (const int raised = ReadNumberOrRaise(state, 2, point.y); raised != 0)
+            return raised;
+    }
+    (object.*Set)(point);
+    return 0;
+}
+
+// Argument 1 must be a table; the fields come from the last argument passed.
+bool ReadPointFromLast(lua_State* state, Math::Vector2D& point, int& result)
+{
+    result = 0;
+    const int count = Core::ScriptArgumentCount(state);
+    if (count < 1 || !lua_istable(state, 1))
+        return false;
+    if (!Math::ReadPointArgument(state, count, count, point)) {
+        result = Core::ScriptRaise;
+        return false;
+    }
+    return true;
+}
+
+int GetPosition(lua_State* state, GameObject& object)
+{
+    Math::PushScriptPoint(state, object.GetPosition());
+    return 1;
+}
+
+int SetDirection(lua_State* state, GameObject& object)
+{
+    Math::Vector2D direction;
+    int result = 0;
+    if (ReadPointFromLast(state, direction, result))
+        object.SetDirection(direction.x, direction.y);
+    return result;
+}
+
+int GetDirection(lua_State* state, GameObject& object)
+{
+    Math::PushScriptVector(state, object.GetDirection());
+    return 1;
+}
+
+int GetDirectionX(lua_State* state, GameObject& object)
+{
+    lua_pushnumber(state, static_cast<lua_Number>(object.GetDirection().x));
+    return 1;
+}
+
+int GetDirectionY(lua_State* state, GameObject& object)
+{
+    lua_pushnumber(state, static_cast<lua_Number>(object.GetDirection().y));
+    return 1;
+}
+
+// Both numbers or nothing.
+int SetScale(lua_State* state, GameObject& object)
+{
+    if (Core::ScriptArgumentCount(state) < 2)
+        return 0;
+    float x = 0.0f, y = 0.0f;
+    if (const int raised = ReadNumberOrRaise(state, 1, x); raised != 0)
+        return raised;
+    if (const int raised = ReadNumberOrRaise(state, 2, y); raised != 0)
+        return raised;
+    object.SetScale(x, y);
+    return 0;
+}
+
+void SetScaleX(GameObject& object, float x)
+{
+    object.SetScale(x, object.GetScaleY());
+}
+
+void SetScaleY(GameObject& object, float y)
+{
+    object.SetScale(object.GetScaleX(), y);
+}
+
+void SetCenterX(GameObject& object, float x)
+{
+    object.SetCenter(Math::Vector2D(x, object.GetCenter().y));
+}
+
+void SetCenterY(GameObject& object, float y)
+{
+    object.SetCenter(Math::Vector2D(object.GetCenter().x, y));
+}
+
+void SetModulationR(GameObject& object, float value)
+{
+    Math::Color color = object.GetModulationColor();
+    color.r = value;
+    object.SetModulationColor(color);
+}
+
+void SetModulationG(GameObject& object, float value)
+{
+    Math::Color color = object.GetModulationColor();
+    color.g = value;
+    object.SetModulationColor(color);
+}
+
+void SetModulationB(GameObject& object, float value)
+{
+    Math::Color color = object.GetModulationColor();
+    color.b = value;
+    object.SetModulationColor(color);
+}
+
+// A setter of one number through a free function.
+template <void (*Set)(GameObject&, float)>
+int SetWith(lua_State* state, GameObject& object)
+{
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    float value = 0.0f;
+    if (const int raised = ReadNumberOrRaise(state, 1, value); raised != 0)
+        return raised;
+    Set(object, value);
+    return 0;
+}
+
+int GetScale(lua_State* state, GameObject& object)
+{
+    Math::PushScriptVector(state, Math::Vector2D(object.GetScaleX(), object.GetScaleY()));
+    return 1;
+}
+
+int SetCenter(lua_State* state, GameObject& object)
+{
+    Math::Vector2D center;
+    int result = 0;
+    if (ReadPointFromLast(state, center, result))
+        object.SetCenter(center);
+    return result;
+}
+
+int GetCenter(lua_State* state, GameObject& object)
+{
+    Math::PushScriptPoint(state, object.GetCenter());
+    return 1;
+}
+
+int GetCenterX(lua_State* state, GameObject& object)
+{
+    lua_pushnumber(state, static_cast<lua_Number>(object.GetCenter().x));
+    return 1;
+}
+
+int GetCenterY(lua_State* state, GameObject& object)
+{
+    lua_pushnumber(state, static_cast<lua_Number>(object.GetCenter().y));
+    return 1;
+}
+
+int SetModulationColor(lua_State* state, GameObject& object)
+{
+    const int count = Core::ScriptArgumentCount(state);
+    if (count < 1 || !lua_istable(state, 1))
+        return 0;
+    Math::Color color;
+    if (!Math::ReadColorArgument(state, count, count, color))
+        return Core::ScriptRaise;
+    object.SetModulationColor(color);
+    return 0;
+}
+
+int GetModulationColor(lua_State* state, GameObject& object)
+{
+    Math::PushScriptColor(state, object.GetModulationColor());
+    return 1;
+}
+
+template <float Math::Color::*Component>
+int GetModulation(lua_State* state, GameObject& object)
+{
+    lua_pushnumber(state, static_cast<lua_Number>(object.GetModulationColor().*Component));
+    return 1;
+}
+
+int GetCollisionId(lua_State* state, GameObject& object)
+{
+    lua_pushnumber(state, static_cast<lua_Number>(object.GetCollisionId()));
+    return 1;
+}
+
+int GetPhysicsId(lua_State* state, GameObject& object)
+{
+    lua_pushnumber(state, static_cast<lua_Number>(object.GetPhysicsId()));
+    return 1;
+}
+
+// The collision object goes, and the id with it: the engine gives the freed entry to the next object added.
+int RemoveCollision(lua_State*, GameObject& object)
+{
+    Zantra::Game* game = Zantra::Game::GetGame();
+    if (game == nullptr || game->GetCollisionEngine() == nullptr)
+        return 0;
+    std::uint32_t id = object.GetCollisionId();
+    game->GetCollisionEngine()->RemoveObject(id);
+    object.SetCollisionId(id);
+    return 0;
+}
+
+int SetScript(lua_State* state, GameObject& object)
+{
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    Core::String file;
+    if (!Rows::ReadText(state, 1, file))
+        return Core::ScriptTypeError(state, 1, "string");
+    object.SetScriptFile(file);
+    return 0;
+}
+
+int RunScript(lua_State*, GameObject& object)
+{
+    object.LoadScript(false);
+    return 0;
+}
+
+// The rows every game-object table carries. Left to the collision and physics bridge and to network
+// synchronisation, which add them beside these: the collision and physics rows, the collided-object queries,
+// "GetNetworkKeyboard", "GetNetworkMouse" and "GetNetworkOwner".
 const Core::ScriptMethodRow commonRows[] = {
+    {"ObjectFunction", Row<ObjectFunction>},
+    {"AddManagedObject", Row<AddManagedObject>},
+    {"Mount", Row<Mount>},
+    {"GetMount", Row<GetMount>},
+    {"UnMount", Row<UnMount>},
     {"GetMountsCount", Row<GetMountsCount>},
     {"IsMounted", Row<IsMounted>},
+    {"GetMountSupport", Row<GetMountSupport>},
+    {"GetLayer", Row<GetLayer>},
     {"SetName", Row<Rows::SetName<GameObject, &GameObject::SetName>>},
     {"GetName", Row<Rows::GetName<GameObject, &GameObject::GetName>>},
     {"GetID", Row<Rows::GetNumber<GameObject, &GameObject::GetID>>},
@@ -44,20 +557,52 @@ const Core::ScriptMethodRow commonRows[] = {
     {"GetVisible", Row<Rows::GetFlag<GameObject, &GameObject::GetVisible>>},
     {"Destroy", Row<Rows::Action<GameObject, &GameObject::Destroy>>},
     {"IsDestroyed", Row<Rows::GetFlag<GameObject, &GameObject::IsDestroyed>>},
+    {"SetPosition", Row<SetPoint<&GameObject::SetPosition>>},
     {"SetPositionX", Row<Rows::SetNumber<GameObject, &GameObject::SetPositionX>>},
     {"SetPositionY", Row<Rows::SetNumber<GameObject, &GameObject::SetPositionY>>},
+    {"GetPosition", Row<GetPosition>},
     {"GetPositionX", Row<Rows::GetNumber<GameObject, &GameObject::GetPositionX>>},
     {"GetPositionY", Row<Rows::GetNumber<GameObject, &GameObject::GetPositionY>>},
+    {"SetOldPosition", Row<SetPoint<&GameObject::SetOldPosition>>},
     {"SetZOrder", Row<Rows::SetNumber<GameObject, &GameObject::SetZOrder>>},
     {"GetZOrder", Row<Rows::GetNumber<GameObject, &GameObject::GetZOrder>>},
     {"SetRotationAngle", Row<Rows::SetNumber<GameObject, &GameObject::SetRotationAngle>>},
     {"SetOldRotationAngle", Row<Rows::SetNumber<GameObject, &GameObject::SetOldRotationAngle>>},
     {"GetRotationAngle", Row<Rows::GetNumber<GameObject, &GameObject::GetRotationAngle>>},
+    {"SetDirection", Row<SetDirection>},
+    {"SetDirectionX", Row<Rows::SetNumber<GameObject, &GameObject::SetDirectionX>>},
+    {"SetDirectionY", Row<Rows::SetNumber<GameObject, &GameObject::SetDirectionY>>},
+    {"GetDirection", Row<GetDirection>},
+    {"GetDirectionX", Row<GetDirectionX>},
+    {"GetDirectionY", Row<GetDirectionY>},
+    {"SetScale", Row<SetScale>},
+    {"SetScaleX", Row<SetWith<SetScaleX>>},
+    {"SetScaleY", Row<SetWith<SetScaleY>>},
+    {"GetScale", Row<GetScale>},
     {"GetScaleX", Row<Rows::GetNumber<GameObject, &GameObject::GetScaleX>>},
     {"GetScaleY", Row<Rows::GetNumber<GameObject, &GameObject::GetScaleY>>},
+    {"SetCenter", Row<SetCenter>},
+    {"SetCenterX", Row<SetWith<SetCenterX>>},
+    {"SetCenterY", Row<SetWith<SetCenterY>>},
+    {"GetCenter", Row<GetCenter>},
+    {"GetCenterX", Row<GetCenterX>},
+    {"GetCenterY", Row<GetCenterY>},
+    {"SetModulationColor", Row<SetModulationColor>},
+    {"SetModulationR", Row<SetWith<SetModulationR>>},
+    {"SetModulationG", Row<SetWith<SetModulationG>>},
+    {"SetModulationB", Row<SetWith<SetModulationB>>},
+    {"GetModulationColor", Row<GetModulationColor>},
+    {"GetModulationR", Row<GetModulation<&Math::Color::r>>},
+    {"GetModulationG", Row<GetModulation<&Math::Color::g>>},
+    {"GetModulationB", Row<GetModulation<&Math::Color::b>>},
     {"SetOpacity", Row<Rows::SetNumber<GameObject, &GameObject::SetOpacity>>},
     {"GetOpacity", Row<Rows::GetNumber<GameObject, &GameObject::GetOpacity>>},
+    {"RemoveCollision", Row<RemoveCollision>},
+    {"GetCollisionId", Row<GetCollisionId>},
+    {"GetPhysicsId", Row<GetPhysicsId>},
     {"GetCollidedTileMap", Rows::Nothing},
+    {"SetScript", Row<SetScript>},
+    {"RunScript", Row<RunScript>},
 };
 
 constexpr Core::ScriptClassInfo gameObjectClass = Core::ScriptClassOf<GameObject>();
@@ -66,6 +611,10 @@ const Core::ScriptTable commonTable(Core::ScriptTableKind::Methods, nullptr, gam
 
 }  // namespace
 
+// "ChangeNetworkOwner" and the collision-data readers ("GetCollidedCircleData" and its kin) are rows of
+// "GameObject" (and the readers of "Sprite") but not of the other family tables; "SaveNetworkData" and
+// "LoadNetworkData" are rows of the family tables and "Sprite" but not of "GameObject". They come with network
+// synchronisation and the collision bridge.
 const Core::ScriptTable Zantra::GameObjectFamilyRows(Core::ScriptTableKind::Methods, nullptr, gameObjectClass,
                                                      commonTable);
 const Core::ScriptTable Zantra::SpriteInheritedRows(Core::ScriptTableKind::Methods, nullptr, gameObjectClass,

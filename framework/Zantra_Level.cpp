@@ -50,6 +50,7 @@ Level::Level() = default;
 Level::~Level()
 {
     Unload();
+    ReleaseScript();  // a level stored as unloaded skips the unload
 }
 
 const char* Level::GetTypeName() const
@@ -185,6 +186,7 @@ void Level::Unload()
     viewports.clear();
     if (Engine::SceneGraph* scene = Scene())
         scene->RemoveAllChildren();
+    ReleaseScript();
     unloaded = true;
 }
 
@@ -204,8 +206,9 @@ void Level::Save(Core::File& file)
     file.WriteObject(nullptr);  // the jukebox
     file.WriteBool(unloaded);
     file.WriteBool(clearBackBuffer);
-    file << Core::String();  // no level script runs
+    file << (script != nullptr ? scriptFile : Core::String());
     SaveCollisionPartners(file);
+    SaveScriptData(file);
 }
 
 bool Level::Load(Core::File& file)
@@ -240,7 +243,7 @@ bool Level::Load(Core::File& file)
     unloaded = readUnloaded != 0;
     clearBackBuffer = readClear != 0;
     scriptFile = readScript;
-    return LoadCollisionPartners(file);
+    return LoadCollisionPartners(file) && LoadScriptData(file);
 }
 
 // The collision partners of every sprite, layers in order, objects in id order: the same order on both sides.

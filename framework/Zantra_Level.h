@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+class LuaScript;
+
 namespace Zantra {
 
 class GameObject;
@@ -34,10 +36,11 @@ public:
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
 
-    virtual void OnStart() {}
-    virtual void OnEnd() {}
+    // The level script's "OnStart", "OnEnd" and "Update" (dt); the game's level classes replace Update.
+    virtual void OnStart();
+    virtual void OnEnd();
     // The level's own per-frame logic.
-    virtual void Update(float) {}
+    virtual void Update(float dt);
 
     void SetName(const Core::String& newName) { name = newName; }
     [[nodiscard]] const Core::String& GetName() const { return name; }
@@ -70,6 +73,32 @@ public:
     void EndGameObjects();
     // Unloads every layer, empties the lists and the scene graph; runs once.
     void Unload();
+
+    // The level script (Zantra_Level_Script.cpp): the file scriptFile of the scripts folder, run with the
+    // global "self" naming the level. Managed objects, handed over by the script, are held until Unload. The
+    // stored form ends, while the script runs, with each managed object's data and what the script's "Save"
+    // writes; loading runs the script again before reading them.
+    int PushToLua(lua_State* state) override;
+    Core::Object* GetScript() override;
+    [[nodiscard]] LuaScript* GetLuaScript() const { return script; }
+    void SetScriptFile(const Core::String& file) { scriptFile = file; }
+    [[nodiscard]] const Core::String& GetScriptFile() const { return scriptFile; }
+    // Makes the script when there is none, sets "self", compiles and runs the file (a name that would leave
+    // the scripts folder runs nothing), then calls "Constructor".
+    void RunScript();
+    // Refused for null, this level, a layer and the game.
+    bool AddManagedObject(Core::Object* object, const Core::String& managedName);
+    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managedObjects.size(); }
+
+private:
+    [[nodiscard]] bool ScriptRuns() const;
+    void ReleaseScript();
+    void SaveScriptData(Core::File& file);
+    [[nodiscard]] bool LoadScriptData(Core::File& file);
+
+    LuaScript* script = nullptr;  // owned: ended with LuaScript::Remove
+    std::vector<Core::Ptr<Core::Object>> managedObjects;
+    std::vector<Core::String> managedNames;
 
 private:
     // Collision partners of the sprites (ids of the partners, no count: the restored collision results give it).

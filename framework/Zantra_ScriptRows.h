@@ -233,4 +233,41 @@ template <class T>
     return ObjectArgument::Raise;
 }
 
+// An object argument: 1 with out set to the live object of class T at index; 0 (out null) when the value is
+// not a userdata, which the row ignores; Core::ScriptRaise after pushing the argument error for an object that
+// was destroyed or is not a T.
+template <class T>
+int ReadObject(lua_State* state, int index, T*& out)
+{
+    out = nullptr;
+    if (lua_type(state, index) != LUA_TUSERDATA)
+        return 0;
+    Core::Object* object = Core::ResolveAnyObject(state, index);
+    if (object == nullptr) {
+        const Core::ScriptTable* table = Core::ScriptTableOf(state, index);
+        return table != nullptr && !table->HoldsValues()
+                   ? Core::ScriptArgumentError(state, index, "object was destroyed")
+                   : Core::ScriptTypeError(state, index, "object");
+    }
+    out = dynamic_cast<T*>(object);
+    if (out == nullptr)
+        return Core::ScriptArgumentError(state, index, "object of another class");
+    return 1;
+}
+
+// A string argument, or a number read as its text (as the interpreter's string check does); false for
+// anything else.
+inline bool ReadText(lua_State* state, int index, Core::String& out)
+{
+    std::size_t length = 0;
+    const char* text = Core::ReadScriptString(state, index, length);
+    if (text == nullptr) {
+        if (lua_type(state, index) != LUA_TNUMBER)
+            return false;
+        text = lua_tolstring(state, index, &length);
+    }
+    out = Core::String(text, length);
+    return true;
+}
+
 }  // namespace Zantra::ScriptRows

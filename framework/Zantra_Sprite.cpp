@@ -77,6 +77,7 @@ Sprite::Sprite(const Sprite& source)
 {
     if (source.sprite != nullptr)
         AttachSprite(source.sprite->Clone());
+    CallCloneHook(const_cast<Sprite&>(source));
 }
 
 Sprite::~Sprite() = default;

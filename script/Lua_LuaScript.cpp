@@ -25,6 +25,11 @@ constexpr std::size_t MaxScriptBytes = 16u << 20;  // a script file larger than 
 // stack slot in both threads.
 constexpr int MaxObjectFunctionResults = 200;
 constexpr int ThreadStackSlots = 100;  // free slots each script thread starts with
+// Calls into scripts the engine makes while another is still running. The interpreter bounds the nesting on
+// each thread alone, so scripts calling each other's functions around a ring of objects would otherwise go
+// as deep as the ring is long times that bound, past the end of the C stack.
+constexpr int MaxNestedCalls = 64;
+int nestedCalls = 0;
 
 const char* const ScriptFolder = "\\Resources\\Scripts\\";
 
@@ -322,7 +327,15 @@ void LuaScript::Start()
 int LuaScript::ProtectedCall(int nargs, int nresults)
 {
     ++activeCalls;
+    if (nestedCalls >= MaxNestedCalls) {
+        lua_pop(thread, nargs + 1);
+        lua_pushliteral(thread, "script calls nested too deeply");
+        ReportFailure(thread, "call");
+        return LUA_ERRRUN;
+    }
+    ++nestedCalls;
     const int status = Core::ScriptProtectedCall(thread, nargs, nresults);
+    --nestedCalls;
     if (status != 0)
         ReportFailure(thread, "call");
     return status;
