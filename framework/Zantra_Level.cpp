@@ -2,11 +2,13 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ObjectRef.h"
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Camera.h"
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_JukeBox.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Viewport.h"
 #include "math/Math_Vector3D.h"
@@ -124,6 +126,8 @@ void Level::UpdateLayers(float dt)
         game->GetSoundEngine()->SetListenerPosition(
             Math::Vector3D(listener->GetPositionX(), listener->GetPositionY(), z));
     }
+    if (jukeBox != nullptr)
+        jukeBox->Update(dt);
 }
 
 void Level::PostUpdateObjects(float dt)
@@ -174,6 +178,8 @@ void Level::Unload()
 {
     if (unloaded)
         return;
+    if (jukeBox != nullptr)
+        jukeBox->StopMusic();
     for (const Core::Ptr<Layer>& layer : layers)
         layer->Unload();
     layers.clear();
@@ -181,6 +187,11 @@ void Level::Unload()
     if (Engine::SceneGraph* scene = Scene())
         scene->RemoveAllChildren();
     unloaded = true;
+}
+
+void Level::SetJukeBox(JukeBox* player)
+{
+    jukeBox = player;
 }
 
 void Level::Save(Core::File& file)
@@ -196,7 +207,7 @@ void Level::Save(Core::File& file)
     file.WriteFloat(clearColor.b);
     file.WriteFloat(clearColor.a);
     file << name;
-    file.WriteObject(nullptr);  // the jukebox
+    file.WriteObject(jukeBox.Get());
     file.WriteBool(unloaded);
     file.WriteBool(clearBackBuffer);
     file << Core::String();  // no level script runs
@@ -215,8 +226,8 @@ bool Level::Load(Core::File& file)
     file.ReadFloat(color.a);
     Core::String readName;
     file >> readName;
-    // No jukebox class exists in this build: only the null reference is accepted.
-    if (file.ReadObject() != nullptr || file.HasFailed())
+    Core::Ptr<JukeBox> readJukeBox;
+    if (!Core::ReadObjectRefPtr(file, readJukeBox))
         return false;
     std::uint8_t readUnloaded = 0, readClear = 0;
     file.ReadUInt8(readUnloaded);
@@ -234,6 +245,7 @@ bool Level::Load(Core::File& file)
     unloaded = readUnloaded != 0;
     clearBackBuffer = readClear != 0;
     scriptFile = readScript;
+    jukeBox = readJukeBox;
     return true;
 }
 

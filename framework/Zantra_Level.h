@@ -18,6 +18,7 @@
 namespace Zantra {
 
 class GameObject;
+class JukeBox;
 class Layer;
 class Viewport;
 
@@ -60,7 +61,8 @@ public:
     void GetGameObjects(std::vector<GameObject*>& out) const;
     void GetGameObjectsByName(const Core::String& searched, std::vector<GameObject*>& out) const;
 
-    // The level's Update, then every layer's, then the sound listener at the active listener camera.
+    // The level's Update, then every layer's, then the sound listener at the active listener camera, then the
+    // jukebox.
     void UpdateLayers(float dt);
     void PostUpdateObjects(float dt);
     void PrePhysicsUpdateObjects(float dt);
@@ -70,6 +72,10 @@ public:
     // Unloads every layer, empties the lists and the scene graph; runs once.
     void Unload();
 
+    // The level's music player (null: none); it is updated with the layers and its music stops at Unload.
+    void SetJukeBox(JukeBox* player);
+    [[nodiscard]] JukeBox* GetJukeBox() const { return jukeBox.Get(); }
+
 private:
     std::vector<Core::Ptr<Layer>> layers;
     std::vector<Core::Ptr<Viewport>> viewports;
@@ -78,6 +84,7 @@ private:
     Core::String name;
     bool unloaded = false;
     bool clearBackBuffer = false;
+    Core::Ptr<JukeBox> jukeBox;
 };
 
 }  // namespace Zantra
