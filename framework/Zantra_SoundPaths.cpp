@@ -54,7 +54,9 @@ Core::String StoredSoundName(const Core::String& path)
         if (IsSafeRelativeName(below))
             return Core::String(below);
     }
-    return Core::GetFileName(path);
+    // The bare name; a native path of the tests or tools has forward slashes.
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == Core::String::npos ? path : path.SubstringFrom(separator + 1);
 }
 
 bool SoundPathFromStored(const Core::String& name, Core::String& path)

@@ -20,7 +20,7 @@ constexpr int MaxStoredComponents = 8;
 [[nodiscard]] bool IsSafeRelativeName(std::string_view name);
 
 // A sound object's file as stored: its path below the sounds folder ("SoundEffects\Sfx_shoot.ogg") when it
-// lies there, else the part after its last backslash.
+// lies there, else the part after its last backslash (or slash).
 Core::String StoredSoundName(const Core::String& path);
 // The path a stored sound name loads from; false, with path empty, when the name is unsafe.
 bool SoundPathFromStored(const Core::String& name, Core::String& path);
