@@ -445,14 +445,17 @@ bool JukeBox::Load(Core::File& file)
     file.ReadInt32(playlistCount);
     if (playlistCount < 0 || static_cast<std::uint64_t>(playlistCount) > file.GetBytesRemaining())
         return false;
+    // Only playlists that name this player their owner are listed: one read elsewhere (or still being read
+    // further up the stream) is left out.
     readingPlaylists = true;
     for (std::int32_t i = 0; i < playlistCount; ++i) {
         Playlist* playlist = nullptr;
-        if (!Core::ReadObjectRef(file, playlist) || playlist == nullptr || playlist->GetOwner() != this) {
+        if (!Core::ReadObjectRef(file, playlist)) {
             readingPlaylists = false;
             return false;
         }
-        playlists.emplace_back(playlist);
+        if (playlist != nullptr && playlist->GetOwner() == this)
+            playlists.emplace_back(playlist);
     }
     readingPlaylists = false;
     Playlist* current = nullptr;
@@ -460,8 +463,6 @@ bool JukeBox::Load(Core::File& file)
         return false;
     const bool listed = std::any_of(playlists.begin(), playlists.end(),
                                     [current](const Core::Ptr<Playlist>& held) { return held.Get() == current; });
-    if (current != nullptr && !listed)
-        return false;
     std::int32_t track = -1;
     file.ReadInt32(track);
     file.ReadInt32(repeatCounter);
@@ -475,8 +476,8 @@ bool JukeBox::Load(Core::File& file)
     if (file.HasFailed() ||
         !std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); }))
         return false;
-    currentPlaylist = current;
-    currentTrack = current != nullptr && track >= 0 && track < current->GetTrackCount() ? track : -1;
+    currentPlaylist = listed ? current : nullptr;
+    currentTrack = listed && track >= 0 && track < current->GetTrackCount() ? track : -1;
     volume = values[0];
     SetFadeTime(values[1]);
     fadeInRate = values[2];
