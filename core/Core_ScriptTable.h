@@ -94,6 +94,10 @@ public:
                 const ScriptTable& base)
         : ScriptTable(kind, className, info, rows, N, nullptr, 0, &base)
     {}
+    // A method table with no rows of its own: it carries base's rows (and those of base's base).
+    ScriptTable(ScriptTableKind kind, const char* className, ScriptClassInfo info, const ScriptTable& base)
+        : ScriptTable(kind, className, info, nullptr, 0, nullptr, 0, &base)
+    {}
     template <std::size_t N>
     ScriptTable(const char* className, ScriptClassInfo info, const ScriptPropertyRow (&rows)[N])
         : ScriptTable(ScriptTableKind::Properties, className, info, nullptr, 0, rows, N, nullptr)

@@ -2,6 +2,7 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ScriptUserdata.h"
 #include "engine/Engine_Camera.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Game.h"
@@ -219,3 +220,8 @@ bool Camera::LoadActiveListener(Core::File& file)
 }
 
 }  // namespace Zantra
+
+int Zantra::Camera::PushToLua(lua_State* state)
+{
+    return Core::PushHandle(state, this, "Camera");
+}

@@ -36,6 +36,7 @@ public:
     bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
+    int PushToLua(lua_State* state) override;
     // Stops being the active listener, then releases the game-object part; runs once.
     void ReleaseObject() override;
 

@@ -49,6 +49,8 @@ public:
     bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
+    // Pushes a weak handle with the class's script metatable ("GameObject" here).
+    int PushToLua(lua_State* state) override;
 
     // Asks the owning layer to remove the object at its next update; only the first call does anything.
     virtual void Destroy();

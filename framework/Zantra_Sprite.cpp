@@ -5,6 +5,7 @@
 #include "collision/Collision_Engine.h"
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ScriptUserdata.h"
 #include "engine/Engine_Sprite.h"
 #include "engine/Engine_SpriteAnimation.h"
 #include "engine/Engine_TransformationGroup.h"
@@ -338,3 +339,8 @@ bool Sprite::Load(Core::File& file)
 }
 
 }  // namespace Zantra
+
+int Zantra::Sprite::PushToLua(lua_State* state)
+{
+    return Core::PushHandle(state, this, "Sprite");
+}

@@ -39,6 +39,7 @@ public:
     bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
+    int PushToLua(lua_State* state) override;
     void PreUpdate(float dt) override;
     // The engine sprite's opacity and colour become the object's.
     void ApplyColor(float dt) override;

@@ -2,6 +2,7 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ScriptUserdata.h"
 #include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_ResourceMap.h"
 #include "engine/Engine_Text.h"
@@ -123,3 +124,8 @@ bool Text::Load(Core::File& file)
 }
 
 }  // namespace Zantra
+
+int Zantra::Text::PushToLua(lua_State* state)
+{
+    return Core::PushHandle(state, this, "Text");
+}

@@ -29,6 +29,7 @@ public:
     bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
+    int PushToLua(lua_State* state) override;
     // The node's colour and opacity become the object's modulation colour and opacity.
     void ApplyColor(float dt) override;
 
