@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+struct lua_State;
+
 namespace Zantra {
 
 class Playlist;
@@ -39,6 +41,8 @@ public:
     bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
+    // Pushes a weak handle with the "JukeBox" metatable.
+    int PushToLua(lua_State* state) override;
 
     // Loads each file (those that fail are left out), makes a fresh "Default" playlist of them in the list's
     // order the current one, and resets the playing state and settings.

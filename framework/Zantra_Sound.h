@@ -47,6 +47,8 @@ public:
     bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
+    // Pushes a weak handle with the "Sound" metatable.
+    int PushToLua(lua_State* state) override;
     // Asks the layer to remove the object and stops the sound.
     void Destroy() override;
     // The game object's update, then the source's reference distance and position; a finished source is
