@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -57,7 +59,11 @@ protected:
 
 TEST_F(Music, MusicFilesThatLoadMakeTheDefaultPlaylist)
 {
-    player->SetMusicFiles({trackA, ResourcePath("\\Resources\\Music\\Missing.ogg"), trackB, trackC});
+    const std::filesystem::path corrupt = std::filesystem::temp_directory_path() / "zan_music_corrupt_track.ogg";
+    std::ofstream(corrupt, std::ios::binary) << "OggS and then nothing that decodes";
+    player->SetMusicFiles(
+        {trackA, ResourcePath("\\Resources\\Music\\Missing.ogg"), trackB, Core::String(corrupt.string()), trackC});
+    std::filesystem::remove(corrupt);
     EXPECT_EQ(player->GetMusic().size(), 3u);
     ASSERT_NE(player->GetCurrentPlaylist(), nullptr);
     EXPECT_EQ(player->GetCurrentPlaylist()->GetName(), Core::String("Default"));
