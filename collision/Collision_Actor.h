@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collision/Collision_ScriptAnchor.h"
 #include "core/Core_Base.h"
 
 #include <cstddef>
@@ -49,8 +50,12 @@ public:
     // Deletes every frame of every animation, then every animation, then the actor.
     static void DeleteTree(CollisionActor* actor);
 
+    // A weak handle to the object's script anchor with the metatable "CollisionActor".
+    int PushToLua(lua_State* state) override;
+
 private:
     std::vector<CollisionAnimation*> animations;
+    ScriptAnchorSlot scriptAnchor;
 };
 
 }  // namespace Collision2D

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collision/Collision_ScriptAnchor.h"
 #include "core/Core_Base.h"
 
 #include <cstddef>
@@ -26,8 +27,12 @@ public:
         return index < frames.size() ? frames[index] : nullptr;
     }
 
+    // A weak handle to the object's script anchor with the metatable "CollisionAnimation".
+    int PushToLua(lua_State* state) override;
+
 private:
     std::vector<CollisionFrame*> frames;
+    ScriptAnchorSlot scriptAnchor;
 };
 
 }  // namespace Collision2D

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collision/Collision_FlipVariant.h"
+#include "collision/Collision_ScriptAnchor.h"
 #include "core/Core_Base.h"
 #include "math/Math_Circle2D.h"
 
@@ -29,8 +30,12 @@ public:
     void Save(Core::File& file) const;
     [[nodiscard]] bool Load(Core::File& file);
 
+    // A weak handle to the object's script anchor with the metatable "DynamicCollisionCircle".
+    int PushToLua(lua_State* state) override;
+
 private:
     Math::Circle2D variants[FlipVariantCount];
+    ScriptAnchorSlot scriptAnchor;
 };
 
 }  // namespace Collision2D

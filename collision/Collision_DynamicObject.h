@@ -234,6 +234,18 @@ public:
         return PackObjectId(static_cast<std::uint32_t>(layerIndex + DynamicObjectBase), layerId, zCollision);
     }
 
+    // A weak handle to the object's script anchor with the metatable "DynamicObject".
+    int PushToLua(lua_State* state) override;
+    // Script tables of the object's shapes, under keys 1, 2, ...: the current frame's shapes by their own
+    // PushToLua (nothing pushed and 0 without a current frame; else 1), and the world shapes at the current
+    // pose as values the script owns (1).
+    int PushFrameLineSegments(lua_State* state);
+    int PushFrameCircles(lua_State* state);
+    int PushFrameHotSpots(lua_State* state);
+    int PushCurrentLineSegments(lua_State* state) const;
+    int PushCurrentCircles(lua_State* state) const;
+    int PushCurrentHotSpots(lua_State* state) const;
+
 private:
     struct PoseMatrix {
         float m00, m01, m02, m10, m11, m12;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collision/Collision_ObjectId.h"
+#include "collision/Collision_ScriptAnchor.h"
 #include "collision/Collision_ZanRect.h"
 #include "core/Core_Base.h"
 #include "math/Math_Vector2D.h"
@@ -98,6 +99,9 @@ public:
     // static line segment and tile-map id counters to 1.
     void Clear();
 
+    // A weak handle to the object's script anchor with the metatable "CollisionEngine".
+    int PushToLua(lua_State* state) override;
+
 private:
     struct Named {
         CollisionLayer* layer = nullptr;
@@ -107,6 +111,7 @@ private:
     [[nodiscard]] Named Resolve(CollisionObjectId id) const;
 
     std::vector<std::unique_ptr<CollisionLayer>> layers;
+    ScriptAnchorSlot scriptAnchor;
 };
 
 }  // namespace Collision2D

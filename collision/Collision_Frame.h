@@ -4,6 +4,7 @@
 #include "collision/Collision_DynamicCollisionHotSpot.h"
 #include "collision/Collision_DynamicCollisionLineSegment.h"
 #include "collision/Collision_FlipVariant.h"
+#include "collision/Collision_ScriptAnchor.h"
 #include "collision/Collision_ZanRect.h"
 #include "core/Core_Base.h"
 
@@ -62,11 +63,15 @@ public:
     // Appends the stored shapes (meant for a fresh frame). On failure the frame is left as it was.
     [[nodiscard]] bool Load(Core::File& file);
 
+    // A weak handle to the object's script anchor with the metatable "CollisionFrame".
+    int PushToLua(lua_State* state) override;
+
 private:
     ZanRect rectangles[FlipVariantCount];
     std::vector<std::unique_ptr<DynamicCollisionLineSegment>> lineSegments;
     std::vector<std::unique_ptr<DynamicCollisionCircle>> circles;
     std::vector<std::unique_ptr<DynamicCollisionHotSpot>> hotSpots;
+    ScriptAnchorSlot scriptAnchor;
 };
 
 }  // namespace Collision2D

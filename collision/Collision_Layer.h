@@ -2,6 +2,7 @@
 
 #include "collision/Collision_Grid.h"
 #include "collision/Collision_ObjectId.h"
+#include "collision/Collision_ScriptAnchor.h"
 #include "collision/Collision_ZanRect.h"
 #include "core/Core_Base.h"
 #include "math/Math_Vector2D.h"
@@ -103,6 +104,13 @@ public:
     // value on success.
     [[nodiscard]] bool Load(Core::File& file);
 
+    // A weak handle to the object's script anchor with the metatable "CollisionLayer".
+    int PushToLua(lua_State* state) override;
+    // A new table of every static line segment (circle) in entry order, under keys 1, 2, ..., each by its own
+    // PushToLua; returns 1.
+    int PushStaticLineSegments(lua_State* state) const;
+    int PushStaticCircles(lua_State* state) const;
+
 private:
     template <typename T>
     struct EntryArray {
@@ -146,6 +154,7 @@ private:
     std::vector<std::uint32_t> circleStamps;
     std::vector<std::uint32_t> lineSegmentStamps;
     std::uint32_t stamp = 0;
+    ScriptAnchorSlot scriptAnchor;
 };
 
 }  // namespace Collision2D

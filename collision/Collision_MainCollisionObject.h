@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collision/Collision_ObjectId.h"
+#include "collision/Collision_ScriptAnchor.h"
 #include "core/Core_Base.h"
 
 #include <cstdint>
@@ -40,6 +41,7 @@ protected:
 
     std::int32_t kind = KindNone;
     Zantra::GameObject* owner = nullptr;
+    ScriptAnchorSlot scriptAnchor;  // what scripts hold of the object (pushed by each concrete class)
 };
 
 }  // namespace Collision2D

@@ -19,6 +19,9 @@ class StaticCollisionCircle final
     : public StaticCollisionShape<StaticCollisionCircle, Math::Circle2D, KindStaticCircle, StaticCircleBase> {
 public:
     static constexpr std::uint32_t RecordBytes = 30;
+
+    // A weak handle to the shape's script anchor with the metatable "StaticCollisionCircle".
+    int PushToLua(lua_State* state) override;
 };
 
 }  // namespace Collision2D

@@ -19,6 +19,9 @@ class StaticCollisionLineSegment final : public StaticCollisionShape<StaticColli
                                                                      KindStaticLineSegment, StaticLineSegmentBase> {
 public:
     static constexpr std::uint32_t RecordBytes = 34;
+
+    // A weak handle to the shape's script anchor with the metatable "StaticCollisionLineSegment".
+    int PushToLua(lua_State* state) override;
 };
 
 }  // namespace Collision2D

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collision/Collision_ScriptAnchor.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -36,12 +38,16 @@ public:
 
     bool isActivated = false;
 
+    // A weak handle to the tile's script anchor with the metatable "Tile".
+    int PushToLua(lua_State* state);
+
 private:
     std::vector<std::int32_t> images;
     std::vector<float> durations;
     std::vector<std::uint8_t> ids;
     std::int32_t currentFrame = 0;
     float elapsedTime = 0.0f;
+    ScriptAnchorSlot scriptAnchor;
 };
 
 // A cell of a tile map: used or free, and the tile it shows (by index into the map's tiles).
@@ -54,6 +60,11 @@ struct Cell {
     {
         return MyTile == nullptr ? Tile::NoTileId : MyTile->GetCurrentId();
     }
+
+    // A weak handle to the cell's script anchor with the metatable "Cell".
+    int PushToLua(lua_State* state);
+
+    ScriptAnchorSlot scriptAnchor;
 };
 
 }  // namespace Collision2D

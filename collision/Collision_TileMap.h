@@ -119,6 +119,9 @@ public:
     static void ResetIdCounter();
     [[nodiscard]] static std::int32_t GetIdCounter();
 
+    // A weak handle to the object's script anchor with the metatable "CollisionTileMap".
+    int PushToLua(lua_State* state) override;
+
 private:
     [[nodiscard]] std::size_t Index(std::int32_t column, std::int32_t row) const
     {

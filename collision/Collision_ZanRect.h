@@ -1,5 +1,7 @@
 #pragma once
 
+struct lua_State;
+
 namespace Core {
 class File;
 }
@@ -26,6 +28,9 @@ struct ZanRect {
     bool operator!=(const ZanRect& other) const { return !(*this == other); }
 
     // top, left, right, bottom as little-endian float32 (16 bytes).
+    // A copy the script owns, with the metatable "ZanRect".
+    int PushToLua(lua_State* state) const;
+
     void Save(Core::File& file) const;
     // False (rectangle unchanged) when the stream runs short or a value is not finite.
     [[nodiscard]] bool Load(Core::File& file);

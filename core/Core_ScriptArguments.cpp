@@ -88,6 +88,19 @@ bool Core::ReadScriptInteger(lua_State* state, int index, int32_t& value)
     return true;
 }
 
+bool Core::ReadScriptLowBits(lua_State* state, int index, uint32_t& value)
+{
+    constexpr double Int64Limit = 9223372036854775808.0;  // 2^63: the first value outside int64
+    if (lua_isnumber(state, index) == 0)
+        return false;
+    const double number = std::trunc(lua_tonumber(state, index));
+    if (!std::isfinite(number) || number >= Int64Limit || number < -Int64Limit)
+        value = 0;
+    else
+        value = static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(number)));
+    return true;
+}
+
 const char* Core::ReadScriptString(lua_State* state, int index, std::size_t& length)
 {
     length = 0;
@@ -111,6 +124,14 @@ int Core::ScriptTypeError(lua_State* state, int index, const char* expected)
     ScriptArgumentError(state, index, message);
     lua_remove(state, -2);
     return ScriptRaise;
+}
+
+bool Core::CheckScriptNumber(lua_State* state, int index)
+{
+    if (lua_isnumber(state, index) != 0)
+        return true;
+    ScriptTypeError(state, index, "number");
+    return false;
 }
 
 Core::ValueTableRead Core::ReadValueTable(lua_State* state, int index, const char* const* fields, int count,

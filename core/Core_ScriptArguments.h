@@ -19,8 +19,16 @@ namespace Core {
 [[nodiscard]] bool ReadScriptNumber(lua_State* state, int index, float& value);
 // A number in the int32 range, truncated toward zero.
 [[nodiscard]] bool ReadScriptInteger(lua_State* state, int index, int32_t& value);
+// An id, index or bit field: the number truncated toward zero to 64 bits, of which the low 32 bits are kept
+// (so -1 gives 0xFFFFFFFF). A number that is not finite or lies outside the 64-bit range gives 0.
+[[nodiscard]] bool ReadScriptLowBits(lua_State* state, int index, uint32_t& value);
 // Only a string value (a number is not converted); null otherwise.
 [[nodiscard]] const char* ReadScriptString(lua_State* state, int index, std::size_t& length);
+
+// A strict number argument: true when the value at index is a number (a numeric string counts); otherwise
+// pushes the argument error "number expected, got <type>" and answers false (the operation returns
+// Core::ScriptRaise).
+[[nodiscard]] bool CheckScriptNumber(lua_State* state, int index);
 
 // Pushes "bad argument #index to 'name' (message)", prefixed with the calling script's position, and
 // returns Core::ScriptRaise. index counts the method's own arguments from 1.

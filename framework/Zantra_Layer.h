@@ -107,6 +107,14 @@ public:
     [[nodiscard]] const Math::Color& GetCollisionDataColor() const { return collisionDataColor; }
     [[nodiscard]] std::size_t GetCollisionDisplayCount() const { return lineDisplays.size() + circleDisplays.size(); }
 
+    // Scripts (Zantra_Layer_Script.cpp): the "Layer" table.
+    int PushToLua(lua_State* state) override;
+    // Stores the colour of the partition display, which nothing fills yet.
+    void SetLayerPartitionColor(const Math::Color& color) { partitionColor = color; }
+    [[nodiscard]] const Math::Color& GetLayerPartitionColor() const { return partitionColor; }
+    // False for a layer of the registry's making until Load restores its collision layer.
+    [[nodiscard]] bool HasCollisionLayer() const { return hasCollisionLayer; }
+
     // Starts pending additions, ends and releases pending removals, then updates every object.
     virtual void Update(float dt);
     // Releases every object and clears the static geometry; runs once.

@@ -25,6 +25,9 @@ public:
     SpriteAnimation(const SpriteAnimation&) = delete;
     SpriteAnimation& operator=(const SpriteAnimation&) = delete;
 
+    // Scripts (Zantra_SpriteAnimation_Script.cpp): the "SpriteAnimation" table.
+    int PushToLua(lua_State* state) override;
+
     // Names this object and its engine animation.
     void SetName(const Core::String& newName);
     [[nodiscard]] const Core::String& GetName() const;

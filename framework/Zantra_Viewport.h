@@ -37,6 +37,9 @@ public:
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
 
+    // Scripts (Zantra_Viewport_Script.cpp): the "Viewport" table.
+    int PushToLua(lua_State* state) override;
+
     void Set(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     void SetPosition(std::int32_t x, std::int32_t y);
     void SetWidth(std::int32_t width);

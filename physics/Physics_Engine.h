@@ -106,6 +106,8 @@ public:
 
     [[nodiscard]] ConstraintSolver& GetSolver() { return solver; }
 
+    // A weak handle with the metatable "PhysicsEngine".
+    int PushToLua(lua_State* state) override;
     void Save(Core::File& file) override;
     // Every count is checked against the bytes left and every id, slot and reference against the table:
     // free ids must name distinct empty slots, a body may fill one slot and is never the static body, joints

@@ -43,6 +43,8 @@ public:
     [[nodiscard]] const Math::Vector2D& GetEvaluatedForce() const { return evaluatedForce; }
     [[nodiscard]] float GetEvaluatedTorque() const { return evaluatedTorque; }
 
+    // A weak handle with the metatable of the concrete force ("ConstantForce" ...).
+    int PushToLua(lua_State* state) override;
     void Save(Core::File& file) override;
     bool Load(Core::File& file) override;
 

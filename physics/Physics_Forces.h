@@ -52,6 +52,8 @@ public:
     [[nodiscard]] Force* GetForce(std::size_t index) const;
     [[nodiscard]] const std::deque<std::uint32_t>& GetFreeIndices() const { return freeIndices; }
 
+    // A weak handle to the owning body with the metatable "Forces"; nil before the body is set.
+    int PushToLua(lua_State* state) override;
     void Save(Core::File& file) const;
     // Replaces the contents with the record's. Rejects free indices outside the slots, naming an occupied
     // slot or repeated, and a force that is already attached to a body or fills two slots; the forces read

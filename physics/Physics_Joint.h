@@ -56,6 +56,8 @@ public:
     [[nodiscard]] float GetFactor() const { return factor; }
     [[nodiscard]] bool IsContact() const { return contactFlag != 0; }
 
+    // A weak handle with the metatable of the concrete joint ("JointNail" ... "Contact").
+    int PushToLua(lua_State* state) override;
     void Save(Core::File& file) override;
     // Rejects a row count above the rows the kind fills; stores the record's position pass flag into the
     // process-wide flag.

@@ -35,6 +35,8 @@ public:
     [[nodiscard]] float GetInverseInertia() const { return inverseInertia; }
     [[nodiscard]] const Math::Vector2D& GetCenterOfMass() const { return centreOfMass; }
 
+    // A copy the script owns, with the metatable "MassProperties".
+    int PushToLua(lua_State* state) override;
     void Save(Core::File& file) const;
     // Stores the numbers as read (the inverses are not recomputed); unchanged and false on a short read.
     bool Load(Core::File& file);

@@ -96,6 +96,8 @@ public:
     void UpdateTransforms(bool correction);
     virtual void Integrate(float step);
 
+    // A weak handle with the metatable "RigidBody".
+    int PushToLua(lua_State* state) override;
     void Save(Core::File& file) override;
     // Also sets the process-wide maximum angular speed from the record and links the loaded forces and
     // integrators to this body. Rejects integrators whose state is not three values, one integrator in both

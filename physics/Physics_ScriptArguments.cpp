@@ -1,0 +1,24 @@
+#include "physics/Physics_ScriptArguments.h"
+
+#include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptUserdata.h"
+#include "physics/Physics_RigidBody.h"
+
+#include <lua.hpp>
+
+std::uint32_t Physics2D::ScriptArguments::ToId(lua_State* state, int index)
+{
+    std::uint32_t id = 0;
+    return Core::ReadScriptLowBits(state, index, id) ? id : 0;
+}
+
+Physics2D::RigidBody* Physics2D::ScriptArguments::ResolveBody(lua_State* state, int index)
+{
+    return Core::ResolveHandle<RigidBody>(state, index, "RigidBody");
+}
+
+int Physics2D::ScriptArguments::PushFlag(lua_State* state, bool value)
+{
+    lua_pushnumber(state, value ? 1 : 0);
+    return 1;
+}
