@@ -1,8 +1,10 @@
 // The "Sound" table: the game object's rows, then the sound's own.
 
-#include "framework/Zantra_GameObject_Script.h"
-#include "framework/Zantra_ScriptRows.h"
 #include "framework/Zantra_Sound.h"
+
+#include "framework/Zantra_GameObject_Script.h"
+#include "framework/Zantra_ScriptClone.h"
+#include "framework/Zantra_ScriptRows.h"
 
 #include "core/Core_ScriptUserdata.h"
 
@@ -38,6 +40,7 @@ const Core::ScriptMethodRow soundRows[] = {
     {"GetIntensity", Row<Rows::GetNumber<Sound, &Sound::GetIntensity>>},
     {"SetLooping", Row<Rows::SetFlag<Sound, &Sound::SetLooping>>},
     {"GetLooping", Row<Rows::GetFlag<Sound, &Sound::GetLooping>>},
+    {"Clone", Rows::Row<Zantra::GameObject, Zantra::ScriptClone>},
 };
 
 const Core::ScriptTable soundTable(Core::ScriptTableKind::Methods, "Sound", Core::ScriptClassOf<Sound>(), soundRows,
