@@ -4,6 +4,7 @@
 #include "SoundObjectsSupport.h"
 
 #include "framework/Zantra_JukeBox.h"
+#include "framework/Zantra_ScriptClone.h"
 #include "framework/Zantra_Sound.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ protected:
 
     void TearDown() override
     {
+        Zantra::ScriptClones::ReleaseAll();  // the copies "Clone" made
         ScriptEngine::Close();
         sound = nullptr;
         player = nullptr;
@@ -107,6 +109,15 @@ TEST_F(MusicScript, JukeBoxRowsDriveThePlayer)
     EXPECT_TRUE(ScriptTest::Contains(Eval(thread, "box:PlayMusic('x')"), "number expected"));
     EXPECT_TRUE(ScriptTest::Contains(Eval(thread, "box:SetMusicVolume(1, {})"), "number expected"));
     EXPECT_TRUE(ScriptTest::Contains(Eval(thread, "box:SetCurrentPlaylist(3)"), "string expected"));
+}
+
+TEST_F(MusicScript, CloneGivesASilentSoundOfTheSameFile)
+{
+    sound->SetVolume(0.25f);
+    EXPECT_EQ(Eval(thread, "sound:Play(); local copy = sound:Clone(); "
+                           "return copy:GetFileName() == sound:GetFileName(), copy:IsPlaying(), copy:GetVolume()"),
+              "true, false, 0.25");
+    EXPECT_EQ(Eval(thread, "return sound:Clone()"), "Sound");
 }
 
 TEST_F(MusicScript, ReleasedObjectsGiveACleanError)
