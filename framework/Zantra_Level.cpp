@@ -2,11 +2,13 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ObjectRef.h"
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Camera.h"
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_JukeBox.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Viewport.h"
@@ -126,6 +128,8 @@ void Level::UpdateLayers(float dt)
         game->GetSoundEngine()->SetListenerPosition(
             Math::Vector3D(listener->GetPositionX(), listener->GetPositionY(), z));
     }
+    if (jukeBox != nullptr)
+        jukeBox->Update(dt);
 }
 
 void Level::PostUpdateObjects(float dt)
@@ -180,6 +184,8 @@ void Level::Unload()
 {
     if (unloaded)
         return;
+    if (jukeBox != nullptr)
+        jukeBox->StopMusic();
     for (const Core::Ptr<Layer>& layer : layers)
         layer->Unload();
     layers.clear();
@@ -188,6 +194,11 @@ void Level::Unload()
         scene->RemoveAllChildren();
     ReleaseScript();
     unloaded = true;
+}
+
+void Level::SetJukeBox(JukeBox* player)
+{
+    jukeBox = player;
 }
 
 void Level::Save(Core::File& file)
@@ -203,7 +214,7 @@ void Level::Save(Core::File& file)
     file.WriteFloat(clearColor.b);
     file.WriteFloat(clearColor.a);
     file << name;
-    file.WriteObject(nullptr);  // the jukebox
+    file.WriteObject(jukeBox.Get());
     file.WriteBool(unloaded);
     file.WriteBool(clearBackBuffer);
     file << (script != nullptr ? scriptFile : Core::String());
@@ -224,8 +235,8 @@ bool Level::Load(Core::File& file)
     file.ReadFloat(color.a);
     Core::String readName;
     file >> readName;
-    // No jukebox class exists in this build: only the null reference is accepted.
-    if (file.ReadObject() != nullptr || file.HasFailed())
+    Core::Ptr<JukeBox> readJukeBox;
+    if (!Core::ReadObjectRefPtr(file, readJukeBox))
         return false;
     std::uint8_t readUnloaded = 0, readClear = 0;
     file.ReadUInt8(readUnloaded);
@@ -243,6 +254,7 @@ bool Level::Load(Core::File& file)
     unloaded = readUnloaded != 0;
     clearBackBuffer = readClear != 0;
     scriptFile = readScript;
+    jukeBox = readJukeBox;
     return LoadCollisionPartners(file) && LoadScriptData(file);
 }
 

@@ -21,6 +21,7 @@ class LuaScript;
 namespace Zantra {
 
 class GameObject;
+class JukeBox;
 class Layer;
 class Viewport;
 
@@ -64,7 +65,8 @@ public:
     void GetGameObjects(std::vector<GameObject*>& out) const;
     void GetGameObjectsByName(const Core::String& searched, std::vector<GameObject*>& out) const;
 
-    // The level's Update, then every layer's, then the sound listener at the active listener camera.
+    // The level's Update, then every layer's, then the sound listener at the active listener camera, then the
+    // jukebox.
     void UpdateLayers(float dt);
     void PostUpdateObjects(float dt);
     void PrePhysicsUpdateObjects(float dt);
@@ -89,6 +91,9 @@ public:
     // Refused for null, this level, a layer and the game.
     bool AddManagedObject(Core::Object* object, const Core::String& managedName);
     [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managedObjects.size(); }
+    // The level's music player (null: none); it is updated with the layers and its music stops at Unload.
+    void SetJukeBox(JukeBox* player);
+    [[nodiscard]] JukeBox* GetJukeBox() const { return jukeBox.Get(); }
 
 private:
     [[nodiscard]] bool ScriptRuns() const;
@@ -112,6 +117,7 @@ private:
     Core::String name;
     bool unloaded = false;
     bool clearBackBuffer = false;
+    Core::Ptr<JukeBox> jukeBox;
 };
 
 }  // namespace Zantra

@@ -39,6 +39,8 @@ constexpr ALenum DistanceModels[] = {AL_NONE,
                                      AL_EXPONENT_DISTANCE_CLAMPED};
 constexpr int32_t DistanceModelCount = static_cast<int32_t>(std::size(DistanceModels));
 
+std::atomic<uint64_t> nextEpoch{1};
+
 std::mutex oggBinderLock;
 int oggBinders = 0;
 
@@ -112,7 +114,7 @@ private:
 
 // ---- Lifetime ----
 
-SoundEngine::SoundEngine()
+SoundEngine::SoundEngine() : epoch(nextEpoch++)
 {
     ListDevices();
     BindOggDecoder();
@@ -635,6 +637,7 @@ void SoundEngine::ReleaseAll()
         delete data;  // its buffers with it
     soundData.clear();
     cache.clear();
+    epoch = nextEpoch++;
 }
 
 size_t SoundEngine::GetSourceCount() const

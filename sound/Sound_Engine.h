@@ -71,6 +71,9 @@ public:
     [[nodiscard]] bool GetPlayingFlag(const Source* source) const;
     // Deletes every source and every sound; all pointers handed out become invalid at once.
     void ReleaseAll();
+    // Changes whenever every source and sound handed out becomes invalid (ReleaseAll); unique across the
+    // engines of the process, so a client that kept the value learns that its pointers died with them.
+    [[nodiscard]] uint64_t GetEpoch() const { return epoch; }
 
     // Listener.
     bool SetListenerPosition(const Math::Vector3D& position);
@@ -161,6 +164,7 @@ private:
     int32_t distanceModel = 2;
     SourceList sources;  // records never move while listed: callers hold pointers to them
     int32_t pollMilliseconds = 1;
+    uint64_t epoch = 0;
 
     // Streaming-thread scratch, reserved once so the passes allocate nothing.
     std::vector<PrefetchTarget> prefetchTargets;

@@ -7,11 +7,14 @@
 
 #include "framework/Zantra_Camera.h"
 #include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_JukeBox.h"
 #include "framework/Zantra_Layer.h"
+#include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
 #include "framework/Zantra_Text.h"
 #include "framework/Zantra_Viewport.h"
+#include "platform/PAL_Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,10 @@ protected:
     // Whether a class's rows reach the game (its collision engine, its levels). The others run without one:
     // under the test backend the renderer has no real GL state, and an image that fails to load (a viewport
     // background named by a script) would reach GL calls that need it.
-    static bool NeedsGame(const std::string& className) { return className == "Layer"; }
+    static bool NeedsGame(const std::string& className)
+    {
+        return className == "Layer" || className == "Sound" || className == "JukeBox";
+    }
 
     void UseGame(bool wanted)
     {
@@ -39,6 +45,12 @@ protected:
             game = new Zantra::Game(new FrameworkTest::CountingFactory(13), FrameworkTest::GameSettings(), 9);
         else if (!wanted && game)
             game = nullptr;
+    }
+
+    // A generated sound or music file (tools/media).
+    static Core::String Media(const char* literal)
+    {
+        return Core::String(PAL::GetExecutableDirectory()) + Core::String(literal);
     }
 
     // A live object for each script class the walk covers.
@@ -56,6 +68,17 @@ protected:
             return [] { return new Zantra::Layer(1.0f); };
         if (className == "Viewport")
             return [] { return new Zantra::Viewport(0, 0, 320, 240); };
+        if (className == "Sound")
+            return
+                [] { return new Zantra::Sound(Media("\\Resources\\Sounds\\Tone.wav"), 2, 10.0f, true, 0.0f, false); };
+        if (className == "JukeBox") {
+            return [] {
+                auto* player = new Zantra::JukeBox();
+                player->SetMusicFiles(
+                    {Media("\\Resources\\Music\\TrackA.ogg"), Media("\\Resources\\Music\\LongTrack.ogg")});
+                return player;
+            };
+        }
         if (className == "SpriteAnimation") {
             const Core::String sheet = Sheet(64, 32);
             return [sheet] { return new Zantra::SpriteAnimation(sheet, 2, 1, std::vector<float>{0.1f, 0.2f}); };
@@ -183,7 +206,8 @@ TEST_F(ScriptArguments, EveryMethodGivesItsOutcomeOrACleanErrorForEveryArgumentL
             DropObjects();
         }
     }
-    for (const char* expected : {"GameObject", "Text", "Camera", "Layer", "Viewport", "SpriteAnimation"})
+    for (const char* expected :
+         {"GameObject", "Text", "Camera", "Layer", "Viewport", "SpriteAnimation", "Sound", "JukeBox"})
         EXPECT_EQ(walked.count(expected), 1u) << expected << " was not walked";
     if (!notWalked.empty()) {
         std::string names;
