@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace Collision2D {
-class BRECT_C;
+struct BRECT_C;
 class CIR_C;
 class CollisionResults;
 class DGEO_C;
