@@ -3,6 +3,7 @@
 #include "collision/Collision_Actor.h"
 #include "collision/Collision_Engine.h"
 #include "engine/Engine_SceneGraph.h"
+#include "engine/Internal_RenderQueue.h"
 #include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_HudStandIn.h"
@@ -236,6 +237,9 @@ void Game::TearDownLevel()
         currentLevel->Unload();
         currentLevel = nullptr;
     }
+    // The queue keeps the camera it drew with last, which would keep the old level's camera alive.
+    if (Engine::RenderQueue* queue = Engine::RenderQueue::GetCurrent())
+        queue->SetCamera(nullptr);
     if (collisionEngine != nullptr)
         collisionEngine->Clear();
     if (physicsEngine != nullptr)
