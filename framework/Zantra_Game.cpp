@@ -326,8 +326,13 @@ const char* Game::GetExecutableName()
 
 Core::String Game::GetExecutableNameNoExtension()
 {
+    return RemoveExeExtension(Core::String(GetExecutableName()));
+}
+
+Core::String Game::RemoveExeExtension(const Core::String& executable)
+{
     static constexpr char Extension[] = ".exe";
-    Core::String name(GetExecutableName());
+    Core::String name(executable);
     if (name.EndsWith(Extension))
         name = Core::String(name.View().substr(0, name.size() - (sizeof(Extension) - 1)));
     return name;

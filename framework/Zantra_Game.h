@@ -130,6 +130,7 @@ public:
     [[nodiscard]] static const char* GetExecutableName();
     // The file name without a final ".exe" (case-sensitive: ".EXE" stays).
     [[nodiscard]] static Core::String GetExecutableNameNoExtension();
+    [[nodiscard]] static Core::String RemoveExeExtension(const Core::String& name);
     // Clamped to [MinMasterVolume, MaxMasterVolume]; a value that is not a number changes nothing.
     void SetMasterVolume(float volume);
     // 0 without a sound engine.
