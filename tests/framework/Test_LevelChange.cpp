@@ -175,7 +175,9 @@ TEST_F(LevelChange, TheNewLevelIsBuiltOnAClearedGameAndIdsStartAgain)
     EXPECT_EQ(second.assets, 0u) << "the old level's collision shapes are deleted";
     EXPECT_EQ(second.nextId, 0u);
     EXPECT_EQ(resetsSeenAtBuild, 1) << "the factory forgets the old level before it builds the new one";
-    EXPECT_EQ(probe.ids, firstIds);
+    // The first level took whatever the process-wide counter held; every change starts it again from 0.
+    const std::vector<std::uint32_t> fromZero{0, 1, 2};
+    EXPECT_EQ(probe.ids, fromZero);
     EXPECT_FALSE(game->IsLevelChangePending());
     EXPECT_EQ(game->GetCollisionAssets().size(), 1u);
 
@@ -184,7 +186,7 @@ TEST_F(LevelChange, TheNewLevelIsBuiltOnAClearedGameAndIdsStartAgain)
     NextFrame();
     NextFrame();
     EXPECT_EQ(game->GetCurrentLevelIndex(), 2u);
-    EXPECT_EQ(probe.ids, firstIds);
+    EXPECT_EQ(probe.ids, fromZero);
 }
 
 TEST_F(LevelChange, TheNewLevelUpdatesInTheFrameOfTheChangeAndItsBuildIsNoFrameTime)
