@@ -14,6 +14,7 @@
 #include <vector>
 
 class SoundEngine;
+struct lua_State;
 
 namespace Collision2D {
 class CollisionActor;
@@ -67,6 +68,9 @@ public:
     // True while a network game is active (never, until networking is built).
     [[nodiscard]] bool IsNetworkGame() const;
     [[nodiscard]] bool IsServer() const;
+
+    // Pushes the game to a script as a handle of class "Game".
+    int PushToLua(lua_State* state) override;
 
     // ---- The frame and its update order ----
     // One pass of the main loop. While there is no level, the factory builds the current one and it starts;
