@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,6 +64,11 @@ struct RequestCase {
     bool pending;
     std::uint32_t next;
 };
+
+void PrintTo(const RequestCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LevelRequests : public LevelChange, public ::testing::WithParamInterface<RequestCase> {};
 
