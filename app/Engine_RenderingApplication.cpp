@@ -70,6 +70,8 @@ Engine::RenderingApplication::RenderingApplication(const ApplicationSettings& se
 // The renderer goes before the window it draws into, the window before the adapter record.
 Engine::RenderingApplication::~RenderingApplication()
 {
+    if (instance == this)
+        instance = nullptr;
     resourceMap.Clear();
     renderer = nullptr;
     keyboard = nullptr;

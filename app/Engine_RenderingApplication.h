@@ -70,7 +70,7 @@ public:
     [[nodiscard]] bool StartedFullScreen() const { return fullScreenMode; }
     [[nodiscard]] bool StartedWindowed() const { return windowedMode; }
 
-    // The most recently constructed rendering application; never cleared.
+    // The most recently constructed rendering application; null once it is destroyed.
     [[nodiscard]] static RenderingApplication* GetInstance();
 
 protected:

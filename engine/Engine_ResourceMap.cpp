@@ -20,6 +20,8 @@ Engine::ResourceMap::ResourceMap() = default;
 Engine::ResourceMap::~ResourceMap()
 {
     Clear();
+    if (current == this)
+        current = nullptr;
 }
 
 Core::Ptr<Engine::BitmapFont> Engine::ResourceMap::GetFont(const char* name)

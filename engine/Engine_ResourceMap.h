@@ -33,7 +33,8 @@ public:
     void Clear();
     [[nodiscard]] size_t GetCount() const { return entries.size(); }
 
-    // The rendering application's map (set by its constructor, never cleared); null before one exists.
+    // The rendering application's map (set by its constructor); null before one exists and after the current
+    // map is destroyed.
     [[nodiscard]] static ResourceMap* GetCurrent();
     static void SetCurrent(ResourceMap* map);
 

@@ -3,13 +3,23 @@
 #include "collision/Collision_Actor.h"
 #include "collision/Collision_Engine.h"
 #include "engine/Engine_SceneGraph.h"
+#include "engine/Internal_RenderQueue.h"
+#include "framework/Zantra_ContactBridge.h"
+#include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_LevelFactory.h"
 #include "framework/Zantra_NetworkStandIn.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
 #include "physics/Physics_Engine.h"
 #include "platform/PAL_Clock.h"
+#include "platform/PAL_Paths.h"
 #include "sound/Sound_Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace Zantra {
 
@@ -33,6 +43,7 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
     currentLevelIndex = startLevelIndex;
     collisionEngine = std::make_unique<Collision2D::CollisionEngine>();
     physicsEngine = new Physics2D::PhysicsEngine();
+    physicsEngine->SetContactCallback(&ContactBridge::GameContactCallback);
     physicsEngine->SetContactCallbackData(this);
     soundEngine = std::make_unique<SoundEngine>();
     // With no audio device the engine stays silent and every call on it stays safe, so the game runs on.
@@ -63,6 +74,7 @@ void Game::Shutdown()
     if (currentLevel != nullptr) {
         currentLevel->EndGameObjects();
         currentLevel->OnEnd();
+        OnBeforeLevelUnload();
         currentLevel->Unload();
         currentLevel = nullptr;
     }
@@ -83,6 +95,264 @@ bool Game::IsNetworkGame() const
 bool Game::IsServer() const
 {
     return networkEngine != nullptr && networkEngine->IsServer();
+}
+
+// ---- The frame and its update order ----
+
+void Game::Frame()
+{
+    if (currentLevel == nullptr && levelFactory != nullptr) {
+        currentLevel = levelFactory->CreateLevel(currentLevelIndex);
+        if (currentLevel != nullptr) {
+            OnLevelCreated();
+            currentLevel->OnStart();
+        }
+        // Building the level is not frame time.
+        clockStamp = Core::GetTime();
+    }
+    // The first frame measured nothing yet, so it runs no update.
+    const auto dt = static_cast<float>(lastFrameDuration / 1000.0);
+    if (dt != 0.0f)
+        Update(dt);
+    const double now = Core::GetTime();
+    lastFrameDuration = now - clockStamp;
+    clockStamp = now;
+}
+
+// Requests made during a frame take effect here, at the start of the next one, before input is read; then
+// input, the game's and the level's logic, the late object passes, the physics step, collision detection and
+// the contact bridge, and last the scene is drawn.
+void Game::Update(float dt)
+{
+    if (physicsEngine == nullptr)
+        return;  // shut down
+    // Pending replay-data writes and reads, then a pending save, load or replay start.
+    ProcessSaveAndReplayRequests();
+    ChangeLevel();
+    // The mouse is not read while a replay plays; the keyboard always is, so that the replay's interrupt key
+    // works.
+    if (!IsReplaying())
+        GetMouse()->Update();
+    GetKeyboard()->Update();
+    // Playback: the next recorded frame replaces the input and dt.
+    ReplayPlaybackStep(dt);
+    hud->Update(dt);
+    // Recording: a replay frame is appended.
+    ReplayRecordingStep(dt);
+    OnPreUpdate(dt);
+    if (currentLevel != nullptr) {
+        // The level's logic, its layers (pending additions and removals, every object), the sound listener.
+        currentLevel->UpdateLayers(dt);
+        currentLevel->PostUpdateObjects(dt);
+        currentLevel->PrePhysicsUpdateObjects(dt);
+    }
+    physicsEngine->Update(dt);
+    collisionEngine->Update(dt);
+    OnPostCollision(dt);
+    // Calls the contact bridge.
+    physicsEngine->PostCollisionUpdate(dt);
+    networkEngine->ResetPlayerKeyboards();
+    networkEngine->Update(dt);
+    // [Network] The announced sessions of this game are rebuilt here.
+    if (currentLevel != nullptr)
+        currentLevel->UpdateTransforms();
+    sceneGraph->UpdateScene(dt);
+    if (currentLevel != nullptr) {
+        if (currentLevel->GetClearBackBuffer())
+            sceneGraph->ClearWindow(currentLevel->GetClearColor());
+        currentLevel->RenderViewports(dt);
+    }
+    hud->Render();
+}
+
+bool Game::FilterContact(Sprite*, Sprite*, float* restitution, float* friction)
+{
+    if (restitution != nullptr)
+        *restitution = ContactBridge::DefaultRestitution;
+    if (friction != nullptr)
+        *friction = ContactBridge::DefaultFriction;
+    return true;
+}
+
+// ---- Level changes ----
+
+std::uint32_t Game::GetLevelsCount() const
+{
+    return levelFactory != nullptr ? levelFactory->GetLevelsCount() : 0;
+}
+
+void Game::GoToLevel(std::uint32_t index)
+{
+    if (index < GetLevelsCount()) {
+        nextLevelIndex = index;
+        levelChangePending = true;
+    }
+}
+
+void Game::GoToLevel(const Core::String& name)
+{
+    std::uint32_t index = 0;
+    if (levelFactory != nullptr && levelFactory->GetLevelIndex(name, index))
+        GoToLevel(index);
+}
+
+void Game::GoToNextLevel()
+{
+    GoToLevel(currentLevelIndex + 1);
+}
+
+void Game::GoToPreviousLevel()
+{
+    if (currentLevelIndex != 0)
+        GoToLevel(currentLevelIndex - 1);
+}
+
+void Game::GoToLastLevel()
+{
+    if (GetLevelsCount() != 0)
+        GoToLevel(GetLevelsCount() - 1);
+}
+
+void Game::GoToFirstLevel()
+{
+    GoToLevel(0u);
+}
+
+void Game::GoToStartingLevel()
+{
+    GoToLevel(startLevelIndex);
+}
+
+void Game::RestartLevel()
+{
+    GoToLevel(currentLevelIndex);
+}
+
+// Everything the old level made goes: its objects end and are released with the level, the engines forget
+// their layers, bodies and sounds, input starts afresh and the collision shapes of its sprites are deleted.
+void Game::TearDownLevel()
+{
+    if (hud != nullptr)
+        hud->Clear();
+    if (currentLevel != nullptr) {
+        currentLevel->EndGameObjects();
+        currentLevel->OnEnd();
+        currentLevel->Unload();
+        currentLevel = nullptr;
+    }
+    // The queue keeps the camera it drew with last, which would keep the old level's camera alive.
+    if (Engine::RenderQueue* queue = Engine::RenderQueue::GetCurrent())
+        queue->SetCamera(nullptr);
+    if (collisionEngine != nullptr)
+        collisionEngine->Clear();
+    if (physicsEngine != nullptr)
+        physicsEngine->Reset();
+    if (soundEngine != nullptr)
+        soundEngine->ReleaseAll();
+    if (const Core::Ptr<Input::Keyboard>& keys = GetKeyboard(); keys != nullptr)
+        keys->ClearAndWaitForRelease();
+    if (const Core::Ptr<Input::Mouse>& pointer = GetMouse(); pointer != nullptr)
+        pointer->Reset();
+    ClearCollisionAssets();
+}
+
+void Game::ChangeLevel()
+{
+    if (!levelChangePending || levelFactory == nullptr)
+        return;
+    TearDownLevel();
+    currentLevelIndex = nextLevelIndex;
+    levelFactory->ResetLevelGlobals();
+    if (IsNetworkGame())
+        networkEngine->ClearBaseNetObjects();
+    GameObject::NextUniqueId = 0;
+    currentLevel = levelFactory->CreateLevel(currentLevelIndex);
+    if (currentLevel != nullptr)
+        currentLevel->OnStart();
+    levelChangePending = false;
+    // [Network] A client tells the server that it has changed level.
+    clockStamp = Core::GetTime();
+}
+
+void Game::UnloadForLoad()
+{
+    TearDownLevel();
+    if (levelFactory != nullptr)
+        levelFactory->ResetLevelGlobals();
+    GameObject::NextUniqueId = 0;
+    levelChangePending = false;
+    clockStamp = Core::GetTime();
+}
+
+void Game::AddCollisionAssets(Collision2D::CollisionActor* actor)
+{
+    if (actor != nullptr)
+        collisionAssets.push_back(actor);
+}
+
+void Game::ClearCollisionAssets()
+{
+    for (Collision2D::CollisionActor* actor : collisionAssets)
+        Collision2D::CollisionActor::DeleteTree(actor);
+    collisionAssets.clear();
+}
+
+// ---- Settings ----
+
+void Game::SetTitle(const char* title)
+{
+    GetWindow().SetTitle(title != nullptr ? title : "");
+}
+
+const Core::String& Game::GetTitle()
+{
+    return GetWindow().GetTitle();
+}
+
+void Game::SetIcon(const char* path)
+{
+    GetWindow().SetIcon(path != nullptr ? path : "");
+}
+
+const Core::String& Game::GetIcon()
+{
+    return GetWindow().GetIconPath();
+}
+
+const char* Game::GetDirectory()
+{
+    return PAL::GetExecutableDirectory();
+}
+
+const char* Game::GetExecutableName()
+{
+    return PAL::GetExecutableName();
+}
+
+Core::String Game::GetExecutableNameNoExtension()
+{
+    return RemoveExeExtension(Core::String(GetExecutableName()));
+}
+
+Core::String Game::RemoveExeExtension(const Core::String& executable)
+{
+    static constexpr char Extension[] = ".exe";
+    Core::String name(executable);
+    if (name.EndsWith(Extension))
+        name = Core::String(name.View().substr(0, name.size() - (sizeof(Extension) - 1)));
+    return name;
+}
+
+void Game::SetMasterVolume(float volume)
+{
+    if (std::isnan(volume) || soundEngine == nullptr)
+        return;
+    (void)soundEngine->SetMasterVolume(std::clamp(volume, MinMasterVolume, MaxMasterVolume));
+}
+
+float Game::GetMasterVolume() const
+{
+    return soundEngine != nullptr ? soundEngine->GetMasterVolume() : 0.0f;
 }
 
 }  // namespace Zantra

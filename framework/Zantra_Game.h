@@ -16,6 +16,7 @@
 #include <vector>
 
 class SoundEngine;
+struct lua_State;
 
 namespace Collision2D {
 class CollisionActor;
@@ -33,6 +34,7 @@ namespace Zantra {
 class HudStandIn;
 class Level;
 class LevelFactory;
+class Sprite;
 class ZanNet;
 
 class Game : public Engine::RenderingApplication {
@@ -69,6 +71,79 @@ public:
     [[nodiscard]] bool IsNetworkGame() const;
     [[nodiscard]] bool IsServer() const;
 
+    // Pushes the game to a script as a handle of class "Game".
+    int PushToLua(lua_State* state) override;
+
+    // ---- The frame and its update order ----
+    // One pass of the main loop. While there is no level, the factory builds the current one and it starts;
+    // that frame runs no update. Every later frame updates with the previous frame's duration.
+    void Frame() override;
+    // One frame of the whole game, in a fixed order (see the definition).
+    virtual void Update(float dt);
+
+    // Hooks for the game's own class.
+    // Once, after Frame created the first level (not after level changes or loads).
+    virtual void OnLevelCreated() {}
+    // At shutdown, between the level's OnEnd and its unload.
+    virtual void OnBeforeLevelUnload() {}
+    // In Update, before the level's update.
+    virtual void OnPreUpdate(float) {}
+    // Decides whether a collision contact point of sprite a (which has a rigid body) with sprite b (null for
+    // static geometry) becomes a physics contact, and with which restitution and friction. The default
+    // accepts every point with restitution 0.3 and friction 0.5.
+    virtual bool FilterContact(Sprite* a, Sprite* b, float* restitution, float* friction);
+    // In Update, right after the collision step.
+    virtual void OnPostCollision(float) {}
+
+    // ---- Level changes ----
+    // Each request only names the next level; the change happens at the start of the next Update, and of
+    // several requests in one frame the last wins. A request whose level does not exist is ignored.
+    void GoToLevel(std::uint32_t index);
+    void GoToLevel(const Core::String& name);
+    void GoToNextLevel();
+    void GoToPreviousLevel();
+    void GoToLastLevel();
+    void GoToFirstLevel();
+    void GoToStartingLevel();
+    // Rebuilds the current level from the factory.
+    void RestartLevel();
+    [[nodiscard]] bool IsLevelChangePending() const { return levelChangePending; }
+    [[nodiscard]] std::uint32_t GetNextLevelIndex() const { return nextLevelIndex; }
+    [[nodiscard]] std::uint32_t GetLevelsCount() const;
+    // Applies a pending change: the old level is torn down and released with everything it made in the
+    // engines, then the factory builds the next one, which starts. Nothing happens without a pending change.
+    void ChangeLevel();
+    // The teardown of a change without a new level, for a saved game to be read into.
+    void UnloadForLoad();
+
+    // The collision shapes of every sprite kind of the current level, handed over (and owned from then on) by
+    // the level factory while it builds the level; deleted at every level change.
+    void AddCollisionAssets(Collision2D::CollisionActor* actor);
+    [[nodiscard]] const std::vector<Collision2D::CollisionActor*>& GetCollisionAssets() const
+    {
+        return collisionAssets;
+    }
+    void ClearCollisionAssets();
+
+    // ---- Settings ----
+    void SetTitle(const char* title);
+    [[nodiscard]] const Core::String& GetTitle();
+    // Loads the window icon from the file; the path is kept even when the file cannot be read.
+    void SetIcon(const char* path);
+    [[nodiscard]] const Core::String& GetIcon();
+    // The running executable's directory (no trailing separator) and file name.
+    [[nodiscard]] static const char* GetDirectory();
+    [[nodiscard]] static const char* GetExecutableName();
+    // The file name without a final ".exe" (case-sensitive: ".EXE" stays).
+    [[nodiscard]] static Core::String GetExecutableNameNoExtension();
+    [[nodiscard]] static Core::String RemoveExeExtension(const Core::String& name);
+    // Clamped to [MinMasterVolume, MaxMasterVolume]; a value that is not a number changes nothing.
+    void SetMasterVolume(float volume);
+    // 0 without a sound engine.
+    [[nodiscard]] float GetMasterVolume() const;
+    static constexpr float MinMasterVolume = 0.0f;
+    static constexpr float MaxMasterVolume = 10.0f;
+
 private:
     std::unique_ptr<HudStandIn> hud;
     Core::Ptr<LevelFactory> levelFactory;
@@ -84,6 +159,11 @@ private:
     std::int32_t resolutionHeight = 0;
     std::uint32_t currentLevelIndex = 0;
     std::uint32_t startLevelIndex = 0;
+    std::uint32_t nextLevelIndex = 0;
+    bool levelChangePending = false;
+    std::vector<Collision2D::CollisionActor*> collisionAssets;  // owned, with their animations and frames
+
+    void TearDownLevel();
 
     // ---- Saved games and replays (Zantra_GameSaves.cpp) ----
     //
@@ -144,18 +224,6 @@ public:
     // Why the last save, load or replay request failed; empty after one that succeeded.
     [[nodiscard]] const Core::String& GetLastSaveFailure() const { return lastSaveFailure; }
 
-    // The collision actors of the level's sprites, owned by the game; the factory adds them for each level.
-    void AddCollisionAsset(Collision2D::CollisionActor* actor);
-    [[nodiscard]] const std::vector<Collision2D::CollisionActor*>& GetCollisionAssets() const
-    {
-        return collisionAssets;
-    }
-    void ClearCollisionAssets();
-    [[nodiscard]] std::uint32_t GetNextLevelIndex() const { return nextLevelIndex; }
-    [[nodiscard]] bool IsLevelChangePending() const { return levelChangePending; }
-    // Process-wide: contacts are one-way (a byte, saved with the game).
-    static std::uint8_t OneWayContact;
-
 private:
     struct StagedGame;
     [[nodiscard]] static Core::String SavePath(const Core::String& name);
@@ -165,13 +233,11 @@ private:
     [[nodiscard]] bool CheckStagedIds(StagedGame& staged);
     void CommitStagedGame(StagedGame& staged);
     void RelinkLoadedObjects();
-    void TearDownForLoad();
     void WriteReplayFrames();
     void ReadReplayFrames();
     void EndReplay();
     void ListSaves(std::vector<Core::String>& names, bool replays) const;
 
-    std::vector<Collision2D::CollisionActor*> collisionAssets;
     std::vector<ReplayFrame> replayFrames;
     Core::String savePath;
     Core::String loadPath;
@@ -179,8 +245,6 @@ private:
     Core::String lastSaveFailure;
     std::int32_t requestState = NoRequest;
     std::int32_t playbackIndex = 0;
-    std::uint32_t nextLevelIndex = 0;
-    bool levelChangePending = false;
     bool recording = false;
     bool replaying = false;
 };

@@ -17,6 +17,7 @@
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Camera.h"
+#include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_Layer.h"
@@ -42,8 +43,6 @@
 #include <unordered_set>
 
 namespace Zantra {
-
-std::uint8_t Game::OneWayContact = 0;
 
 namespace {
 
@@ -443,21 +442,6 @@ void Game::ReplayPlaybackStep(float& dt)
         EndReplay();
 }
 
-// ---- Collision assets ----
-
-void Game::AddCollisionAsset(Collision2D::CollisionActor* actor)
-{
-    if (actor != nullptr)
-        collisionAssets.push_back(actor);
-}
-
-void Game::ClearCollisionAssets()
-{
-    for (Collision2D::CollisionActor* actor : collisionAssets)
-        Collision2D::CollisionActor::DeleteTree(actor);
-    collisionAssets.clear();
-}
-
 // ---- The saved-game record ----
 
 void Game::Save(Core::File& file)
@@ -477,7 +461,7 @@ void Game::Save(Core::File& file)
     file.WriteUInt32(startLevelIndex);
     file.WriteUInt32(nextLevelIndex);
     file.WriteBool(levelChangePending);
-    file.WriteUInt8(OneWayContact != 0 ? 1 : 0);
+    file.WriteUInt8(ContactBridge::GetOneWayCollision() ? 1 : 0);
     file.WriteBool(recording);
     if (hud != nullptr)
         hud->Save(file);
@@ -608,7 +592,7 @@ bool Game::CheckStagedIds(StagedGame& staged)
 
 void Game::CommitStagedGame(StagedGame& staged)
 {
-    TearDownForLoad();
+    UnloadForLoad();
     collisionAssets = std::move(staged.assets);
     staged.assets.clear();
     collisionEngine = std::move(staged.collision);
@@ -633,7 +617,7 @@ void Game::CommitStagedGame(StagedGame& staged)
     startLevelIndex = staged.startLevel;
     nextLevelIndex = staged.nextLevel;
     levelChangePending = staged.changePending;
-    OneWayContact = staged.oneWay ? 1 : 0;
+    ContactBridge::SetOneWayCollision(staged.oneWay);
     recording = staged.recordingFlag;
     GetWindow().SetTitle(staged.title.c_str());
     if (staged.listener != nullptr) {
@@ -677,34 +661,6 @@ void Game::RelinkLoadedObjects()
         bodies[slot]->SetData(owner != ownerOfBody.end() ? owner->second : nullptr);
     }
     GameObject::InstallRigidBodyCallbacks(bodies);
-}
-
-void Game::TearDownForLoad()
-{
-    if (hud != nullptr)
-        hud->Clear();
-    if (currentLevel != nullptr) {
-        currentLevel->EndGameObjects();
-        currentLevel->OnEnd();
-        currentLevel->Unload();
-        currentLevel = nullptr;
-    }
-    if (collisionEngine != nullptr)
-        collisionEngine->Clear();
-    if (physicsEngine != nullptr)
-        physicsEngine->Reset();
-    if (soundEngine != nullptr)
-        soundEngine->ReleaseAll();
-    if (const Core::Ptr<Input::Keyboard>& keys = GetKeyboard(); keys != nullptr)
-        keys->ClearAndWaitForRelease();
-    if (const Core::Ptr<Input::Mouse>& pointer = GetMouse(); pointer != nullptr)
-        pointer->Reset();
-    ClearCollisionAssets();
-    if (levelFactory != nullptr)
-        levelFactory->ResetLevelGlobals();
-    GameObject::NextUniqueId = 0;
-    levelChangePending = false;
-    clockStamp = Core::GetTime();
 }
 
 }  // namespace Zantra

@@ -74,8 +74,9 @@ void Renderer::TextureOGL::Unload()
 void Renderer::TextureOGL::LoadFromFile(bool mipmaps)
 {
     const TextureCache* cache = TextureCache::GetInstance();
-    cacheGeneration = cache != nullptr ? cache->GetGeneration() : 0;
-    // Without a renderer nothing is uploaded: only the source size is wanted, so one unscaled level is made.
+    cacheGeneration = cache != nullptr && cache->HasLiveContext() ? cache->GetGeneration() : 0;
+    // Without a renderer on a real context nothing is uploaded: only the source size is wanted, so one unscaled
+    // level is made.
     const bool live = cacheGeneration != 0;
     const int maxSize = live ? MaxTextureSize() : PAL::MaxImageDimension;
     const bool nonPowerOfTwo = live && HasExtension(NonPowerOfTwoExtension);
@@ -90,7 +91,8 @@ void Renderer::TextureOGL::LoadFromFile(bool mipmaps)
 bool Renderer::TextureOGL::OwnsLiveContext() const
 {
     const TextureCache* cache = TextureCache::GetInstance();
-    return cacheGeneration != 0 && cache != nullptr && cache->GetGeneration() == cacheGeneration;
+    return cacheGeneration != 0 && cache != nullptr && cache->HasLiveContext() &&
+           cache->GetGeneration() == cacheGeneration;
 }
 
 void Renderer::TextureOGL::GenerateHandle()

@@ -22,8 +22,9 @@ struct TextureSize {
 // Width and height are those of the source image, whatever size it is stored at.
 //
 // OpenGL is called only while the texture cache that was current when the texture got its name still
-// exists: the cache lives exactly as long as the renderer and its context, so a texture that outlives the
-// renderer, or is made without one, never calls OpenGL (its handle stays 0 or dies with the context).
+// exists and was made on a real context: the cache lives exactly as long as the renderer and its context, so a
+// texture that outlives the renderer, or is made without one or on a backend without a GL driver, never calls
+// OpenGL (its handle stays 0 or dies with the context).
 class TextureOGL : public ITexture {
 public:
     // Stores the name and loads the file. Only the texture cache constructs textures.

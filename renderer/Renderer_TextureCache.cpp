@@ -1,6 +1,7 @@
 #include "renderer/Renderer_TextureCache.h"
 
 #include "renderer/Internal_TextureOGL.h"
+#include "window/PAL_Backend.h"
 
 namespace {
 
@@ -9,15 +10,18 @@ uint64_t lastGeneration = 0;
 
 }  // namespace
 
-Renderer::TextureCache::TextureCache(uint64_t generation) : generation(generation)
+Renderer::TextureCache::TextureCache(uint64_t generation, bool liveContext)
+    : generation(generation), liveContext(liveContext)
 {}
 
 Renderer::TextureCache::~TextureCache() = default;
 
 void Renderer::TextureCache::Create()
 {
-    if (instance == nullptr)
-        instance = new TextureCache(++lastGeneration);
+    if (instance == nullptr) {
+        PAL::Backend* backend = PAL::GetBackend();
+        instance = new TextureCache(++lastGeneration, backend != nullptr && backend->HasLiveGLContext());
+    }
 }
 
 void Renderer::TextureCache::Destroy()

@@ -36,13 +36,17 @@ public:
     [[nodiscard]] size_t GetCount() const { return entries.size(); }
     // Distinguishes this cache, and so the OpenGL context of its renderer, from every earlier one.
     [[nodiscard]] uint64_t GetGeneration() const { return generation; }
+    // Whether a real OpenGL context was current when the cache was made (the renderer makes it with its
+    // context current). Without one, textures are sized from their files and never call OpenGL.
+    [[nodiscard]] bool HasLiveContext() const { return liveContext; }
 
 private:
-    explicit TextureCache(uint64_t generation);
+    TextureCache(uint64_t generation, bool liveContext);
     ~TextureCache();
 
     std::map<Core::String, TextureOGL*> entries;
     uint64_t generation;
+    bool liveContext;
 };
 
 }  // namespace Renderer

@@ -109,6 +109,8 @@ public:
     virtual bool MakeGLContextCurrent(WindowHandle window, GLContextHandle context) = 0;
     virtual bool DeleteGLContext(GLContextHandle context) = 0;
     virtual GLContextHandle GetCurrentGLContext() = 0;
+    // True when an OpenGL context of a real driver is current on this thread, so that GL may be called.
+    virtual bool HasLiveGLContext() { return GetCurrentGLContext() != nullptr; }
     virtual WindowHandle GetCurrentGLWindow() = 0;
     virtual bool SwapBuffers(WindowHandle window) = 0;
     // 1 waits for the vertical retrace, 0 does not; false when the driver has no swap control.

@@ -124,6 +124,8 @@ public:
     bool MakeGLContextCurrent(WindowHandle window, GLContextHandle context) override;
     bool DeleteGLContext(GLContextHandle context) override;
     GLContextHandle GetCurrentGLContext() override;
+    // Its contexts are records with no driver behind them: GL must never be called for them.
+    bool HasLiveGLContext() override { return false; }
     WindowHandle GetCurrentGLWindow() override;
     bool SwapBuffers(WindowHandle window) override;
     bool SetSwapInterval(int interval) override;

@@ -33,7 +33,7 @@ protected:
         layer = new Zantra::Layer(0.0f);
         // The game owns its collision actors and deletes them after the collision engine at shutdown.
         box = CollisionTest::MakeBoxActor(10.0f, 10.0f, 1, true).release();
-        game->AddCollisionAsset(box);
+        game->AddCollisionAssets(box);
     }
 
     void TearDown() override

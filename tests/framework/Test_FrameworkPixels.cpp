@@ -219,7 +219,7 @@ TEST_F(FrameworkPixels, CollisionDataDrawsTheShapesOnceInItsColour)
 {
     // A 40-unit box (sides as segments, a circle of radius 10 at its centre) on a sprite with no picture.
     Collision2D::CollisionActor* box = CollisionTest::MakeBoxActor(20.0f, 20.0f, 1, true).release();
-    game->AddCollisionAsset(box);
+    game->AddCollisionAssets(box);
     Core::Ptr<Zantra::Sprite> sprite(new Zantra::Sprite(std::vector<Core::Ptr<Zantra::SpriteAnimation>>()));
     layer->AddGameObject(sprite.Get());
     Collision2D::DynamicObject* dynamic = CollisionTest::MakeObject(box, Math::Vector2D()).release();

@@ -171,7 +171,7 @@ protected:
         animation->AddCollisionFrame(frame);
         auto* actor = new Collision2D::CollisionActor();
         actor->AddCollisionAnimation(animation);
-        game->AddCollisionAsset(actor);
+        game->AddCollisionAssets(actor);
         auto* shape = new Collision2D::DynamicObject();
         EXPECT_TRUE(shape->SetCollisionActor(actor, 0, 0));
         Core::Ptr<Zantra::Sprite> sprite(new Zantra::Sprite(std::vector<Core::Ptr<Zantra::SpriteAnimation>>()));

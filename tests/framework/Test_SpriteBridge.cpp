@@ -90,7 +90,7 @@ protected:
     {
         BridgeFixture::SetUp();
         shrinking = MakeShrinkingActor();
-        game->AddCollisionAsset(shrinking);
+        game->AddCollisionAssets(shrinking);
     }
 
     Collision2D::CollisionActor* shrinking = nullptr;
