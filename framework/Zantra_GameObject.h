@@ -228,7 +228,7 @@ public:
     [[nodiscard]] Core::Object* GetManagedObject(std::size_t index) const;
     // Starts the script a copy got from source (Clone): "self" is the copy, the chunk a copy of source's
     // script; "Constructor" is not called.
-    void StartClonedScript(const GameObject& source);
+    void StartClonedScript(GameObject& source);
     // For a copy whose script came from source's: calls the script's "OnClone" with source. The copy's chunk
     // has not run yet, so only an "OnClone" of the shared globals is found.
     void CallCloneHook(GameObject& source);

@@ -109,6 +109,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& source)
     std::copy(std::begin(source.endColors), std::end(source.endColors), endColors);
     std::copy(std::begin(source.startScales), std::end(source.startScales), startScales);
     std::copy(std::begin(source.endScales), std::end(source.endScales), endScales);
+    CallCloneHook(const_cast<ParticleSystem&>(source));
 }
 
 ParticleSystem::~ParticleSystem() = default;

@@ -6,6 +6,8 @@
 #include "core/Core_ScriptTable.h"
 #include "core/Core_String.h"
 #include "math/Math_Color.h"
+#include "math/Math_ScriptValues.h"
+#include "math/Math_Vector2D.h"
 
 #include <lua.hpp>
 
@@ -163,6 +165,22 @@ int GetInteger(lua_State* state, T& object)
         return lua_tolstring(state, index, &length);
     Core::ScriptTypeError(state, index, "string");
     return nullptr;
+}
+
+// A point argument of the rows that need argument 1 to be a table and read the fields from the last argument
+// passed (with one argument, the same table). False with result 0 when argument 1 is no table; false with
+// result Core::ScriptRaise after the argument error for a table whose fields are not finite numbers.
+[[nodiscard]] inline bool PointFromLastArgument(lua_State* state, Math::Vector2D& point, int& result)
+{
+    result = 0;
+    const int count = Core::ScriptArgumentCount(state);
+    if (count < 1 || !lua_istable(state, 1))
+        return false;
+    if (!Math::ReadPointArgument(state, count, count, point)) {
+        result = Core::ScriptRaise;
+        return false;
+    }
+    return true;
 }
 
 // Colour tables ("R", "G", "B", "A").

@@ -5,7 +5,6 @@
 
 #include "../script/ScriptTestSupport.h"
 #include "../support/ImageFiles.h"
-#include "framework/Zantra_ScriptClone.h"
 
 #include <cstdio>
 #include <fstream>
@@ -35,7 +34,6 @@ protected:
         held.clear();
         for (const std::string& path : files)
             std::remove(path.c_str());
-        Zantra::ScriptClones::ReleaseAll();
         ScriptEngine::Close();
         GameFixture::TearDown();
     }

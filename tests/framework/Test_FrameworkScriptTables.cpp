@@ -257,7 +257,7 @@ TEST_F(GamelessScriptTables, TextRows)
     EXPECT_EQ(text->GetText(), Core::String("12"));
 }
 
-TEST_F(GamelessScriptTables, CloneGivesAnUnplacedCopyThatTheKeeperLetsGoOnceALayerHoldsIt)
+TEST_F(GamelessScriptTables, CloneGivesAnUnplacedCopyThatLivesWhileTheScriptOrALayerHoldsIt)
 {
     Global("text", new Zantra::Text(Core::String("coin"), Core::String()));
     Global("cam", new Zantra::Camera(50.0f));
@@ -266,16 +266,20 @@ TEST_F(GamelessScriptTables, CloneGivesAnUnplacedCopyThatTheKeeperLetsGoOnceALay
         {"copy = text:Clone(); return copy, copy:GetText(), copy:GetID() ~= text:GetID()", "Text, 'coin', true"},
         {"copy:SetText('gem'); return text:GetText(), copy:GetText()", "'coin', 'gem'"},
         {"camCopy = cam:Clone(); return camCopy, camCopy:GetFOV(), camCopy:IsActiveListener()", "Camera, 50, false"},
+        {"collectgarbage(); return copy:GetText(), camCopy:GetFOV()", "'gem', 50"},
+        // A handle that is not the one "Clone" gave does not keep the copy: once the script drops the copy, the
+        // collector frees it and the other handle reports it destroyed.
+        {"cam:Mount(camCopy); weak = cam:GetMount(0); camCopy = nil; collectgarbage(); collectgarbage(); "
+         "return weak:GetName()",
+         "error: destroyed"},
     };
     Run(rows);
-    EXPECT_EQ(Zantra::ScriptClones::GetCount(), 2u);
-    EXPECT_EQ(Eval("layer:AddGameObject(copy); return text:Clone():GetText()"), "'coin'");
-    EXPECT_EQ(Zantra::ScriptClones::GetCount(), 2u);  // the placed copy was let go, the new one is kept
+    EXPECT_EQ(Eval("return cam:GetMountsCount()"), "0");
+    EXPECT_EQ(Eval("layer:AddGameObject(copy); copy = text:Clone(); collectgarbage(); return copy:GetText()"),
+              "'coin'");
     layer->Update(0.0f);
-    EXPECT_EQ(Eval("return layer:GetGameObjects()[1]:GetText()"), "'gem'");
-    Zantra::ScriptClones::ReleaseAll();
-    EXPECT_EQ(Eval("return copy:GetText()"), "'gem'");  // the layer keeps it
-    EXPECT_TRUE(ScriptTest::Contains(Eval("return camCopy:GetFOV()"), "destroyed"));
+    EXPECT_EQ(Eval("copy = nil; collectgarbage(); collectgarbage(); return layer:GetGameObjects()[1]:GetText()"),
+              "'gem'");  // the layer keeps the copy it took
 }
 
 // A text carrying a script of its own, as scripted game objects do; its copy gets a new script that has not

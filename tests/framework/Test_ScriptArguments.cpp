@@ -126,7 +126,6 @@ protected:
     {
         Eval("obj, same, other, dead = nil, nil, nil, nil; collectgarbage()");
         held.clear();
-        Zantra::ScriptClones::ReleaseAll();
     }
 };
 
