@@ -376,6 +376,14 @@ protected:
     // The network step of PreUpdate: half the way to the received position and angle. True when the object is
     // remote controlled (its own logic must not run).
     bool FollowNetworkState();
+    // The script's part of a message, at the point of the call: the script function hook ("NetworkSave",
+    // "NetworkSyncSend") runs with file as the network file, so that its "SaveNetworkData" writes there. Runs
+    // only while scripts are enabled, the script was loaded and it runs.
+    void SendNetworkScriptData(Core::File& file, const char* hook);
+    // On reception, after the object's part was applied: loads the script the message names when the sender's
+    // was loaded (running "Constructor" for a snapshot, not for an update of an object whose script is already
+    // loaded), then runs hook ("NetworkLoad", "NetworkSyncReceive") reading from file.
+    void ReceiveNetworkScriptData(Core::File& file, const char* hook, bool senderLoaded, bool snapshot);
 
 private:
     Core::Ptr<NetObjectID> networkId;

@@ -9,6 +9,7 @@
 #include "framework/Zantra_NetworkStandIn.h"
 #include "physics/Physics_Engine.h"
 #include "platform/PAL_Paths.h"
+#include "script/Lua_LuaScript.h"
 
 #include <cmath>
 #include <string_view>
@@ -282,9 +283,36 @@ void GameObject::ApplyNetworkSnapshotPart(const NetworkSnapshotPart& part)
     scriptLoaded = part.scriptLoaded;
 }
 
+void GameObject::SendNetworkScriptData(Core::File& file, const char* hook)
+{
+    if (!scriptEnabled || !scriptLoaded || !ScriptRuns())
+        return;
+    Core::File* previous = networkFile;
+    networkFile = &file;
+    script->Call(hook, 0, 0);
+    networkFile = previous;
+}
+
+void GameObject::ReceiveNetworkScriptData(Core::File& file, const char* hook, bool senderLoaded, bool snapshot)
+{
+    if (!scriptEnabled || !senderLoaded)
+        return;
+    if (snapshot)
+        LoadScript(false);
+    else if (!scriptLoaded)
+        LoadScript(true);
+    if (!ScriptRuns())
+        return;
+    Core::File* previous = networkFile;
+    networkFile = &file;
+    script->Call(hook, 0, 0);
+    networkFile = previous;
+}
+
 void GameObject::NetworkSave(Core::File& file)
 {
     WriteNetworkSnapshotPart(file);
+    SendNetworkScriptData(file, "NetworkSave");
 }
 
 bool GameObject::NetworkLoad(Core::File& file)
@@ -293,7 +321,8 @@ bool GameObject::NetworkLoad(Core::File& file)
     if (!ReadNetworkSnapshotPart(file, part))
         return false;
     ApplyNetworkSnapshotPart(part);
-    return true;
+    ReceiveNetworkScriptData(file, "NetworkLoad", part.scriptLoaded, true);
+    return !file.HasFailed();
 }
 
 // ---- Update ----
@@ -353,6 +382,7 @@ void GameObject::ApplyNetworkSyncPart(const NetworkSyncPart& part)
 void GameObject::NetworkSyncSend(Core::File& file)
 {
     WriteNetworkSyncPart(file);
+    SendNetworkScriptData(file, "NetworkSyncSend");
 }
 
 bool GameObject::NetworkSyncReceive(Core::File& file)
@@ -361,7 +391,8 @@ bool GameObject::NetworkSyncReceive(Core::File& file)
     if (!ReadNetworkSyncPart(file, part))
         return false;
     ApplyNetworkSyncPart(part);
-    return true;
+    ReceiveNetworkScriptData(file, "NetworkSyncReceive", part.scriptLoaded, false);
+    return !file.HasFailed();
 }
 
 }  // namespace Zantra

@@ -457,24 +457,6 @@ int GetCenterY(lua_State* state, GameObject& object)
     return 1;
 }
 
-int SetModulationColor(lua_State* state, GameObject& object)
-{
-    const int count = Core::ScriptArgumentCount(state);
-    if (count < 1 || !lua_istable(state, 1))
-        return 0;
-    Math::Color color;
-    if (!Math::ReadColorArgument(state, count, count, color))
-        return Core::ScriptRaise;
-    object.SetModulationColor(color);
-    return 0;
-}
-
-int GetModulationColor(lua_State* state, GameObject& object)
-{
-    Math::PushScriptColor(state, object.GetModulationColor());
-    return 1;
-}
-
 template <float Math::Color::*Component>
 int GetModulation(lua_State* state, GameObject& object)
 {
@@ -564,11 +546,11 @@ const Core::ScriptMethodRow commonRows[] = {
     {"GetCenter", Row<GetCenter>},
     {"GetCenterX", Row<GetCenterX>},
     {"GetCenterY", Row<GetCenterY>},
-    {"SetModulationColor", Row<SetModulationColor>},
+    {"SetModulationColor", Row<Rows::SetColorFromLast<GameObject, &GameObject::SetModulationColor>>},
     {"SetModulationR", Row<SetWith<SetModulationR>>},
     {"SetModulationG", Row<SetWith<SetModulationG>>},
     {"SetModulationB", Row<SetWith<SetModulationB>>},
-    {"GetModulationColor", Row<GetModulationColor>},
+    {"GetModulationColor", Row<Rows::GetColor<GameObject, &GameObject::GetModulationColor>>},
     {"GetModulationR", Row<GetModulation<&Math::Color::r>>},
     {"GetModulationG", Row<GetModulation<&Math::Color::g>>},
     {"GetModulationB", Row<GetModulation<&Math::Color::b>>},

@@ -230,9 +230,6 @@ int SetCollisionActorIndex(lua_State* state, Sprite& sprite)
     return 0;
 }
 
-// Left to the collision displays: "SetVisibleCollisionData", "GetVisibleCollisionData",
-// "SetCollisionDataColor", "GetCollisionDataColor", "SetVisibleBoundingRectangle",
-// "GetVisibleBoundingRectangle", "SetBoundingRectangleColor" and "GetBoundingRectangleColor".
 const Core::ScriptMethodRow spriteRows[] = {
     {"SetFlipHorizontal", Row<SetFlipHorizontal>},
     {"GetFlipHorizontal", Row<Rows::GetFlag<Sprite, &Sprite::GetFlipHorizontal>>},
@@ -266,6 +263,14 @@ const Core::ScriptMethodRow spriteRows[] = {
     {"SetHUDObject", Row<SetHUDObject>},
     {"IsHUDObject", Row<IsHUDObject>},
     {"SetCollisionActorIndex", Row<SetCollisionActorIndex>},
+    {"SetVisibleCollisionData", Row<Rows::SetFlag<Sprite, &Sprite::SetVisibleCollisionData>>},
+    {"GetVisibleCollisionData", Row<Rows::GetFlag<Sprite, &Sprite::GetVisibleCollisionData>>},
+    {"SetCollisionDataColor", Row<Rows::SetColorFromLast<Sprite, &Sprite::SetCollisionDataColor>>},
+    {"GetCollisionDataColor", Row<Rows::GetColor<Sprite, &Sprite::GetCollisionDataColor>>},
+    {"SetVisibleBoundingRectangle", Row<Rows::SetFlag<Sprite, &Sprite::SetVisibleBoundingRectangle>>},
+    {"GetVisibleBoundingRectangle", Row<Rows::GetFlag<Sprite, &Sprite::GetVisibleBoundingRectangle>>},
+    {"SetBoundingRectangleColor", Row<Rows::SetColorFromLast<Sprite, &Sprite::SetBoundingRectangleColor>>},
+    {"GetBoundingRectangleColor", Row<Rows::GetColor<Sprite, &Sprite::GetBoundingRectangleColor>>},
     {"Clone", Rows::Row<Zantra::GameObject, Zantra::ScriptClone>},
 };
 

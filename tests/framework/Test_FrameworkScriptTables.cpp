@@ -98,8 +98,8 @@ TEST_F(FrameworkScriptTables, LayerObjectsJoinAtTheNextUpdateAndNetworkedOnesAre
     Global("view", new Zantra::Viewport());
     const Case before[] = {
         {"layer:AddGameObject(crate); layer:AddGameObject(ghost, true); return layer:GetGameObjectsCount()", "0"},
-        {"layer:AddGameObject(view)", "error: GameObject expected, got userdata"},
-        {"layer:AddGameObject(5)", "error: GameObject expected, got number"},
+        {"layer:AddGameObject(view)", "error: object of another class"},
+        {"layer:AddGameObject(5); return #layer:GetGameObjects()", "0"},
         {"layer:AddGameObject(nil); layer:RemoveGameObject(nil); return layer:AddNetworkGameObject('Crate')", ""},
         {"layer:AddNetworkGameObject({})", "error: string expected, got table"},
     };
@@ -195,7 +195,7 @@ TEST_F(GamelessScriptTables, ViewportRectangleColourAndCamera)
          "Color(0.5 0.25 1 1)"},
         {"view:SetClearColor({R = 1, G = 1, B = 1, A = 'x'})", "error: bad argument #1"},
         {"return view:GetCamera()", ""},
-        {"view:SetCamera(crate)", "error: Camera expected, got userdata"},
+        {"view:SetCamera(crate)", "error: object of another class"},
         {"view:SetCamera(5); view:SetCamera(nil); return view:GetCamera()", ""},
         {"view:SetCamera(cam); return view:GetCamera(), view:GetCamera():GetFOV()", "Camera, 45"},
         {"view:SetName('main'); return view:GetName(), view:GetBackground()", "'main', ''"},
