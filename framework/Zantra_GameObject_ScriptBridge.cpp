@@ -202,7 +202,8 @@ int MyShapeCollided(lua_State* state, GameObject& object)
 }
 
 // The tile-map entry queries. Arguments: the filter fields the query uses (in the order of Fields), then the
-// tile-map contact index and the first entry. The indices of the matches, low 8 bits, at keys 1, 2, ...
+// tile-map contact index and the first entry. The indices of the matches at keys 1, 2, ... (whole: an entry
+// past 255 is not reported as another one).
 enum Field { Id, HotSpot, CellX, CellY, Side };
 
 template <Zantra::CollisionData::TileMapEntries Which, Field... Fields>
@@ -237,7 +238,7 @@ int TileMapEntries(lua_State* state, GameObject& object)
     object.GetCollisionData().FindTileMapEntries(filter, values[filterCount], values[filterCount + 1], Which, matches);
     lua_createtable(state, static_cast<int>(matches.size()), 0);
     for (std::size_t i = 0; i < matches.size(); ++i) {
-        lua_pushinteger(state, matches[i] & 0xFF);
+        lua_pushinteger(state, matches[i]);
         lua_rawseti(state, -2, static_cast<int>(i + 1));
     }
     return 1;
