@@ -384,6 +384,42 @@ protected:
     // was loaded (running "Constructor" for a snapshot, not for an update of an object whose script is already
     // loaded), then runs hook ("NetworkLoad", "NetworkSyncReceive") reading from file.
     void ReceiveNetworkScriptData(Core::File& file, const char* hook, bool senderLoaded, bool snapshot);
+    // The receiving side of an update or a snapshot whose class part follows the object's part: readOwn reads
+    // the class part (false for a corrupt one) without applying it. Without script values the whole message is
+    // read before the object's part is applied; with them the object's part is applied first, since the script
+    // reads its values itself. False for a corrupt message.
+    template <class ReadOwn>
+    bool ReceiveNetworkUpdate(Core::File& file, ReadOwn readOwn)
+    {
+        NetworkSyncPart part;
+        if (!ReadNetworkSyncPart(file, part))
+            return false;
+        const bool scripted = part.scriptEnabled && part.scriptLoaded;
+        if (!scripted && !readOwn())
+            return false;
+        ApplyNetworkSyncPart(part);
+        if (scripted) {
+            ReceiveNetworkScriptData(file, "NetworkSyncReceive", true, false);
+            return readOwn();
+        }
+        return true;
+    }
+    template <class ReadOwn>
+    bool ReceiveNetworkSnapshot(Core::File& file, ReadOwn readOwn)
+    {
+        NetworkSnapshotPart part;
+        if (!ReadNetworkSnapshotPart(file, part))
+            return false;
+        const bool scripted = part.scriptEnabled && part.scriptLoaded;
+        if (!scripted && !readOwn())
+            return false;
+        ApplyNetworkSnapshotPart(part);
+        if (scripted) {
+            ReceiveNetworkScriptData(file, "NetworkLoad", true, true);
+            return readOwn();
+        }
+        return true;
+    }
 
 private:
     Core::Ptr<NetObjectID> networkId;

@@ -317,12 +317,7 @@ void GameObject::NetworkSave(Core::File& file)
 
 bool GameObject::NetworkLoad(Core::File& file)
 {
-    NetworkSnapshotPart part;
-    if (!ReadNetworkSnapshotPart(file, part))
-        return false;
-    ApplyNetworkSnapshotPart(part);
-    ReceiveNetworkScriptData(file, "NetworkLoad", part.scriptLoaded, true);
-    return !file.HasFailed();
+    return ReceiveNetworkSnapshot(file, [&file] { return !file.HasFailed(); });
 }
 
 // ---- Update ----
@@ -387,12 +382,7 @@ void GameObject::NetworkSyncSend(Core::File& file)
 
 bool GameObject::NetworkSyncReceive(Core::File& file)
 {
-    NetworkSyncPart part;
-    if (!ReadNetworkSyncPart(file, part))
-        return false;
-    ApplyNetworkSyncPart(part);
-    ReceiveNetworkScriptData(file, "NetworkSyncReceive", part.scriptLoaded, false);
-    return !file.HasFailed();
+    return ReceiveNetworkUpdate(file, [&file] { return !file.HasFailed(); });
 }
 
 }  // namespace Zantra

@@ -91,25 +91,16 @@ int ObjectInCollision(lua_State* state, GameObject& object)
     return PushFlag(state, object.ObjectInCollision());
 }
 
-// The dynamic object; nil when the object has none.
-int GetCollisionObject(lua_State* state, GameObject& object)
+// What the getter gives (a collision object, an input device), pushed by its own PushToLua; nil for none.
+template <class Kind, Kind* (GameObject::*Get)() const>
+int PushOrNil(lua_State* state, GameObject& object)
 {
-    Collision2D::DynamicObject* dynamic = object.GetCollisionObject();
-    if (dynamic == nullptr) {
+    Kind* found = (object.*Get)();
+    if (found == nullptr) {
         lua_pushnil(state);
         return 1;
     }
-    return dynamic->PushToLua(state);
-}
-
-int GetTileMapCollisionObject(lua_State* state, GameObject& object)
-{
-    Collision2D::TileMap* map = object.GetTileMapCollisionObject();
-    if (map == nullptr) {
-        lua_pushnil(state);
-        return 1;
-    }
-    return map->PushToLua(state);
+    return found->PushToLua(state);
 }
 
 int GetNumberOfCollidedSprites(lua_State* state, GameObject& object)
@@ -389,17 +380,6 @@ int RemoveAllForces(lua_State*, GameObject& object)
 
 // ---- Network ----
 
-template <class Device, Device* (GameObject::*Get)() const>
-int PushDevice(lua_State* state, GameObject& object)
-{
-    Device* device = (object.*Get)();
-    if (device == nullptr) {
-        lua_pushnil(state);
-        return 1;
-    }
-    return device->PushToLua(state);
-}
-
 int GetNetworkOwner(lua_State* state, GameObject& object)
 {
     Zantra::ZanPlayer* player = object.GetNetworkOwner();
@@ -587,8 +567,8 @@ const Core::ScriptMethodRow bridgeRows[] = {
     {"AddCollision", Row<AddCollision>},
     {"RemoveCollision", Row<RemoveCollision>},
     {"ObjectInCollision", Row<ObjectInCollision>},
-    {"GetCollisionObject", Row<GetCollisionObject>},
-    {"GetTileMapCollisionObject", Row<GetTileMapCollisionObject>},
+    {"GetCollisionObject", Row<PushOrNil<Collision2D::DynamicObject, &GameObject::GetCollisionObject>>},
+    {"GetTileMapCollisionObject", Row<PushOrNil<Collision2D::TileMap, &GameObject::GetTileMapCollisionObject>>},
     {"AddPhysicalProperties", Row<AddPhysicalProperties>},
     {"RemovePhysicalProperties", Row<RemovePhysicalProperties>},
     {"SetMassProperties", Row<SetMassProperties>},
@@ -605,8 +585,8 @@ const Core::ScriptMethodRow bridgeRows[] = {
     {"AddForce", Row<AddForce>},
     {"RemoveForce", Row<RemoveForce>},
     {"RemoveAllForces", Row<RemoveAllForces>},
-    {"GetNetworkKeyboard", Row<PushDevice<Input::Keyboard, &GameObject::GetNetworkKeyboard>>},
-    {"GetNetworkMouse", Row<PushDevice<Input::Mouse, &GameObject::GetNetworkMouse>>},
+    {"GetNetworkKeyboard", Row<PushOrNil<Input::Keyboard, &GameObject::GetNetworkKeyboard>>},
+    {"GetNetworkMouse", Row<PushOrNil<Input::Mouse, &GameObject::GetNetworkMouse>>},
     {"GetNetworkOwner", Row<GetNetworkOwner>},
     {"GetNumberOfCollidedSprites", Row<GetNumberOfCollidedSprites>},
     {"GetNumberOfCollidedCircles", Row<CollidedCount<&Zantra::CollisionData::GetNumberOfCollidedCircles>>},

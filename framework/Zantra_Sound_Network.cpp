@@ -39,21 +39,9 @@ void Sound::NetworkSyncSend(Core::File& file)
 
 bool Sound::NetworkSyncReceive(Core::File& file)
 {
-    NetworkSyncPart part;
     SoundSyncPart own;
-    if (!ReadNetworkSyncPart(file, part))
+    if (!ReceiveNetworkUpdate(file, [&file, &own] { return ReadSoundSyncPart(file, own); }))
         return false;
-    // The sender's script values sit between the object's part and the sound's: with them, the object's part is
-    // applied before the rest is read, since the script reads its values itself.
-    const bool scripted = part.scriptEnabled && part.scriptLoaded;
-    if (!scripted && !ReadSoundSyncPart(file, own))
-        return false;
-    ApplyNetworkSyncPart(part);
-    if (scripted) {
-        ReceiveNetworkScriptData(file, "NetworkSyncReceive", true, false);
-        if (!ReadSoundSyncPart(file, own))
-            return false;
-    }
     SetLooping(own.looping != 0);
     SetIntensity(own.intensity);
     if (own.volume >= 0.0f)

@@ -41,26 +41,13 @@ bool ReadSpriteSyncPart(Core::File& file, SpriteSyncPart& own)
 
 bool Sprite::NetworkSyncReceive(Core::File& file)
 {
-    NetworkSyncPart part;
     SpriteSyncPart own;
-    if (!ReadNetworkSyncPart(file, part))
+    if (!ReceiveNetworkUpdate(file, [&file, &own] { return ReadSpriteSyncPart(file, own); }))
         return false;
-    // The sender's script values sit between the object's part and the sprite's: only then is the object's part
-    // applied before the whole message is read, since the script reads its values itself.
-    const bool scripted = part.scriptEnabled && part.scriptLoaded;
-    if (!scripted && !ReadSpriteSyncPart(file, own))
-        return false;
-    // Clients do not animate synchronised sprites themselves.
-    if (sprite != nullptr)
-        sprite->Play(false);
-    ApplyNetworkSyncPart(part);
-    if (scripted) {
-        ReceiveNetworkScriptData(file, "NetworkSyncReceive", true, false);
-        if (!ReadSpriteSyncPart(file, own))
-            return false;
-    }
     if (sprite == nullptr)
         return true;
+    // Clients do not animate synchronised sprites themselves.
+    sprite->Play(false);
     if (!own.animationName.empty() && own.animationName != sprite->GetCurrentAnimationName())
         sprite->SetCurrentAnimationByName(own.animationName, false);
     // Indices outside the sprite's animations and frames are ignored by the engine sprite.

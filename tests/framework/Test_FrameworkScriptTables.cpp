@@ -25,29 +25,10 @@ namespace {
 
 using FrameworkTest::ScriptGameFixture;
 
-struct Case {
-    const char* code;
-    const char* expected;  // the results, or a part of the error text after "error: "
-};
+using Case = FrameworkTest::ScriptCase;
 
 class FrameworkScriptTables : public ScriptGameFixture {
 protected:
-    void Run(const Case* begin, const Case* end)
-    {
-        for (const Case* row = begin; row != end; ++row) {
-            const std::string result = Eval(row->code);
-            if (std::string(row->expected).rfind("error: ", 0) == 0)
-                EXPECT_TRUE(ScriptTest::Contains(result, row->expected + 7)) << row->code << " -> " << result;
-            else
-                EXPECT_EQ(result, row->expected) << row->code;
-        }
-    }
-    template <std::size_t N>
-    void Run(const Case (&rows)[N])
-    {
-        Run(rows, rows + N);
-    }
-
     Collision2D::CollisionLayer& Shapes(const Zantra::Layer& layer)
     {
         Collision2D::CollisionLayer* shapes = game->GetCollisionEngine()->GetLayer(layer.GetCollisionId());

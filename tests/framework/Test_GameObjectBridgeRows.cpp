@@ -2,16 +2,14 @@
 // objects whose collision objects and bodies live in the game's real engines.
 
 #include "BridgeSupport.h"
+#include "ScriptFixture.h"
 
-#include "../script/ScriptTestSupport.h"
 #include "core/Core_File.h"
 #include "core/Core_MemoryFile.h"
 #include "framework/Zantra_Sprite.h"
 #include "physics/Physics_ConstantForce.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_MassProperties.h"
-#include "script/Lua_LuaScript.h"
-#include "script/Lua_ScriptEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,57 +19,9 @@ namespace {
 
 using Zantra::GameObject;
 
-struct Case {
-    const char* code;
-    const char* expected;  // the results, or a part of the error text after "error: "
-};
+using Case = FrameworkTest::ScriptCase;
 
-class GameObjectBridgeRows : public FrameworkTest::BridgeFixture {
-protected:
-    void SetUp() override
-    {
-        BridgeFixture::SetUp();
-        ASSERT_TRUE(ScriptEngine::Open());
-        script = LuaScript::Create();
-        ASSERT_NE(script, nullptr);
-        thread = script->GetThread();
-    }
-    void TearDown() override
-    {
-        held.clear();
-        ScriptEngine::Close();
-        BridgeFixture::TearDown();
-    }
-
-    template <class T>
-    T* Global(const char* name, T* object)
-    {
-        held.emplace_back(object);
-        object->PushToLua(thread);
-        lua_setglobal(thread, name);
-        return object;
-    }
-
-    void Run(const Case* begin, const Case* end)
-    {
-        for (const Case* row = begin; row != end; ++row) {
-            const std::string result = ScriptTest::Eval(thread, row->code);
-            if (std::string(row->expected).rfind("error: ", 0) == 0)
-                EXPECT_TRUE(ScriptTest::Contains(result, row->expected + 7)) << row->code << " -> " << result;
-            else
-                EXPECT_EQ(result, row->expected) << row->code;
-        }
-    }
-    template <std::size_t N>
-    void Run(const Case (&rows)[N])
-    {
-        Run(rows, rows + N);
-    }
-
-    LuaScript* script = nullptr;
-    lua_State* thread = nullptr;
-    std::vector<Core::Ptr<Core::Object>> held;
-};
+class GameObjectBridgeRows : public FrameworkTest::ScriptFixtureOn<FrameworkTest::BridgeFixture> {};
 
 TEST_F(GameObjectBridgeRows, CollisionQueriesAnswerFromThisFramesPass)
 {
@@ -123,13 +73,13 @@ TEST_F(GameObjectBridgeRows, CollisionQueriesAnswerFromThisFramesPass)
         };
         Run(rows);
         if (geometric) {
-            EXPECT_EQ(ScriptTest::Eval(thread, "return enemy:IsCollidedWithSpriteLineSegment(3) or "
-                                               "enemy:IsCollidedWithSpriteLineSegment(1)"),
+            EXPECT_EQ(Eval("return enemy:IsCollidedWithSpriteLineSegment(3) or "
+                           "enemy:IsCollidedWithSpriteLineSegment(1)"),
                       "true");
         }
 
         // Removal goes through the engine: the id no longer names the object's collision object.
-        EXPECT_EQ(ScriptTest::Eval(thread, "enemy:RemoveCollision(); return enemy:GetCollisionObject()"), "nil");
+        EXPECT_EQ(Eval("enemy:RemoveCollision(); return enemy:GetCollisionObject()"), "nil");
         EXPECT_EQ(enemy->GetCollisionObject(), nullptr);
         for (GameObject* object : {player, loner})
             object->RemoveCollision();
@@ -200,12 +150,12 @@ TEST_F(GameObjectBridgeRows, NetworkDataRowsWriteAndReadTheScriptsValues)
     Run(outside);
 
     sprite->SetNetworkFile(&file);
-    EXPECT_EQ(ScriptTest::Eval(thread, "local p = CreatePoint(); p.X = 2; p.Y = 3; "
-                                       "sprite:SaveNetworkData(1, true, 'a', nil, p, print, {className = 'Other'}); "
-                                       "sprite:SaveNetworkData()"),
+    EXPECT_EQ(Eval("local p = CreatePoint(); p.X = 2; p.Y = 3; "
+                   "sprite:SaveNetworkData(1, true, 'a', nil, p, print, {className = 'Other'}); "
+                   "sprite:SaveNetworkData()"),
               "");
-    EXPECT_EQ(ScriptTest::Eval(thread, "return sprite:LoadNetworkData()"), "1, true, 'a', nil, Point2D(2 3)");
-    EXPECT_EQ(ScriptTest::Eval(thread, "return sprite:LoadNetworkData()"), "");  // the stream is at its end
+    EXPECT_EQ(Eval("return sprite:LoadNetworkData()"), "1, true, 'a', nil, Point2D(2 3)");
+    EXPECT_EQ(Eval("return sprite:LoadNetworkData()"), "");  // the stream is at its end
     sprite->SetNetworkFile(nullptr);
 
     // A count the bytes left cannot hold, and a value cut short, give nothing.
@@ -214,7 +164,7 @@ TEST_F(GameObjectBridgeRows, NetworkDataRowsWriteAndReadTheScriptsValues)
         corrupt.WriteInt32(count);
         corrupt.WriteText("tnum", 4);
         sprite->SetNetworkFile(&corrupt);
-        EXPECT_EQ(ScriptTest::Eval(thread, "return sprite:LoadNetworkData()"), "") << count;
+        EXPECT_EQ(Eval("return sprite:LoadNetworkData()"), "") << count;
         sprite->SetNetworkFile(nullptr);
     }
     EXPECT_EQ(lua_gettop(thread), 0);
