@@ -391,37 +391,34 @@ protected:
     template <class ReadOwn>
     bool ReceiveNetworkUpdate(Core::File& file, ReadOwn readOwn)
     {
-        NetworkSyncPart part;
-        if (!ReadNetworkSyncPart(file, part))
-            return false;
-        const bool scripted = part.scriptEnabled && part.scriptLoaded;
-        if (!scripted && !readOwn())
-            return false;
-        ApplyNetworkSyncPart(part);
-        if (scripted) {
-            ReceiveNetworkScriptData(file, "NetworkSyncReceive", true, false);
-            return readOwn();
-        }
-        return true;
+        return ReceiveNetworkMessage(file, &GameObject::ReadNetworkSyncPart, &GameObject::ApplyNetworkSyncPart,
+                                     "NetworkSyncReceive", false, readOwn);
     }
     template <class ReadOwn>
     bool ReceiveNetworkSnapshot(Core::File& file, ReadOwn readOwn)
     {
-        NetworkSnapshotPart part;
-        if (!ReadNetworkSnapshotPart(file, part))
+        return ReceiveNetworkMessage(file, &GameObject::ReadNetworkSnapshotPart, &GameObject::ApplyNetworkSnapshotPart,
+                                     "NetworkLoad", true, readOwn);
+    }
+
+private:
+    template <class Part, class ReadOwn>
+    bool ReceiveNetworkMessage(Core::File& file, bool (GameObject::*read)(Core::File&, Part&) const,
+                               void (GameObject::*apply)(const Part&), const char* hook, bool snapshot, ReadOwn readOwn)
+    {
+        Part part;
+        if (!(this->*read)(file, part))
             return false;
         const bool scripted = part.scriptEnabled && part.scriptLoaded;
         if (!scripted && !readOwn())
             return false;
-        ApplyNetworkSnapshotPart(part);
-        if (scripted) {
-            ReceiveNetworkScriptData(file, "NetworkLoad", true, true);
-            return readOwn();
-        }
-        return true;
+        (this->*apply)(part);
+        if (!scripted)
+            return true;
+        ReceiveNetworkScriptData(file, hook, true, snapshot);
+        return readOwn();
     }
 
-private:
     Core::Ptr<NetObjectID> networkId;
     Core::Ptr<ZanComponentManager> componentManager;
     Core::File* networkFile = nullptr;  // not owned

@@ -205,26 +205,13 @@ int TileMapEntries(lua_State* state, GameObject& object)
     if (const int read = ReadIntegers(state, values, filterCount + 2); read != 1)
         return read;
     Zantra::TileMapEntryFilter filter;
+    // The filter's field of each Field value.
+    std::int32_t Zantra::TileMapEntryFilter::*const members[] = {
+        &Zantra::TileMapEntryFilter::id, &Zantra::TileMapEntryFilter::hotSpotIndex, &Zantra::TileMapEntryFilter::cellX,
+        &Zantra::TileMapEntryFilter::cellY, &Zantra::TileMapEntryFilter::collisionSide};
     const Field fields[] = {Fields...};
-    for (int i = 0; i < filterCount; ++i) {
-        switch (fields[i]) {
-        case Id:
-            filter.id = values[i];
-            break;
-        case HotSpot:
-            filter.hotSpotIndex = values[i];
-            break;
-        case CellX:
-            filter.cellX = values[i];
-            break;
-        case CellY:
-            filter.cellY = values[i];
-            break;
-        case Side:
-            filter.collisionSide = values[i];
-            break;
-        }
-    }
+    for (int i = 0; i < filterCount; ++i)
+        filter.*members[fields[i]] = values[i];
     std::vector<std::int32_t> matches;
     object.GetCollisionData().FindTileMapEntries(filter, values[filterCount], values[filterCount + 1], Which, matches);
     lua_createtable(state, static_cast<int>(matches.size()), 0);
