@@ -6,6 +6,10 @@
 
 #include "core/Core_File.h"
 #include "core/Core_MemoryFile.h"
+#include "framework/Zantra_Camera.h"
+#include "framework/Zantra_JukeBox.h"
+#include "framework/Zantra_Level.h"
+#include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "physics/Physics_ConstantForce.h"
 #include "physics/Physics_Engine.h"
@@ -13,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +175,87 @@ TEST_F(GameObjectBridgeRows, NetworkDataRowsWriteAndReadTheScriptsValues)
         sprite->SetNetworkFile(nullptr);
     }
     EXPECT_EQ(lua_gettop(thread), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The script's values travel between the object's part and the class's part of an update: the receiver loads
+// the named script, its "NetworkSyncReceive" reads them, and the class part is read after them.
+TEST_F(GameObjectBridgeRows, UpdatesCarryTheScriptsValuesBetweenTheObjectAndTheClassParts)
+{
+    const std::filesystem::path folder = std::filesystem::path(PAL::GetExecutableDirectory()) / "Resources/Scripts";
+    std::filesystem::create_directories(folder);
+    const std::string name = "test_network_values_" + std::to_string(::getpid()) + ".lua";
+    std::ofstream(folder / name, std::ios::binary | std::ios::trunc)
+        << "function NetworkSyncSend() self:SaveNetworkData(7, 'hi', true) end\n"
+           "function NetworkSyncReceive() local a, b, c = self:LoadNetworkData(); "
+           "self:SetName(tostring(a) .. b .. tostring(c)) end\n";
+    files.push_back((folder / name).string());
+
+    Zantra::Sound* sender = Global("sender", new Zantra::Sound());
+    Zantra::Sound* receiver = Global("receiver", new Zantra::Sound());
+    sender->SetScriptFile(Core::String(name.c_str()));
+    sender->SetScriptEnabled(true);
+    sender->LoadScript(false);
+    sender->SetVolume(0.25f);
+    Core::MemoryFile message;
+    sender->NetworkSyncSend(message);
+
+    ASSERT_TRUE(receiver->NetworkSyncReceive(message));
+    EXPECT_EQ(std::string(receiver->GetName().c_str()), "7hitrue");
+    EXPECT_FLOAT_EQ(receiver->GetVolume(), 0.25f);
+    EXPECT_EQ(message.GetBytesRemaining(), 0u);
+    EXPECT_EQ(receiver->GetNetworkFile(), nullptr);
+
+    // Cut short after the script's values, the message is refused.
+    Core::MemoryFile shortened;
+    sender->NetworkSyncSend(shortened);
+    Core::MemoryFile cut(shortened.GetBuffer().GetData(), shortened.GetBuffer().GetSize() - 3);
+    Core::Ptr<Zantra::Sound> other(new Zantra::Sound());
+    EXPECT_FALSE(other->NetworkSyncReceive(cut));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameObjectBridgeRows, EachTableCarriesItsRowSetAndTheDisplayAndJukeBoxRows)
+{
+    Global("object", new GameObject());
+    Global("sprite", new Zantra::Sprite());
+    Global("camera", new Zantra::Camera());
+    Global("level", new Zantra::Level());
+    Global("player", new Zantra::JukeBox());
+    const Case rows[] = {
+        {"return object.ChangeNetworkOwner ~= nil, object.GetCollidedSpriteData ~= nil, object.SaveNetworkData",
+         "true, true, nil"},
+        {"return sprite.ChangeNetworkOwner, sprite.GetCollidedCircleData ~= nil, sprite.LoadNetworkData ~= nil",
+         "nil, true, true"},
+        {"return camera.ChangeNetworkOwner, camera.GetCollidedTileMapData, camera.SaveNetworkData ~= nil, "
+         "camera.AddForce ~= nil",
+         "nil, nil, true, true"},
+        {"return object:ChangeNetworkOwner(), object:ChangeNetworkOwner(5), object:ChangeNetworkOwner(object)",
+         "error: object of another class"},
+        {"return object:GetNetworkOwner(), object:GetNetworkKeyboard() ~= nil", "nil, true"},
+        {"sprite:SetVisibleCollisionData(1); sprite:SetVisibleBoundingRectangle(true); "
+         "return sprite:GetVisibleCollisionData(), sprite:GetVisibleBoundingRectangle()",
+         "true, true"},
+        {"sprite:SetCollisionDataColor({R = 1, G = 0.5, B = 0, A = 1}); sprite:SetBoundingRectangleColor(5); "
+         "return sprite:GetCollisionDataColor(), sprite:GetBoundingRectangleColor()",
+         "Color(1 0.5 0 1), Color(0 0 0 1)"},
+        {"sprite:SetBoundingRectangleColor({}, {R = 0, G = 1, B = 0, A = 0.5}); return "
+         "sprite:GetBoundingRectangleColor()",
+         "Color(0 1 0 0.5)"},
+        {"sprite:SetCollisionDataColor({R = 'x'})", "error: bad argument"},
+        {"return level:GetJukeBox()", "nil"},
+        {"level:CreateJukeBox(5); level:CreateJukeBox(); return level:GetJukeBox()", "nil"},
+        {"level:CreateJukeBox(sprite)", "error: object of another class"},
+        {"level:CreateJukeBox(player); return level:GetJukeBox() ~= nil, level:GetJukeBox():IsPlaying()",
+         "true, false"},
+    };
+    Run(rows);
 }
 
 }  // namespace
