@@ -459,18 +459,6 @@ void WriteValue(lua_State* state, int index, Core::File& file)
     }
 }
 
-int SaveNetworkData(lua_State* state, GameObject& object)
-{
-    Core::File* file = object.GetNetworkFile();
-    const int count = Core::ScriptArgumentCount(state);
-    if (file == nullptr || count < 1)
-        return 0;
-    file->WriteInt32(count);
-    for (int i = 1; i <= count; ++i)
-        WriteValue(state, i, *file);
-    return 0;
-}
-
 // Reads n doubles; false when the stream runs short.
 bool ReadDoubles(Core::File& file, double* values, int n)
 {
@@ -525,29 +513,6 @@ bool ReadValue(lua_State* state, Core::File& file)
         }
     }
     return true;
-}
-
-// The values the peer's script wrote, in order; nothing for a corrupt message.
-int LoadNetworkData(lua_State* state, GameObject& object)
-{
-    Core::File* file = object.GetNetworkFile();
-    if (file == nullptr)
-        return 0;
-    std::int32_t count = 0;
-    // Every value takes at least its tag's length.
-    if (!file->ReadInt32(count) || count <= 0 || count > MaxNetworkValues ||
-        static_cast<std::uint64_t>(count) * 4u > file->GetBytesRemaining())
-        return 0;
-    if (lua_checkstack(state, count + LUA_MINSTACK) == 0)
-        return 0;
-    const int base = lua_gettop(state);
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!ReadValue(state, *file)) {
-            lua_settop(state, base);
-            return 0;
-        }
-    }
-    return lua_gettop(state) - base;
 }
 
 const Core::ScriptMethodRow bridgeRows[] = {
@@ -643,10 +608,35 @@ int Zantra::GameObjectScript::ChangeNetworkOwner(lua_State* state, GameObject& o
 
 int Zantra::GameObjectScript::SaveNetworkData(lua_State* state, GameObject& object)
 {
-    return ::SaveNetworkData(state, object);
+    Core::File* file = object.GetNetworkFile();
+    const int count = Core::ScriptArgumentCount(state);
+    if (file == nullptr || count < 1)
+        return 0;
+    file->WriteInt32(count);
+    for (int i = 1; i <= count; ++i)
+        WriteValue(state, i, *file);
+    return 0;
 }
 
+// The values the peer's script wrote, in order; nothing for a corrupt message.
 int Zantra::GameObjectScript::LoadNetworkData(lua_State* state, GameObject& object)
 {
-    return ::LoadNetworkData(state, object);
+    Core::File* file = object.GetNetworkFile();
+    if (file == nullptr)
+        return 0;
+    std::int32_t count = 0;
+    // Every value takes at least its tag's length.
+    if (!file->ReadInt32(count) || count <= 0 || count > MaxNetworkValues ||
+        static_cast<std::uint64_t>(count) * 4u > file->GetBytesRemaining())
+        return 0;
+    if (lua_checkstack(state, count + LUA_MINSTACK) == 0)
+        return 0;
+    const int base = lua_gettop(state);
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!ReadValue(state, *file)) {
+            lua_settop(state, base);
+            return 0;
+        }
+    }
+    return lua_gettop(state) - base;
 }
