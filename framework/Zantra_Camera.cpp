@@ -131,6 +131,7 @@ Camera::Camera(const Camera& source)
       cameraReleased(source.cameraReleased)
 {
     GetNode()->AddChild(Core::Ptr<Engine::Node>(cameraNode.Get()));
+    CallCloneHook(const_cast<Camera&>(source));
 }
 
 Camera::~Camera()

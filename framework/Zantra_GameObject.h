@@ -228,7 +228,7 @@ public:
     [[nodiscard]] Core::Object* GetManagedObject(std::size_t index) const;
     // Starts the script a copy got from source (Clone): "self" is the copy, the chunk a copy of source's
     // script; "Constructor" is not called.
-    void StartClonedScript(const GameObject& source);
+    void StartClonedScript(GameObject& source);
     // For a copy whose script came from source's: calls the script's "OnClone" with source. The copy's chunk
     // has not run yet, so only an "OnClone" of the shared globals is found.
     void CallCloneHook(GameObject& source);
@@ -376,8 +376,49 @@ protected:
     // The network step of PreUpdate: half the way to the received position and angle. True when the object is
     // remote controlled (its own logic must not run).
     bool FollowNetworkState();
+    // The script's part of a message, at the point of the call: the script function hook ("NetworkSave",
+    // "NetworkSyncSend") runs with file as the network file, so that its "SaveNetworkData" writes there. Runs
+    // only while scripts are enabled, the script was loaded and it runs.
+    void SendNetworkScriptData(Core::File& file, const char* hook);
+    // On reception, after the object's part was applied: loads the script the message names when the sender's
+    // was loaded (running "Constructor" for a snapshot, not for an update of an object whose script is already
+    // loaded), then runs hook ("NetworkLoad", "NetworkSyncReceive") reading from file.
+    void ReceiveNetworkScriptData(Core::File& file, const char* hook, bool senderLoaded, bool snapshot);
+    // The receiving side of an update or a snapshot whose class part follows the object's part: readOwn reads
+    // the class part (false for a corrupt one) without applying it. Without script values the whole message is
+    // read before the object's part is applied; with them the object's part is applied first, since the script
+    // reads its values itself. False for a corrupt message.
+    template <class ReadOwn>
+    bool ReceiveNetworkUpdate(Core::File& file, ReadOwn readOwn)
+    {
+        return ReceiveNetworkMessage(file, &GameObject::ReadNetworkSyncPart, &GameObject::ApplyNetworkSyncPart,
+                                     "NetworkSyncReceive", false, readOwn);
+    }
+    template <class ReadOwn>
+    bool ReceiveNetworkSnapshot(Core::File& file, ReadOwn readOwn)
+    {
+        return ReceiveNetworkMessage(file, &GameObject::ReadNetworkSnapshotPart, &GameObject::ApplyNetworkSnapshotPart,
+                                     "NetworkLoad", true, readOwn);
+    }
 
 private:
+    template <class Part, class ReadOwn>
+    bool ReceiveNetworkMessage(Core::File& file, bool (GameObject::*read)(Core::File&, Part&) const,
+                               void (GameObject::*apply)(const Part&), const char* hook, bool snapshot, ReadOwn readOwn)
+    {
+        Part part;
+        if (!(this->*read)(file, part))
+            return false;
+        const bool scripted = part.scriptEnabled && part.scriptLoaded;
+        if (!scripted && !readOwn())
+            return false;
+        (this->*apply)(part);
+        if (!scripted)
+            return true;
+        ReceiveNetworkScriptData(file, hook, true, snapshot);
+        return readOwn();
+    }
+
     Core::Ptr<NetObjectID> networkId;
     Core::Ptr<ZanComponentManager> componentManager;
     Core::File* networkFile = nullptr;  // not owned

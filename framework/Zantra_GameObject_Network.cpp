@@ -9,6 +9,7 @@
 #include "framework/Zantra_NetworkStandIn.h"
 #include "physics/Physics_Engine.h"
 #include "platform/PAL_Paths.h"
+#include "script/Lua_LuaScript.h"
 
 #include <cmath>
 #include <string_view>
@@ -282,18 +283,41 @@ void GameObject::ApplyNetworkSnapshotPart(const NetworkSnapshotPart& part)
     scriptLoaded = part.scriptLoaded;
 }
 
+void GameObject::SendNetworkScriptData(Core::File& file, const char* hook)
+{
+    if (!scriptEnabled || !scriptLoaded || !ScriptRuns())
+        return;
+    Core::File* previous = networkFile;
+    networkFile = &file;
+    script->Call(hook, 0, 0);
+    networkFile = previous;
+}
+
+void GameObject::ReceiveNetworkScriptData(Core::File& file, const char* hook, bool senderLoaded, bool snapshot)
+{
+    if (!scriptEnabled || !senderLoaded)
+        return;
+    if (snapshot)
+        LoadScript(false);
+    else if (!scriptLoaded)
+        LoadScript(true);
+    if (!ScriptRuns())
+        return;
+    Core::File* previous = networkFile;
+    networkFile = &file;
+    script->Call(hook, 0, 0);
+    networkFile = previous;
+}
+
 void GameObject::NetworkSave(Core::File& file)
 {
     WriteNetworkSnapshotPart(file);
+    SendNetworkScriptData(file, "NetworkSave");
 }
 
 bool GameObject::NetworkLoad(Core::File& file)
 {
-    NetworkSnapshotPart part;
-    if (!ReadNetworkSnapshotPart(file, part))
-        return false;
-    ApplyNetworkSnapshotPart(part);
-    return true;
+    return ReceiveNetworkSnapshot(file, [&file] { return !file.HasFailed(); });
 }
 
 // ---- Update ----
@@ -353,15 +377,12 @@ void GameObject::ApplyNetworkSyncPart(const NetworkSyncPart& part)
 void GameObject::NetworkSyncSend(Core::File& file)
 {
     WriteNetworkSyncPart(file);
+    SendNetworkScriptData(file, "NetworkSyncSend");
 }
 
 bool GameObject::NetworkSyncReceive(Core::File& file)
 {
-    NetworkSyncPart part;
-    if (!ReadNetworkSyncPart(file, part))
-        return false;
-    ApplyNetworkSyncPart(part);
-    return true;
+    return ReceiveNetworkUpdate(file, [&file] { return !file.HasFailed(); });
 }
 
 }  // namespace Zantra

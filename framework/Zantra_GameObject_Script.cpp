@@ -2,6 +2,7 @@
 // for scripts with the "GameObject" table.
 
 #include "framework/Zantra_GameObject_Script.h"
+#include "framework/Zantra_GameObject_ScriptBridge.h"
 
 #include "collision/Collision_Engine.h"
 #include "core/Core_File.h"
@@ -79,12 +80,15 @@ void GameObject::LoadScript(bool skipConstructor)
         script->Call("Constructor", 0, 0);
 }
 
-void GameObject::StartClonedScript(const GameObject& source)
+void GameObject::StartClonedScript(GameObject& source)
 {
-    if (script == nullptr || source.script == nullptr)
+    // Through GetScript, so that a class keeping a script of its own starts it alike.
+    auto* copyScript = dynamic_cast<LuaScript*>(GetScript());
+    const auto* sourceScript = dynamic_cast<const LuaScript*>(source.GetScript());
+    if (copyScript == nullptr || sourceScript == nullptr || copyScript == sourceScript || !copyScript->IsNotRunning())
         return;
-    script->SetGlobalObject("self", *this);
-    script->RunCopy(*source.script);
+    copyScript->SetGlobalObject("self", *this);
+    copyScript->RunCopy(*sourceScript);
 }
 
 void GameObject::CallCloneHook(GameObject& source)
@@ -319,20 +323,6 @@ int SetPoint(lua_State* state, GameObject& object)
     return 0;
 }
 
-// Argument 1 must be a table; the fields come from the last argument passed.
-bool ReadPointFromLast(lua_State* state, Math::Vector2D& point, int& result)
-{
-    result = 0;
-    const int count = Core::ScriptArgumentCount(state);
-    if (count < 1 || !lua_istable(state, 1))
-        return false;
-    if (!Math::ReadPointArgument(state, count, count, point)) {
-        result = Core::ScriptRaise;
-        return false;
-    }
-    return true;
-}
-
 int GetPosition(lua_State* state, GameObject& object)
 {
     Math::PushScriptPoint(state, object.GetPosition());
@@ -343,7 +333,7 @@ int SetDirection(lua_State* state, GameObject& object)
 {
     Math::Vector2D direction;
     int result = 0;
-    if (ReadPointFromLast(state, direction, result))
+    if (Rows::PointFromLastArgument(state, direction, result))
         object.SetDirection(direction.x, direction.y);
     return result;
 }
@@ -444,7 +434,7 @@ int SetCenter(lua_State* state, GameObject& object)
 {
     Math::Vector2D center;
     int result = 0;
-    if (ReadPointFromLast(state, center, result))
+    if (Rows::PointFromLastArgument(state, center, result))
         object.SetCenter(center);
     return result;
 }
@@ -467,24 +457,6 @@ int GetCenterY(lua_State* state, GameObject& object)
     return 1;
 }
 
-int SetModulationColor(lua_State* state, GameObject& object)
-{
-    const int count = Core::ScriptArgumentCount(state);
-    if (count < 1 || !lua_istable(state, 1))
-        return 0;
-    Math::Color color;
-    if (!Math::ReadColorArgument(state, count, count, color))
-        return Core::ScriptRaise;
-    object.SetModulationColor(color);
-    return 0;
-}
-
-int GetModulationColor(lua_State* state, GameObject& object)
-{
-    Math::PushScriptColor(state, object.GetModulationColor());
-    return 1;
-}
-
 template <float Math::Color::*Component>
 int GetModulation(lua_State* state, GameObject& object)
 {
@@ -504,18 +476,6 @@ int GetPhysicsId(lua_State* state, GameObject& object)
     return 1;
 }
 
-// The collision object goes, and the id with it: the engine gives the freed entry to the next object added.
-int RemoveCollision(lua_State*, GameObject& object)
-{
-    Zantra::Game* game = Zantra::Game::GetGame();
-    if (game == nullptr || game->GetCollisionEngine() == nullptr)
-        return 0;
-    std::uint32_t id = object.GetCollisionId();
-    game->GetCollisionEngine()->RemoveObject(id);
-    object.SetCollisionId(id);
-    return 0;
-}
-
 int SetScript(lua_State* state, GameObject& object)
 {
     if (Core::ScriptArgumentCount(state) < 1)
@@ -533,9 +493,8 @@ int RunScript(lua_State*, GameObject& object)
     return 0;
 }
 
-// The rows every game-object table carries. Left to the collision and physics bridge and to network
-// synchronisation, which add them beside these: the collision and physics rows, the collided-object queries,
-// "GetNetworkKeyboard", "GetNetworkMouse" and "GetNetworkOwner".
+// The rows every game-object table carries, with those of the collision and physics bridge and of the network
+// identity (GameObjectBridgeRows) as their base.
 const Core::ScriptMethodRow commonRows[] = {
     {"ObjectFunction", Row<ObjectFunction>},
     {"AddManagedObject", Row<AddManagedObject>},
@@ -587,17 +546,16 @@ const Core::ScriptMethodRow commonRows[] = {
     {"GetCenter", Row<GetCenter>},
     {"GetCenterX", Row<GetCenterX>},
     {"GetCenterY", Row<GetCenterY>},
-    {"SetModulationColor", Row<SetModulationColor>},
+    {"SetModulationColor", Row<Rows::SetColorFromLast<GameObject, &GameObject::SetModulationColor>>},
     {"SetModulationR", Row<SetWith<SetModulationR>>},
     {"SetModulationG", Row<SetWith<SetModulationG>>},
     {"SetModulationB", Row<SetWith<SetModulationB>>},
-    {"GetModulationColor", Row<GetModulationColor>},
+    {"GetModulationColor", Row<Rows::GetColor<GameObject, &GameObject::GetModulationColor>>},
     {"GetModulationR", Row<GetModulation<&Math::Color::r>>},
     {"GetModulationG", Row<GetModulation<&Math::Color::g>>},
     {"GetModulationB", Row<GetModulation<&Math::Color::b>>},
     {"SetOpacity", Row<Rows::SetNumber<GameObject, &GameObject::SetOpacity>>},
     {"GetOpacity", Row<Rows::GetNumber<GameObject, &GameObject::GetOpacity>>},
-    {"RemoveCollision", Row<RemoveCollision>},
     {"GetCollisionId", Row<GetCollisionId>},
     {"GetPhysicsId", Row<GetPhysicsId>},
     {"GetCollidedTileMap", Rows::Nothing},
@@ -607,22 +565,42 @@ const Core::ScriptMethodRow commonRows[] = {
 
 constexpr Core::ScriptClassInfo gameObjectClass = Core::ScriptClassOf<GameObject>();
 
-const Core::ScriptTable commonTable(Core::ScriptTableKind::Methods, nullptr, gameObjectClass, commonRows);
+const Core::ScriptTable commonTable(Core::ScriptTableKind::Methods, nullptr, gameObjectClass, commonRows,
+                                    Zantra::GameObjectBridgeRows);
+
+// The collision-data readers: rows of "GameObject" and "Sprite", not of the other family tables.
+const Core::ScriptMethodRow dataReaderRows[] = {
+    {"GetCollidedCircleData", Row<Zantra::GameObjectScript::GetCollidedCircleData>},
+    {"GetCollidedLineSegmentData", Row<Zantra::GameObjectScript::GetCollidedLineSegmentData>},
+    {"GetCollidedTileMapData", Row<Zantra::GameObjectScript::GetCollidedTileMapData>},
+    {"GetCollidedSpriteData", Row<Zantra::GameObjectScript::GetCollidedSpriteData>},
+};
+
+const Core::ScriptTable dataReaderTable(Core::ScriptTableKind::Methods, nullptr, gameObjectClass, dataReaderRows,
+                                        commonTable);
+
+// The script's own network values: rows of the family tables and "Sprite", not of "GameObject".
+const Core::ScriptMethodRow networkDataRows[] = {
+    {"SaveNetworkData", Row<Zantra::GameObjectScript::SaveNetworkData>},
+    {"LoadNetworkData", Row<Zantra::GameObjectScript::LoadNetworkData>},
+};
+
+// Only "GameObject" offers it.
+const Core::ScriptMethodRow gameObjectOnlyRows[] = {
+    {"ChangeNetworkOwner", Row<Zantra::GameObjectScript::ChangeNetworkOwner>},
+};
 
 }  // namespace
 
-// "ChangeNetworkOwner" and the collision-data readers ("GetCollidedCircleData" and its kin) are rows of
-// "GameObject" (and the readers of "Sprite") but not of the other family tables; "SaveNetworkData" and
-// "LoadNetworkData" are rows of the family tables and "Sprite" but not of "GameObject". They come with network
-// synchronisation and the collision bridge.
 const Core::ScriptTable Zantra::GameObjectFamilyRows(Core::ScriptTableKind::Methods, nullptr, gameObjectClass,
-                                                     commonTable);
+                                                     networkDataRows, commonTable);
 const Core::ScriptTable Zantra::SpriteInheritedRows(Core::ScriptTableKind::Methods, nullptr, gameObjectClass,
-                                                    commonTable);
+                                                    networkDataRows, dataReaderTable);
 
 namespace {
 
-const Core::ScriptTable gameObjectTable(Core::ScriptTableKind::Methods, "GameObject", gameObjectClass, commonTable);
+const Core::ScriptTable gameObjectTable(Core::ScriptTableKind::Methods, "GameObject", gameObjectClass,
+                                        gameObjectOnlyRows, dataReaderTable);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "collision/Collision_Layer.h"
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_NetworkStandIn.h"
 #include "framework/Zantra_ScriptRows.h"
 
 #include "core/Core_ScriptUserdata.h"
@@ -53,23 +54,22 @@ int GetLayerCollision(lua_State* state, Layer& layer)
     return shapes != nullptr ? shapes->PushToLua(state) : 0;
 }
 
-// object, networked (optional), owner (optional). A networked object must first be registered with the
-// network object, which only a network game's server can do; the network stand-in registers none, so a
-// networked addition is refused.
+// object, networked (optional), owner (optional player). A networked object must first be registered with the
+// network object, which only a network game's server does; a refused registration adds nothing.
 int AddGameObject(lua_State* state, Layer& layer)
 {
     const int count = Core::ScriptArgumentCount(state);
     if (count < 1)
         return 0;
     GameObject* object = nullptr;
-    const Rows::ObjectArgument read = Rows::ReadObjectArgument(state, 1, "GameObject", object);
-    if (read == Rows::ObjectArgument::Raise)
-        return Core::ScriptRaise;
-    if (object == nullptr)
-        return 0;
-    if (count >= 2 && lua_toboolean(state, 2) != 0)
-        return 0;
-    layer.AddGameObject(object);
+    if (const int read = Rows::ReadObject(state, 1, object); read != 1)
+        return read;
+    Zantra::ZanPlayer* owner = nullptr;
+    if (count >= 3 && lua_type(state, 3) == LUA_TUSERDATA) {
+        if (const int read = Rows::ReadObject(state, 3, owner); read != 1)
+            return read;
+    }
+    layer.AddGameObject(object, count >= 2 && lua_toboolean(state, 2) != 0, owner);
     return 0;
 }
 
@@ -79,9 +79,9 @@ int AddNetworkGameObject(lua_State* state, Layer&)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    std::size_t length = 0;
-    if (Rows::TextArgument(state, 1, length) == nullptr)
-        return Core::ScriptRaise;
+    Core::String className;
+    if (!Rows::ReadText(state, 1, className))
+        return Core::ScriptTypeError(state, 1, "string");
     return 0;
 }
 
@@ -90,10 +90,9 @@ int RemoveGameObject(lua_State* state, Layer& layer)
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
     GameObject* object = nullptr;
-    if (Rows::ReadObjectArgument(state, 1, "GameObject", object) == Rows::ObjectArgument::Raise)
-        return Core::ScriptRaise;
-    if (object != nullptr)
-        layer.RemoveGameObject(object);
+    if (const int read = Rows::ReadObject(state, 1, object); read != 1)
+        return read;
+    layer.RemoveGameObject(object);
     return 0;
 }
 

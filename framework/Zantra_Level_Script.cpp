@@ -6,6 +6,7 @@
 #include "core/Core_ScriptUserdata.h"
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_JukeBox.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_ScriptRows.h"
 #include "framework/Zantra_Viewport.h"
@@ -272,6 +273,28 @@ int GetViewport(lua_State* state, Level& level)
     return viewport != nullptr ? Core::PushHandle(state, viewport, "Viewport") : 0;
 }
 
+// The level's jukebox becomes the one given, replacing the previous one.
+int CreateJukeBox(lua_State* state, Level& level)
+{
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    Zantra::JukeBox* player = nullptr;
+    if (const int read = Rows::ReadObject(state, 1, player); read != 1)
+        return read;
+    level.SetJukeBox(player);
+    return 0;
+}
+
+int GetJukeBox(lua_State* state, Level& level)
+{
+    Zantra::JukeBox* player = level.GetJukeBox();
+    if (player == nullptr) {
+        lua_pushnil(state);
+        return 1;
+    }
+    return player->PushToLua(state);
+}
+
 // Ignored unless the argument is a table.
 int SetClearColor(lua_State* state, Level& level)
 {
@@ -355,6 +378,8 @@ const Core::ScriptMethodRow levelRows[] = {
     {"GetGameObjectsByName", Row<GetGameObjectsByName>},
     {"SetScript", Row<SetScript>},
     {"RunScript", Row<RunScript>},
+    {"CreateJukeBox", Row<CreateJukeBox>},
+    {"GetJukeBox", Row<GetJukeBox>},
 };
 
 const Core::ScriptTable levelTable(Core::ScriptTableKind::Methods, "Level", Core::ScriptClassOf<Level>(), levelRows);

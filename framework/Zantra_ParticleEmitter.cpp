@@ -20,7 +20,6 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& source)
 
 ParticleEmitter::~ParticleEmitter()
 {
-    scriptClones.clear();
     managedObjects.clear();
     managedNames.clear();
     LuaScript::Remove(script);

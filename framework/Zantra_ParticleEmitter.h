@@ -56,9 +56,8 @@ public:
     void AddManagedObject(Core::Object* object, const Core::String& name);
     [[nodiscard]] std::size_t GetManagedObjectCount() const { return managedObjects.size(); }
 
-    // Script side (Zantra_ParticleEmitter_Script.cpp). Clones made by scripts are held by the emitter they
-    // were made from until a new owner (a particle system's "SetEmitter") takes them or the source goes, so
-    // the handle a script receives stays valid.
+    // Script side (Zantra_ParticleEmitter_Script.cpp). A clone made by a script lives while the script holds
+    // it or a new owner (a particle system's "SetEmitter") does (Zantra_ScriptClone.h).
     int ScriptObjectFunction(lua_State* state);
     int ScriptGetPositionAndDirection(lua_State* state);
     int ScriptClone(lua_State* state);
@@ -82,7 +81,6 @@ private:
 
     std::vector<Core::Ptr<Core::Object>> managedObjects;
     std::vector<Core::String> managedNames;  // one per managed object
-    std::vector<Core::Ptr<ParticleEmitter>> scriptClones;
     bool scriptIsClone = false;
     bool scriptLoaded = false;    // the script was attached by RunScript (and its data is stored)
     LuaScript* script = nullptr;  // owned: removed with the emitter

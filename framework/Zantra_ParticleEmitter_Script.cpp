@@ -11,6 +11,7 @@
 #include "framework/Zantra_LineEmitter.h"
 #include "framework/Zantra_PointEmitter.h"
 #include "framework/Zantra_RectangleEmitter.h"
+#include "framework/Zantra_ScriptClone.h"
 #include "script/Lua_LuaScript.h"
 
 #include <lua.hpp>
@@ -72,14 +73,7 @@ int ParticleEmitter::ScriptGetPositionAndDirection(lua_State* state)
 
 int ParticleEmitter::ScriptClone(lua_State* state)
 {
-    Core::Ptr<ParticleEmitter> copy(Clone());
-    // Clones another owner has taken since are let go; one nobody took stays until this emitter goes.
-    scriptClones.erase(
-        std::remove_if(scriptClones.begin(), scriptClones.end(),
-                       [](const Core::Ptr<ParticleEmitter>& held) { return held->GetReferenceCount() > 1; }),
-        scriptClones.end());
-    scriptClones.push_back(copy);
-    return copy->PushToLua(state);
+    return PushScriptCopy(state, Clone());
 }
 
 int ParticleEmitter::ScriptSetScript(lua_State* state)

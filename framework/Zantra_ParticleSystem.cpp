@@ -18,6 +18,8 @@ namespace {
 
 constexpr float WarmUpStepSeconds = 0.01f;
 constexpr float WarmUpStepsPerSecond = 100.0f;
+// Longest warm-up simulated; far beyond any particle lifetime a game uses, so the system is settled by then.
+constexpr float MaxWarmUpSeconds = 300.0f;
 // Colours 2 x 4 floats, vectors 5 x 2, four floats and the alive byte.
 constexpr std::uint64_t ParticleRecordBytes = (8 + 10 + 4) * sizeof(float) + 1;
 
@@ -109,6 +111,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& source)
     std::copy(std::begin(source.endColors), std::end(source.endColors), endColors);
     std::copy(std::begin(source.startScales), std::end(source.startScales), startScales);
     std::copy(std::begin(source.endScales), std::end(source.endScales), endScales);
+    CallCloneHook(const_cast<ParticleSystem&>(source));
 }
 
 ParticleSystem::~ParticleSystem() = default;
@@ -192,6 +195,8 @@ void ParticleSystem::WarmUp(float seconds)
 {
     if (!(seconds > 0.0f))
         return;
+    // A script names the time: a huge (or infinite) one would hold the frame for ever.
+    seconds = std::min(seconds, MaxWarmUpSeconds);
     const long steps = static_cast<long>(seconds * WarmUpStepsPerSecond);
     for (long i = 0; i < steps && !IsDestroyRequested(); ++i)
         PreUpdate(WarmUpStepSeconds);

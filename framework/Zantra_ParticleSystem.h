@@ -109,10 +109,6 @@ public:
     void SetDestroyIfNotRecycling(bool destroy) { destroyIfNotRecycling = destroy; }
     [[nodiscard]] bool GetDestroyIfNotRecycling() const { return destroyIfNotRecycling; }
 
-    // The script row "Clone": the copy stays with this system until a layer takes it or it is destroyed, so
-    // the handle a script receives stays valid (Zantra_ParticleSystem_Script.cpp).
-    int ScriptClone(lua_State* state);
-
     [[nodiscard]] const std::vector<Particle>& GetParticles() const { return particles; }
     [[nodiscard]] float GetEmissionRemainder() const { return emissionRemainder; }
     [[nodiscard]] std::uint32_t GetEmittedCount() const { return emittedCount; }
@@ -128,7 +124,6 @@ private:
     void WriteRecord(std::size_t index) const;
 
     std::vector<Particle> particles;
-    std::vector<Core::Ptr<ParticleSystem>> scriptClones;
     Math::Vector2D gravity;           // units per second squared
     Math::Vector2D previousPosition;  // the object's position at the last step
     Math::Color startColors[2];

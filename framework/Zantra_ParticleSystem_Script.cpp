@@ -10,6 +10,7 @@
 #include "framework/Zantra_GameObject_Script.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_ParticleEmitter.h"
+#include "framework/Zantra_ScriptClone.h"
 #include "framework/Zantra_ScriptRows.h"
 #include "framework/Zantra_Viewport.h"
 #include "script/Lua_LuaScript.h"
@@ -24,19 +25,6 @@ namespace Zantra {
 int ParticleSystem::PushToLua(lua_State* state)
 {
     return Core::PushHandle(state, this, "ParticleSystem");
-}
-
-int ParticleSystem::ScriptClone(lua_State* state)
-{
-    Core::Ptr<ParticleSystem> copy(Clone());
-    // Clones a layer has taken (or that are already gone) are let go; one nobody took stays with its source.
-    scriptClones.erase(std::remove_if(scriptClones.begin(), scriptClones.end(),
-                                      [](const Core::Ptr<ParticleSystem>& held) {
-                                          return held->GetReferenceCount() > 1 || held->IsDestroyed();
-                                      }),
-                       scriptClones.end());
-    scriptClones.push_back(copy);
-    return copy->PushToLua(state);
 }
 
 }  // namespace Zantra
@@ -186,11 +174,6 @@ int WarmUp(lua_State* state, ParticleSystem& system)
     return 0;
 }
 
-int Clone(lua_State* state, ParticleSystem& system)
-{
-    return system.ScriptClone(state);
-}
-
 const Core::ScriptMethodRow particleRows[] = {
     {"SetSrcBlendFactor", Row<SetRequiredInteger<&ParticleSystem::SetSrcBlendFactor>>},
     {"GetSrcBlendFactor", Row<GetInteger<&ParticleSystem::GetSrcBlendFactor>>},
@@ -228,7 +211,7 @@ const Core::ScriptMethodRow particleRows[] = {
     {"SetParticleDirection", Row<SetInteger<&ParticleSystem::SetDirectionMode>>},
     {"GetParticleDirection", Row<GetInteger<&ParticleSystem::GetDirectionMode>>},
     {"Reset", Row<Rows::Action<ParticleSystem, &ParticleSystem::Reset>>},
-    {"Clone", Row<Clone>},
+    {"Clone", Rows::Row<Zantra::GameObject, Zantra::ScriptClone>},
     {"WarmUp", Row<WarmUp>},
 };
 

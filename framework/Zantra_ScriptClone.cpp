@@ -1,72 +1,80 @@
 #include "framework/Zantra_ScriptClone.h"
 
-#include "core/Core_Ptr.h"
+#include "core/Core_Object.h"
 #include "framework/Zantra_GameObject.h"
-#include "script/Lua_LuaScript.h"
 
-#include <algorithm>
-#include <vector>
+#include <lua.hpp>
 
 namespace {
 
-using Zantra::GameObject;
+const char* const OwnerMetatable = "Zantra.ScriptCopyOwner";
 
-// Never destroyed: copies still held at exit are not destroyed after the engines they use are gone.
-std::vector<Core::Ptr<GameObject>>& Kept()
+int ReleaseOwned(lua_State* state)
 {
-    static auto* kept = new std::vector<Core::Ptr<GameObject>>();
-    return *kept;
+    auto* owned = static_cast<Core::Object**>(lua_touserdata(state, 1));
+    if (owned != nullptr && *owned != nullptr) {
+        Core::Object* object = *owned;
+        *owned = nullptr;
+        object->Release();
+    }
+    return 0;
+}
+
+// Takes copy into a new owner userdata pushed on the stack; returns its position. Every interpreter allocation
+// the owner needs comes before the copy is handed over, so a failed allocation cannot lose it.
+int Own(lua_State* state, Core::Object* copy)
+{
+    auto** owned = static_cast<Core::Object**>(lua_newuserdata(state, sizeof(Core::Object*)));
+    *owned = nullptr;
+    if (luaL_newmetatable(state, OwnerMetatable) != 0) {
+        lua_pushcfunction(state, ReleaseOwned);
+        lua_setfield(state, -2, "__gc");
+    }
+    lua_setmetatable(state, -2);
+    copy->AddRef();
+    *owned = copy;
+    return lua_gettop(state);
+}
+
+// Replaces the owner at index with the copy's handle, which anchors the owner in its environment; nil for a
+// copy that destroyed itself meanwhile (the owner then lets it go at the next collection).
+int PushOwned(lua_State* state, Core::Object* copy, int owner)
+{
+    const auto* gameObject = dynamic_cast<const Zantra::GameObject*>(copy);
+    if (gameObject != nullptr && gameObject->IsDestroyed()) {
+        lua_settop(state, owner - 1);
+        lua_pushnil(state);
+        return 1;
+    }
+    copy->PushToLua(state);
+    lua_createtable(state, 1, 0);
+    lua_pushvalue(state, owner);
+    lua_rawseti(state, -2, 1);
+    lua_setfenv(state, -2);
+    lua_remove(state, owner);
+    return 1;
 }
 
 }  // namespace
 
-void Zantra::ScriptClones::Keep(GameObject* copy)
+int Zantra::PushScriptCopy(lua_State* state, Core::Object* copy)
 {
-    if (copy != nullptr)
-        Kept().emplace_back(copy);
-}
-
-void Zantra::ScriptClones::Sweep()
-{
-    std::vector<Core::Ptr<GameObject>>& kept = Kept();
-    // Moved out first: destroying a copy can run code that keeps another.
-    std::vector<Core::Ptr<GameObject>> dropped;
-    const auto owned = [](const Core::Ptr<GameObject>& copy) {
-        return copy->GetReferenceCount() > 1 || copy->IsReleased();
-    };
-    for (Core::Ptr<GameObject>& copy : kept)
-        if (owned(copy))
-            dropped.push_back(std::move(copy));
-    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Core::Ptr<GameObject>& copy) { return !copy; }),
-               kept.end());
-}
-
-void Zantra::ScriptClones::ReleaseAll()
-{
-    std::vector<Core::Ptr<GameObject>> dropped;
-    dropped.swap(Kept());
-}
-
-std::size_t Zantra::ScriptClones::GetCount()
-{
-    return Kept().size();
+    if (copy == nullptr) {
+        lua_pushnil(state);
+        return 1;
+    }
+    return PushOwned(state, copy, Own(state, copy));
 }
 
 int Zantra::ScriptClone(lua_State* state, GameObject& object)
 {
-    ScriptClones::Sweep();
     GameObject* copy = object.Clone();
-    if (copy == nullptr)
-        return 0;
-    ScriptClones::Keep(copy);
-    // Pushed before the copy's script runs: whatever that script does to the copy, the result is a handle
-    // that resolves to it only while it lives.
-    const int results = copy->PushToLua(state);
-    auto* copyScript = dynamic_cast<LuaScript*>(copy->GetScript());
-    const auto* sourceScript = dynamic_cast<const LuaScript*>(object.GetScript());
-    if (copyScript != nullptr && sourceScript != nullptr && copyScript != sourceScript && copyScript->IsNotRunning()) {
-        copyScript->SetGlobalObject("self", *copy);
-        copyScript->RunCopy(*sourceScript);
+    if (copy == nullptr) {
+        lua_pushnil(state);
+        return 1;
     }
-    return results;
+    // Owned first: the copy's script may do anything, including dropping every other hold on it.
+    const int owner = Own(state, copy);
+    copy->StartClonedScript(object);
+    return PushOwned(state, copy, owner);
 }

@@ -1,34 +1,28 @@
 #pragma once
-// The script method "Clone" of the game-object classes ("Text", "Camera", and the other tables that carry it),
-// and the keeping of the copies it makes.
+// The script method "Clone" of every table that carries it, and the ownership of the copies scripts make.
 //
-// A script's copy belongs to no layer when it is made, and scripts hold objects only by weak handle, so
-// something must own it until a layer takes it: the clone keeper. It holds one reference to every copy a
-// script made; a copy that another owner also holds (a layer took it) or that was released is let go at the
-// next sweep, which every "Clone" runs. The game lets go of the rest with ReleaseAll when its level ends.
-#include <cstddef>
-
+// A copy made for a script belongs to nobody yet, and scripts hold objects only by weak handle. So the handle
+// given to the script carries, in its environment, an owner userdata holding one reference to the copy: the
+// copy lives while the script can reach that handle or while another owner (a layer, a particle system) holds
+// its own reference, and the collector releases the owner's reference once the handle is gone. Nothing keeps
+// copies on the side, so nothing leaks and no handle outlives its object.
 struct lua_State;
+
+namespace Core {
+class Object;
+}
 
 namespace Zantra {
 
 class GameObject;
 
-// Copies the object (its Clone); when the copy has a script of its own, sets the copy as its "self" and
-// runs in it a copy of the source script's bytecode (the copy's "Constructor" is not called). Pushes the
-// copy as a userdata of its own class; the copy is in no layer.
+// Pushes copy, a new object nobody holds yet (null pushes nil), with its own PushToLua and the owner described
+// above; returns 1. The copy is released at once when it destroyed itself while it was made.
+int PushScriptCopy(lua_State* state, Core::Object* copy);
+
+// The row "Clone" of the game-object tables: the copy (its "OnClone" ran in its copy constructor) starts its
+// script from the source's ("self" is the copy; "Constructor" is not called) and is pushed by PushScriptCopy.
+// The copy is in no layer until a script adds it.
 int ScriptClone(lua_State* state, GameObject& object);
-
-namespace ScriptClones {
-
-// Holds a reference to copy until a sweep finds it owned elsewhere or released.
-void Keep(GameObject* copy);
-// Drops the references to copies that others hold too or that were released.
-void Sweep();
-// Drops every reference held; copies nobody else holds are destroyed.
-void ReleaseAll();
-[[nodiscard]] std::size_t GetCount();
-
-}  // namespace ScriptClones
 
 }  // namespace Zantra

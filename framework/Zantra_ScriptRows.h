@@ -6,6 +6,8 @@
 #include "core/Core_ScriptTable.h"
 #include "core/Core_String.h"
 #include "math/Math_Color.h"
+#include "math/Math_ScriptValues.h"
+#include "math/Math_Vector2D.h"
 
 #include <lua.hpp>
 
@@ -49,19 +51,30 @@ int GetFlag(lua_State* state, T& object)
     return 1;
 }
 
+// A string argument, or a number read as its text (as the interpreter's string check does); false for
+// anything else.
+inline bool ReadText(lua_State* state, int index, Core::String& out)
+{
+    std::size_t length = 0;
+    const char* text = Core::ReadScriptString(state, index, length);
+    if (text == nullptr) {
+        if (lua_type(state, index) != LUA_TNUMBER)
+            return false;
+        text = lua_tolstring(state, index, &length);
+    }
+    out = Core::String(text, length);
+    return true;
+}
+
 template <class T, auto Set>
 int SetName(lua_State* state, T& object)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    std::size_t length = 0;
-    const char* text = Core::ReadScriptString(state, 1, length);
-    if (text == nullptr) {
-        if (!lua_isnumber(state, 1))
-            return Core::ScriptTypeError(state, 1, "string");
-        text = lua_tolstring(state, 1, &length);  // a number reads as its text, as the interpreter's check does
-    }
-    (object.*Set)(Core::String(text, length));
+    Core::String name;
+    if (!ReadText(state, 1, name))
+        return Core::ScriptTypeError(state, 1, "string");
+    (object.*Set)(name);
     return 0;
 }
 
@@ -152,17 +165,41 @@ int GetInteger(lua_State* state, T& object)
     return 1;
 }
 
-// A text argument: a string, or a number read as its text (as the interpreter's string check does). Null
-// after pushing the type error.
-[[nodiscard]] inline const char* TextArgument(lua_State* state, int index, std::size_t& length)
+// A point argument of the rows that need argument 1 to be a table and read the fields from the last argument
+// passed (with one argument, the same table). False with result 0 when argument 1 is no table; false with
+// result Core::ScriptRaise after the argument error for a table whose fields are not finite numbers.
+[[nodiscard]] inline bool PointFromLastArgument(lua_State* state, Math::Vector2D& point, int& result)
 {
-    const char* text = Core::ReadScriptString(state, index, length);
-    if (text != nullptr)
-        return text;
-    if (lua_type(state, index) == LUA_TNUMBER)
-        return lua_tolstring(state, index, &length);
-    Core::ScriptTypeError(state, index, "string");
-    return nullptr;
+    result = 0;
+    const int count = Core::ScriptArgumentCount(state);
+    if (count < 1 || !lua_istable(state, 1))
+        return false;
+    if (!Math::ReadPointArgument(state, count, count, point)) {
+        result = Core::ScriptRaise;
+        return false;
+    }
+    return true;
+}
+
+// The colour rows that need argument 1 to be a table and read "R", "G", "B" and "A" from the last argument
+// passed: nothing when argument 1 is no table, the argument error for fields that are not finite numbers.
+template <class T, auto Set>
+int SetColorFromLast(lua_State* state, T& object)
+{
+    const int count = Core::ScriptArgumentCount(state);
+    if (count < 1 || !lua_istable(state, 1))
+        return 0;
+    Math::Color color;
+    if (!Math::ReadColorArgument(state, count, count, color))
+        return Core::ScriptRaise;
+    (object.*Set)(color);
+    return 0;
+}
+
+template <class T, auto Get>
+int GetColor(lua_State* state, T& object)
+{
+    return Math::PushScriptColor(state, (object.*Get)());
 }
 
 // Colour tables ("R", "G", "B", "A").
@@ -205,34 +242,6 @@ inline int PushVector(lua_State* state, float x, float y)
     return 1;
 }
 
-enum class ObjectArgument {
-    Object,  // a live object of the wanted class
-    Nil,     // nil: no object
-    Raise    // anything else (another class, a destroyed object, a value of another type): the error is pushed
-};
-
-// The engine object of class T held by the userdata at index. A userdata of another class or of an object
-// already destroyed is an argument error, so no script can hand a freed or foreign object to C++.
-template <class T>
-[[nodiscard]] ObjectArgument ReadObjectArgument(lua_State* state, int index, const char* expected, T*& object)
-{
-    object = nullptr;
-    if (lua_isnoneornil(state, index))
-        return ObjectArgument::Nil;
-    if (const Core::ScriptTable* table = Core::ScriptTableOf(state, index)) {
-        Core::Object* held = Core::ResolveAnyObject(state, index);
-        if (held == nullptr && !table->HoldsValues()) {
-            Core::ScriptArgumentError(state, index, "object already destroyed");
-            return ObjectArgument::Raise;
-        }
-        object = dynamic_cast<T*>(held);
-        if (object != nullptr)
-            return ObjectArgument::Object;
-    }
-    Core::ScriptTypeError(state, index, expected);
-    return ObjectArgument::Raise;
-}
-
 // An object argument: 1 with out set to the live object of class T at index; 0 (out null) when the value is
 // not a userdata, which the row ignores; Core::ScriptRaise after pushing the argument error for an object that
 // was destroyed or is not a T.
@@ -253,21 +262,6 @@ int ReadObject(lua_State* state, int index, T*& out)
     if (out == nullptr)
         return Core::ScriptArgumentError(state, index, "object of another class");
     return 1;
-}
-
-// A string argument, or a number read as its text (as the interpreter's string check does); false for
-// anything else.
-inline bool ReadText(lua_State* state, int index, Core::String& out)
-{
-    std::size_t length = 0;
-    const char* text = Core::ReadScriptString(state, index, length);
-    if (text == nullptr) {
-        if (lua_type(state, index) != LUA_TNUMBER)
-            return false;
-        text = lua_tolstring(state, index, &length);
-    }
-    out = Core::String(text, length);
-    return true;
 }
 
 }  // namespace Zantra::ScriptRows

@@ -49,6 +49,11 @@ public:
     std::size_t GetSize() const override;
     // Pushes a weak handle with the "Sound" metatable.
     int PushToLua(lua_State* state) override;
+    // Network updates (Zantra_Sound_Network.cpp): after the object's part, float32 volume, float32 pitch,
+    // float32 intensity, uint8 looping, uint8 playing. A receiver restarts a sound its peer plays and it does not,
+    // and stops one its peer stopped; a negative volume or a pitch not above 0 leaves its value.
+    void NetworkSyncSend(Core::File& file) override;
+    bool NetworkSyncReceive(Core::File& file) override;
     // Asks the layer to remove the object and stops the sound.
     void Destroy() override;
     // The game object's update, then the source's reference distance and position; a finished source is

@@ -19,31 +19,43 @@ void Sprite::NetworkSyncSend(Core::File& file)
     file.WriteBool(sprite != nullptr && sprite->IsHudObject());
 }
 
+namespace {
+
+struct SpriteSyncPart {
+    Core::String animationName;
+    std::int32_t animationIndex = 0;
+    std::int32_t frameIndex = 0;
+    std::uint8_t flipHorizontal = 0;
+    std::uint8_t flipVertical = 0;
+    std::uint8_t hud = 0;
+};
+
+bool ReadSpriteSyncPart(Core::File& file, SpriteSyncPart& own)
+{
+    return GameObject::ReadNetworkString(file, own.animationName) && file.ReadInt32(own.animationIndex) &&
+           file.ReadInt32(own.frameIndex) && file.ReadUInt8(own.flipHorizontal) && file.ReadUInt8(own.flipVertical) &&
+           file.ReadUInt8(own.hud) && !file.HasFailed();
+}
+
+}  // namespace
+
 bool Sprite::NetworkSyncReceive(Core::File& file)
 {
-    NetworkSyncPart part;
-    Core::String animationName;
-    std::int32_t animationIndex = 0, frameIndex = 0;
-    std::uint8_t flipHorizontal = 0, flipVertical = 0, hud = 0;
-    // The whole message is read before any of it is applied.
-    if (!ReadNetworkSyncPart(file, part) || !ReadNetworkString(file, animationName) ||
-        !file.ReadInt32(animationIndex) || !file.ReadInt32(frameIndex) || !file.ReadUInt8(flipHorizontal) ||
-        !file.ReadUInt8(flipVertical) || !file.ReadUInt8(hud) || file.HasFailed())
+    SpriteSyncPart own;
+    if (!ReceiveNetworkUpdate(file, [&file, &own] { return ReadSpriteSyncPart(file, own); }))
         return false;
-    // Clients do not animate synchronised sprites themselves.
-    if (sprite != nullptr)
-        sprite->Play(false);
-    ApplyNetworkSyncPart(part);
     if (sprite == nullptr)
         return true;
-    if (!animationName.empty() && animationName != sprite->GetCurrentAnimationName())
-        sprite->SetCurrentAnimationByName(animationName, false);
+    // Clients do not animate synchronised sprites themselves.
+    sprite->Play(false);
+    if (!own.animationName.empty() && own.animationName != sprite->GetCurrentAnimationName())
+        sprite->SetCurrentAnimationByName(own.animationName, false);
     // Indices outside the sprite's animations and frames are ignored by the engine sprite.
-    SetCurrentAnimationIndex(animationIndex, false);
-    SetCurrentFrameIndex(frameIndex, false);
-    SetFlipHorizontal(flipHorizontal != 0);
-    SetFlipVertical(flipVertical != 0);
-    sprite->SetHudObject(hud != 0);
+    SetCurrentAnimationIndex(own.animationIndex, false);
+    SetCurrentFrameIndex(own.frameIndex, false);
+    SetFlipHorizontal(own.flipHorizontal != 0);
+    SetFlipVertical(own.flipVertical != 0);
+    sprite->SetHudObject(own.hud != 0);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject_Script.h"
 #include "framework/Zantra_Level.h"
+#include "framework/Zantra_ScriptClone.h"
 #include "framework/Zantra_ScriptRows.h"
 #include "framework/Zantra_Viewport.h"
 
@@ -229,53 +230,6 @@ int SetCollisionActorIndex(lua_State* state, Sprite& sprite)
     return 0;
 }
 
-// The owner of an object made for a script (a clone): the object lives while the userdata given to the script
-// is reachable, so a copy no layer takes is freed by the collector; a layer holds its own reference.
-const char* const OwnerMetatable = "Zantra.ScriptOwnedObject";
-
-int ReleaseOwned(lua_State* state)
-{
-    auto* owned = static_cast<Core::Object**>(lua_touserdata(state, 1));
-    if (owned != nullptr && *owned != nullptr) {
-        Core::Object* object = *owned;
-        *owned = nullptr;
-        object->Release();
-    }
-    return 0;
-}
-
-// The copy, with its script started from this sprite's (its "Constructor" is not called). Every interpreter
-// allocation that can fail comes before the copy exists or while the owner already holds it.
-int Clone(lua_State* state, Sprite& sprite)
-{
-    auto** owned = static_cast<Core::Object**>(lua_newuserdata(state, sizeof(Core::Object*)));
-    *owned = nullptr;
-    if (luaL_newmetatable(state, OwnerMetatable) != 0) {
-        lua_pushcfunction(state, ReleaseOwned);
-        lua_setfield(state, -2, "__gc");
-    }
-    lua_setmetatable(state, -2);
-    const int owner = lua_gettop(state);
-    Sprite* copy = sprite.Clone();
-    copy->AddRef();
-    *owned = copy;
-    if (copy->GetLuaScript() != nullptr)
-        copy->StartClonedScript(sprite);
-    if (copy->IsDestroyed()) {
-        lua_pushnil(state);
-        return 1;
-    }
-    copy->PushToLua(state);
-    lua_createtable(state, 1, 0);
-    lua_pushvalue(state, owner);
-    lua_rawseti(state, -2, 1);
-    lua_setfenv(state, -2);
-    return 1;
-}
-
-// Left to the collision displays: "SetVisibleCollisionData", "GetVisibleCollisionData",
-// "SetCollisionDataColor", "GetCollisionDataColor", "SetVisibleBoundingRectangle",
-// "GetVisibleBoundingRectangle", "SetBoundingRectangleColor" and "GetBoundingRectangleColor".
 const Core::ScriptMethodRow spriteRows[] = {
     {"SetFlipHorizontal", Row<SetFlipHorizontal>},
     {"GetFlipHorizontal", Row<Rows::GetFlag<Sprite, &Sprite::GetFlipHorizontal>>},
@@ -309,7 +263,15 @@ const Core::ScriptMethodRow spriteRows[] = {
     {"SetHUDObject", Row<SetHUDObject>},
     {"IsHUDObject", Row<IsHUDObject>},
     {"SetCollisionActorIndex", Row<SetCollisionActorIndex>},
-    {"Clone", Row<Clone>},
+    {"SetVisibleCollisionData", Row<Rows::SetFlag<Sprite, &Sprite::SetVisibleCollisionData>>},
+    {"GetVisibleCollisionData", Row<Rows::GetFlag<Sprite, &Sprite::GetVisibleCollisionData>>},
+    {"SetCollisionDataColor", Row<Rows::SetColorFromLast<Sprite, &Sprite::SetCollisionDataColor>>},
+    {"GetCollisionDataColor", Row<Rows::GetColor<Sprite, &Sprite::GetCollisionDataColor>>},
+    {"SetVisibleBoundingRectangle", Row<Rows::SetFlag<Sprite, &Sprite::SetVisibleBoundingRectangle>>},
+    {"GetVisibleBoundingRectangle", Row<Rows::GetFlag<Sprite, &Sprite::GetVisibleBoundingRectangle>>},
+    {"SetBoundingRectangleColor", Row<Rows::SetColorFromLast<Sprite, &Sprite::SetBoundingRectangleColor>>},
+    {"GetBoundingRectangleColor", Row<Rows::GetColor<Sprite, &Sprite::GetBoundingRectangleColor>>},
+    {"Clone", Rows::Row<Zantra::GameObject, Zantra::ScriptClone>},
 };
 
 const Core::ScriptTable spriteTable(Core::ScriptTableKind::Methods, "Sprite", Core::ScriptClassOf<Sprite>(), spriteRows,

@@ -37,6 +37,7 @@ Text::Text(const Core::String& text, const Core::String& fontPath) : textNode(ne
 Text::Text(const Text& source) : GameObject(source), textNode(source.textNode->Clone())
 {
     GetNode()->AddChild(Core::Ptr<Engine::Node>(textNode.Get()));
+    CallCloneHook(const_cast<Text&>(source));
 }
 
 Text::~Text() = default;

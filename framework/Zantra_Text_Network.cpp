@@ -24,11 +24,9 @@ void Text::NetworkSave(Core::File& file)
 
 bool Text::NetworkLoad(Core::File& file)
 {
-    NetworkSnapshotPart part;
     Core::String text = GetText();
-    if (!ReadNetworkSnapshotPart(file, part) || !ReadNetworkString(file, text) || file.HasFailed())
+    if (!ReceiveNetworkSnapshot(file, [&] { return ReadNetworkString(file, text) && !file.HasFailed(); }))
         return false;
-    ApplyNetworkSnapshotPart(part);
     SetString(text);
     return true;
 }
@@ -42,12 +40,11 @@ void Text::NetworkSyncSend(Core::File& file)
 
 bool Text::NetworkSyncReceive(Core::File& file)
 {
-    NetworkSyncPart part;
     Core::String text = GetText();
     std::uint8_t hud = 0;
-    if (!ReadNetworkSyncPart(file, part) || !ReadNetworkString(file, text) || !file.ReadUInt8(hud) || file.HasFailed())
+    if (!ReceiveNetworkUpdate(
+            file, [&] { return ReadNetworkString(file, text) && file.ReadUInt8(hud) && !file.HasFailed(); }))
         return false;
-    ApplyNetworkSyncPart(part);
     SetString(text);
     SetHUDObject(hud != 0);
     return true;

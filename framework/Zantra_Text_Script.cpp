@@ -16,20 +16,8 @@ namespace Rows = Zantra::ScriptRows;
 template <int (*Function)(lua_State*, Text&)>
 constexpr Core::ScriptOperation Row = Rows::Row<Text, Function>;
 
-int SetText(lua_State* state, Text& text)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    std::size_t length = 0;
-    const char* string = Rows::TextArgument(state, 1, length);
-    if (string == nullptr)
-        return Core::ScriptRaise;
-    text.SetString(Core::String(string, length));
-    return 0;
-}
-
 const Core::ScriptMethodRow textRows[] = {
-    {"SetText", Row<SetText>},
+    {"SetText", Row<Rows::SetName<Text, &Text::SetString>>},
     {"GetText", Row<Rows::GetName<Text, &Text::GetText>>},
     {"SetHUDObject", Row<Rows::SetFlag<Text, &Text::SetHUDObject>>},
     {"IsHUDObject", Row<Rows::GetFlag<Text, &Text::IsHUDObject>>},

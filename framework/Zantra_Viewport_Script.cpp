@@ -124,11 +124,11 @@ int GetClearColor(lua_State* state, Viewport& viewport)
 // A value that is no userdata changes nothing; a userdata must hold a live camera.
 int SetCamera(lua_State* state, Viewport& viewport)
 {
-    if (Core::ScriptArgumentCount(state) < 1 || lua_type(state, 1) != LUA_TUSERDATA)
+    if (Core::ScriptArgumentCount(state) < 1)
         return 0;
     Zantra::Camera* camera = nullptr;
-    if (Rows::ReadObjectArgument(state, 1, "Camera", camera) == Rows::ObjectArgument::Raise)
-        return Core::ScriptRaise;
+    if (const int read = Rows::ReadObject(state, 1, camera); read != 1)
+        return read;
     viewport.SetCamera(camera);
     return 0;
 }
@@ -143,13 +143,12 @@ int SetBackground(lua_State* state, Viewport& viewport)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    std::size_t length = 0;
-    const char* path = Rows::TextArgument(state, 1, length);
-    if (path == nullptr)
-        return Core::ScriptRaise;
-    if (std::memchr(path, 0, length) != nullptr)  // would load another file than the one named
+    Core::String path;
+    if (!Rows::ReadText(state, 1, path))
+        return Core::ScriptTypeError(state, 1, "string");
+    if (std::memchr(path.data(), 0, path.size()) != nullptr)  // would load another file than the one named
         return Core::ScriptArgumentError(state, 1, "path holds a zero byte");
-    viewport.SetBackground(Core::String(path, length));
+    viewport.SetBackground(path);
     return 0;
 }
 

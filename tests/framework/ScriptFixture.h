@@ -5,7 +5,6 @@
 
 #include "../script/ScriptTestSupport.h"
 #include "../support/ImageFiles.h"
-#include "framework/Zantra_ScriptClone.h"
 
 #include <cstdio>
 #include <fstream>
@@ -15,16 +14,35 @@
 
 namespace FrameworkTest {
 
-class ScriptGameFixture : public GameFixture {
+// A script text and what it must give: its results, or a part of the error text after "error: ".
+struct ScriptCase {
+    const char* code;
+    const char* expected;
+};
+
+inline void RunScriptCases(lua_State* thread, const ScriptCase* begin, const ScriptCase* end)
+{
+    for (const ScriptCase* row = begin; row != end; ++row) {
+        const std::string result = ScriptTest::Eval(thread, row->code);
+        if (std::string(row->expected).rfind("error: ", 0) == 0)
+            EXPECT_TRUE(ScriptTest::Contains(result, row->expected + 7)) << row->code << " -> " << result;
+        else
+            EXPECT_EQ(result, row->expected) << row->code;
+    }
+}
+
+// The script state over any game fixture (Base): GameFixture, or one that also builds a scene.
+template <class Base>
+class ScriptFixtureOn : public Base {
 protected:
     void SetUp() override
     {
-        GameFixture::SetUp();
+        Base::SetUp();
         // Under the test backend the renderer has no real GL state: a texture that fails to load (a missing
         // font page or background) reaches GL calls that need one, so tests that load such files go without
         // a game.
         if (!WithGame())
-            game = nullptr;
+            this->game = nullptr;
         ASSERT_TRUE(ScriptEngine::Open());
         script = LuaScript::Create();
         ASSERT_NE(script, nullptr);
@@ -35,9 +53,8 @@ protected:
         held.clear();
         for (const std::string& path : files)
             std::remove(path.c_str());
-        Zantra::ScriptClones::ReleaseAll();
         ScriptEngine::Close();
-        GameFixture::TearDown();
+        Base::TearDown();
     }
 
     [[nodiscard]] virtual bool WithGame() const { return true; }
@@ -52,6 +69,11 @@ protected:
         return object;
     }
     std::string Eval(const std::string& text) { return ScriptTest::Eval(thread, text); }
+    template <std::size_t N>
+    void Run(const ScriptCase (&rows)[N])
+    {
+        RunScriptCases(thread, rows, rows + N);
+    }
 
     // A grey BMP sprite sheet of that size in the temporary folder, removed at the end of the test.
     Core::String Sheet(int width, int height)
@@ -71,5 +93,7 @@ protected:
     std::vector<Core::Ptr<Core::Object>> held;
     std::vector<std::string> files;
 };
+
+using ScriptGameFixture = ScriptFixtureOn<GameFixture>;
 
 }  // namespace FrameworkTest

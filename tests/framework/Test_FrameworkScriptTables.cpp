@@ -25,29 +25,10 @@ namespace {
 
 using FrameworkTest::ScriptGameFixture;
 
-struct Case {
-    const char* code;
-    const char* expected;  // the results, or a part of the error text after "error: "
-};
+using Case = FrameworkTest::ScriptCase;
 
 class FrameworkScriptTables : public ScriptGameFixture {
 protected:
-    void Run(const Case* begin, const Case* end)
-    {
-        for (const Case* row = begin; row != end; ++row) {
-            const std::string result = Eval(row->code);
-            if (std::string(row->expected).rfind("error: ", 0) == 0)
-                EXPECT_TRUE(ScriptTest::Contains(result, row->expected + 7)) << row->code << " -> " << result;
-            else
-                EXPECT_EQ(result, row->expected) << row->code;
-        }
-    }
-    template <std::size_t N>
-    void Run(const Case (&rows)[N])
-    {
-        Run(rows, rows + N);
-    }
-
     Collision2D::CollisionLayer& Shapes(const Zantra::Layer& layer)
     {
         Collision2D::CollisionLayer* shapes = game->GetCollisionEngine()->GetLayer(layer.GetCollisionId());
@@ -98,8 +79,8 @@ TEST_F(FrameworkScriptTables, LayerObjectsJoinAtTheNextUpdateAndNetworkedOnesAre
     Global("view", new Zantra::Viewport());
     const Case before[] = {
         {"layer:AddGameObject(crate); layer:AddGameObject(ghost, true); return layer:GetGameObjectsCount()", "0"},
-        {"layer:AddGameObject(view)", "error: GameObject expected, got userdata"},
-        {"layer:AddGameObject(5)", "error: GameObject expected, got number"},
+        {"layer:AddGameObject(view)", "error: object of another class"},
+        {"layer:AddGameObject(5); return #layer:GetGameObjects()", "0"},
         {"layer:AddGameObject(nil); layer:RemoveGameObject(nil); return layer:AddNetworkGameObject('Crate')", ""},
         {"layer:AddNetworkGameObject({})", "error: string expected, got table"},
     };
@@ -195,7 +176,7 @@ TEST_F(GamelessScriptTables, ViewportRectangleColourAndCamera)
          "Color(0.5 0.25 1 1)"},
         {"view:SetClearColor({R = 1, G = 1, B = 1, A = 'x'})", "error: bad argument #1"},
         {"return view:GetCamera()", ""},
-        {"view:SetCamera(crate)", "error: Camera expected, got userdata"},
+        {"view:SetCamera(crate)", "error: object of another class"},
         {"view:SetCamera(5); view:SetCamera(nil); return view:GetCamera()", ""},
         {"view:SetCamera(cam); return view:GetCamera(), view:GetCamera():GetFOV()", "Camera, 45"},
         {"view:SetName('main'); return view:GetName(), view:GetBackground()", "'main', ''"},
@@ -257,7 +238,7 @@ TEST_F(GamelessScriptTables, TextRows)
     EXPECT_EQ(text->GetText(), Core::String("12"));
 }
 
-TEST_F(GamelessScriptTables, CloneGivesAnUnplacedCopyThatTheKeeperLetsGoOnceALayerHoldsIt)
+TEST_F(GamelessScriptTables, CloneGivesAnUnplacedCopyThatLivesWhileTheScriptOrALayerHoldsIt)
 {
     Global("text", new Zantra::Text(Core::String("coin"), Core::String()));
     Global("cam", new Zantra::Camera(50.0f));
@@ -266,16 +247,20 @@ TEST_F(GamelessScriptTables, CloneGivesAnUnplacedCopyThatTheKeeperLetsGoOnceALay
         {"copy = text:Clone(); return copy, copy:GetText(), copy:GetID() ~= text:GetID()", "Text, 'coin', true"},
         {"copy:SetText('gem'); return text:GetText(), copy:GetText()", "'coin', 'gem'"},
         {"camCopy = cam:Clone(); return camCopy, camCopy:GetFOV(), camCopy:IsActiveListener()", "Camera, 50, false"},
+        {"collectgarbage(); return copy:GetText(), camCopy:GetFOV()", "'gem', 50"},
+        // A handle that is not the one "Clone" gave does not keep the copy: once the script drops the copy, the
+        // collector frees it and the other handle reports it destroyed.
+        {"cam:Mount(camCopy); weak = cam:GetMount(0); camCopy = nil; collectgarbage(); collectgarbage(); "
+         "return weak:GetName()",
+         "error: destroyed"},
     };
     Run(rows);
-    EXPECT_EQ(Zantra::ScriptClones::GetCount(), 2u);
-    EXPECT_EQ(Eval("layer:AddGameObject(copy); return text:Clone():GetText()"), "'coin'");
-    EXPECT_EQ(Zantra::ScriptClones::GetCount(), 2u);  // the placed copy was let go, the new one is kept
+    EXPECT_EQ(Eval("return cam:GetMountsCount()"), "0");
+    EXPECT_EQ(Eval("layer:AddGameObject(copy); copy = text:Clone(); collectgarbage(); return copy:GetText()"),
+              "'coin'");
     layer->Update(0.0f);
-    EXPECT_EQ(Eval("return layer:GetGameObjects()[1]:GetText()"), "'gem'");
-    Zantra::ScriptClones::ReleaseAll();
-    EXPECT_EQ(Eval("return copy:GetText()"), "'gem'");  // the layer keeps it
-    EXPECT_TRUE(ScriptTest::Contains(Eval("return camCopy:GetFOV()"), "destroyed"));
+    EXPECT_EQ(Eval("copy = nil; collectgarbage(); collectgarbage(); return layer:GetGameObjects()[1]:GetText()"),
+              "'gem'");  // the layer keeps the copy it took
 }
 
 // A text carrying a script of its own, as scripted game objects do; its copy gets a new script that has not

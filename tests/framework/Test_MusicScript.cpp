@@ -4,7 +4,6 @@
 #include "SoundObjectsSupport.h"
 
 #include "framework/Zantra_JukeBox.h"
-#include "framework/Zantra_ScriptClone.h"
 #include "framework/Zantra_Sound.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +38,6 @@ protected:
 
     void TearDown() override
     {
-        Zantra::ScriptClones::ReleaseAll();  // the copies "Clone" made
         ScriptEngine::Close();
         sound = nullptr;
         player = nullptr;

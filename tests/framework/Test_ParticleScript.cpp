@@ -143,8 +143,9 @@ TEST_F(ParticleScript, EmitterRowsAndAClonedEmitterOutlivingTheScriptsHandle)
     Zantra::ParticleEmitter* before = system->GetEmitter();
     EXPECT_EQ(Eval(thread, "local e = ps:GetEmitter():Clone(); ps:SetEmitter(e); return e"), "PointEmitter");
     ASSERT_NE(system->GetEmitter(), before);
-    EXPECT_EQ(system->GetEmitter()->GetReferenceCount(),
-              1);  // its source, replaced, is gone: the system alone holds it
+    // Once the script's handle is collected, the system alone holds the copy (its source, replaced, is gone).
+    EXPECT_EQ(Eval(thread, "collectgarbage(); collectgarbage()"), "");
+    EXPECT_EQ(system->GetEmitter()->GetReferenceCount(), 1);
     EXPECT_STREQ(system->GetEmitter()->GetTypeName(), "Zantra::PointEmitter");
 
     Core::Ptr<Zantra::GameObject> helper(new Zantra::GameObject());

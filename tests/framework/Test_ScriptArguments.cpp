@@ -6,9 +6,17 @@
 #include "ScriptFixture.h"
 
 #include "framework/Zantra_Camera.h"
+#include "framework/Zantra_CircleEmitter.h"
+#include "framework/Zantra_DiskEmitter.h"
+#include "framework/Zantra_FilledRectangleEmitter.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_JukeBox.h"
 #include "framework/Zantra_Layer.h"
+#include "framework/Zantra_Level.h"
+#include "framework/Zantra_LineEmitter.h"
+#include "framework/Zantra_ParticleSystem.h"
+#include "framework/Zantra_PointEmitter.h"
+#include "framework/Zantra_RectangleEmitter.h"
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
@@ -36,7 +44,8 @@ protected:
     // background named by a script) would reach GL calls that need it.
     static bool NeedsGame(const std::string& className)
     {
-        return className == "Layer" || className == "Sound" || className == "JukeBox";
+        return className == "Layer" || className == "Level" || className == "Sound" || className == "JukeBox" ||
+               className == "GameObject" || className == "Sprite";
     }
 
     void UseGame(bool wanted)
@@ -79,6 +88,24 @@ protected:
                 return player;
             };
         }
+        if (className == "Level")
+            return [] { return new Zantra::Level(); };
+        if (className == "ParticleSystem")
+            return [] { return new Zantra::ParticleSystem(); };
+        if (className == "ParticleEmitter")
+            return [] { return new Zantra::ParticleEmitter(); };
+        if (className == "PointEmitter")
+            return [] { return new Zantra::PointEmitter(Math::Vector2D(1.0f, 2.0f), 0.0f, 90.0f); };
+        if (className == "LineEmitter")
+            return [] { return new Zantra::LineEmitter(Math::Vector2D(0.0f, 0.0f), Math::Vector2D(4.0f, 0.0f)); };
+        if (className == "CircleEmitter")
+            return [] { return new Zantra::CircleEmitter(Math::Vector2D(0.0f, 0.0f), 3.0f); };
+        if (className == "DiskEmitter")
+            return [] { return new Zantra::DiskEmitter(Math::Vector2D(0.0f, 0.0f), 3.0f); };
+        if (className == "RectangleEmitter")
+            return [] { return new Zantra::RectangleEmitter(0.0f, 0.0f, 4.0f, 2.0f); };
+        if (className == "FilledRectangleEmitter")
+            return [] { return new Zantra::FilledRectangleEmitter(0.0f, 0.0f, 4.0f, 2.0f); };
         if (className == "SpriteAnimation") {
             const Core::String sheet = Sheet(64, 32);
             return [sheet] { return new Zantra::SpriteAnimation(sheet, 2, 1, std::vector<float>{0.1f, 0.2f}); };
@@ -126,7 +153,6 @@ protected:
     {
         Eval("obj, same, other, dead = nil, nil, nil, nil; collectgarbage()");
         held.clear();
-        Zantra::ScriptClones::ReleaseAll();
     }
 };
 
@@ -207,7 +233,9 @@ TEST_F(ScriptArguments, EveryMethodGivesItsOutcomeOrACleanErrorForEveryArgumentL
         }
     }
     for (const char* expected :
-         {"GameObject", "Text", "Camera", "Layer", "Viewport", "SpriteAnimation", "Sound", "JukeBox"})
+         {"GameObject", "Sprite", "Text", "Camera", "Layer", "Level", "Viewport", "SpriteAnimation", "Sound", "JukeBox",
+          "ParticleSystem", "ParticleEmitter", "PointEmitter", "LineEmitter", "CircleEmitter", "DiskEmitter",
+          "RectangleEmitter", "FilledRectangleEmitter"})
         EXPECT_EQ(walked.count(expected), 1u) << expected << " was not walked";
     if (!notWalked.empty()) {
         std::string names;

@@ -5,16 +5,21 @@
 
 #include "core/Core_MemoryFile.h"
 #include "core/Core_Ptr.h"
+#include "framework/Zantra_Camera.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
+#include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_Sprite.h"
+#include "framework/Zantra_Text.h"
 #include "framework/Zantra_Viewport.h"
 #include "platform/PAL_Paths.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -225,6 +230,32 @@ function Info() return self:GetName(), self:GetID(), constructed, part ~= nil en
     const int32_t live = Core::Object::GetLiveCount();
     EXPECT_EQ(Eval(Driver(), "copy = nil; collectgarbage(); collectgarbage()"), "");
     EXPECT_LT(Core::Object::GetLiveCount(), live);
+}
+
+// Every class of the game-object family clones alike through "Clone": the copy's script runs from the source's bytecode
+// with the copy as "self", and the copy's "OnClone" (a shared global while its chunk has not run) hears the
+// source.
+TEST_F(ScriptAttachment, EveryGameObjectClassClonesWithItsScriptAndOnClone)
+{
+    const std::string file = WriteGameScript("family.lua", "function Who() return self:GetName() end\n");
+    const std::vector<std::pair<std::string, Core::Ptr<Zantra::GameObject>>> sources = {
+        {"Camera", new Zantra::Camera()},
+        {"ParticleSystem", new Zantra::ParticleSystem()},
+        {"Text", new Zantra::Text(Core::String("t"), Core::String())},
+    };
+    EXPECT_EQ(Eval(Driver(), "_G.OnClone = function(source) heard = (heard or '') .. source:GetName() end"), "");
+    for (const auto& [className, source] : sources) {
+        SCOPED_TRACE(className);
+        source->SetName(Core::String(className.c_str()));
+        source->SetScriptFile(file.c_str());
+        source->SetScriptEnabled(true);
+        source->LoadScript(false);
+        SetGlobal("source", *source);
+        EXPECT_EQ(Eval(Driver(), "heard = ''; copy = source:Clone(); copy:SetName('copy'); "
+                                 "return copy, copy:ObjectFunction('Who', 1), heard"),
+                  className + ", 'copy', '" + className + "'");
+    }
+    EXPECT_EQ(Eval(Driver(), "_G.OnClone = nil; copy = nil; collectgarbage()"), "");
 }
 
 TEST_F(ScriptAttachment, StoredScriptDataRunsTheScriptAgainOnLoad)
