@@ -6,6 +6,7 @@
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_ScriptBinding.h"
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "math/Math_ScriptValues.h"
 #include "platform/PAL_Paths.h"
 
@@ -85,12 +86,8 @@ int SetZCollision(lua_State* state, TileMap& map)
     return 0;
 }
 
-template <std::int32_t (TileMap::*Getter)() const>
-int GetNumber(lua_State* state, TileMap& map)
-{
-    lua_pushnumber(state, (map.*Getter)());
-    return 1;
-}
+template <auto Getter>
+constexpr auto GetNumber = Core::GetScriptNumberRow<TileMap, Getter>;
 
 // Top, left, right and bottom; all four are needed. Numbers that are not finite change nothing.
 int SetBoundingRectangle(lua_State* state, TileMap& map)

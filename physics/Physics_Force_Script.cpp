@@ -4,6 +4,7 @@
 #include "physics/Physics_Force.h"
 
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "math/Math_ScriptValues.h"
@@ -98,24 +99,8 @@ int GetBody(lua_State* state, Force& force)
     return body != nullptr ? body->PushToLua(state) : 0;
 }
 
-template <float (Force::*Getter)() const>
-int GetNumber(lua_State* state, Force& force)
-{
-    lua_pushnumber(state, (force.*Getter)());
-    return 1;
-}
-
-int SetTimeToLive(lua_State* state, Force& force)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    float seconds = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, seconds))
-        force.SetTimeToLive(seconds);
-    return 0;
-}
+template <auto Getter>
+constexpr auto GetNumber = Core::GetScriptNumberRow<Force, Getter>;
 
 template <int (*Function)(lua_State*, Force&)>
 constexpr Core::ScriptOperation Row = Core::ScriptMethod<Force, Function>;
@@ -129,7 +114,7 @@ const Core::ScriptMethodRow rows[] = {
     {"GetVector", Row<GetVector<&Force::GetVector>>},
     {"GetBody", Row<GetBody>},
     {"GetTime", Row<GetNumber<&Force::GetTime>>},
-    {"SetTimeToLive", Row<SetTimeToLive>},
+    {"SetTimeToLive", Row<Core::SetScriptNumberRow<Force, &Force::SetTimeToLive>>},
     {"GetTimeToLive", Row<GetNumber<&Force::GetTimeToLive>>},
     {"GetEvaluatedForce", Row<GetVector<&Force::GetEvaluatedForce>>},
     {"GetEvaluatedTorque", Row<GetNumber<&Force::GetEvaluatedTorque>>},
