@@ -1,10 +1,12 @@
 #pragma once
-// Row operations of the engine's script method tables that set or get one number of an object through a
-// member function.
+// Row operations of the engine's script method tables that hand one number argument to an object (a setter,
+// or an operation taking a step or a time) or push one number it answers.
 #include "core/Core_ScriptArguments.h"
 #include "core/Core_ScriptTable.h"
 
 #include <lua.hpp>
+
+#include <cstdint>
 
 namespace Core {
 
@@ -19,7 +21,22 @@ int SetScriptNumberRow(lua_State* state, T& object)
         return ScriptRaise;
     float value = 0.0f;
     if (ReadScriptNumber(state, 1, value))
-        (object.*Set)(value);
+        static_cast<void>((object.*Set)(value));
+    return 0;
+}
+
+// The number as its low 32 bits (truncated): a setter given no argument does nothing; a value that is not a
+// number raises the argument error.
+template <class T, void (*Apply)(T&, std::uint32_t)>
+int SetScriptLowBitsRow(lua_State* state, T& object)
+{
+    if (ScriptArgumentCount(state) < 1)
+        return 0;
+    if (!CheckScriptNumber(state, 1))
+        return ScriptRaise;
+    std::uint32_t value = 0;
+    static_cast<void>(ReadScriptLowBits(state, 1, value));
+    Apply(object, value);
     return 0;
 }
 

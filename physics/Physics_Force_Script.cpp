@@ -45,29 +45,8 @@ int Initialize(lua_State* state, Force& force)
 }
 
 // Evaluate and Update: a step that is not finite changes nothing.
-int Evaluate(lua_State* state, Force& force)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    float step = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, step))
-        force.Evaluate(step);
-    return 0;
-}
-
-int Update(lua_State* state, Force& force)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    float step = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, step))
-        static_cast<void>(force.Update(step));
-    return 0;
-}
+constexpr auto Evaluate = Core::SetScriptNumberRow<Force, &Force::Evaluate>;
+constexpr auto Update = Core::SetScriptNumberRow<Force, &Force::Update>;
 
 int SetPosition(lua_State* state, Force& force)
 {
