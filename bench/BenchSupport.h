@@ -1,8 +1,9 @@
 #pragma once
-// What the benchmark programs share: a hidden window with the real renderer, and the run of the benchmarks
-// named on the command line.
+// What the benchmark programs share: the box scratch list, a hidden window with the real renderer, and the run
+// of the benchmarks named on the command line.
 
 #include "core/Core_Ptr.h"
+#include "math/Math_BoundingBox.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "window/PAL_SdlBackend.h"
 #include "window/PAL_Window.h"
@@ -13,6 +14,15 @@
 #include <memory>
 
 namespace Bench {
+
+// The bounding-box scratch list the scene graph needs, for the life of main.
+class BoxScratchList {
+public:
+    BoxScratchList() { Math::CreateBoxScratchList(); }
+    ~BoxScratchList() { Math::DestroyBoxScratchList(); }
+    BoxScratchList(const BoxScratchList&) = delete;
+    BoxScratchList& operator=(const BoxScratchList&) = delete;
+};
 
 // A hidden window of the given size with the real renderer (vsync off), made once in main for every
 // benchmark. Without an X display renderer stays null and the benchmarks report an error.

@@ -227,8 +227,6 @@ BENCHMARK(GameFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.
 int main(int argc, char** argv)
 {
     Core::Startup startup;
-    Math::CreateBoxScratchList();
-    const int result = Bench::RunBenchmarks(argc, argv);
-    Math::DestroyBoxScratchList();
-    return result;
+    Bench::BoxScratchList boxes;
+    return Bench::RunBenchmarks(argc, argv);
 }

@@ -186,13 +186,8 @@ BENCHMARK(BM_ParticlesFrame)->Apply(Sizes);
 int main(int argc, char** argv)
 {
     Core::Startup startup;
-    Math::CreateBoxScratchList();
-    int result = 0;
-    {
-        Bench::RendererWindow shared(WindowWidth, WindowHeight);
-        display = &shared;
-        result = Bench::RunBenchmarks(argc, argv);
-    }
-    Math::DestroyBoxScratchList();
-    return result;
+    Bench::BoxScratchList boxes;
+    Bench::RendererWindow shared(WindowWidth, WindowHeight);
+    display = &shared;
+    return Bench::RunBenchmarks(argc, argv);
 }

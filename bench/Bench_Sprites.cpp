@@ -262,13 +262,8 @@ BENCHMARK(BM_QuadsBaseline)->Apply(Sizes);
 int main(int argc, char** argv)
 {
     Core::Startup startup;
-    Math::CreateBoxScratchList();
-    int result = 0;
-    {
-        Display shared;
-        display = &shared;
-        result = Bench::RunBenchmarks(argc, argv);
-    }
-    Math::DestroyBoxScratchList();
-    return result;
+    Bench::BoxScratchList boxes;
+    Display shared;
+    display = &shared;
+    return Bench::RunBenchmarks(argc, argv);
 }

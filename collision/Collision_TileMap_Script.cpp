@@ -117,12 +117,18 @@ int GetCurrentBoundingRectangle(lua_State* state, TileMap& map)
     return map.GetCurrentBoundingRectangle().PushToLua(state);
 }
 
-// Reads a column and a row (arguments 1 and 2). False after the argument error; a number outside the int32
-// range gives -1, which is outside every map.
-bool ReadCell(lua_State* state, std::int32_t& column, std::int32_t& row)
+// Reads a column and a row (arguments 1 and 2); a number outside the int32 range gives -1, which is outside
+// every map. False when the operation ends there: result is then 0 (fewer than two arguments) or
+// Core::ScriptRaise (a non-number, after its error).
+bool ReadCell(lua_State* state, std::int32_t& column, std::int32_t& row, int& result)
 {
-    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2))
+    result = 0;
+    if (Core::ScriptArgumentCount(state) < 2)
         return false;
+    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2)) {
+        result = Core::ScriptRaise;
+        return false;
+    }
     if (!Core::ReadScriptInteger(state, 1, column))
         column = -1;
     if (!Core::ReadScriptInteger(state, 2, row))
@@ -134,10 +140,8 @@ int GetCell(lua_State* state, TileMap& map)
 {
     std::int32_t column = 0;
     std::int32_t row = 0;
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!ReadCell(state, column, row))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadCell(state, column, row, result))
+        return result;
     if (!map.IsInside(column, row))
         return 0;
     return map.CellAt(column, row).PushToLua(state);
@@ -147,10 +151,8 @@ int GetCellUsed(lua_State* state, TileMap& map)
 {
     std::int32_t column = 0;
     std::int32_t row = 0;
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!ReadCell(state, column, row))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadCell(state, column, row, result))
+        return result;
     lua_pushboolean(state, map.IsCellUsed(column, row));
     return 1;
 }
