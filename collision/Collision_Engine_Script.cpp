@@ -10,6 +10,7 @@
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 
 #include <lua.hpp>
 
@@ -55,10 +56,8 @@ DynamicObject* DynamicOf(const CollisionEngine& engine, std::uint32_t id)
 
 int SetMaximumInterpolationValue(lua_State* state, CollisionEngine&)
 {
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
+        return result;
     int32_t value = 0;
     if (Core::ReadScriptInteger(state, 1, value) && value >= 2)
         static_cast<void>(Collision2D::SetMaximumInterpolationValue(value));

@@ -77,10 +77,8 @@ int SetPosition(lua_State* state, TileMap& map)
 int SetZCollision(lua_State* state, TileMap& map)
 {
     std::uint32_t z = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
+        return result;
     static_cast<void>(Core::ReadScriptLowBits(state, 1, z));
     map.SetZCollision(static_cast<std::uint8_t>(z));
     return 0;

@@ -10,15 +10,29 @@
 
 namespace Core {
 
+// How most operations open: false when the operation ends there, result then 0 (fewer than needed
+// arguments) or ScriptRaise (one of arguments 1 to numbers is not a number, after its error).
+inline bool CheckScriptArguments(lua_State* state, int needed, int numbers, int& result)
+{
+    result = 0;
+    if (ScriptArgumentCount(state) < needed)
+        return false;
+    for (int index = 1; index <= numbers; ++index) {
+        if (!CheckScriptNumber(state, index)) {
+            result = ScriptRaise;
+            return false;
+        }
+    }
+    return true;
+}
+
 // A setter given no argument does nothing; a value that is not a number raises the argument error; a number
 // the object cannot hold (not finite) changes nothing.
 template <class T, auto Set>
 int SetScriptNumberRow(lua_State* state, T& object)
 {
-    if (ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!CheckScriptNumber(state, 1))
-        return ScriptRaise;
+    if (int result = 0; !CheckScriptArguments(state, 1, 1, result))
+        return result;
     float value = 0.0f;
     if (ReadScriptNumber(state, 1, value))
         static_cast<void>((object.*Set)(value));
@@ -30,10 +44,8 @@ int SetScriptNumberRow(lua_State* state, T& object)
 template <class T, void (*Apply)(T&, std::uint32_t)>
 int SetScriptLowBitsRow(lua_State* state, T& object)
 {
-    if (ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!CheckScriptNumber(state, 1))
-        return ScriptRaise;
+    if (int result = 0; !CheckScriptArguments(state, 1, 1, result))
+        return result;
     std::uint32_t value = 0;
     static_cast<void>(ReadScriptLowBits(state, 1, value));
     Apply(object, value);

@@ -91,10 +91,8 @@ int AddForce(lua_State* state, RigidBody& body)
 
 int RemoveForce(lua_State* state, RigidBody& body)
 {
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
+        return result;
     return PushFlag(state, body.RemoveForce(static_cast<std::int32_t>(ToId(state, 1))));
 }
 
