@@ -8,6 +8,7 @@
 // the GL work (scene update, viewports, glFinish). The game's clock advances 1/60 s per frame, so the physics
 // always steps a whole frame. Warm-up frames let the balls settle first.
 
+#include "bench/BenchSupport.h"
 #include "core/Core_Startup.h"
 #include "engine/Engine_Node.h"
 #include "engine/Engine_SceneGraph.h"
@@ -226,14 +227,6 @@ BENCHMARK(GameFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.
 int main(int argc, char** argv)
 {
     Core::Startup startup;
-    Math::CreateBoxScratchList();
-    benchmark::Initialize(&argc, argv);
-    int result = 0;
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        result = 1;
-    else
-        benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Math::DestroyBoxScratchList();
-    return result;
+    Bench::BoxScratchList boxes;
+    return Bench::RunBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 //
 // Read "Frame" at 20 systems as the cost of a busy effect scene; the 5-system runs show how it grows.
 
+#include "bench/BenchSupport.h"
 #include "core/Core_Startup.h"
 #include "engine/Engine_Camera.h"
 #include "engine/Engine_SceneGraph.h"
@@ -46,33 +47,7 @@ constexpr float LongLifeSeconds = 1.0e6f;  // every particle stays alive through
 constexpr float FillSeconds = 1.0f;        // warm-up time: emits all 500 at the rate below
 constexpr float BoundingSize = 2048.0f;    // never culled: every quad is drawn
 
-// A hidden window with the real renderer and the texture cache, made once in main for every benchmark.
-class Display {
-public:
-    Display()
-    {
-        if (std::getenv("DISPLAY") == nullptr || !backend.Start())
-            return;
-        window = std::make_unique<PAL::Window>(WindowWidth, WindowHeight);
-        Renderer::RendererSettings settings(WindowWidth, WindowHeight);
-        settings.window = window.get();
-        settings.vsync = false;
-        renderer = Renderer::CreateRenderer(settings);
-    }
-    ~Display()
-    {
-        renderer.Reset();
-        window.reset();
-    }
-
-    Core::Ptr<Renderer::IRenderer> renderer;
-
-private:
-    PAL::SdlBackend backend;
-    std::unique_ptr<PAL::Window> window;
-};
-
-Display* display = nullptr;
+Bench::RendererWindow* display = nullptr;
 
 // The camera distance at which one world unit at z = 0 is one pixel.
 float PixelCameraDistance()
@@ -211,18 +186,8 @@ BENCHMARK(BM_ParticlesFrame)->Apply(Sizes);
 int main(int argc, char** argv)
 {
     Core::Startup startup;
-    Math::CreateBoxScratchList();
-    int result = 0;
-    {
-        Display shared;
-        display = &shared;
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            result = 1;
-        else
-            benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    Math::DestroyBoxScratchList();
-    return result;
+    Bench::BoxScratchList boxes;
+    Bench::RendererWindow shared(WindowWidth, WindowHeight);
+    display = &shared;
+    return Bench::RunBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // pass, restore. Read against applying the pass alone (the bracket's own cost) and against building the
 // effect. Needs an X display (run under xvfb-run); without one the benchmarks report an error.
 
+#include "bench/BenchSupport.h"
 #include "core/Core_Startup.h"
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -20,32 +21,7 @@ namespace {
 
 constexpr int WindowSize = 64;  // pixels; nothing is drawn
 
-// A hidden window with the real renderer, made once in main for every benchmark.
-class RendererScene {
-public:
-    RendererScene()
-    {
-        if (std::getenv("DISPLAY") == nullptr || !backend.Start())
-            return;
-        window = std::make_unique<PAL::Window>(WindowSize, WindowSize);
-        Renderer::RendererSettings settings(WindowSize, WindowSize);
-        settings.window = window.get();
-        renderer = Renderer::CreateRenderer(settings);
-    }
-    ~RendererScene()
-    {
-        renderer.Reset();
-        window.reset();
-    }
-
-    Core::Ptr<Renderer::IRenderer> renderer;
-
-private:
-    PAL::SdlBackend backend;
-    std::unique_ptr<PAL::Window> window;
-};
-
-RendererScene* scene = nullptr;
+Bench::RendererWindow* scene = nullptr;
 
 void BM_SpritePassAlone(benchmark::State& state)
 {
@@ -93,12 +69,7 @@ BENCHMARK(BM_BuildSpriteEffect);
 int main(int argc, char** argv)
 {
     Core::Startup startup;
-    RendererScene rendererScene;
+    Bench::RendererWindow rendererScene(WindowSize, WindowSize);
     scene = &rendererScene;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunBenchmarks(argc, argv);
 }

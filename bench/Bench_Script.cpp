@@ -60,6 +60,19 @@ void BM_HookPerObjectFrame(benchmark::State& state)
 }
 BENCHMARK(BM_HookPerObjectFrame)->Arg(1000);
 
+// Times the script's Loop(n), n the benchmark's argument; items are the calls made inside it.
+void TimeLoop(benchmark::State& state, LuaScript& script)
+{
+    lua_State* thread = script.GetThread();
+    const int64_t calls = state.range(0);
+    for (auto _ : state) {
+        lua_getglobal(thread, "Loop");
+        lua_pushinteger(thread, calls);
+        benchmark::DoNotOptimize(Core::ScriptProtectedCall(thread, 1, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * calls);
+}
+
 // Calls made inside one Lua loop: an empty Lua function, then a keyboard method that crosses into C++.
 void RunLoop(benchmark::State& state, const char* loop)
 {
@@ -68,14 +81,7 @@ void RunLoop(benchmark::State& state, const char* loop)
     LuaScript* script = LuaScript::Create();
     script->SetGlobalObject("kb", *keyboard);
     Define(*script, loop);
-    lua_State* thread = script->GetThread();
-    const int64_t calls = state.range(0);
-    for (auto _ : state) {
-        lua_getglobal(thread, "Loop");
-        lua_pushinteger(thread, calls);
-        benchmark::DoNotOptimize(Core::ScriptProtectedCall(thread, 1, 0));
-    }
-    state.SetItemsProcessed(state.iterations() * calls);
+    TimeLoop(state, *script);
     ScriptEngine::Close();
 }
 
@@ -126,14 +132,7 @@ void BM_LuaCallsGameObjectMethod(benchmark::State& state)
     LuaScript* script = LuaScript::Create();
     script->SetGlobalObject("obj", *object);
     Define(*script, "function Loop(n) local o = obj for i = 1, n do o:SetZOrder(i) end end");
-    lua_State* thread = script->GetThread();
-    const int64_t calls = state.range(0);
-    for (auto _ : state) {
-        lua_getglobal(thread, "Loop");
-        lua_pushinteger(thread, calls);
-        benchmark::DoNotOptimize(Core::ScriptProtectedCall(thread, 1, 0));
-    }
-    state.SetItemsProcessed(state.iterations() * calls);
+    TimeLoop(state, *script);
     ScriptEngine::Close();
 }
 BENCHMARK(BM_LuaCallsGameObjectMethod)->Arg(1000000);

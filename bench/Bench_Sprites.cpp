@@ -6,6 +6,7 @@
 //
 // The ratio draw / baseline at the same N is the engine's overhead per sprite.
 
+#include "bench/BenchSupport.h"
 #include "core/Core_Startup.h"
 #include "engine/Engine_Camera.h"
 #include "engine/Engine_Mesh.h"
@@ -87,34 +88,21 @@ std::vector<Placement> Placements(int64_t count)
 }
 
 // A hidden window with the real renderer and the texture cache, made once in main for every benchmark.
-class Display {
+class Display : public Bench::RendererWindow {
 public:
-    Display()
+    Display() : RendererWindow(WindowWidth, WindowHeight)
     {
-        if (std::getenv("DISPLAY") == nullptr || !backend.Start())
+        if (!IsStarted())
             return;
-        window = std::make_unique<PAL::Window>(WindowWidth, WindowHeight);
-        Renderer::RendererSettings settings(WindowWidth, WindowHeight);
-        settings.window = window.get();
-        settings.vsync = false;
-        renderer = Renderer::CreateRenderer(settings);
         const std::string sheetPath =
             std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Animations\\" + Media::TestSheet::FileName;
         sheet = Renderer::TextureCache::GetTexture(sheetPath.c_str(), true);
     }
-    ~Display()
-    {
-        sheet.Reset();
-        renderer.Reset();
-        window.reset();
-    }
+    ~Display() { sheet.Reset(); }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
 
-    Core::Ptr<Renderer::IRenderer> renderer;
     Core::Ptr<Renderer::ITexture> sheet;
-
-private:
-    PAL::SdlBackend backend;
-    std::unique_ptr<PAL::Window> window;
 };
 
 Display* display = nullptr;
@@ -274,18 +262,8 @@ BENCHMARK(BM_QuadsBaseline)->Apply(Sizes);
 int main(int argc, char** argv)
 {
     Core::Startup startup;
-    Math::CreateBoxScratchList();
-    int result = 0;
-    {
-        Display shared;
-        display = &shared;
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            result = 1;
-        else
-            benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    Math::DestroyBoxScratchList();
-    return result;
+    Bench::BoxScratchList boxes;
+    Display shared;
+    display = &shared;
+    return Bench::RunBenchmarks(argc, argv);
 }

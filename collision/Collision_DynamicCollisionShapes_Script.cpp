@@ -7,6 +7,7 @@
 #include "collision/Collision_DynamicCollisionLineSegment.h"
 #include "collision/Collision_ScriptBinding.h"
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "math/Math_ScriptValues.h"
 
 #include <lua.hpp>
@@ -23,17 +24,13 @@ using Collision2D::ScriptBinding::AnchoredSelf;
 
 // The user id: the low 32 bits of the truncated number; read back as unsigned.
 template <class Shape>
-int SetUserId(lua_State* state, Shape& shape)
+void ApplyUserId(Shape& shape, std::uint32_t userId)
 {
-    std::uint32_t userId = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    static_cast<void>(Core::ReadScriptLowBits(state, 1, userId));
     shape.userId = static_cast<std::int32_t>(userId);
-    return 0;
 }
+
+template <class Shape>
+constexpr auto SetUserId = Core::SetScriptLowBitsRow<Shape, ApplyUserId<Shape>>;
 
 template <class Shape>
 int GetUserId(lua_State* state, Shape& shape)

@@ -10,6 +10,7 @@
 #include "collision/Collision_Frame.h"
 #include "collision/Collision_ScriptBinding.h"
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "math/Math_ScriptValues.h"
 
 #include <lua.hpp>
@@ -71,18 +72,8 @@ int SetPoint(lua_State* state, DynamicObject& object)
 }
 
 // SetOrientation, SetOldOrientation and SetCollisionThickness: a number that is not finite changes nothing.
-template <void (DynamicObject::*Setter)(float)>
-int SetNumber(lua_State* state, DynamicObject& object)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    float value = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, value))
-        (object.*Setter)(value);
-    return 0;
-}
+template <auto Setter>
+constexpr auto SetNumber = Core::SetScriptNumberRow<DynamicObject, Setter>;
 
 template <void (DynamicObject::*Setter)(bool)>
 int SetFlag(lua_State* state, DynamicObject& object)

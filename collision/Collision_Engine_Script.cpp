@@ -10,6 +10,7 @@
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 
 #include <lua.hpp>
 
@@ -29,6 +30,22 @@ bool ReadId(lua_State* state, int index, std::uint32_t& id)
     return Core::ReadScriptLowBits(state, index, id);
 }
 
+// Reads the ids at arguments 1 and on when at least needed arguments were given. False when the operation
+// ends there: result is then 0 (too few arguments) or Core::ScriptRaise (a non-number, after its error).
+template <class... Ids>
+bool ReadIds(lua_State* state, int needed, int& result, Ids&... ids)
+{
+    result = 0;
+    if (Core::ScriptArgumentCount(state) < needed)
+        return false;
+    int index = 1;
+    if (!(ReadId(state, index++, ids) && ...)) {
+        result = Core::ScriptRaise;
+        return false;
+    }
+    return true;
+}
+
 DynamicObject* DynamicOf(const CollisionEngine& engine, std::uint32_t id)
 {
     Collision2D::MainCollisionObject* object = engine.GetObject(id);
@@ -39,10 +56,8 @@ DynamicObject* DynamicOf(const CollisionEngine& engine, std::uint32_t id)
 
 int SetMaximumInterpolationValue(lua_State* state, CollisionEngine&)
 {
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
+        return result;
     int32_t value = 0;
     if (Core::ReadScriptInteger(state, 1, value) && value >= 2)
         static_cast<void>(Collision2D::SetMaximumInterpolationValue(value));
@@ -58,10 +73,8 @@ int GetMaximumInterpolationValue(lua_State* state, CollisionEngine&)
 int ObjectInCollision(lua_State* state, CollisionEngine& engine)
 {
     std::uint32_t id = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!ReadId(state, 1, id))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadIds(state, 1, result, id))
+        return result;
     lua_pushboolean(state, engine.ObjectInCollision(id));
     return 1;
 }
@@ -71,10 +84,8 @@ int SetObjectZCollision(lua_State* state, CollisionEngine& engine)
 {
     std::uint32_t id = 0;
     std::uint32_t z = 0;
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!ReadId(state, 1, id) || !ReadId(state, 2, z))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadIds(state, 2, result, id, z))
+        return result;
     lua_pushnumber(state, engine.SetObjectZCollision(id, static_cast<std::uint8_t>(z)));
     return 1;
 }
@@ -83,10 +94,8 @@ int SetObjectZCollision(lua_State* state, CollisionEngine& engine)
 int GetObjectZCollision(lua_State* state, CollisionEngine&)
 {
     std::uint32_t id = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!ReadId(state, 1, id))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadIds(state, 1, result, id))
+        return result;
     lua_pushnumber(state, Collision2D::UnpackObjectId(id).group);
     return 1;
 }
@@ -95,10 +104,8 @@ int SetDynamicObjectCanCollid(lua_State* state, CollisionEngine& engine)
 {
     std::uint32_t id = 0;
     std::uint32_t group = 0;
-    if (Core::ScriptArgumentCount(state) < 3)
-        return 0;
-    if (!ReadId(state, 1, id) || !ReadId(state, 2, group))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadIds(state, 3, result, id, group))
+        return result;
     if (DynamicObject* object = DynamicOf(engine, id))
         object->SetCanCollid(static_cast<std::uint8_t>(group), lua_toboolean(state, 3) != 0);
     return 0;
@@ -108,10 +115,8 @@ int GetDynamicObjectCanCollid(lua_State* state, CollisionEngine& engine)
 {
     std::uint32_t id = 0;
     std::uint32_t group = 0;
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!ReadId(state, 1, id) || !ReadId(state, 2, group))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadIds(state, 2, result, id, group))
+        return result;
     const DynamicObject* object = DynamicOf(engine, id);
     lua_pushboolean(state, object != nullptr && object->GetCanCollid(static_cast<std::uint8_t>(group)));
     return 1;
@@ -122,10 +127,8 @@ template <void (*Apply)(DynamicObject&, bool), bool Optional>
 int SetDynamicFlag(lua_State* state, CollisionEngine& engine)
 {
     std::uint32_t id = 0;
-    if (Core::ScriptArgumentCount(state) < (Optional ? 1 : 2))
-        return 0;
-    if (!ReadId(state, 1, id))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadIds(state, Optional ? 1 : 2, result, id))
+        return result;
     if (DynamicObject* object = DynamicOf(engine, id))
         Apply(*object, lua_toboolean(state, 2) != 0);
     return 0;
@@ -135,10 +138,8 @@ template <bool (*Read)(const DynamicObject&)>
 int GetDynamicFlag(lua_State* state, CollisionEngine& engine)
 {
     std::uint32_t id = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!ReadId(state, 1, id))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadIds(state, 1, result, id))
+        return result;
     const DynamicObject* object = DynamicOf(engine, id);
     lua_pushboolean(state, object != nullptr && Read(*object));
     return 1;
@@ -172,9 +173,9 @@ bool ReadRectangleChecking(const DynamicObject& object)
 int SetDynamicObjectCollisionThickness(lua_State* state, CollisionEngine& engine)
 {
     std::uint32_t id = 0;
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!ReadId(state, 1, id) || !Core::CheckScriptNumber(state, 2))
+    if (int result = 0; !ReadIds(state, 2, result, id))
+        return result;
+    if (!Core::CheckScriptNumber(state, 2))
         return Core::ScriptRaise;
     float thickness = 0.0f;
     DynamicObject* object = DynamicOf(engine, id);
@@ -186,10 +187,8 @@ int SetDynamicObjectCollisionThickness(lua_State* state, CollisionEngine& engine
 int GetDynamicObjectCollisionThickness(lua_State* state, CollisionEngine& engine)
 {
     std::uint32_t id = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!ReadId(state, 1, id))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadIds(state, 1, result, id))
+        return result;
     const DynamicObject* object = DynamicOf(engine, id);
     lua_pushnumber(state, object != nullptr ? object->GetCollisionThickness() : 0.0f);
     return 1;
@@ -200,13 +199,8 @@ int GetDynamicObjectCollisionThickness(lua_State* state, CollisionEngine& engine
 Collision2D::CollisionLayer* ReadLayer(lua_State* state, const CollisionEngine& engine, int& result)
 {
     std::uint32_t index = 0;
-    result = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
+    if (!ReadIds(state, 1, result, index))
         return nullptr;
-    if (!ReadId(state, 1, index)) {
-        result = Core::ScriptRaise;
-        return nullptr;
-    }
     return engine.GetLayer(static_cast<std::uint8_t>(index));
 }
 
@@ -243,13 +237,8 @@ int LayerNumber(lua_State* state, CollisionEngine& engine)
 DynamicObject* ReadDynamic(lua_State* state, const CollisionEngine& engine, int& result)
 {
     std::uint32_t id = 0;
-    result = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
+    if (!ReadIds(state, 1, result, id))
         return nullptr;
-    if (!ReadId(state, 1, id)) {
-        result = Core::ScriptRaise;
-        return nullptr;
-    }
     return DynamicOf(engine, id);
 }
 
@@ -273,10 +262,8 @@ int DynamicWorldShapes(lua_State* state, CollisionEngine& engine)
 int SetObjectBoundingRectangle(lua_State* state, CollisionEngine& engine)
 {
     std::uint32_t id = 0;
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!ReadId(state, 1, id))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadIds(state, 2, result, id))
+        return result;
     if (const auto* rectangle = Core::ResolveValue<Collision2D::ZanRect>(state, 2, "ZanRect"))
         engine.SetObjectBoundingRectangle(id, *rectangle);
     return 0;
@@ -285,10 +272,8 @@ int SetObjectBoundingRectangle(lua_State* state, CollisionEngine& engine)
 int GetObjectBoundingRectangle(lua_State* state, CollisionEngine& engine)
 {
     std::uint32_t id = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!ReadId(state, 1, id))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadIds(state, 1, result, id))
+        return result;
     return engine.GetObjectBoundingRectangle(id).PushToLua(state);
 }
 

@@ -6,6 +6,7 @@
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 
 #include <lua.hpp>
 
@@ -16,18 +17,15 @@ namespace {
 using Collision2D::StaticCollisionCircle;
 using Collision2D::StaticCollisionLineSegment;
 
+// The group keeps the low 8 bits.
 template <class Static>
-int SetZCollision(lua_State* state, Static& object)
+void ApplyZCollision(Static& object, std::uint32_t group)
 {
-    std::uint32_t group = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    static_cast<void>(Core::ReadScriptLowBits(state, 1, group));
     object.SetZCollision(static_cast<std::uint8_t>(group));
-    return 0;
 }
+
+template <class Static>
+constexpr auto SetZCollision = Core::SetScriptLowBitsRow<Static, ApplyZCollision<Static>>;
 
 template <class Static>
 int GetZCollision(lua_State* state, Static& object)
@@ -37,17 +35,13 @@ int GetZCollision(lua_State* state, Static& object)
 }
 
 template <class Static>
-int SetUserId(lua_State* state, Static& object)
+void ApplyUserId(Static& object, std::uint32_t userId)
 {
-    std::uint32_t userId = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    static_cast<void>(Core::ReadScriptLowBits(state, 1, userId));
     object.SetUserId(userId);
-    return 0;
 }
+
+template <class Static>
+constexpr auto SetUserId = Core::SetScriptLowBitsRow<Static, ApplyUserId<Static>>;
 
 template <class Static>
 int GetUserId(lua_State* state, Static& object)

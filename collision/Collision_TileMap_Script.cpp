@@ -6,6 +6,7 @@
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_ScriptBinding.h"
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "math/Math_ScriptValues.h"
 #include "platform/PAL_Paths.h"
 
@@ -76,21 +77,15 @@ int SetPosition(lua_State* state, TileMap& map)
 int SetZCollision(lua_State* state, TileMap& map)
 {
     std::uint32_t z = 0;
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
+        return result;
     static_cast<void>(Core::ReadScriptLowBits(state, 1, z));
     map.SetZCollision(static_cast<std::uint8_t>(z));
     return 0;
 }
 
-template <std::int32_t (TileMap::*Getter)() const>
-int GetNumber(lua_State* state, TileMap& map)
-{
-    lua_pushnumber(state, (map.*Getter)());
-    return 1;
-}
+template <auto Getter>
+constexpr auto GetNumber = Core::GetScriptNumberRow<TileMap, Getter>;
 
 // Top, left, right and bottom; all four are needed. Numbers that are not finite change nothing.
 int SetBoundingRectangle(lua_State* state, TileMap& map)
@@ -120,12 +115,18 @@ int GetCurrentBoundingRectangle(lua_State* state, TileMap& map)
     return map.GetCurrentBoundingRectangle().PushToLua(state);
 }
 
-// Reads a column and a row (arguments 1 and 2). False after the argument error; a number outside the int32
-// range gives -1, which is outside every map.
-bool ReadCell(lua_State* state, std::int32_t& column, std::int32_t& row)
+// Reads a column and a row (arguments 1 and 2); a number outside the int32 range gives -1, which is outside
+// every map. False when the operation ends there: result is then 0 (fewer than two arguments) or
+// Core::ScriptRaise (a non-number, after its error).
+bool ReadCell(lua_State* state, std::int32_t& column, std::int32_t& row, int& result)
 {
-    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2))
+    result = 0;
+    if (Core::ScriptArgumentCount(state) < 2)
         return false;
+    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2)) {
+        result = Core::ScriptRaise;
+        return false;
+    }
     if (!Core::ReadScriptInteger(state, 1, column))
         column = -1;
     if (!Core::ReadScriptInteger(state, 2, row))
@@ -137,10 +138,8 @@ int GetCell(lua_State* state, TileMap& map)
 {
     std::int32_t column = 0;
     std::int32_t row = 0;
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!ReadCell(state, column, row))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadCell(state, column, row, result))
+        return result;
     if (!map.IsInside(column, row))
         return 0;
     return map.CellAt(column, row).PushToLua(state);
@@ -150,10 +149,8 @@ int GetCellUsed(lua_State* state, TileMap& map)
 {
     std::int32_t column = 0;
     std::int32_t row = 0;
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!ReadCell(state, column, row))
-        return Core::ScriptRaise;
+    if (int result = 0; !ReadCell(state, column, row, result))
+        return result;
     lua_pushboolean(state, map.IsCellUsed(column, row));
     return 1;
 }

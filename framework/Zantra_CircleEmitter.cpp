@@ -1,7 +1,6 @@
 #include "framework/Zantra_CircleEmitter.h"
 
 #include "core/Core_ClassRegistration.h"
-#include "core/Core_File.h"
 #include "framework/Zantra_EmitterShapes.h"
 #include "framework/Zantra_Random.h"
 
@@ -12,7 +11,7 @@ CORE_REGISTER_CLASS(CircleEmitter, "Zantra::CircleEmitter");
 CircleEmitter::CircleEmitter() : CircleEmitter(Math::Vector2D(0.0f, 0.0f), DefaultRadius)
 {}
 
-CircleEmitter::CircleEmitter(const Math::Vector2D& center, float radius) : center(center), radius(radius)
+CircleEmitter::CircleEmitter(const Math::Vector2D& center, float radius) : RoundEmitter(center, radius)
 {}
 
 CircleEmitter* CircleEmitter::Clone() const
@@ -42,27 +41,6 @@ void CircleEmitter::GetPositionAndDirection(float, Math::Vector2D& position, Mat
     const Math::Vector2D outward = RandomUnitVector();
     position = center + outward * radius;
     direction = outward;
-}
-
-void CircleEmitter::Save(Core::File& file)
-{
-    ParticleEmitter::Save(file);
-    center.Save(file);
-    file.WriteFloat(radius);
-}
-
-bool CircleEmitter::Load(Core::File& file)
-{
-    if (!ParticleEmitter::Load(file))
-        return false;
-    Math::Vector2D readCenter;
-    float readRadius = 0.0f;
-    readCenter.Load(file);
-    if (!file.ReadFloat(readRadius))
-        return false;
-    center = readCenter;
-    radius = readRadius;
-    return true;
 }
 
 }  // namespace Zantra

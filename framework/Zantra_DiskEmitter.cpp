@@ -1,7 +1,6 @@
 #include "framework/Zantra_DiskEmitter.h"
 
 #include "core/Core_ClassRegistration.h"
-#include "core/Core_File.h"
 #include "framework/Zantra_EmitterShapes.h"
 #include "framework/Zantra_Random.h"
 
@@ -12,7 +11,7 @@ CORE_REGISTER_CLASS(DiskEmitter, "Zantra::DiskEmitter");
 DiskEmitter::DiskEmitter() : DiskEmitter(Math::Vector2D(0.0f, 0.0f), DefaultRadius)
 {}
 
-DiskEmitter::DiskEmitter(const Math::Vector2D& center, float radius) : center(center), radius(radius)
+DiskEmitter::DiskEmitter(const Math::Vector2D& center, float radius) : RoundEmitter(center, radius)
 {}
 
 DiskEmitter* DiskEmitter::Clone() const
@@ -43,27 +42,6 @@ void DiskEmitter::GetPositionAndDirection(float, Math::Vector2D& position, Math:
     const Math::Vector2D outward = RandomUnitVector();
     position = center + outward * distance;
     direction = outward;
-}
-
-void DiskEmitter::Save(Core::File& file)
-{
-    ParticleEmitter::Save(file);
-    center.Save(file);
-    file.WriteFloat(radius);
-}
-
-bool DiskEmitter::Load(Core::File& file)
-{
-    if (!ParticleEmitter::Load(file))
-        return false;
-    Math::Vector2D readCenter;
-    float readRadius = 0.0f;
-    readCenter.Load(file);
-    if (!file.ReadFloat(readRadius))
-        return false;
-    center = readCenter;
-    radius = readRadius;
-    return true;
 }
 
 }  // namespace Zantra

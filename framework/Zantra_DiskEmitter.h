@@ -3,39 +3,24 @@
 // drawn uniformly, so points crowd toward the centre.
 //
 // Stored form: the emitter part; centre (2 floats); radius (float).
-#include "framework/Zantra_ParticleEmitter.h"
-#include "math/Math_Vector2D.h"
+#include "framework/Zantra_RoundEmitter.h"
 
 namespace Zantra {
 
-class DiskEmitter : public ParticleEmitter {
+class DiskEmitter : public RoundEmitter {
 public:
-    static constexpr float DefaultRadius = 100.0f;
-
     DiskEmitter();
     DiskEmitter(const Math::Vector2D& center, float radius);
 
     DiskEmitter* Clone() const override;
-    void Save(Core::File& file) override;
-    bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
     void GetPositionAndDirection(float dt, Math::Vector2D& position, Math::Vector2D& direction) override;
 
-    void SetDisk(const Math::Vector2D& newCenter, float newRadius)
-    {
-        center = newCenter;
-        radius = newRadius;
-    }
-    [[nodiscard]] const Math::Vector2D& GetCenter() const { return center; }
-    [[nodiscard]] float GetRadius() const { return radius; }
+    void SetDisk(const Math::Vector2D& newCenter, float newRadius) { SetCenterAndRadius(newCenter, newRadius); }
 
 protected:
     const char* GetScriptClassName() const override;
-
-private:
-    Math::Vector2D center;
-    float radius = 0.0f;
 };
 
 }  // namespace Zantra

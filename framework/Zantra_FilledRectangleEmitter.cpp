@@ -1,7 +1,6 @@
 #include "framework/Zantra_FilledRectangleEmitter.h"
 
 #include "core/Core_ClassRegistration.h"
-#include "core/Core_File.h"
 #include "framework/Zantra_EmitterShapes.h"
 #include "framework/Zantra_Random.h"
 
@@ -13,7 +12,7 @@ FilledRectangleEmitter::FilledRectangleEmitter() : FilledRectangleEmitter(0.0f, 
 {}
 
 FilledRectangleEmitter::FilledRectangleEmitter(float x, float y, float width, float height)
-    : corners(MakeRectangleCorners(x, y, width, height))
+    : RectangleShapeEmitter(x, y, width, height)
 {}
 
 FilledRectangleEmitter* FilledRectangleEmitter::Clone() const
@@ -45,21 +44,6 @@ void FilledRectangleEmitter::GetPositionAndDirection(float, Math::Vector2D& posi
     const float x = RandomFloat(corners.c[0].x, corners.c[1].x);
     const float y = RandomFloat(corners.c[0].y, corners.c[3].y);
     position = Math::Vector2D(x, y);
-}
-
-void FilledRectangleEmitter::Save(Core::File& file)
-{
-    ParticleEmitter::Save(file);
-    SaveCorners(file, corners);
-}
-
-bool FilledRectangleEmitter::Load(Core::File& file)
-{
-    if (!ParticleEmitter::Load(file))
-        return false;
-    if (!LoadCorners(file, corners))
-        return false;
-    return true;
 }
 
 }  // namespace Zantra

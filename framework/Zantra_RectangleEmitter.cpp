@@ -1,7 +1,6 @@
 #include "framework/Zantra_RectangleEmitter.h"
 
 #include "core/Core_ClassRegistration.h"
-#include "core/Core_File.h"
 #include "framework/Zantra_EmitterShapes.h"
 #include "framework/Zantra_Random.h"
 
@@ -13,7 +12,7 @@ RectangleEmitter::RectangleEmitter() : RectangleEmitter(0.0f, 0.0f, DefaultSide,
 {}
 
 RectangleEmitter::RectangleEmitter(float x, float y, float width, float height)
-    : corners(MakeRectangleCorners(x, y, width, height))
+    : RectangleShapeEmitter(x, y, width, height)
 {}
 
 RectangleEmitter* RectangleEmitter::Clone() const
@@ -43,21 +42,6 @@ void RectangleEmitter::GetPositionAndDirection(float, Math::Vector2D& position, 
     const RectangleSide side = PickRectangleSide(corners);
     position = side.start + (side.end - side.start) * RandomFloat(0.0f, 1.0f);
     direction = side.outward;
-}
-
-void RectangleEmitter::Save(Core::File& file)
-{
-    ParticleEmitter::Save(file);
-    SaveCorners(file, corners);
-}
-
-bool RectangleEmitter::Load(Core::File& file)
-{
-    if (!ParticleEmitter::Load(file))
-        return false;
-    if (!LoadCorners(file, corners))
-        return false;
-    return true;
 }
 
 }  // namespace Zantra

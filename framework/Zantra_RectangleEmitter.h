@@ -4,32 +4,22 @@
 // RandomInt(3), so the sides c1-c2 and c2-c3 come twice as often as c0-c1 and c3-c0.
 //
 // Stored form: the emitter part; c0, c1, c2, c3 (2 floats each).
-#include "framework/Zantra_EmitterShapes.h"
-#include "framework/Zantra_ParticleEmitter.h"
+#include "framework/Zantra_RectangleShapeEmitter.h"
 
 namespace Zantra {
 
-class RectangleEmitter : public ParticleEmitter {
+class RectangleEmitter : public RectangleShapeEmitter {
 public:
-    static constexpr float DefaultSide = 100.0f;
-
     RectangleEmitter();
     RectangleEmitter(float x, float y, float width, float height);
 
     RectangleEmitter* Clone() const override;
-    void Save(Core::File& file) override;
-    bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
     void GetPositionAndDirection(float dt, Math::Vector2D& position, Math::Vector2D& direction) override;
 
-    [[nodiscard]] const RectangleCorners& GetCorners() const { return corners; }
-
 protected:
     const char* GetScriptClassName() const override;
-
-private:
-    RectangleCorners corners;
 };
 
 }  // namespace Zantra

@@ -4,6 +4,7 @@
 #include "physics/Physics_Engine.h"
 
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "math/Math_ScriptValues.h"
@@ -73,10 +74,8 @@ int RemoveRigidBody(lua_State* state, PhysicsEngine& engine)
 template <class T>
 int AddConstraint(lua_State* state, PhysicsEngine& engine)
 {
-    if (Core::ScriptArgumentCount(state) < 3)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 3, 2, result))
+        return result;
     auto* given = Core::ResolveObjectArgument<T>(state, 3);
     if (given == nullptr || Listed(engine, given)) {
         lua_pushnil(state);
@@ -112,10 +111,8 @@ int RemoveContact(lua_State* state, PhysicsEngine& engine)
 
 int GetRigidBody(lua_State* state, PhysicsEngine& engine)
 {
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
+        return result;
     const Core::Ptr<Physics2D::RigidBody> body = engine.GetRigidBody(ToId(state, 1));
     return body ? body->PushToLua(state) : 0;
 }
@@ -136,10 +133,8 @@ int GetRigidBodyList(lua_State* state, PhysicsEngine& engine)
 template <bool Set>
 int MassPropertiesOfBody(lua_State* state, PhysicsEngine& engine)
 {
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 2, 1, result))
+        return result;
     auto* properties = Core::ResolveValue<Physics2D::MassProperties>(state, 2, "MassProperties");
     if (properties == nullptr)
         return PushFlag(state, false);
@@ -154,10 +149,8 @@ int MassPropertiesOfBody(lua_State* state, PhysicsEngine& engine)
 template <bool (PhysicsEngine::*Setter)(std::uint32_t, float)>
 int SetBodyNumber(lua_State* state, PhysicsEngine& engine)
 {
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 2, 2, result))
+        return result;
     float value = 0.0f;
     if (!Core::ReadScriptNumber(state, 2, value))
         return PushFlag(state, false);
@@ -166,10 +159,8 @@ int SetBodyNumber(lua_State* state, PhysicsEngine& engine)
 
 int SetRigidBodyVelocity(lua_State* state, PhysicsEngine& engine)
 {
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 2, 1, result))
+        return result;
     Math::Vector2D velocity;
     if (!lua_istable(state, 2) || !Math::ReadScriptPoint(state, 2, velocity))
         return PushFlag(state, false);
@@ -180,10 +171,8 @@ int SetRigidBodyVelocity(lua_State* state, PhysicsEngine& engine)
 template <bool (PhysicsEngine::*Getter)(std::uint32_t, Math::Vector2D&) const>
 int GetBodyVector(lua_State* state, PhysicsEngine& engine)
 {
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 2, 1, result))
+        return result;
     if (!lua_istable(state, 2))
         return PushFlag(state, false);
     Math::Vector2D value;
@@ -199,34 +188,20 @@ int GetBodyVector(lua_State* state, PhysicsEngine& engine)
 
 int RemoveRigidBodyForce(lua_State* state, PhysicsEngine& engine)
 {
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 2, 2, result))
+        return result;
     return PushFlag(state, engine.RemoveRigidBodyForce(ToId(state, 1), static_cast<std::int32_t>(ToId(state, 2))));
 }
 
 int RemoveAllRigidBodyForces(lua_State* state, PhysicsEngine& engine)
 {
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
+        return result;
     return PushFlag(state, engine.RemoveAllRigidBodyForces(ToId(state, 1)));
 }
 
-template <void (PhysicsEngine::*Step)(float)>
-int StepEngine(lua_State* state, PhysicsEngine& engine)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    float dt = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, dt))
-        (engine.*Step)(dt);
-    return 0;
-}
+template <auto Step>
+constexpr auto StepEngine = Core::SetScriptNumberRow<PhysicsEngine, Step>;
 
 int Reset(lua_State*, PhysicsEngine& engine)
 {

@@ -4,6 +4,7 @@
 #include "physics/Physics_Force.h"
 
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "math/Math_ScriptValues.h"
@@ -44,29 +45,8 @@ int Initialize(lua_State* state, Force& force)
 }
 
 // Evaluate and Update: a step that is not finite changes nothing.
-int Evaluate(lua_State* state, Force& force)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    float step = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, step))
-        force.Evaluate(step);
-    return 0;
-}
-
-int Update(lua_State* state, Force& force)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    float step = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, step))
-        static_cast<void>(force.Update(step));
-    return 0;
-}
+constexpr auto Evaluate = Core::SetScriptNumberRow<Force, &Force::Evaluate>;
+constexpr auto Update = Core::SetScriptNumberRow<Force, &Force::Update>;
 
 int SetPosition(lua_State* state, Force& force)
 {
@@ -98,24 +78,8 @@ int GetBody(lua_State* state, Force& force)
     return body != nullptr ? body->PushToLua(state) : 0;
 }
 
-template <float (Force::*Getter)() const>
-int GetNumber(lua_State* state, Force& force)
-{
-    lua_pushnumber(state, (force.*Getter)());
-    return 1;
-}
-
-int SetTimeToLive(lua_State* state, Force& force)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    float seconds = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, seconds))
-        force.SetTimeToLive(seconds);
-    return 0;
-}
+template <auto Getter>
+constexpr auto GetNumber = Core::GetScriptNumberRow<Force, Getter>;
 
 template <int (*Function)(lua_State*, Force&)>
 constexpr Core::ScriptOperation Row = Core::ScriptMethod<Force, Function>;
@@ -129,7 +93,7 @@ const Core::ScriptMethodRow rows[] = {
     {"GetVector", Row<GetVector<&Force::GetVector>>},
     {"GetBody", Row<GetBody>},
     {"GetTime", Row<GetNumber<&Force::GetTime>>},
-    {"SetTimeToLive", Row<SetTimeToLive>},
+    {"SetTimeToLive", Row<Core::SetScriptNumberRow<Force, &Force::SetTimeToLive>>},
     {"GetTimeToLive", Row<GetNumber<&Force::GetTimeToLive>>},
     {"GetEvaluatedForce", Row<GetVector<&Force::GetEvaluatedForce>>},
     {"GetEvaluatedTorque", Row<GetNumber<&Force::GetEvaluatedTorque>>},

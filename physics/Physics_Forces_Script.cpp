@@ -4,6 +4,7 @@
 #include "physics/Physics_Forces.h"
 
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "physics/Physics_RigidBody.h"
@@ -46,10 +47,8 @@ int AddForce(lua_State* state, RigidBody& owner)
 
 int RemoveForce(lua_State* state, RigidBody& owner)
 {
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
+        return result;
     return PushFlag(state, owner.GetForces().RemoveForce(ToId(state, 1)));
 }
 

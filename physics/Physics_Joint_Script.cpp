@@ -4,6 +4,7 @@
 #include "physics/Physics_Joint.h"
 
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "physics/Physics_Contact.h"
@@ -28,10 +29,8 @@ using Physics2D::ScriptArguments::PushFlag;
 
 int SetActive(lua_State* state, Joint& joint)
 {
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
+        return result;
     joint.SetActive(lua_tonumber(state, 1) != 0);
     return 0;
 }

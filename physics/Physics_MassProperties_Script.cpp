@@ -3,6 +3,7 @@
 #include "physics/Physics_MassProperties.h"
 
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "math/Math_ScriptValues.h"
@@ -18,25 +19,11 @@ using Physics2D::MassProperties;
 
 // SetMass and SetInertia: the inverse is kept with the value (0 for 0); a value that is not finite changes
 // nothing.
-template <void (MassProperties::*Setter)(float)>
-int SetNumber(lua_State* state, MassProperties& properties)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    float value = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, value))
-        (properties.*Setter)(value);
-    return 0;
-}
+template <auto Setter>
+constexpr auto SetNumber = Core::SetScriptNumberRow<MassProperties, Setter>;
 
-template <float (MassProperties::*Getter)() const>
-int GetNumber(lua_State* state, MassProperties& properties)
-{
-    lua_pushnumber(state, (properties.*Getter)());
-    return 1;
-}
+template <auto Getter>
+constexpr auto GetNumber = Core::GetScriptNumberRow<MassProperties, Getter>;
 
 int SetCenterOfMass(lua_State* state, MassProperties& properties)
 {

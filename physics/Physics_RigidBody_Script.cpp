@@ -3,6 +3,7 @@
 #include "physics/Physics_RigidBody.h"
 
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "math/Math_ScriptValues.h"
@@ -65,25 +66,11 @@ int GetPoint(lua_State* state, RigidBody& body)
 }
 
 // SetAngularVelocity and SetOrientation: a number the body cannot hold (not finite) changes nothing.
-template <void (RigidBody::*Setter)(float)>
-int SetNumber(lua_State* state, RigidBody& body)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
-    float value = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, value))
-        (body.*Setter)(value);
-    return 0;
-}
+template <auto Setter>
+constexpr auto SetNumber = Core::SetScriptNumberRow<RigidBody, Setter>;
 
-template <float (RigidBody::*Getter)() const>
-int GetNumber(lua_State* state, RigidBody& body)
-{
-    lua_pushnumber(state, (body.*Getter)());
-    return 1;
-}
+template <auto Getter>
+constexpr auto GetNumber = Core::GetScriptNumberRow<RigidBody, Getter>;
 
 template <const Math::Matrix3x3& (RigidBody::*Getter)() const>
 int GetMatrix(lua_State* state, RigidBody& body)
@@ -104,10 +91,8 @@ int AddForce(lua_State* state, RigidBody& body)
 
 int RemoveForce(lua_State* state, RigidBody& body)
 {
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
+    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
+        return result;
     return PushFlag(state, body.RemoveForce(static_cast<std::int32_t>(ToId(state, 1))));
 }
 

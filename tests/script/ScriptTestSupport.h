@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace ScriptTest {
 
@@ -139,6 +140,49 @@ protected:
     }
 
     PAL::TestBackend backend;
+};
+
+// One case of a table-driven test.
+struct Row {
+    const char* code;      // a chunk run in the script
+    const char* expected;  // its results as Describe gives them
+};
+
+// A fixture whose cases run chunks on the thread of one script that SetUp starts with StartScript.
+class TableFixture : public Fixture {
+protected:
+    void StartScript(const std::string& name, const std::string& text)
+    {
+        script = RunScript(name, text);
+        thread = script->GetThread();
+    }
+
+    // A script global naming object.
+    template <class T>
+    void Set(const char* name, T& object)
+    {
+        object.PushToLua(thread);
+        lua_setglobal(thread, name);
+    }
+    void SetString(const char* name, const std::string& value)
+    {
+        lua_pushlstring(thread, value.data(), value.size());
+        lua_setglobal(thread, name);
+    }
+    void SetNumber(const char* name, double value)
+    {
+        lua_pushnumber(thread, value);
+        lua_setglobal(thread, name);
+    }
+
+    void ExpectRows(const std::vector<Row>& rows)
+    {
+        for (const Row& row : rows)
+            EXPECT_EQ(Eval(thread, row.code), row.expected) << row.code;
+    }
+
+    LuaScript* script = nullptr;
+    lua_State* thread = nullptr;
 };
 
 }  // namespace ScriptTest

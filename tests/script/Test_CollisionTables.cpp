@@ -26,23 +26,18 @@
 namespace {
 
 using ScriptTest::Eval;
-
-struct Row {
-    const char* code;
-    const char* expected;
-};
+using ScriptTest::Row;
 
 constexpr std::uint8_t Group = 5;
 
-class CollisionTables : public ScriptTest::Fixture {
+class CollisionTables : public ScriptTest::TableFixture {
 protected:
     void SetUp() override
     {
         ScriptTest::Fixture::SetUp();
-        script = RunScript("collision.lua", R"(
+        StartScript("collision.lua", R"(
 function P(x, y) local p = CreatePoint(); p.X = x; p.Y = y; return p end
 )");
-        thread = script->GetThread();
         actor = CollisionTest::MakeBoxActor(10, 10, 1, true, true);
         engine.AddLayer();
         auto object = CollisionTest::MakeObject(actor.get(), {100, 50});
@@ -82,30 +77,6 @@ function P(x, y) local p = CreatePoint(); p.X = x; p.Y = y; return p end
         return segment;
     }
 
-    template <class T>
-    void Set(const char* name, T& object)
-    {
-        object.PushToLua(thread);
-        lua_setglobal(thread, name);
-    }
-    void SetString(const char* name, const std::string& value)
-    {
-        lua_pushlstring(thread, value.data(), value.size());
-        lua_setglobal(thread, name);
-    }
-    void SetNumber(const char* name, double value)
-    {
-        lua_pushnumber(thread, value);
-        lua_setglobal(thread, name);
-    }
-    void ExpectRows(const std::vector<Row>& rows)
-    {
-        for (const Row& row : rows)
-            EXPECT_EQ(Eval(thread, row.code), row.expected) << row.code;
-    }
-
-    LuaScript* script = nullptr;
-    lua_State* thread = nullptr;
     CollisionTest::ActorPtr actor;
     Collision2D::CollisionEngine engine;
     Collision2D::DynamicObject* dynamicObject = nullptr;

@@ -20,25 +20,20 @@
 namespace {
 
 using ScriptTest::Eval;
+using ScriptTest::Row;
 
-struct Row {
-    const char* code;
-    const char* expected;
-};
-
-class PhysicsTables : public ScriptTest::Fixture {
+class PhysicsTables : public ScriptTest::TableFixture {
 protected:
     void SetUp() override
     {
         ScriptTest::Fixture::SetUp();
         Physics2D::Settings::ResetToDefaults();
-        script = RunScript("physics.lua", R"(
+        StartScript("physics.lua", R"(
 function P(x, y) local p = CreatePoint(); p.X = x; p.Y = y; return p end
 function R(x) return math.floor(x * 1000 + 0.5) / 1000 end
 -- Every push makes a new userdata: bodies are told apart by their x position (body i stands at x = i).
 function Which(b) return b and R(b:GetPosition().X) end
 )");
-        thread = script->GetThread();
         engine = new Physics2D::PhysicsEngine();
         for (int i = 1; i <= 3; ++i) {
             Core::Ptr<Physics2D::RigidBody> body(new Physics2D::RigidBody(
@@ -57,20 +52,6 @@ function Which(b) return b and R(b:GetPosition().X) end
         ScriptTest::Fixture::TearDown();
     }
 
-    void Set(const char* name, Core::Base& object)
-    {
-        object.PushToLua(thread);
-        lua_setglobal(thread, name);
-    }
-
-    void ExpectRows(const std::vector<Row>& rows)
-    {
-        for (const Row& row : rows)
-            EXPECT_EQ(Eval(thread, row.code), row.expected) << row.code;
-    }
-
-    LuaScript* script = nullptr;
-    lua_State* thread = nullptr;
     Core::Ptr<Physics2D::PhysicsEngine> engine;
 };
 

@@ -14,27 +14,16 @@
 namespace {
 
 using ScriptTest::Eval;
+using ScriptTest::Row;
 
-struct Row {
-    const char* code;      // a chunk run in the script
-    const char* expected;  // its results as ScriptTest::Describe gives them
-};
-
-class ScriptTables : public ScriptTest::Fixture {
+class ScriptTables : public ScriptTest::TableFixture {
 protected:
     void SetUp() override
     {
         ScriptTest::Fixture::SetUp();
-        script = RunScript("tables.lua", R"(
+        StartScript("tables.lua", R"(
 function P(x, y) local p = CreatePoint(); p.X = x; p.Y = y; return p end
 )");
-        thread = script->GetThread();
-    }
-
-    void ExpectRows(const std::vector<Row>& rows)
-    {
-        for (const Row& row : rows)
-            EXPECT_EQ(Eval(thread, row.code), row.expected) << row.code;
     }
 
     template <class Shape>
@@ -44,9 +33,6 @@ function P(x, y) local p = CreatePoint(); p.X = x; p.Y = y; return p end
         copy.PushToLua(thread);
         lua_setglobal(thread, name);
     }
-
-    LuaScript* script = nullptr;
-    lua_State* thread = nullptr;
 };
 
 Input::KeyRecord Record(bool pressed, bool triggered, bool released)

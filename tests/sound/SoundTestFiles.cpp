@@ -1,7 +1,6 @@
 #include "SoundTestFiles.h"
 
-#include <ogg/ogg.h>
-#include <vorbis/vorbisenc.h>
+#include "tools/media/Media_OggEncoder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,7 +14,6 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr uint32_t OggSerial = 20261214;  // fixed, so the same input always gives the same file
 constexpr float OggQuality = 0.3f;
-constexpr int EncodeChunkFrames = 1024;
 constexpr double ToneHertz = 110.0;
 
 void PutU16(std::vector<uint8_t>& out, uint32_t value)
@@ -33,12 +31,6 @@ void PutU32(std::vector<uint8_t>& out, uint32_t value)
 void PutText(std::vector<uint8_t>& out, const char* text)
 {
     out.insert(out.end(), text, text + std::strlen(text));
-}
-
-void PutPage(std::vector<uint8_t>& out, const ogg_page& page)
-{
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
 void PutFormat(std::vector<uint8_t>& out, const SoundTest::WavSpec& spec, uint32_t frameBytes)
@@ -122,66 +114,13 @@ std::vector<uint8_t> SoundTest::MakeWav(const WavSpec& spec)
 
 std::vector<uint8_t> SoundTest::MakeOgg(const std::vector<float>& amplitudes, long rate, uint32_t frames)
 {
-    const int channels = static_cast<int>(amplitudes.size());
-    vorbis_info info;
-    vorbis_info_init(&info);
     std::vector<uint8_t> out;
-    if (vorbis_encode_init_vbr(&info, channels, rate, OggQuality) != 0) {
-        vorbis_info_clear(&info);
-        return out;
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, OggSerial);
-
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0)
-        PutPage(out, page);
-
-    uint32_t written = 0;
-    bool ended = false;
-    while (!ended) {
-        const int count = static_cast<int>(std::min<uint32_t>(EncodeChunkFrames, frames - written));
-        if (count == 0) {
-            vorbis_analysis_wrote(&dsp, 0);
-        } else {
-            float** buffer = vorbis_analysis_buffer(&dsp, count);
-            for (int i = 0; i < count; ++i)
-                for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = amplitudes[size_t(c)] *
-                                   float(std::sin(2.0 * Pi * ToneHertz * double(written + uint32_t(i)) / double(rate)));
-            vorbis_analysis_wrote(&dsp, count);
-            written += uint32_t(count);
-        }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) {
-                    PutPage(out, page);
-                    if (ogg_page_eos(&page) != 0)
-                        ended = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
+    const Media::OggSettings settings{uint32_t(amplitudes.size()), rate, frames, OggQuality, int(OggSerial)};
+    const auto sample = [&](uint32_t frame, uint32_t channel) {
+        return amplitudes[channel] * float(std::sin(2.0 * Pi * ToneHertz * double(frame) / double(rate)));
+    };
+    if (!Media::EncodeOgg(settings, sample, out))
+        out.clear();
     return out;
 }
 

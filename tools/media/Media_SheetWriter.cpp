@@ -33,6 +33,19 @@ void DrawLabel(Image& image, const TrueType& font, int number, int centreX, int 
     }
 }
 
+// Writes outputFolder/fileName, making the folder. False, with the reason, on failure.
+bool WriteSheet(const Image& image, const std::string& outputFolder, const char* fileName, std::string& error)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(outputFolder, ignored);
+    const std::string path = outputFolder + "/" + fileName;
+    if (!image.WritePng(path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteTestSheet(const std::string& labelFontFile, const std::string& outputFolder, std::string& error)
@@ -51,14 +64,7 @@ bool WriteTestSheet(const std::string& labelFontFile, const std::string& outputF
         image.FillRect(left, top, CellPixels, CellPixels, Rgba{c.r, c.g, c.b, 255});
         DrawLabel(image, font, frame, left + CellPixels / 2, top + CellPixels / 2);
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(outputFolder, ignored);
-    const std::string path = outputFolder + "/" + FileName;
-    if (!image.WritePng(path)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return WriteSheet(image, outputFolder, FileName, error);
 }
 
 bool WriteSolidSheet(const std::string& outputFolder, std::string& error)
@@ -70,14 +76,7 @@ bool WriteSolidSheet(const std::string& outputFolder, std::string& error)
         image.FillRect((frame % Columns) * CellPixels, (frame / Columns) * CellPixels, CellPixels, CellPixels,
                        Rgba{c.r, c.g, c.b, 255});
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(outputFolder, ignored);
-    const std::string path = outputFolder + "/" + FileName;
-    if (!image.WritePng(path)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return WriteSheet(image, outputFolder, FileName, error);
 }
 
 }  // namespace Media

@@ -4,7 +4,7 @@
 // from the top-left corner, each one colour throughout. Its sides are not powers of two, so that it loads on
 // every texture path; tests read its colours back from the screen and cut it into animations of their own.
 
-#include <cstdint>
+#include "tools/media/Media_SheetCell.h"
 
 namespace Media::SolidSheet {
 
@@ -14,9 +14,7 @@ constexpr int Rows = 2;
 constexpr int CellPixels = 20;
 constexpr int FrameCount = Columns * Rows;
 
-struct CellColour {
-    uint8_t r, g, b;
-};
+using CellColour = SheetCellColour;
 
 // Saturated and far apart, so that a blend or a wrong cell is never mistaken for the right one.
 constexpr CellColour Colours[FrameCount] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},

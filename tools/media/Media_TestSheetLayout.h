@@ -4,7 +4,7 @@
 // top-left corner as a person views the image, each filled with its own colour and labelled with its number. The
 // sprite tests read cell colours back from the screen; the sprite benchmark animates through the frames.
 
-#include <cstdint>
+#include "tools/media/Media_SheetCell.h"
 
 namespace Media::TestSheet {
 
@@ -16,9 +16,7 @@ constexpr int FrameCount = Columns * Rows;
 // The label stays inside this much of the cell's centre, so the cell's colour shows in a margin all round.
 constexpr int LabelMarginPixels = 12;
 
-struct CellColour {
-    uint8_t r, g, b;
-};
+using CellColour = SheetCellColour;
 
 // Distinct, light enough for a black label.
 constexpr CellColour Colours[FrameCount] = {{240, 96, 96},   {240, 168, 96},  {232, 232, 96},  {160, 232, 96},

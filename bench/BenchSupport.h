@@ -1,0 +1,74 @@
+#pragma once
+// What the benchmark programs share: the box scratch list, a hidden window with the real renderer, and the run
+// of the benchmarks named on the command line.
+
+#include "core/Core_Ptr.h"
+#include "math/Math_BoundingBox.h"
+#include "renderer/Renderer_IRenderer.h"
+#include "window/PAL_SdlBackend.h"
+#include "window/PAL_Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace Bench {
+
+// The bounding-box scratch list the scene graph needs, for the life of main.
+class BoxScratchList {
+public:
+    BoxScratchList() { Math::CreateBoxScratchList(); }
+    ~BoxScratchList() { Math::DestroyBoxScratchList(); }
+    BoxScratchList(const BoxScratchList&) = delete;
+    BoxScratchList& operator=(const BoxScratchList&) = delete;
+};
+
+// A hidden window of the given size with the real renderer (vsync off), made once in main for every
+// benchmark. Without an X display renderer stays null and the benchmarks report an error.
+class RendererWindow {
+public:
+    RendererWindow(int width, int height)
+    {
+        if (std::getenv("DISPLAY") == nullptr || !backend.Start())
+            return;
+        started = true;
+        window = std::make_unique<PAL::Window>(width, height);
+        Renderer::RendererSettings settings(width, height);
+        settings.window = window.get();
+        settings.vsync = false;
+        renderer = Renderer::CreateRenderer(settings);
+    }
+    ~RendererWindow()
+    {
+        renderer.Reset();
+        window.reset();
+    }
+    RendererWindow(const RendererWindow&) = delete;
+    RendererWindow& operator=(const RendererWindow&) = delete;
+
+    // True once the display backend started (the renderer may still have failed).
+    [[nodiscard]] bool IsStarted() const { return started; }
+
+    Core::Ptr<Renderer::IRenderer> renderer;
+
+private:
+    PAL::SdlBackend backend;
+    std::unique_ptr<PAL::Window> window;
+    bool started = false;
+};
+
+// Runs the benchmarks the command line names; 1 on an argument it does not know.
+inline int RunBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    int result = 0;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        result = 1;
+    else
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return result;
+}
+
+}  // namespace Bench
