@@ -373,7 +373,7 @@ constexpr bool NetworkCanStart = false;
 constexpr std::size_t OnlineSessionsCount = 0;
 
 // Shuts down a running network game, then starts this machine as a client that lists the sessions of the
-// given network id.
+// given network id. The stand-in starts no client, so the id is not kept.
 int NetworkStart(lua_State* state, Game& game)
 {
     Core::String networkId;
