@@ -78,6 +78,7 @@ void Game::Shutdown()
         currentLevel->Unload();
         currentLevel = nullptr;
     }
+    ReleaseManagedObjects();
     levelFactory = nullptr;
     networkEngine.reset();
     soundEngine.reset();

@@ -247,6 +247,23 @@ private:
     std::int32_t playbackIndex = 0;
     bool recording = false;
     bool replaying = false;
+
+    // ---- Managed objects (Zantra_Game_Script.cpp) ----
+    //
+    // Objects a script hands to the game with a name; held until Shutdown releases them, after the level's
+    // unload and before the engines go, so an object that still reaches an engine finds it alive.
+public:
+    // False (nothing kept) for null, for an application (the game would hold itself) and after Shutdown.
+    bool AddManagedObject(Core::Object* object, const Core::String& managedName);
+    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managedObjects.size(); }
+    [[nodiscard]] const Core::String& GetManagedObjectName(std::size_t index) const { return managedNames[index]; }
+
+private:
+    void ReleaseManagedObjects();
+
+    std::vector<Core::Ptr<Core::Object>> managedObjects;
+    std::vector<Core::String> managedNames;
+    bool managedReleased = false;
 };
 
 }  // namespace Zantra

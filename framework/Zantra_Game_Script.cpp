@@ -1,23 +1,32 @@
-// The "Game" method table: the game's settings, paths, level navigation and the application's frame-rate,
-// vertical-sync and full-screen switches. A method given fewer arguments than it needs, or a value of the
-// wrong type, does nothing and returns nothing.
+// The "Game" method table: the game's settings, paths, engines, level navigation, saved games and replays,
+// the network game, the application's frame-rate, vertical-sync and full-screen switches, and the objects a
+// script hands to the game. A method given fewer arguments than it needs, or a value of the wrong type, does
+// nothing and returns nothing.
 
 #include "framework/Zantra_Game.h"
 
 #include "app/Engine_Application.h"
+#include "collision/Collision_Actor.h"
+#include "collision/Collision_Engine.h"
+#include "collision/Collision_ScriptBinding.h"
 #include "core/Core_ScriptArguments.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_ScriptRows.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
+#include "physics/Physics_Engine.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Zantra {
 
@@ -117,7 +126,7 @@ int GoToLevel(lua_State* state, Game& game)
 }
 
 template <void (Game::*Request)()>
-int LevelRequest(lua_State*, Game& game)
+int Action(lua_State*, Game& game)
 {
     (game.*Request)();
     return 0;
@@ -265,6 +274,169 @@ int SetOneWayCollision(lua_State* state, Game&)
     return 0;
 }
 
+// A name argument (a string, or a number read as its text); false when there is none or it is neither.
+bool ReadName(lua_State* state, Core::String& name)
+{
+    return Core::ScriptArgumentCount(state) >= 1 && ScriptRows::ReadText(state, 1, name);
+}
+
+// Saved games and replays: the game refuses names that are not plain file names of the saves folder.
+template <void (Game::*Request)(const Core::String&)>
+int NameRequest(lua_State* state, Game& game)
+{
+    Core::String name;
+    if (ReadName(state, name))
+        (game.*Request)(name);
+    return 0;
+}
+
+// A table indexed from 1 of the names; nothing when there are none.
+int PushNames(lua_State* state, const std::vector<Core::String>& names)
+{
+    if (names.empty())
+        return 0;
+    lua_createtable(state, static_cast<int>(names.size()), 0);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        lua_pushlstring(state, names[i].c_str(), names[i].size());
+        lua_rawseti(state, -2, static_cast<int>(i + 1));
+    }
+    return 1;
+}
+
+template <void (Game::*List)(std::vector<Core::String>&) const>
+int GetNames(lua_State* state, Game& game)
+{
+    std::vector<Core::String> names;
+    (game.*List)(names);
+    return PushNames(state, names);
+}
+
+int GetCollisionEngine(lua_State* state, Game& game)
+{
+    Collision2D::CollisionEngine* engine = game.GetCollisionEngine();
+    if (engine == nullptr) {
+        lua_pushnil(state);
+        return 1;
+    }
+    return engine->PushToLua(state);
+}
+
+int GetPhysicsEngine(lua_State* state, Game& game)
+{
+    Physics2D::PhysicsEngine* engine = game.GetPhysicsEngine();
+    if (engine == nullptr) {
+        lua_pushnil(state);
+        return 1;
+    }
+    return engine->PushToLua(state);
+}
+
+// The network object has no script class while networking is a stand-in.
+int GetNetworkEngine(lua_State* state, Game&)
+{
+    lua_pushnil(state);
+    return 1;
+}
+
+// The game deletes its collision assets, so an actor may join them once: one already listed, or one a script
+// gave to another list, is refused.
+int AddCollisionAssets(lua_State* state, Game& game)
+{
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    Collision2D::ScriptAnchor* anchor = Collision2D::ScriptBinding::ResolveAnchor(state, 1, "CollisionActor");
+    auto* actor = anchor != nullptr ? anchor->Get<Collision2D::CollisionActor>() : nullptr;
+    if (actor == nullptr)
+        return 0;
+    const std::vector<Collision2D::CollisionActor*>& assets = game.GetCollisionAssets();
+    if (std::find(assets.begin(), assets.end(), actor) != assets.end() ||
+        assets.size() >= static_cast<std::size_t>(Game::MaxCollisionAssets))
+        return 0;
+    if (anchor->Claim())
+        game.AddCollisionAssets(actor);
+    return 0;
+}
+
+int GetCollisionAssets(lua_State* state, Game& game)
+{
+    const std::vector<Collision2D::CollisionActor*>& assets = game.GetCollisionAssets();
+    lua_createtable(state, static_cast<int>(assets.size()), 0);
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        assets[i]->PushToLua(state);
+        lua_rawseti(state, -2, static_cast<int>(i + 1));
+    }
+    return 1;
+}
+
+// The stand-in network object can start no network game, as client or as host, and hears no sessions.
+constexpr bool NetworkCanStart = false;
+constexpr std::size_t OnlineSessionsCount = 0;
+
+// Shuts down a running network game, then starts this machine as a client that lists the sessions of the
+// given network id. The stand-in starts no client, so the id is not kept.
+int NetworkStart(lua_State* state, Game& game)
+{
+    Core::String networkId;
+    if (!ReadName(state, networkId))
+        return 0;
+    ZanNet* network = game.GetNetworkEngine();
+    if (network == nullptr)
+        return 0;
+    (void)network->NetworkShutdown();
+    return 0;
+}
+
+// Hosting follows NetworkStart: the running (client) game is shut down and restarted as host.
+int HostNetworkGame(lua_State* state, Game& game)
+{
+    if (Core::ScriptArgumentCount(state) < 4)
+        return 0;
+    ZanNet* network = game.GetNetworkEngine();
+    bool hosted = false;
+    if (network != nullptr && network->IsNetworkGame()) {
+        (void)network->NetworkShutdown();
+        hosted = NetworkCanStart;
+    }
+    lua_pushboolean(state, hosted);
+    return 1;
+}
+
+// The session must be an announced one; none is heard, so no join succeeds.
+int JoinNetworkGame(lua_State* state, Game&)
+{
+    if (Core::ScriptArgumentCount(state) < 3)
+        return 0;
+    lua_pushboolean(state, NetworkCanStart);
+    return 1;
+}
+
+int GetOnlineSessionsCount(lua_State* state, Game&)
+{
+    lua_pushnumber(state, static_cast<lua_Number>(OnlineSessionsCount));
+    return 1;
+}
+
+// A copy of an announced session; none is announced to the stand-in, so every index is at or past the count
+// and nothing is returned.
+int GetOnlineSession(lua_State*, Game&)
+{
+    return 0;
+}
+
+int AddManagedObject(lua_State* state, Game& game)
+{
+    if (Core::ScriptArgumentCount(state) < 2)
+        return 0;
+    Core::Object* managed = nullptr;
+    if (const int read = ScriptRows::ReadObject(state, 1, managed); read != 1)
+        return read;
+    Core::String managedName;
+    if (!ScriptRows::ReadText(state, 2, managedName))
+        return Core::ScriptTypeError(state, 2, "string");
+    game.AddManagedObject(managed, managedName);
+    return 0;
+}
+
 template <int (*Function)(lua_State*, Game&)>
 constexpr Core::ScriptOperation Row = Core::ScriptMethod<Game, Function>;
 
@@ -281,21 +453,37 @@ const Core::ScriptMethodRow rows[] = {
     {"GetCurrentLevelIndex", Row<GetCurrentLevelIndex>},
     {"GetLevelsCount", Row<GetLevelsCount>},
     {"GoToLevel", Row<GoToLevel>},
-    {"GoToNextLevel", Row<LevelRequest<&Game::GoToNextLevel>>},
-    {"GoToPreviousLevel", Row<LevelRequest<&Game::GoToPreviousLevel>>},
-    {"GoToLastLevel", Row<LevelRequest<&Game::GoToLastLevel>>},
-    {"GoToFirstLevel", Row<LevelRequest<&Game::GoToFirstLevel>>},
-    {"GoToStartingLevel", Row<LevelRequest<&Game::GoToStartingLevel>>},
-    {"RestartLevel", Row<LevelRequest<&Game::RestartLevel>>},
+    {"GoToNextLevel", Row<Action<&Game::GoToNextLevel>>},
+    {"GoToPreviousLevel", Row<Action<&Game::GoToPreviousLevel>>},
+    {"GoToLastLevel", Row<Action<&Game::GoToLastLevel>>},
+    {"GoToFirstLevel", Row<Action<&Game::GoToFirstLevel>>},
+    {"GoToStartingLevel", Row<Action<&Game::GoToStartingLevel>>},
+    {"RestartLevel", Row<Action<&Game::RestartLevel>>},
+    {"Save", Row<NameRequest<&Game::RequestSave>>},
+    {"Load", Row<NameRequest<&Game::RequestLoad>>},
+    {"GetCollisionEngine", Row<GetCollisionEngine>},
+    {"GetPhysicsEngine", Row<GetPhysicsEngine>},
     {"GetSoundEngine", Row<Nothing>},
+    {"GetNetworkEngine", Row<GetNetworkEngine>},
     {"GetSceneGraph", Row<Nothing>},
     {"SetMasterVolume", Row<SetMasterVolume>},
     {"GetMasterVolume", Row<GetMasterVolume>},
     {"GetResolutionWidth", Row<GetResolutionWidth>},
     {"GetResolutionHeight", Row<GetResolutionHeight>},
+    {"AddCollisionAssets", Row<AddCollisionAssets>},
+    {"GetCollisionAssets", Row<GetCollisionAssets>},
+    {"NetworkStart", Row<NetworkStart>},
     {"NetworkShutdown", Row<NetworkShutdown>},
+    {"HostNetworkGame", Row<HostNetworkGame>},
+    {"JoinNetworkGame", Row<JoinNetworkGame>},
     {"IsNetworkGame", Row<IsNetworkGame>},
     {"IsServer", Row<IsServer>},
+    {"GetOnlineSessionsCount", Row<GetOnlineSessionsCount>},
+    {"GetOnlineSession", Row<GetOnlineSession>},
+    {"ReplayRecordingStart", Row<NameRequest<&Game::ReplayRecordingStart>>},
+    {"ReplayRecordingStop", Row<Action<&Game::ReplayRecordingStop>>},
+    {"ReplayStart", Row<NameRequest<&Game::ReplayStart>>},
+    {"ReplayStop", Row<Action<&Game::ReplayStop>>},
     {"SetDesiredFrameRate", Row<SetDesiredFrameRate>},
     {"LockFrameRate", Row<LockFrameRate>},
     {"IsFrameRateLocked", Row<IsFrameRateLocked>},
@@ -309,7 +497,10 @@ const Core::ScriptMethodRow rows[] = {
     {"IsFullScreen", Row<IsFullScreen>},
     {"AutoToggleFullScreen", Row<AutoToggleFullScreen>},
     {"Exit", Row<Exit>},
+    {"GetReplayFiles", Row<GetNames<&Game::GetReplayFiles>>},
+    {"GetSavedGames", Row<GetNames<&Game::GetSavedGames>>},
     {"SetOneWayCollision", Row<SetOneWayCollision>},
+    {"AddManagedObject", Row<AddManagedObject>},
 };
 
 const Core::ScriptTable table(Core::ScriptTableKind::Methods, "Game", Core::ScriptClassOf<Game>(), rows);
@@ -319,6 +510,25 @@ const Core::ScriptTable table(Core::ScriptTableKind::Methods, "Game", Core::Scri
 int Game::PushToLua(lua_State* state)
 {
     return Core::PushHandle(state, this, "Game");
+}
+
+bool Game::AddManagedObject(Core::Object* object, const Core::String& managedName)
+{
+    if (object == nullptr || managedReleased || dynamic_cast<Engine::Application*>(object) != nullptr)
+        return false;
+    managedObjects.emplace_back(object);
+    managedNames.push_back(managedName);
+    return true;
+}
+
+void Game::ReleaseManagedObjects()
+{
+    managedReleased = true;
+    // Moved out first: an object's destructor may reach the game while the list is being released.
+    std::vector<Core::Ptr<Core::Object>> released = std::move(managedObjects);
+    managedObjects.clear();
+    managedNames.clear();
+    released.clear();
 }
 
 }  // namespace Zantra

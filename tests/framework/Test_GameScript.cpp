@@ -2,7 +2,11 @@
 
 #include "FrameworkFixture.h"
 
+#include "collision/Collision_Actor.h"
 #include "framework/Zantra_ContactBridge.h"
+#include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_NetworkStandIn.h"
+#include "platform/PAL_Paths.h"
 #include "script/Lua_LuaScript.h"
 #include "script/Lua_ScriptEngine.h"
 #include "sound/Sound_Engine.h"
@@ -11,15 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 struct Row {
     std::string code;      // a chunk run in the script
-    const char* expected;  // its results as ScriptTest::Describe gives them
+    const char* expected;  // its results as ScriptTest::Describe gives them, or "error: " and a part of the error
 };
 
 class GameScript : public FrameworkTest::GameFixture {
@@ -43,8 +49,14 @@ protected:
 
     void ExpectRows(const std::vector<Row>& rows)
     {
-        for (const Row& row : rows)
-            EXPECT_EQ(ScriptTest::Eval(script->GetThread(), row.code), row.expected) << row.code;
+        for (const Row& row : rows) {
+            const std::string result = ScriptTest::Eval(script->GetThread(), row.code);
+            // An expected error names a part of the message.
+            if (std::string(row.expected).rfind("error: ", 0) == 0)
+                EXPECT_TRUE(ScriptTest::Contains(result, row.expected + 7)) << row.code << " -> " << result;
+            else
+                EXPECT_EQ(result, row.expected) << row.code;
+        }
     }
 
     LuaScript* script = nullptr;
@@ -112,6 +124,154 @@ TEST_F(GameScript, LevelNavigation)
         EXPECT_EQ(ScriptTest::Eval(script->GetThread(), code), "") << code;
         EXPECT_EQ(game->GetNextLevelIndex(), next) << code;
     }
+}
+
+// Request rows in order, each meeting what the rows before it left: a refused name keeps the request before it.
+TEST_F(GameScript, SaveLoadAndReplayRequestsKeepToTheSavesFolder)
+{
+    using G = Zantra::Game;
+    const struct {
+        const char* code;
+        std::int32_t request;
+        bool recording;
+        bool replaying;
+    } cases[] = {
+        {"game:Save(); game:Load(); game:Save({}); game:Load(true); game:Save(nil)", G::NoRequest, false, false},
+        {"game:Save('../escape')", G::NoRequest, false, false},
+        {"game:Load('..')", G::NoRequest, false, false},
+        {"game:Save('a/b'); game:Load('a\\\\b'); game:Save('')", G::NoRequest, false, false},
+        {"game:ReplayRecordingStart('../r'); game:ReplayStart('..'); game:ReplayStart('x/y')", G::NoRequest, false,
+         false},
+        {"game:Save('slot')", G::SaveRequest, false, false},
+        {"game:Load('../slot')", G::SaveRequest, false, false},
+        {"game:Load('slot')", G::LoadRequest, false, false},
+        {"game:Save(7)", G::SaveRequest, false, false},  // a number names the file by its text
+        {"game:ReplayRecordingStart(); game:ReplayStop()", G::SaveRequest, false, false},
+        {"game:ReplayRecordingStart('run')", G::SaveRequest, true, false},
+        {"game:ReplayRecordingStop()", G::WriteReplayRequest, false, false},
+        {"game:ReplayStart('run')", G::StartReplayRequest, false, true},
+        {"game:ReplayStop()", G::LoadRequest, false, false},  // back to the game saved before the replay
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(ScriptTest::Eval(script->GetThread(), row.code), "") << row.code;
+        EXPECT_EQ(game->GetRequestState(), row.request) << row.code;
+        EXPECT_EQ(game->IsRecording(), row.recording) << row.code;
+        EXPECT_EQ(game->IsReplaying(), row.replaying) << row.code;
+    }
+}
+
+TEST_F(GameScript, SavedGamesAndReplaysAreListedAsTables)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(PAL::GetExecutableDirectory()) / "Saves";
+    fs::create_directories(folder);
+    // Tests of this program run side by side and share the folder: the names carry the process id.
+    const std::string id = std::to_string(::getpid());
+    const std::string saved = "script_list_" + id, replay = "script_run_" + id;
+    const std::vector<std::string> files = {saved, replay + "_gameSaved", replay + "_replayData"};
+    for (const std::string& file : files)
+        std::ofstream(folder / file) << "x";
+    const std::string has = "local function has(t, name) for i = 1, #t do if t[i] == name then return true end end"
+                            " return false end ";
+    ExpectRows({
+        {has + "local t = game:GetSavedGames(); return type(t), has(t, '" + saved + "'), has(t, '" + replay +
+             "_gameSaved'), has(t, '" + replay + "')",
+         "'table', true, false, false"},
+        {has + "local t = game:GetReplayFiles(); return type(t), has(t, '" + replay + "'), has(t, '" + saved + "')",
+         "'table', true, false"},
+    });
+    for (const std::string& file : files)
+        fs::remove(folder / file);
+}
+
+TEST_F(GameScript, EnginesAndCollisionAssets)
+{
+    game->AddCollisionAssets(new Collision2D::CollisionActor());
+    game->AddCollisionAssets(new Collision2D::CollisionActor());
+    ExpectRows({
+        {"return game:GetCollisionEngine(), game:GetPhysicsEngine()", "CollisionEngine, PhysicsEngine"},
+        {"return game:GetNetworkEngine()", "nil"},
+        {"assets = game:GetCollisionAssets(); return #assets, assets[1], assets[2]",
+         "2, CollisionActor, CollisionActor"},
+        // Listed actors are not added twice; values that are no collision actor are ignored.
+        {"game:AddCollisionAssets(assets[1]); game:AddCollisionAssets(); game:AddCollisionAssets(5);"
+         " game:AddCollisionAssets(game); game:AddCollisionAssets(game:GetCollisionEngine())",
+         ""},
+    });
+    EXPECT_EQ(game->GetCollisionAssets().size(), 2u);
+    game->ClearCollisionAssets();
+    ExpectRows({
+        {"return #game:GetCollisionAssets()", "0"},
+        // An actor released with the assets is gone for the script too.
+        {"game:AddCollisionAssets(assets[2])", ""},
+    });
+    EXPECT_TRUE(game->GetCollisionAssets().empty());
+}
+
+TEST_F(GameScript, NetworkGameRowsWithTheStandIn)
+{
+    Zantra::ZanNet& network = *game->GetNetworkEngine();
+    ExpectRows({
+        {"return game:HostNetworkGame('session', 'player', 'pw', 4)", "false"},  // before NetworkStart
+        {"return game:HostNetworkGame('session', 'player', 'pw')", ""},
+        {"return game:JoinNetworkGame('player', nil)", ""},
+        {"return game:JoinNetworkGame('player', game, 'pw')", "false"},
+        {"return game:GetOnlineSessionsCount()", "0"},
+        {"return game:GetOnlineSession(0)", ""},  // the index equals the count
+        {"return game:GetOnlineSession()", ""},
+        {"return game:NetworkStart()", ""},
+    });
+    network.PretendSession(false, Core::Ptr<Zantra::ZanPlayer>(new Zantra::ZanPlayer(1, nullptr, nullptr)));
+    ExpectRows({{"return game:NetworkStart({})", ""}});
+    EXPECT_TRUE(network.IsNetworkGame()) << "a network id that is no string starts nothing";
+    ExpectRows({{"return game:NetworkStart('sugarloom')", ""}});
+    EXPECT_FALSE(network.IsNetworkGame()) << "the running network game is shut down first";
+    network.PretendSession(false, Core::Ptr<Zantra::ZanPlayer>(new Zantra::ZanPlayer(1, nullptr, nullptr)));
+    ExpectRows({{"return game:HostNetworkGame('session', 'player', 'pw', 4)", "false"}});
+    EXPECT_FALSE(network.IsNetworkGame());
+}
+
+// Records whether the game's engines were still there when it was released.
+class EngineWitness : public Zantra::GameObject {
+public:
+    explicit EngineWitness(int& state) : state(state) {}
+    ~EngineWitness() override
+    {
+        const Zantra::Game* game = Zantra::Game::GetGame();
+        state = game != nullptr && game->GetCollisionEngine() != nullptr && game->GetPhysicsEngine() != nullptr ? 1 : 2;
+    }
+
+private:
+    int& state;
+};
+
+TEST_F(GameScript, ManagedObjectsAreKeptUntilShutdownWhileTheEnginesLive)
+{
+    int released = 0;  // 0 alive, 1 released with the engines there, 2 released without them
+    Core::Ptr<EngineWitness> witness(new EngineWitness(released));
+    script->SetGlobalObject("witness", *witness);
+    Core::Ptr<Zantra::GameObject> gone(new Zantra::GameObject());
+    script->SetGlobalObject("gone", *gone);
+    gone = nullptr;
+    ExpectRows({
+        {"game:AddManagedObject(witness)", ""},
+        {"game:AddManagedObject(game, 'self'); game:AddManagedObject(5, 'five')", ""},
+        {"game:AddManagedObject(witness, 'keeper')", ""},
+        {"game:AddManagedObject(witness, {})", "error: bad argument #2"},
+        {"game:AddManagedObject(gone, 'gone')", "error: destroyed"},
+    });
+    ASSERT_EQ(game->GetManagedObjectsCount(), 1u);
+    EXPECT_EQ(game->GetManagedObjectName(0), Core::String("keeper"));
+    ExpectRows({{"witness = nil; collectgarbage()", ""}});
+    witness = nullptr;
+    EXPECT_EQ(released, 0) << "the game holds its managed object";
+    script = nullptr;
+    ScriptEngine::Close();
+    game->Shutdown();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(game->GetManagedObjectsCount(), 0u);
+    Core::Ptr<Zantra::GameObject> late(new Zantra::GameObject());
+    EXPECT_FALSE(game->AddManagedObject(late.Get(), Core::String("late"))) << "nothing is kept after shutdown";
 }
 
 }  // namespace

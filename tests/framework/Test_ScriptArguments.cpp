@@ -279,4 +279,49 @@ TEST_F(ScriptArguments, EveryMethodRefusesADestroyedOrForeignSelfCleanly)
     }
 }
 
+// The game is the fixture's own, so its walk keeps to that one object and leaves out the rows that would end
+// it mid-walk.
+TEST_F(ScriptArguments, GameMethodsGiveTheirOutcomeOrACleanErrorForEveryArgumentList)
+{
+    const std::set<std::string> skipped = {
+        "Exit",  // quits the application
+    };
+    const Core::ScriptTable* gameTable = nullptr;
+    for (const Core::ScriptTable* table = Core::ScriptTable::First(); table != nullptr; table = table->Next())
+        if (table->GetClassName() != nullptr && std::string(table->GetClassName()) == "Game" &&
+            table->GetKind() == Core::ScriptTableKind::Methods)
+            gameTable = table;
+    ASSERT_NE(gameTable, nullptr);
+    const std::set<std::string> methods = MethodNames(*gameTable);
+    EXPECT_EQ(methods.size(), 60u);
+    for (const std::string& method : methods) {
+        if (skipped.count(method) != 0)
+            continue;
+        game->PushToLua(thread);
+        lua_setglobal(thread, "obj");
+        game->PushToLua(thread);
+        lua_setglobal(thread, "same");
+        Global("other", new Zantra::Viewport(0, 0, 10, 10));
+        Core::Ptr<Core::Object> dead(new Zantra::GameObject());
+        dead->PushToLua(thread);
+        lua_setglobal(thread, "dead");
+        dead = nullptr;
+        for (const char* arguments : argumentLists) {
+            const std::string call = std::string("return obj:") + method + "(" + arguments + ")";
+            const std::string result = Eval(call);
+            EXPECT_TRUE(IsClean(result)) << call << " -> " << result;
+            EXPECT_EQ(lua_gettop(thread), 0);
+            EXPECT_TRUE(IsClean(Eval(std::string("return obj:") + method + "()"))) << call;
+        }
+        const std::string f = "obj." + method;
+        for (const std::string& foreign : {f + "(other, 1)", f + "(5)", f + "()", f + "(CreatePoint())"}) {
+            const std::string result = Eval("return " + foreign);
+            EXPECT_TRUE(ScriptTest::Contains(result, "error: ") && ScriptTest::Contains(result, "bad self"))
+                << foreign << " -> " << result;
+        }
+        DropObjects();
+    }
+    EXPECT_EQ(Zantra::Game::GetGame(), game.Get()) << "the walk left the fixture's game in place";
+}
+
 }  // namespace
