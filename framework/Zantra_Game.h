@@ -9,6 +9,7 @@
 #include "app/Engine_RenderingApplication.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "framework/Zantra_ManagedObjects.h"
 #include "framework/Zantra_ReplayData.h"
 
 #include <cstdint>
@@ -255,14 +256,13 @@ private:
 public:
     // False (nothing kept) for null, for an application (the game would hold itself) and after Shutdown.
     bool AddManagedObject(Core::Object* object, const Core::String& managedName);
-    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managedObjects.size(); }
-    [[nodiscard]] const Core::String& GetManagedObjectName(std::size_t index) const { return managedNames[index]; }
+    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managed.GetCount(); }
+    [[nodiscard]] const Core::String& GetManagedObjectName(std::size_t index) const { return managed.GetName(index); }
 
 private:
     void ReleaseManagedObjects();
 
-    std::vector<Core::Ptr<Core::Object>> managedObjects;
-    std::vector<Core::String> managedNames;
+    ManagedObjects managed;
     bool managedReleased = false;
 };
 

@@ -19,6 +19,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "framework/Zantra_ManagedObjects.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
 
@@ -224,7 +225,7 @@ public:
     void LoadScript(bool skipConstructor);
     // Refused for null, this object, a level or layer, and an object that manages this one at any depth.
     bool AddManagedObject(Core::Object* object, const Core::String& managedName);
-    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managedObjects.size(); }
+    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managed.GetCount(); }
     [[nodiscard]] Core::Object* GetManagedObject(std::size_t index) const;
     // Starts the script a copy got from source (Clone): "self" is the copy, the chunk a copy of source's
     // script; "Constructor" is not called.
@@ -242,8 +243,7 @@ private:
     [[nodiscard]] bool LoadScriptData(Core::File& file);
 
     LuaScript* script = nullptr;  // owned: ended with LuaScript::Remove
-    std::vector<Core::Ptr<Core::Object>> managedObjects;
-    std::vector<Core::String> managedNames;
+    ManagedObjects managed;
 
 private:
     void DetachMounts();

@@ -120,10 +120,10 @@ bool GameObject::Manages(const Core::Object* object, int depth) const
 {
     if (depth > MaxManagedDepth)
         return true;
-    for (const Core::Ptr<Core::Object>& managed : managedObjects) {
-        if (managed.Get() == object)
+    for (std::size_t i = 0; i < managed.GetCount(); ++i) {
+        if (managed.Get(i) == object)
             return true;
-        const auto* managedObject = dynamic_cast<const GameObject*>(managed.Get());
+        const auto* managedObject = dynamic_cast<const GameObject*>(managed.Get(i));
         if (managedObject != nullptr && managedObject->Manages(object, depth + 1))
             return true;
     }
@@ -140,14 +140,13 @@ bool GameObject::AddManagedObject(Core::Object* object, const Core::String& mana
     if (const auto* managedObject = dynamic_cast<const GameObject*>(object);
         managedObject != nullptr && managedObject->Manages(this, 0))
         return false;
-    managedObjects.emplace_back(object);
-    managedNames.push_back(managedName);
+    managed.Add(object, managedName);
     return true;
 }
 
 Core::Object* GameObject::GetManagedObject(std::size_t index) const
 {
-    return index < managedObjects.size() ? managedObjects[index].Get() : nullptr;
+    return managed.Get(index);
 }
 
 void GameObject::CopyScriptFrom(const GameObject& source)
@@ -158,13 +157,7 @@ void GameObject::CopyScriptFrom(const GameObject& source)
     script = LuaScript::Create();
     if (script == nullptr)
         return;
-    for (std::size_t i = 0; i < source.managedObjects.size(); ++i) {
-        Core::Object* copy = source.managedObjects[i]->Clone();
-        managedNames.push_back(source.managedNames[i]);
-        managedObjects.emplace_back(copy);
-        if (copy != nullptr)
-            script->SetGlobalObject(source.managedNames[i].c_str(), *copy);
-    }
+    managed.CopyFrom(source.managed, script);
 }
 
 void GameObject::ReleaseScript()
@@ -172,16 +165,14 @@ void GameObject::ReleaseScript()
     LuaScript::Remove(script);
     script = nullptr;
     // References are dropped, not objects deleted: a managed object may be held elsewhere too.
-    managedObjects.clear();
-    managedNames.clear();
+    managed.Clear();
 }
 
 void GameObject::SaveScriptData(Core::File& file)
 {
     if (!scriptEnabled || !scriptLoaded || !ScriptRuns())
         return;
-    for (const Core::Ptr<Core::Object>& managed : managedObjects)
-        managed->Save(file);
+    managed.SaveAll(file);
     script->Call("Save", 0, 0);
 }
 
@@ -192,10 +183,8 @@ bool GameObject::LoadScriptData(Core::File& file)
     LoadScript(false);
     if (!ScriptRuns())
         return true;
-    for (const Core::Ptr<Core::Object>& managed : managedObjects) {
-        if (!managed->Load(file) || file.HasFailed())
-            return false;
-    }
+    if (!managed.LoadAll(file))
+        return false;
     script->Call("Load", 0, 0);
     return !file.HasFailed();
 }
@@ -218,20 +207,6 @@ int ReadNumberOrRaise(lua_State* state, int index, float& value)
 int ObjectFunction(lua_State* state, GameObject& object)
 {
     return LuaScript::ObjectFunction(state, object.GetLuaScript());
-}
-
-int AddManagedObject(lua_State* state, GameObject& object)
-{
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    Core::Object* managed = nullptr;
-    if (const int read = Rows::ReadObject(state, 1, managed); read != 1)
-        return read;
-    Core::String managedName;
-    if (!Rows::ReadText(state, 2, managedName))
-        return Core::ScriptTypeError(state, 2, "string");
-    object.AddManagedObject(managed, managedName);
-    return 0;
 }
 
 int Mount(lua_State* state, GameObject& object)
@@ -497,7 +472,7 @@ int RunScript(lua_State*, GameObject& object)
 // identity (GameObjectBridgeRows) as their base.
 const Core::ScriptMethodRow commonRows[] = {
     {"ObjectFunction", Row<ObjectFunction>},
-    {"AddManagedObject", Row<AddManagedObject>},
+    {"AddManagedObject", Row<Rows::AddManagedObject<GameObject>>},
     {"Mount", Row<Mount>},
     {"GetMount", Row<GetMount>},
     {"UnMount", Row<UnMount>},

@@ -423,20 +423,6 @@ int GetOnlineSession(lua_State*, Game&)
     return 0;
 }
 
-int AddManagedObject(lua_State* state, Game& game)
-{
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    Core::Object* managed = nullptr;
-    if (const int read = ScriptRows::ReadObject(state, 1, managed); read != 1)
-        return read;
-    Core::String managedName;
-    if (!ScriptRows::ReadText(state, 2, managedName))
-        return Core::ScriptTypeError(state, 2, "string");
-    game.AddManagedObject(managed, managedName);
-    return 0;
-}
-
 template <int (*Function)(lua_State*, Game&)>
 constexpr Core::ScriptOperation Row = Core::ScriptMethod<Game, Function>;
 
@@ -500,7 +486,7 @@ const Core::ScriptMethodRow rows[] = {
     {"GetReplayFiles", Row<GetNames<&Game::GetReplayFiles>>},
     {"GetSavedGames", Row<GetNames<&Game::GetSavedGames>>},
     {"SetOneWayCollision", Row<SetOneWayCollision>},
-    {"AddManagedObject", Row<AddManagedObject>},
+    {"AddManagedObject", Row<ScriptRows::AddManagedObject<Game>>},
 };
 
 const Core::ScriptTable table(Core::ScriptTableKind::Methods, "Game", Core::ScriptClassOf<Game>(), rows);
@@ -516,19 +502,14 @@ bool Game::AddManagedObject(Core::Object* object, const Core::String& managedNam
 {
     if (object == nullptr || managedReleased || dynamic_cast<Engine::Application*>(object) != nullptr)
         return false;
-    managedObjects.emplace_back(object);
-    managedNames.push_back(managedName);
+    managed.Add(object, managedName);
     return true;
 }
 
 void Game::ReleaseManagedObjects()
 {
     managedReleased = true;
-    // Moved out first: an object's destructor may reach the game while the list is being released.
-    std::vector<Core::Ptr<Core::Object>> released = std::move(managedObjects);
-    managedObjects.clear();
-    managedNames.clear();
-    released.clear();
+    managed.Clear();
 }
 
 }  // namespace Zantra

@@ -11,6 +11,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "framework/Zantra_ManagedObjects.h"
 #include "math/Math_Color.h"
 
 #include <cstdint>
@@ -90,7 +91,7 @@ public:
     void RunScript();
     // Refused for null, this level, a layer and the game.
     bool AddManagedObject(Core::Object* object, const Core::String& managedName);
-    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managedObjects.size(); }
+    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managed.GetCount(); }
     // The level's music player (null: none); it is updated with the layers and its music stops at Unload.
     void SetJukeBox(JukeBox* player);
     [[nodiscard]] JukeBox* GetJukeBox() const { return jukeBox.Get(); }
@@ -102,8 +103,7 @@ private:
     [[nodiscard]] bool LoadScriptData(Core::File& file);
 
     LuaScript* script = nullptr;  // owned: ended with LuaScript::Remove
-    std::vector<Core::Ptr<Core::Object>> managedObjects;
-    std::vector<Core::String> managedNames;
+    ManagedObjects managed;
 
 private:
     // Collision partners of the sprites (ids of the partners, no count: the restored collision results give it).

@@ -78,8 +78,7 @@ bool Level::AddManagedObject(Core::Object* object, const Core::String& managedNa
     if (object == nullptr || object == this || dynamic_cast<Layer*>(object) != nullptr ||
         dynamic_cast<Game*>(object) != nullptr || dynamic_cast<Level*>(object) != nullptr)
         return false;
-    managedObjects.emplace_back(object);
-    managedNames.push_back(managedName);
+    managed.Add(object, managedName);
     return true;
 }
 
@@ -88,16 +87,14 @@ void Level::ReleaseScript()
     LuaScript::Remove(script);
     script = nullptr;
     // References are dropped, not objects deleted: a managed object may be held elsewhere too.
-    managedObjects.clear();
-    managedNames.clear();
+    managed.Clear();
 }
 
 void Level::SaveScriptData(Core::File& file)
 {
     if (!ScriptRuns())
         return;
-    for (const Core::Ptr<Core::Object>& managed : managedObjects)
-        managed->Save(file);
+    managed.SaveAll(file);
     script->Call("Save", 0, 0);
 }
 
@@ -108,10 +105,8 @@ bool Level::LoadScriptData(Core::File& file)
     RunScript();
     if (!ScriptRuns())
         return true;
-    for (const Core::Ptr<Core::Object>& managed : managedObjects) {
-        if (!managed->Load(file) || file.HasFailed())
-            return false;
-    }
+    if (!managed.LoadAll(file))
+        return false;
     script->Call("Load", 0, 0);
     return !file.HasFailed();
 }
@@ -169,20 +164,6 @@ int ObjectFunction(lua_State* state, Level& level)
     if (Core::ReadScriptString(state, 1, length) == nullptr)
         return Core::ScriptTypeError(state, 1, "string");
     return LuaScript::ObjectFunction(state, level.GetLuaScript());
-}
-
-int AddManagedObject(lua_State* state, Level& level)
-{
-    if (Core::ScriptArgumentCount(state) < 2)
-        return 0;
-    Core::Object* managed = nullptr;
-    if (const int read = Rows::ReadObject(state, 1, managed); read != 1)
-        return read;
-    Core::String managedName;
-    if (!Rows::ReadText(state, 2, managedName))
-        return Core::ScriptTypeError(state, 2, "string");
-    level.AddManagedObject(managed, managedName);
-    return 0;
 }
 
 // A layer already in the level is not added again: it would be updated twice a frame.
@@ -360,7 +341,7 @@ int RunScript(lua_State*, Level& level)
 // "CreateJukeBox" and "GetJukeBox" come with the level's jukebox.
 const Core::ScriptMethodRow levelRows[] = {
     {"ObjectFunction", Row<ObjectFunction>},
-    {"AddManagedObject", Row<AddManagedObject>},
+    {"AddManagedObject", Row<Rows::AddManagedObject<Level>>},
     {"SetName", Row<Rows::SetName<Level, &Level::SetName>>},
     {"GetName", Row<Rows::GetName<Level, &Level::GetName>>},
     {"AddLayer", Row<AddLayer>},

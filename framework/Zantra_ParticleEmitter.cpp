@@ -20,8 +20,7 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& source)
 
 ParticleEmitter::~ParticleEmitter()
 {
-    managedObjects.clear();
-    managedNames.clear();
+    managed.Clear();
     LuaScript::Remove(script);
 }
 
@@ -62,8 +61,7 @@ void ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String&
     // The emitter itself would keep itself alive for ever.
     if (object == nullptr || object == this)
         return;
-    managedObjects.emplace_back(object);
-    managedNames.push_back(name);
+    managed.Add(object, name);
 }
 
 bool ParticleEmitter::RunScript()
@@ -98,13 +96,7 @@ void ParticleEmitter::CloneScriptFrom(const ParticleEmitter& source)
         return;
     script->SetGlobalObject("self", *this);
     script->RunCopy(*source.script);
-    for (std::size_t i = 0; i < source.managedObjects.size(); ++i) {
-        Core::Ptr<Core::Object> clone(source.managedObjects[i]->Clone());
-        managedNames.push_back(source.managedNames[i]);
-        managedObjects.push_back(clone);
-        if (clone != nullptr)
-            script->SetGlobalObject(source.managedNames[i].c_str(), *clone);
-    }
+    managed.CopyFrom(source.managed, script);
     if (RunningScript() == nullptr)
         return;
     const_cast<ParticleEmitter&>(source).PushToLua(script->GetThread());
@@ -124,9 +116,8 @@ void ParticleEmitter::Save(Core::File& file)
 
 void ParticleEmitter::SaveScriptData(Core::File& file)
 {
-    file.WriteInt32(static_cast<std::int32_t>(managedObjects.size()));
-    for (const Core::Ptr<Core::Object>& object : managedObjects)
-        object->Save(file);
+    file.WriteInt32(static_cast<std::int32_t>(managed.GetCount()));
+    managed.SaveAll(file);
     script->Call("Save", 0, 0);
 }
 
@@ -159,11 +150,10 @@ bool ParticleEmitter::LoadScriptData(Core::File& file)
     if (!scriptEnabled || scriptFile.empty() || !RunScript())
         return false;
     std::int32_t count = 0;
-    if (!file.ReadInt32(count) || count < 0 || static_cast<std::size_t>(count) != managedObjects.size())
+    if (!file.ReadInt32(count) || count < 0 || static_cast<std::size_t>(count) != managed.GetCount())
         return false;
-    for (const Core::Ptr<Core::Object>& object : managedObjects)
-        if (!object->Load(file) || file.HasFailed())
-            return false;
+    if (!managed.LoadAll(file))
+        return false;
     script->Call("Load", 0, 0);
     return true;
 }

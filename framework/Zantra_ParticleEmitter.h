@@ -14,6 +14,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "framework/Zantra_ManagedObjects.h"
 #include "math/Math_Vector2D.h"
 
 #include <vector>
@@ -54,7 +55,7 @@ public:
 
     // The emitter holds a reference to object; name is the script global under which a clone finds it.
     void AddManagedObject(Core::Object* object, const Core::String& name);
-    [[nodiscard]] std::size_t GetManagedObjectCount() const { return managedObjects.size(); }
+    [[nodiscard]] std::size_t GetManagedObjectCount() const { return managed.GetCount(); }
 
     // Script side (Zantra_ParticleEmitter_Script.cpp). A clone made by a script lives while the script holds
     // it or a new owner (a particle system's "SetEmitter") does (Zantra_ScriptClone.h).
@@ -79,8 +80,7 @@ private:
     void SaveScriptData(Core::File& file);
     bool LoadScriptData(Core::File& file);
 
-    std::vector<Core::Ptr<Core::Object>> managedObjects;
-    std::vector<Core::String> managedNames;  // one per managed object
+    ManagedObjects managed;
     bool scriptIsClone = false;
     bool scriptLoaded = false;    // the script was attached by RunScript (and its data is stored)
     LuaScript* script = nullptr;  // owned: removed with the emitter

@@ -264,4 +264,20 @@ int ReadObject(lua_State* state, int index, T*& out)
     return 1;
 }
 
+// "AddManagedObject": an object and the name the script knows it by, handed over to the owner.
+template <class T>
+int AddManagedObject(lua_State* state, T& owner)
+{
+    if (Core::ScriptArgumentCount(state) < 2)
+        return 0;
+    Core::Object* managed = nullptr;
+    if (const int read = ReadObject(state, 1, managed); read != 1)
+        return read;
+    Core::String managedName;
+    if (!ReadText(state, 2, managedName))
+        return Core::ScriptTypeError(state, 2, "string");
+    owner.AddManagedObject(managed, managedName);
+    return 0;
+}
+
 }  // namespace Zantra::ScriptRows
