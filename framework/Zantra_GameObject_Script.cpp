@@ -209,28 +209,6 @@ int ObjectFunction(lua_State* state, GameObject& object)
     return LuaScript::ObjectFunction(state, object.GetLuaScript());
 }
 
-int Mount(lua_State* state, GameObject& object)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    GameObject* child = nullptr;
-    if (const int read = Rows::ReadObject(state, 1, child); read != 1)
-        return read;
-    object.Mount(child);
-    return 0;
-}
-
-int UnMount(lua_State* state, GameObject& object)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    GameObject* child = nullptr;
-    if (const int read = Rows::ReadObject(state, 1, child); read != 1)
-        return read;
-    object.UnMount(child);
-    return 0;
-}
-
 // The mounted object with the metatable "GameObject" whatever its class; nil for an index off the list.
 int GetMount(lua_State* state, GameObject& object)
 {
@@ -473,9 +451,9 @@ int RunScript(lua_State*, GameObject& object)
 const Core::ScriptMethodRow commonRows[] = {
     {"ObjectFunction", Row<ObjectFunction>},
     {"AddManagedObject", Row<Rows::AddManagedObject<GameObject>>},
-    {"Mount", Row<Mount>},
+    {"Mount", Row<Rows::WithObject<GameObject, GameObject, &GameObject::Mount>>},
     {"GetMount", Row<GetMount>},
-    {"UnMount", Row<UnMount>},
+    {"UnMount", Row<Rows::WithObject<GameObject, GameObject, &GameObject::UnMount>>},
     {"GetMountsCount", Row<GetMountsCount>},
     {"IsMounted", Row<IsMounted>},
     {"GetMountSupport", Row<GetMountSupport>},

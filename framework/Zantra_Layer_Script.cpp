@@ -85,17 +85,6 @@ int AddNetworkGameObject(lua_State* state, Layer&)
     return 0;
 }
 
-int RemoveGameObject(lua_State* state, Layer& layer)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    GameObject* object = nullptr;
-    if (const int read = Rows::ReadObject(state, 1, object); read != 1)
-        return read;
-    layer.RemoveGameObject(object);
-    return 0;
-}
-
 // point, radius, z [, user id]: a static circle; point, point, z [, user id]: a static line segment.
 int AddCollisionData(lua_State* state, Layer& layer)
 {
@@ -209,7 +198,7 @@ const Core::ScriptMethodRow layerRows[] = {
     {"GetLayerCollision", Row<GetLayerCollision>},
     {"AddGameObject", Row<AddGameObject>},
     {"AddNetworkGameObject", Row<AddNetworkGameObject>},
-    {"RemoveGameObject", Row<RemoveGameObject>},
+    {"RemoveGameObject", Row<Rows::WithObject<Layer, GameObject, &Layer::RemoveGameObject>>},
     {"AddCollisionData", Row<AddCollisionData>},
     {"ReadInformation_StaticCollision", Row<ReadStaticCollision>},
     {"SetCollisionProperties", Row<SetCollisionProperties>},

@@ -218,28 +218,6 @@ int GetLayer(lua_State* state, Level& level)
     return layer != nullptr ? Core::PushHandle(state, layer, "Layer") : 0;
 }
 
-int AddViewport(lua_State* state, Level& level)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    Viewport* viewport = nullptr;
-    if (const int read = Rows::ReadObject(state, 1, viewport); read != 1)
-        return read;
-    level.AddViewport(viewport);
-    return 0;
-}
-
-int RemoveViewport(lua_State* state, Level& level)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    Viewport* viewport = nullptr;
-    if (const int read = Rows::ReadObject(state, 1, viewport); read != 1)
-        return read;
-    level.RemoveViewport(viewport);
-    return 0;
-}
-
 int GetViewportsCount(lua_State* state, Level& level)
 {
     lua_pushnumber(state, static_cast<lua_Number>(level.GetViewportsCount()));
@@ -347,8 +325,8 @@ const Core::ScriptMethodRow levelRows[] = {
     {"AddLayer", Row<AddLayer>},
     {"GetLayersCount", Row<GetLayersCount>},
     {"GetLayer", Row<GetLayer>},
-    {"AddViewport", Row<AddViewport>},
-    {"RemoveViewport", Row<RemoveViewport>},
+    {"AddViewport", Row<Rows::WithObject<Level, Viewport, &Level::AddViewport>>},
+    {"RemoveViewport", Row<Rows::WithObject<Level, Viewport, &Level::RemoveViewport>>},
     {"GetViewportsCount", Row<GetViewportsCount>},
     {"GetViewport", Row<GetViewport>},
     {"SetClearBackBuffer", Row<Rows::SetFlag<Level, &Level::SetClearBackBuffer>>},

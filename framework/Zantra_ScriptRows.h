@@ -280,4 +280,17 @@ int AddManagedObject(lua_State* state, T& owner)
     return 0;
 }
 
+// A row that hands its one object argument, of class Arg, to the owner's operation Act.
+template <class T, class Arg, auto Act>
+int WithObject(lua_State* state, T& owner)
+{
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    Arg* object = nullptr;
+    if (const int read = ReadObject(state, 1, object); read != 1)
+        return read;
+    (owner.*Act)(object);
+    return 0;
+}
+
 }  // namespace Zantra::ScriptRows
