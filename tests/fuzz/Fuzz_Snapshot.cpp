@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the network readers of game objects, sprites and texts. The first byte picks the
 // reader (0 object snapshot, 1 object update, 2 sprite update, 3 text snapshot, 4 text update); the rest is the
-// message. A refused message leaves the object as it was; an accepted one leaves an object whose own message
-// a fresh object accepts.
+// message. A refused message without script values leaves the object as it was; whatever the outcome, the
+// object's own message is accepted by a fresh object.
 
 #include "core/Core_MemoryFile.h"
 #include "core/Core_Object.h"
@@ -51,20 +51,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         object->SetName(Core::String("before"));
         object->SetPosition(1.0f, 2.0f);
         Core::MemoryFile file(data + 1, size - 1);
-        if (!Receive(*object, snapshot, file)) {
+        // A message whose object part asks for script values has that part applied before the script reads
+        // them; any other refused message leaves the object as it was.
+        if (!Receive(*object, snapshot, file) && !object->IsScriptEnabled()) {
             Check(object->GetName() == Core::String("before"));
             Check(object->GetPosition() == Math::Vector2D(1.0f, 2.0f));
             Check(!object->HasNetworkID());
-        } else {
-            Core::MemoryFile sent;
-            if (snapshot)
-                object->NetworkSave(sent);
-            else
-                object->NetworkSyncSend(sent);
-            Core::Ptr<Zantra::GameObject> copy = Make(reader);
-            Check(Receive(*copy, snapshot, sent));
-            Check(sent.GetBytesRemaining() == 0);
         }
+        // Either way the object is left whole: a fresh object accepts its own message.
+        Core::MemoryFile sent;
+        if (snapshot)
+            object->NetworkSave(sent);
+        else
+            object->NetworkSyncSend(sent);
+        Core::Ptr<Zantra::GameObject> copy = Make(reader);
+        Check(Receive(*copy, snapshot, sent));
+        Check(sent.GetBytesRemaining() == 0);
     }
     Check(Core::Object::GetLiveCount() == liveBefore);
     return 0;
