@@ -96,18 +96,6 @@ int GetCurrentLevel(lua_State* state, Game& game)
     return level != nullptr ? Core::PushHandle(state, level, "Level") : 0;
 }
 
-int GetCurrentLevelIndex(lua_State* state, Game& game)
-{
-    lua_pushnumber(state, game.GetCurrentLevelIndex());
-    return 1;
-}
-
-int GetLevelsCount(lua_State* state, Game& game)
-{
-    lua_pushnumber(state, game.GetLevelsCount());
-    return 1;
-}
-
 // An index (a number) or a level name (a string).
 int GoToLevel(lua_State* state, Game& game)
 {
@@ -143,24 +131,6 @@ int SetMasterVolume(lua_State* state, Game& game)
     if (Core::ScriptArgumentCount(state) >= 1 && Core::ReadScriptNumber(state, 1, volume))
         game.SetMasterVolume(volume);
     return 0;
-}
-
-int GetMasterVolume(lua_State* state, Game& game)
-{
-    lua_pushnumber(state, game.GetMasterVolume());
-    return 1;
-}
-
-int GetResolutionWidth(lua_State* state, Game& game)
-{
-    lua_pushnumber(state, game.GetResolutionWidth());
-    return 1;
-}
-
-int GetResolutionHeight(lua_State* state, Game& game)
-{
-    lua_pushnumber(state, game.GetResolutionHeight());
-    return 1;
 }
 
 int NetworkShutdown(lua_State* state, Game& game)
@@ -201,18 +171,6 @@ int LockFrameRate(lua_State* state, Game& game)
 int IsFrameRateLocked(lua_State* state, Game& game)
 {
     lua_pushboolean(state, game.IsFrameRateLocked());
-    return 1;
-}
-
-int GetDesiredFrameRate(lua_State* state, Game& game)
-{
-    lua_pushnumber(state, game.GetDesiredFrameRate());
-    return 1;
-}
-
-int GetCurrentFrameRate(lua_State* state, Game& game)
-{
-    lua_pushnumber(state, game.GetCurrentFrameRate());
     return 1;
 }
 
@@ -436,8 +394,8 @@ const Core::ScriptMethodRow rows[] = {
     {"GetExecutableName", Row<GetExecutableName>},
     {"GetExecutableNameNoExtension", Row<GetExecutableNameNoExtension>},
     {"GetCurrentLevel", Row<GetCurrentLevel>},
-    {"GetCurrentLevelIndex", Row<GetCurrentLevelIndex>},
-    {"GetLevelsCount", Row<GetLevelsCount>},
+    {"GetCurrentLevelIndex", Row<ScriptRows::GetNumber<Game, &Game::GetCurrentLevelIndex>>},
+    {"GetLevelsCount", Row<ScriptRows::GetNumber<Game, &Game::GetLevelsCount>>},
     {"GoToLevel", Row<GoToLevel>},
     {"GoToNextLevel", Row<Action<&Game::GoToNextLevel>>},
     {"GoToPreviousLevel", Row<Action<&Game::GoToPreviousLevel>>},
@@ -453,9 +411,9 @@ const Core::ScriptMethodRow rows[] = {
     {"GetNetworkEngine", Row<GetNetworkEngine>},
     {"GetSceneGraph", Row<Nothing>},
     {"SetMasterVolume", Row<SetMasterVolume>},
-    {"GetMasterVolume", Row<GetMasterVolume>},
-    {"GetResolutionWidth", Row<GetResolutionWidth>},
-    {"GetResolutionHeight", Row<GetResolutionHeight>},
+    {"GetMasterVolume", Row<ScriptRows::GetNumber<Game, &Game::GetMasterVolume>>},
+    {"GetResolutionWidth", Row<ScriptRows::GetNumber<Game, &Game::GetResolutionWidth>>},
+    {"GetResolutionHeight", Row<ScriptRows::GetNumber<Game, &Game::GetResolutionHeight>>},
     {"AddCollisionAssets", Row<AddCollisionAssets>},
     {"GetCollisionAssets", Row<GetCollisionAssets>},
     {"NetworkStart", Row<NetworkStart>},
@@ -473,8 +431,8 @@ const Core::ScriptMethodRow rows[] = {
     {"SetDesiredFrameRate", Row<SetDesiredFrameRate>},
     {"LockFrameRate", Row<LockFrameRate>},
     {"IsFrameRateLocked", Row<IsFrameRateLocked>},
-    {"GetDesiredFrameRate", Row<GetDesiredFrameRate>},
-    {"GetCurrentFrameRate", Row<GetCurrentFrameRate>},
+    {"GetDesiredFrameRate", Row<ScriptRows::GetNumber<Game, &Game::GetDesiredFrameRate>>},
+    {"GetCurrentFrameRate", Row<ScriptRows::GetNumber<Game, &Game::GetCurrentFrameRate>>},
     {"GetKeyboard", Row<GetKeyboard>},
     {"GetMouse", Row<GetMouse>},
     {"SetVSync", Row<SetVSync>},
