@@ -1,40 +1,51 @@
 # Build helpers shared by every folder.
-include(GoogleTest)
 
 set(ZAN_ROOT ${CMAKE_SOURCE_DIR})
-# Per test case under CTest. Generous: a drawing test takes about a second alone, but far longer on a loaded
-# machine, as Mesa's softpipe driver makes each GL context slowly.
-set(ZAN_TEST_TIMEOUT 300)
+# Per test program run under CTest (each program runs whole, in order and shuffled). Generous: the drawing programs
+# take a minute alone on a software GL driver and far longer on a loaded machine.
+set(ZAN_TEST_TIMEOUT 1800)
 
 add_compile_options(-Wall -Wextra)
 if(ZAN_WERROR)
   add_compile_options(-Werror)
 endif()
 
-if(ZAN_SANITIZE)
+# AddressSanitizer + UBSan (ZAN_SANITIZE) and libFuzzer's coverage (ZAN_FUZZ, clang) combine: one build serves the
+# test programs and the fuzz targets; only a fuzz target links libFuzzer's main.
+if(ZAN_SANITIZE OR ZAN_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(ZAN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZAN_FUZZ needs clang (libFuzzer)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 # ThreadSanitizer build of the programs that run code on several threads (clang; not combinable with
 # ZAN_SANITIZE). scripts/test builds it in build/tsan.
 option(ZAN_TSAN "Build with ThreadSanitizer (clang)" OFF)
 if(ZAN_TSAN)
-  if(ZAN_SANITIZE)
-    message(FATAL_ERROR "ZAN_TSAN and ZAN_SANITIZE cannot be combined")
+  if(ZAN_SANITIZE OR ZAN_FUZZ)
+    message(FATAL_ERROR "ZAN_TSAN cannot be combined with ZAN_SANITIZE or ZAN_FUZZ")
   endif()
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
-if(ZAN_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+
+# lld links the whole-archive test programs several times faster than the default linker.
+option(ZAN_LLD "Link with lld when it is installed" ON)
+if(ZAN_LLD)
+  find_program(ZAN_LLD_PROGRAM ld.lld)
+  if(ZAN_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 # Every program of a sanitizer build carries its sanitizer settings and leak suppressions
 # (tests/support/SanitizerDefaults.cpp), so it behaves the same run by hand, under a debugger, spawned by a test or
 # under CTest. The test programs set their driver environment themselves (tests/support/TestMain.cpp).
-set(ZAN_SANITIZER_DEFAULTS ${ZAN_ROOT}/tests/support/SanitizerDefaults.cpp)
+set(ZAN_SANITIZER_DEFAULTS ${ZAN_ROOT}/tests/support/SanitizerDefaults.cpp ${ZAN_ROOT}/tests/support/GLDriverPin.cpp)
 
 # Internal libraries are always linked whole, so that static registrations (class registry, script tables) and the
 # replaced global allocation operators survive static linking: every link to a zan library goes through
@@ -66,25 +77,33 @@ function(_zan_executable name)
   if(ARG_EXTERNAL)
     target_link_libraries(${name} PRIVATE ${ARG_EXTERNAL})
   endif()
-  if(ZAN_SANITIZE)
+  if(ZAN_SANITIZE OR ZAN_FUZZ)
     target_sources(${name} PRIVATE ${ZAN_SANITIZER_DEFAULTS})
   endif()
 endfunction()
 
 # zan_test(name SOURCES ... DEPS ... [EXTERNAL ...] [PROPERTIES <test properties>...]): a GoogleTest program with
-# the project's test main (tests/support: environment defaults, live-object check), one CTest test per test case.
-# Run by hand it behaves the same: `build/test/tests/<folder>/<name> --gtest_filter=...` on an X display.
+# the project's test main (tests/support: environment defaults, live-object check). CTest runs it whole twice, in
+# order (test `name`) and shuffled (`name.shuffled`): state one test leaves for another shows only there, and one
+# process per program makes its GL and audio set-up once. One test case by hand:
+# `build/test/tests/<folder>/<name> --gtest_filter=...` on an X display.
 function(zan_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EXTERNAL;PROPERTIES" ${ARGN})
   if(NOT ARG_DEPS)
     set(ARG_DEPS zan_core) # the test main's live-object check
   endif()
   _zan_executable(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} EXTERNAL ${ARG_EXTERNAL})
-  target_link_libraries(${name} PRIVATE zan_test_main GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ZAN_TEST_TIMEOUT} ${ARG_PROPERTIES})
+  target_link_libraries(${name} PRIVATE zan_test_main GTest::gtest)
+  # GoogleTest's header and the standard headers most tests include, parsed once per program.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem>
+                            <fstream> <string> <vector>)
+  if(ZAN_FUZZ)
+    # Coverage counters serve the fuzz targets' exploration of engine code; test code needs none.
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name} ${name}.shuffled PROPERTIES TIMEOUT ${ZAN_TEST_TIMEOUT} LABELS test ${ARG_PROPERTIES})
 endfunction()
 
 # zan_bench(name SOURCES ... DEPS ...): Google Benchmark program, run by hand (scripts/bench), not by CTest.

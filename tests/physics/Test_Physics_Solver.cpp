@@ -1,5 +1,6 @@
 #include "tests/physics/PhysicsTestScenes.h"
 #include "tests/physics/PhysicsTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "physics/Physics_ConstraintSolver.h"
 #include "physics/Physics_Engine.h"
@@ -10,16 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocation hooks (GCC installs the runtime but not its interface header).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, std::size_t),
-                                                         void (*onRelease)(const volatile void*));
-#define ZAN_PHYSICS_COUNTS_ALLOCATIONS 1
-#endif
 
 namespace {
 
@@ -225,39 +218,21 @@ TEST_F(SolverTest, RecordIsNineBytesAndWarmStartBeginsFromNinetyPercent)
     }
 }
 
-std::atomic<bool> countingAllocations{false};
-std::atomic<int> allocations{0};
-
-void OnAllocation(const volatile void*, std::size_t)
-{
-    if (countingAllocations)
-        ++allocations;
-}
-
-void OnRelease(const volatile void*)
-{}
-
 // The velocity pass (gathering, rows, the sweeps, integration) of a settled scene reuses what earlier
 // frames grew: it allocates nothing.
 TEST_F(SolverTest, VelocityPassOfASettledSceneAllocatesNothing)
 {
-#if !defined(ZAN_PHYSICS_COUNTS_ALLOCATIONS)
-    GTEST_SKIP() << "allocations are counted through the AddressSanitizer build's hooks";
-#else
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(&OnAllocation, &OnRelease);
-    ASSERT_NE(installed, 0);
+    if (!ZanTest::AllocationCounter::Available())
+        GTEST_SKIP() << "allocations are counted through the AddressSanitizer build's hooks";
     PhysicsTestScenes::BoxWorld world;
     world.AddRow(8, 10.0f, 1.0f);
     world.AddBox(Math::Vector2D(0.0f, 30.0f), 10.0f, 10.0f, 1.0f, 0.0f);
     for (int frame = 0; frame < 90; ++frame)
         world.Step();
     ASSERT_GT(world.engine->GetContacts().size(), 0u);
-    allocations = 0;
-    countingAllocations = true;
+    ZanTest::AllocationCounter counter;
     world.engine->Update(PhysicsTestScenes::FrameSeconds);
-    countingAllocations = false;
-    EXPECT_EQ(allocations.load(), 0);
-#endif
+    EXPECT_EQ(counter.Stop(), 0);
 }
 
 }  // namespace

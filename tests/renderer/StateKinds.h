@@ -30,6 +30,8 @@
 #include "renderer/Renderer_TextureUnit7State.h"
 #include "renderer/Renderer_TriangleOffsetState.h"
 
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace RendererTest {
@@ -44,6 +46,13 @@ inline std::vector<Core::Ptr<Renderer::State>> AllStateKinds()
             new DepthBufferState(),  new ShadingState(),          new FillingState(),        new FogState(),
             new CullingState(),      new AlphaTestingState(),     new AlphaBlendingState(),  new ScissorState(),
             new ColorMaskState(),    new CurrentColorState()};
+}
+
+// The dynamic class of a state, for comparisons (typeid of a dereferenced call would evaluate the call inside typeid).
+template <class T>
+std::type_index DynamicType(const T& object)
+{
+    return std::type_index(typeid(object));
 }
 
 }  // namespace RendererTest

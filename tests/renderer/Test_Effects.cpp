@@ -1,5 +1,7 @@
 // Effects and the predefined effects, without a renderer: composition, slots, clones, particle blend codes.
 
+#include "tests/renderer/StateKinds.h"
+
 #include "renderer/Renderer_AlphaBlendingState.h"
 #include "renderer/Renderer_AlphaTestingState.h"
 #include "renderer/Renderer_CullingState.h"
@@ -53,7 +55,7 @@ template <class T>
 T* StateOf(const Pass& pass)
 {
     for (int32_t i = 0; i < pass.GetStateCount(); ++i)
-        if (typeid(*pass.GetState(i)) == typeid(T))
+        if (RendererTest::DynamicType(*pass.GetState(i)) == typeid(T))
             return static_cast<T*>(pass.GetState(i).Get());
     return nullptr;
 }
@@ -150,7 +152,7 @@ TEST_P(PredefinedEffect, HoldsItsStatesInOrderWithTheCommonValues)
     const Pass& pass = *technique->GetPass(0);
     ASSERT_EQ(pass.GetStateCount(), static_cast<int32_t>(c.states.size()));
     for (int32_t i = 0; i < pass.GetStateCount(); ++i)
-        EXPECT_EQ(std::type_index(typeid(*pass.GetState(i))), c.states[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(RendererTest::DynamicType(*pass.GetState(i)), c.states[static_cast<std::size_t>(i)]) << i;
     // Every class of the pass once in the restore list.
     EXPECT_EQ(technique->GetRestoreStateCount(), pass.GetStateCount());
 

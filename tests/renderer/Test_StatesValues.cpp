@@ -21,10 +21,10 @@ TEST(RenderStates, CloneGivesAnUnreferencedObjectOfExactlyTheSameClass)
 {
     std::set<std::type_index> classes;
     for (const Ptr<State>& state : RendererTest::AllStateKinds()) {
-        classes.insert(typeid(*state));
+        classes.insert(RendererTest::DynamicType(*state));
         Ptr<State> clone(state->Clone());
         EXPECT_NE(clone.Get(), state.Get());
-        EXPECT_EQ(std::type_index(typeid(*clone)), std::type_index(typeid(*state)));
+        EXPECT_EQ(RendererTest::DynamicType(*clone), RendererTest::DynamicType(*state));
         EXPECT_EQ(clone->GetReferenceCount(), 1);  // only the reference taken here
     }
     EXPECT_EQ(classes.size(), 26u);  // 25 renderer kinds and the current colour, all distinct
@@ -122,7 +122,7 @@ TEST(Pass, CloneIsDeep)
     pass.AddState(blending);
     Ptr<Pass> clone(pass.Clone());
     ASSERT_EQ(clone->GetStateCount(), 2);
-    EXPECT_EQ(std::type_index(typeid(*clone->GetState(0))), std::type_index(typeid(LineState)));
+    EXPECT_EQ(RendererTest::DynamicType(*clone->GetState(0)), std::type_index(typeid(LineState)));
     EXPECT_NE(clone->GetState(1), blending);
     static_cast<AlphaBlendingState&>(*clone->GetState(1)).source = BlendOne;
     EXPECT_EQ(blending->source, BlendSourceAlpha);
@@ -154,7 +154,7 @@ TEST(Technique, RestoreListHoldsOneDefaultedStatePerClass)
     std::set<std::type_index> classes;
     for (int32_t i = 0; i < technique.GetRestoreStateCount(); ++i) {
         const Ptr<State> state = technique.GetRestoreState(i);
-        classes.insert(typeid(*state));
+        classes.insert(RendererTest::DynamicType(*state));
         // Clones, not the pass's own objects.
         for (int32_t p = 0; p < technique.GetPassCount(); ++p)
             for (int32_t s = 0; s < technique.GetPass(p)->GetStateCount(); ++s)
@@ -201,8 +201,8 @@ TEST(Technique, CloneOwnsItsPassesAndStates)
     EXPECT_NE(clone->GetPass(0), technique.GetPass(0));
     for (int32_t i = 0; i < clone->GetRestoreStateCount(); ++i) {
         EXPECT_NE(clone->GetRestoreState(i), technique.GetRestoreState(i));
-        EXPECT_EQ(std::type_index(typeid(*clone->GetRestoreState(i))),
-                  std::type_index(typeid(*technique.GetRestoreState(i))));
+        EXPECT_EQ(RendererTest::DynamicType(*clone->GetRestoreState(i)),
+                  RendererTest::DynamicType(*technique.GetRestoreState(i)));
     }
     auto& clonedBlend = static_cast<AlphaBlendingState&>(*clone->GetPass(0)->GetState(0));
     clonedBlend.enabled = false;

@@ -1,0 +1,73 @@
+#include "tests/support/AllocationCounter.h"
+
+#include <atomic>
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZAN_TEST_HAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAN_TEST_HAS_ASAN 1
+#endif
+#endif
+
+#if defined(ZAN_TEST_HAS_ASAN)
+// The sanitizer runtime's allocation hooks (GCC installs the runtime but not its interface header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, std::size_t),
+                                                         void (*onRelease)(const volatile void*));
+#endif
+
+namespace ZanTest {
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+
+[[maybe_unused]] void OnAllocation(const volatile void*, std::size_t)
+{
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+[[maybe_unused]] void OnRelease(const volatile void*)
+{}
+
+bool InstallHooks()
+{
+#if defined(ZAN_TEST_HAS_ASAN)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnAllocation, &OnRelease) != 0;
+    return installed;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool AllocationCounter::Available()
+{
+    return InstallHooks();
+}
+
+AllocationCounter::AllocationCounter()
+{
+    InstallHooks();
+    allocations = 0;
+    counting = true;
+}
+
+AllocationCounter::~AllocationCounter()
+{
+    if (running)
+        Stop();
+}
+
+int AllocationCounter::Stop()
+{
+    counting = false;
+    running = false;
+    return allocations.load();
+}
+
+}  // namespace ZanTest

@@ -1,0 +1,29 @@
+#pragma once
+
+// Counts the heap allocations the current process makes while a counter is running, through the AddressSanitizer
+// runtime's allocation hooks. Without AddressSanitizer there are no hooks: Available() is false and a test that
+// needs the count skips.
+//
+//   ZanTest::AllocationCounter counter;   // starts counting
+//   RunOneFrame();
+//   EXPECT_EQ(counter.Stop(), 0);
+
+namespace ZanTest {
+
+class AllocationCounter {
+public:
+    static bool Available();
+
+    AllocationCounter();
+    ~AllocationCounter();
+    AllocationCounter(const AllocationCounter&) = delete;
+    AllocationCounter& operator=(const AllocationCounter&) = delete;
+
+    // Stops counting and gives the number of allocations since construction (every thread counts).
+    int Stop();
+
+private:
+    bool running = true;
+};
+
+}  // namespace ZanTest
