@@ -8,11 +8,8 @@
 // name index at once and in the id map (GetGameObjects) at the next Update, which calls its OnStart;
 // RemoveGameObject takes it out of the name index at once and at the next Update ends and releases it.
 //
-// Collision-layer file (whitespace-separated text, at most MaxCollisionFileBytes):
-//   heading word, segment count n, n records "x1 s y1 s x2 s y2 s z s id";
-//   heading word, circle count m, m records "cx s cy s r s z s id";
-// s is any one non-blank character (blanks may surround it); z is truncated to an integer and its low byte
-// used. The whole file is checked before anything is added, so a malformed or truncated file adds nothing.
+// Its static geometry may come from a collision-layer file (Zantra_CollisionLayerFile.h), whose whole text is
+// checked before anything is added.
 //
 // Stored form: name; z-order, scale x, scale y, rotation (floats); uint32 index; uint8 unloaded; uint8 collision
 // layer id; int32 names + per name (name, int32 count, references); int32 objects + per object (int32 unique id,
@@ -37,12 +34,10 @@ namespace Zantra {
 
 class GameObject;
 class ZanPlayer;
+struct CollisionLayerFile;
 
 class Layer : public Core::Object {
 public:
-    // Largest collision-layer file read; the game's files hold a few hundred records.
-    static constexpr std::size_t MaxCollisionFileBytes = 4u << 20;
-
     // A layer of the registry's making: no collision layer until Load restores its id.
     Layer();
     // A layer with a new collision layer in the game's collision engine.
@@ -127,6 +122,8 @@ private:
     using ObjectList = std::vector<Core::Ptr<GameObject>>;
 
     void RebuildTransformation();
+    // Adds the file's segments, then its circles, in file order.
+    void AddStaticGeometry(const CollisionLayerFile& file);
     void RemoveFromNameIndex(GameObject* object, const Core::String& objectName);
 
     Core::Ptr<Engine::TransformationGroup> group;
