@@ -58,7 +58,11 @@ CollisionObjectId CollisionEngine::AddObject(MainCollisionObject* object, std::u
                                              const Math::Vector2D& position)
 {
     CollisionLayer* layer = GetLayer(layerIndex);
-    return layer == nullptr ? 0 : layer->AddObject(object, position);
+    if (layer == nullptr) {
+        delete object;
+        return 0;
+    }
+    return layer->AddObject(object, position);
 }
 
 CollisionEngine::Named CollisionEngine::Resolve(CollisionObjectId id) const

@@ -58,8 +58,8 @@ public:
     void SetLayerGrid(std::uint32_t layerIndex, const Math::Vector2D& origin, std::int32_t width, std::int32_t height,
                       std::int32_t cellSize);
 
-    // Takes ownership of the object and returns its id; 0 (the object stays the caller's) for an index not
-    // below the layer count or an object the layer refuses.
+    // Takes ownership of the object, whatever the outcome, and returns its id; 0, with the object deleted, for
+    // an index not below the layer count or an object the layer refuses.
     CollisionObjectId AddObject(MainCollisionObject* object, std::uint8_t layerIndex, const Math::Vector2D& position);
     // A copy of the object named by id in the same layer; 0 when the id names none.
     CollisionObjectId CloneObject(CollisionObjectId id, const Math::Vector2D& position, Zantra::GameObject* owner);

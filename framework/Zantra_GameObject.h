@@ -160,8 +160,9 @@ public:
     // The object names its collision object and rigid body by their ids in the game's engines. Without a game,
     // a collision object or a rigid body, queries answer 0, false or null and setters false.
 
-    // Makes this object the owner of object and adds it to the collision layer at layerIndex at the object's
-    // position; returns the packed id (0, the object staying the caller's, when the engine refuses it).
+    // Takes ownership of object, makes this object its owner and adds it to the collision layer at layerIndex at
+    // the object's position; returns the packed id (0, with object deleted, when there is no engine or it
+    // refuses the object).
     std::uint32_t AddCollision(Collision2D::DynamicObject* object, std::int32_t layerIndex);
     // The collision object the id names, by kind: a dynamic object, or a tile map.
     [[nodiscard]] Collision2D::DynamicObject* GetCollisionObject() const;

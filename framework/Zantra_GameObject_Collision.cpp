@@ -18,6 +18,8 @@
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_RigidBody.h"
 
+#include <memory>
+
 namespace Zantra {
 
 namespace {
@@ -71,11 +73,12 @@ Sprite* SpriteIn(const Layer* layer, std::uint32_t id)
 
 std::uint32_t GameObject::AddCollision(Collision2D::DynamicObject* object, std::int32_t layerIndex)
 {
+    std::unique_ptr<Collision2D::DynamicObject> given(object);
     Collision2D::CollisionEngine* collision = Collision();
-    if (collision == nullptr || object == nullptr || layerIndex < 0 || layerIndex >= collision->GetLayerCount())
+    if (collision == nullptr || given == nullptr || layerIndex < 0 || layerIndex >= collision->GetLayerCount())
         return 0;
-    object->SetOwner(this);
-    const std::uint32_t added = collision->AddObject(object, static_cast<std::uint8_t>(layerIndex), position);
+    given->SetOwner(this);
+    const std::uint32_t added = collision->AddObject(given.release(), static_cast<std::uint8_t>(layerIndex), position);
     if (added == 0)
         return 0;
     // A collision object this object added before would stay in the engine naming it as owner after it is

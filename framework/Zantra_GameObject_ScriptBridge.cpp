@@ -61,8 +61,9 @@ int ReadIntegers(lua_State* state, std::int32_t* values, int count)
 
 // ---- Collision ----
 
-// A dynamic object no engine or owner holds yet: the engine deletes what it is given, so one that already
-// belongs somewhere (another object's, or one a script handed over before) is refused.
+// A dynamic object no engine or owner holds yet: the engine deletes what it is given, taken or refused, so one
+// that already belongs somewhere (in a collision layer, another object's, or one a script handed over before)
+// is refused.
 int AddCollision(lua_State* state, GameObject& object)
 {
     if (Core::ScriptArgumentCount(state) < 2 || lua_type(state, 1) != LUA_TUSERDATA)
@@ -74,7 +75,7 @@ int AddCollision(lua_State* state, GameObject& object)
     std::int32_t layerIndex = 0;
     if (!Rows::IntegerArgument(state, 2, layerIndex))
         return Core::ScriptRaise;
-    if (dynamic->GetOwner() != nullptr || !anchor->Claim())
+    if (dynamic->GetOwner() != nullptr || dynamic->GetLayerIndex() != 0 || !anchor->Claim())
         return 0;
     object.AddCollision(dynamic, layerIndex);
     return 0;

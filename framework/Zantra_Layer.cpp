@@ -367,10 +367,7 @@ std::uint32_t Layer::AddStaticLineSegment(const Math::Vector2D& a, const Math::V
     segment->SetShape(new Math::LineSegment2D(a, b));
     segment->SetZCollision(z);
     segment->SetUserId(userId);
-    const std::uint32_t id = collision->AddObject(segment.get(), collisionLayerId, Math::Vector2D(0.0f, 0.0f));
-    if (id != 0)
-        segment.release();
-    return id;
+    return collision->AddObject(segment.release(), collisionLayerId, Math::Vector2D(0.0f, 0.0f));
 }
 
 std::uint32_t Layer::AddStaticCircle(const Math::Vector2D& centre, float radius, std::uint8_t z, std::uint32_t userId)
@@ -382,10 +379,7 @@ std::uint32_t Layer::AddStaticCircle(const Math::Vector2D& centre, float radius,
     circle->SetShape(new Math::Circle2D(centre, radius));
     circle->SetZCollision(z);
     circle->SetUserId(userId);
-    const std::uint32_t id = collision->AddObject(circle.get(), collisionLayerId, Math::Vector2D(0.0f, 0.0f));
-    if (id != 0)
-        circle.release();
-    return id;
+    return collision->AddObject(circle.release(), collisionLayerId, Math::Vector2D(0.0f, 0.0f));
 }
 
 bool Layer::ReadInformation_StaticCollision(const char* path)
