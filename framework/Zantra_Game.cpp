@@ -83,6 +83,7 @@ void Game::Shutdown()
     networkEngine.reset();
     soundEngine.reset();
     physicsEngine = nullptr;
+    contactBridge.Clear();
     collisionEngine.reset();
     ClearCollisionAssets();
     replayFrames.clear();
@@ -248,6 +249,7 @@ void Game::TearDownLevel()
         collisionEngine->Clear();
     if (physicsEngine != nullptr)
         physicsEngine->Reset();
+    contactBridge.Clear();
     if (soundEngine != nullptr)
         soundEngine->ReleaseAll();
     if (const Core::Ptr<Input::Keyboard>& keys = GetKeyboard(); keys != nullptr)

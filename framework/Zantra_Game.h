@@ -9,6 +9,7 @@
 #include "app/Engine_RenderingApplication.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_ManagedObjects.h"
 #include "framework/Zantra_ReplayData.h"
 
@@ -60,6 +61,8 @@ public:
     [[nodiscard]] SoundEngine* GetSoundEngine() const { return soundEngine.get(); }
     [[nodiscard]] ZanNet* GetNetworkEngine() const { return networkEngine.get(); }
     [[nodiscard]] HudStandIn* GetHud() const { return hud.get(); }
+    // The bridge's pool of physics contacts, emptied with every level.
+    [[nodiscard]] ContactBridge& GetContactBridge() { return contactBridge; }
     [[nodiscard]] Engine::SceneGraph* GetSceneGraph() const { return sceneGraph.Get(); }
     [[nodiscard]] LevelFactory* GetLevelFactory() const { return levelFactory.Get(); }
     // Null until the first frame creates the level.
@@ -151,6 +154,7 @@ private:
     Core::Ptr<Engine::SceneGraph> sceneGraph;
     std::unique_ptr<Collision2D::CollisionEngine> collisionEngine;
     Core::Ptr<Physics2D::PhysicsEngine> physicsEngine;
+    ContactBridge contactBridge;
     std::unique_ptr<SoundEngine> soundEngine;
     std::unique_ptr<ZanNet> networkEngine;
     Core::Ptr<Level> currentLevel;

@@ -307,17 +307,19 @@ void Layer::SetCollisionDataColor(const Math::Color& color)
 
 void Layer::Update(float dt)
 {
-    // OnStart and OnEnd may add or remove objects: those wait for the next update.
-    ObjectList additions;
-    additions.swap(pendingAdditions);
-    for (const Core::Ptr<GameObject>& object : additions) {
+    // OnStart and OnEnd may add or remove objects: those wait for the next update. Each pending list trades
+    // places with an empty member list, so no list gives up its capacity and a frame allocates nothing.
+    starting.swap(pendingAdditions);
+    for (std::size_t i = 0; i < starting.size(); ++i) {
+        const Core::Ptr<GameObject>& object = starting[i];
         group->AddChild(Core::Ptr<Engine::Node>(object->GetNode()));
         objects[object->GetID()] = object;
         object->OnStart();
     }
-    ObjectList removals;
-    removals.swap(pendingRemovals);
-    for (const Core::Ptr<GameObject>& object : removals) {
+    starting.clear();
+    ending.swap(pendingRemovals);
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        const Core::Ptr<GameObject>& object = ending[i];
         group->RemoveChild(object->GetNode());
         auto entry = objects.find(object->GetID());
         if (entry != objects.end() && entry->second.Get() == object.Get())
@@ -325,13 +327,13 @@ void Layer::Update(float dt)
         object->OnEnd();
         object->ReleaseObject();
     }
+    ending.clear();
     // An object may destroy others during its update: walk a copy of the map.
-    std::vector<Core::Ptr<GameObject>> current;
-    current.reserve(objects.size());
     for (const auto& entry : objects)
-        current.push_back(entry.second);
-    for (const Core::Ptr<GameObject>& object : current)
-        object->PreUpdate(dt);
+        updating.push_back(entry.second);
+    for (std::size_t i = 0; i < updating.size(); ++i)
+        updating[i]->PreUpdate(dt);
+    updating.clear();
 }
 
 void Layer::Unload()

@@ -129,6 +129,10 @@ private:
     Core::Ptr<Engine::TransformationGroup> group;
     ObjectList pendingAdditions;
     ObjectList pendingRemovals;
+    // Update's working lists, empty between updates and kept for their capacity.
+    ObjectList starting;
+    ObjectList ending;
+    ObjectList updating;
     std::map<std::uint32_t, Core::Ptr<GameObject>> objects;
     std::map<Core::String, ObjectList> nameIndex;
     Core::String name;

@@ -134,30 +134,30 @@ void Level::UpdateLayers(float dt)
 
 void Level::PostUpdateObjects(float dt)
 {
-    std::vector<GameObject*> objects;
-    GetGameObjects(objects);
-    for (GameObject* object : objects) {
-        if (!object->IsRemoteControlled())
-            object->PostUpdate(dt);
+    GetGameObjects(passObjects);
+    for (std::size_t i = 0; i < passObjects.size(); ++i) {
+        if (!passObjects[i]->IsRemoteControlled())
+            passObjects[i]->PostUpdate(dt);
     }
+    passObjects.clear();
 }
 
 void Level::PrePhysicsUpdateObjects(float dt)
 {
-    std::vector<GameObject*> objects;
-    GetGameObjects(objects);
-    for (GameObject* object : objects) {
-        if (!object->IsRemoteControlled())
-            object->PrePhysicsUpdate(dt);
+    GetGameObjects(passObjects);
+    for (std::size_t i = 0; i < passObjects.size(); ++i) {
+        if (!passObjects[i]->IsRemoteControlled())
+            passObjects[i]->PrePhysicsUpdate(dt);
     }
+    passObjects.clear();
 }
 
 void Level::UpdateTransforms()
 {
-    std::vector<GameObject*> objects;
-    GetGameObjects(objects);
-    for (GameObject* object : objects)
-        object->UpdateTransform();
+    GetGameObjects(passObjects);
+    for (std::size_t i = 0; i < passObjects.size(); ++i)
+        passObjects[i]->UpdateTransform();
+    passObjects.clear();
 }
 
 void Level::RenderViewports(float)

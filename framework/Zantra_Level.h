@@ -112,6 +112,8 @@ private:
 
     std::vector<Core::Ptr<Layer>> layers;
     std::vector<Core::Ptr<Viewport>> viewports;
+    // The objects a per-frame pass walks: empty between passes and kept for its capacity.
+    std::vector<GameObject*> passObjects;
     Core::String scriptFile;
     Math::Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     Core::String name;
