@@ -42,7 +42,8 @@ GameObject* OwnerOf(std::int32_t partnerId, std::int32_t kind)
         return nullptr;
     const Collision2D::MainCollisionObject* object =
         engine->GetObject(static_cast<Collision2D::CollisionObjectId>(partnerId));
-    return object != nullptr && object->GetKind() == kind ? object->GetOwner() : nullptr;
+    return object != nullptr && object->GetKind() == kind ? GameObject::FromCollisionOwner(object->GetOwner())
+                                                          : nullptr;
 }
 
 bool OwnerNamed(std::int32_t partnerId, std::int32_t kind, const Core::String& name)

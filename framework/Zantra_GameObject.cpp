@@ -61,12 +61,13 @@ GameObject::GameObject() : node(new Engine::TransformationGroup()), uniqueId(Nex
 {}
 
 GameObject::GameObject(const GameObject& source)
-    : Core::Object(source), scriptFile(source.scriptFile), node(new Engine::TransformationGroup()),
-      position(source.position), center(source.center), angle(source.angle), name(source.name), scaleX(source.scaleX),
-      scaleY(source.scaleY), opacity(source.opacity), modulationColor(source.modulationColor),
-      lifeTime(source.lifeTime), age(source.age), zOrder(source.zOrder), uniqueId(NextUniqueId++),
-      destroyed(source.destroyed), destroyRequested(source.destroyRequested), transformEnabled(source.transformEnabled),
-      released(source.released), scriptEnabled(source.scriptEnabled), scriptLoaded(source.scriptLoaded)
+    : Core::Object(source), Collision2D::CollisionOwner(source), scriptFile(source.scriptFile),
+      node(new Engine::TransformationGroup()), position(source.position), center(source.center), angle(source.angle),
+      name(source.name), scaleX(source.scaleX), scaleY(source.scaleY), opacity(source.opacity),
+      modulationColor(source.modulationColor), lifeTime(source.lifeTime), age(source.age), zOrder(source.zOrder),
+      uniqueId(NextUniqueId++), destroyed(source.destroyed), destroyRequested(source.destroyRequested),
+      transformEnabled(source.transformEnabled), released(source.released), scriptEnabled(source.scriptEnabled),
+      scriptLoaded(source.scriptLoaded)
 {
     node->SetVisible(source.GetVisible(), false);
     if (Collision2D::CollisionEngine* collision = Collision())

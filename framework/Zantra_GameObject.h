@@ -2,7 +2,7 @@
 // The base of everything a layer holds. It carries the object's pose (position, centre, rotation in degrees,
 // scale, z-order), its look (opacity, modulation colour), an optional lifetime, a name, a unique number, the
 // scene node under which a derived class hangs its drawable, the ids of its collision object and rigid body,
-// and the mount relation through which objects move together.
+// and the mount relation through which objects move together. It is the owner of its collision object.
 //
 // Pose setters pass the change on to the collision object and rigid body (id 0 reaches nothing) and to the
 // mounted objects, which move by the support's displacement and turn about the support's position by its
@@ -16,6 +16,7 @@
 //   support and the layer; name; scaleX, scaleY, opacity; colour r, g, b, a; uint8 visible; lifeTime, age,
 //   zOrder; uniqueId, collisionId, physicsId (int32 each); uint8 destroyed, destroyRequested,
 //   transformEnabled, released; uint8 scriptEnabled; scriptFile; uint8 scriptIsClone; uint8 scriptLoaded.
+#include "collision/Collision_Owner.h"
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
@@ -56,7 +57,7 @@ class ZanPlayer;
 class CollisionData;
 class Level;
 
-class GameObject : public Core::Object {
+class GameObject : public Core::Object, public Collision2D::CollisionOwner {
 public:
     // Degrees to radians and back, as every angle interface converts them.
     static constexpr float DegreesToRadians = 0.017453292f;
@@ -152,6 +153,12 @@ public:
 
     // Set by the layer that takes the object.
     void SetLayer(Layer* owner) { layer = owner; }
+
+    // The game object a collision owner is: the framework gives collision objects no other owners.
+    [[nodiscard]] static GameObject* FromCollisionOwner(Collision2D::CollisionOwner* owner)
+    {
+        return static_cast<GameObject*>(owner);
+    }
 
     // The process-wide id counter: each construction takes the next value.
     static std::uint32_t NextUniqueId;
