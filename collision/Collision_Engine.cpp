@@ -81,7 +81,7 @@ CollisionEngine::Named CollisionEngine::Resolve(CollisionObjectId id) const
 }
 
 CollisionObjectId CollisionEngine::CloneObject(CollisionObjectId id, const Math::Vector2D& position,
-                                               Zantra::GameObject* owner)
+                                               CollisionOwner* owner)
 {
     const Named named = Resolve(id);
     return named.layer == nullptr ? 0 : named.layer->CloneObject(UnpackObjectId(id).slotValue, position, owner);
@@ -138,7 +138,7 @@ MainCollisionObject* CollisionEngine::GetObject(CollisionObjectId id) const
     }
 }
 
-bool CollisionEngine::NamesObjectOf(CollisionObjectId id, const Zantra::GameObject* owner) const
+bool CollisionEngine::NamesObjectOf(CollisionObjectId id, const CollisionOwner* owner) const
 {
     const MainCollisionObject* object = GetObject(id);
     return object != nullptr && object->GetOwner() == owner;

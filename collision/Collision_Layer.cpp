@@ -185,7 +185,7 @@ CollisionObjectId CollisionLayer::AddTileMap(std::unique_ptr<TileMap> map, const
 }
 
 CollisionObjectId CollisionLayer::CloneObject(std::uint32_t slotValue, const Math::Vector2D& position,
-                                              Zantra::GameObject* owner)
+                                              CollisionOwner* owner)
 {
     std::int32_t kind = KindNone;
     std::int32_t entry = 0;

@@ -15,12 +15,9 @@ namespace Core {
 class File;
 }
 
-namespace Zantra {
-class GameObject;
-}
-
 namespace Collision2D {
 
+class CollisionOwner;
 class DynamicObject;
 class MainCollisionObject;
 class StaticCollisionCircle;
@@ -68,7 +65,7 @@ public:
     CollisionObjectId AddObject(MainCollisionObject* object, const Math::Vector2D& position);
     // Adds a copy of the object at that slot value (dynamic objects and tile maps placed at position and
     // given the owner). 0 when the slot names no object.
-    CollisionObjectId CloneObject(std::uint32_t slotValue, const Math::Vector2D& position, Zantra::GameObject* owner);
+    CollisionObjectId CloneObject(std::uint32_t slotValue, const Math::Vector2D& position, CollisionOwner* owner);
 
     void RemoveDynamicObject(std::int32_t entry);
     void RemoveStaticCircle(std::int32_t entry);

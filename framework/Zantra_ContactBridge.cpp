@@ -66,7 +66,7 @@ private:
 
     void AddSpriteContact(Sprite& a, const Collision2D::DGEO_C& entry)
     {
-        Sprite* b = AsSprite(entry.owner);
+        Sprite* b = AsSprite(GameObject::FromCollisionOwner(entry.owner));
         const Math::Vector2D referenceA = entry.contactPosition;
         const Math::Vector2D referenceB = b != nullptr ? ReferenceOf(*b, a) : Math::Vector2D();
         for (std::int32_t s = 0; s < entry.currentLineSegmentsNumber; ++s)

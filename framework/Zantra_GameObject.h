@@ -2,7 +2,8 @@
 // The base of everything a layer holds. It carries the object's pose (position, centre, rotation in degrees,
 // scale, z-order), its look (opacity, modulation colour), an optional lifetime, a name, a unique number, the
 // scene node under which a derived class hangs its drawable, the ids of its collision object and rigid body,
-// and the mount relation through which objects move together.
+// and the mount relation through which objects move together. It reaches the engines through the record it
+// holds (Zantra_Engines.h), and is the owner of its collision object.
 //
 // Pose setters pass the change on to the collision object and rigid body (id 0 reaches nothing) and to the
 // mounted objects, which move by the support's displacement and turn about the support's position by its
@@ -16,9 +17,11 @@
 //   support and the layer; name; scaleX, scaleY, opacity; colour r, g, b, a; uint8 visible; lifeTime, age,
 //   zOrder; uniqueId, collisionId, physicsId (int32 each); uint8 destroyed, destroyRequested,
 //   transformEnabled, released; uint8 scriptEnabled; scriptFile; uint8 scriptIsClone; uint8 scriptLoaded.
+#include "collision/Collision_Owner.h"
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "framework/Zantra_Engines.h"
 #include "framework/Zantra_ManagedObjects.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
@@ -56,7 +59,7 @@ class ZanPlayer;
 class CollisionData;
 class Level;
 
-class GameObject : public Core::Object {
+class GameObject : public Core::Object, public Collision2D::CollisionOwner {
 public:
     // Degrees to radians and back, as every angle interface converts them.
     static constexpr float DegreesToRadians = 0.017453292f;
@@ -152,6 +155,17 @@ public:
 
     // Set by the layer that takes the object.
     void SetLayer(Layer* owner) { layer = owner; }
+
+    // The engines the object works with: the running game's when it was made, its source's for a copy, its
+    // layer's once a layer takes it.
+    [[nodiscard]] const Engines& GetEngines() const { return *engines; }
+    // Handed down by the layer that takes the object; null changes nothing.
+    void SetEngines(Engines* record);
+    // The game object a collision owner is: the framework gives collision objects no other owners.
+    [[nodiscard]] static GameObject* FromCollisionOwner(Collision2D::CollisionOwner* owner)
+    {
+        return static_cast<GameObject*>(owner);
+    }
 
     // The process-wide id counter: each construction takes the next value.
     static std::uint32_t NextUniqueId;
@@ -254,6 +268,7 @@ private:
     void MovePose(const Math::Vector2D& newPosition, bool oldPosition);
     void TurnPose(float degrees, bool oldOrientation);
 
+    Core::Ptr<Engines> engines;  // never null
     Core::String scriptFile;
     Core::Ptr<Engine::TransformationGroup> node;
     Math::Vector2D position;

@@ -11,7 +11,6 @@
 #include "core/Core_File.h"
 #include "core/Core_ScriptUserdata.h"
 #include "framework/Zantra_CollisionData.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetworkStandIn.h"
 #include "framework/Zantra_ScriptRows.h"
@@ -34,12 +33,6 @@ namespace Rows = Zantra::ScriptRows;
 
 template <int (*Function)(lua_State*, GameObject&)>
 constexpr Core::ScriptOperation Row = Rows::Row<GameObject, Function>;
-
-Physics2D::PhysicsEngine* Physics()
-{
-    Zantra::Game* game = Zantra::Game::GetGame();
-    return game != nullptr ? game->GetPhysicsEngine() : nullptr;
-}
 
 int PushFlag(lua_State* state, bool value)
 {
@@ -294,7 +287,7 @@ int GetMassProperties(lua_State* state, GameObject& object)
 
 int GetCenterOfMass(lua_State* state, GameObject& object)
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = object.GetEngines().physics;
     Math::Vector2D center;
     if (physics == nullptr || !physics->GetRigidBodyCenterOfMass(object.GetPhysicsId(), center))
         return 0;
@@ -356,7 +349,7 @@ int RemoveForce(lua_State* state, GameObject& object)
     std::int32_t index = 0;
     if (const int read = ReadIntegers(state, &index, 1); read != 1)
         return read;
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = object.GetEngines().physics;
     return PushFlag(state, physics != nullptr && physics->RemoveRigidBodyForce(object.GetPhysicsId(), index));
 }
 

@@ -10,7 +10,6 @@
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Circle.h"
 #include "framework/Zantra_CollisionLayerFile.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Line.h"
 #include "framework/Zantra_NetworkStandIn.h"
@@ -26,12 +25,6 @@ namespace Zantra {
 CORE_REGISTER_CLASS(Layer, "Zantra::Layer");
 
 namespace {
-
-Collision2D::CollisionEngine* Collision()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetCollisionEngine() : nullptr;
-}
 
 void WriteColor(Core::File& file, const Math::Color& color)
 {
@@ -73,14 +66,14 @@ bool ReadList(Core::File& file, std::vector<Core::Ptr<GameObject>>& list)
 
 }  // namespace
 
-Layer::Layer() : group(new Engine::TransformationGroup())
+Layer::Layer() : engines(Engines::OfRunningGame()), group(new Engine::TransformationGroup())
 {
     RebuildTransformation();
 }
 
-Layer::Layer(float z) : group(new Engine::TransformationGroup()), zOrder(z)
+Layer::Layer(float z) : engines(Engines::OfRunningGame()), group(new Engine::TransformationGroup()), zOrder(z)
 {
-    if (Collision2D::CollisionEngine* collision = Collision()) {
+    if (Collision2D::CollisionEngine* collision = engines->collision) {
         const std::int32_t id = collision->AddLayer();
         if (id >= 0) {
             collisionLayerId = static_cast<std::uint8_t>(id);
@@ -116,6 +109,12 @@ std::size_t Layer::GetSize() const
     return sizeof(Layer);
 }
 
+void Layer::SetEngines(Engines* record)
+{
+    if (record != nullptr)
+        engines = record;
+}
+
 void Layer::RebuildTransformation()
 {
     group->SetTransformation(Math::TranslationMatrix(0.0f, 0.0f, zOrder) * Math::RotationMatrixZ(rotation) *
@@ -144,7 +143,7 @@ void Layer::SetRotation(float degrees)
 void Layer::SetCollisionProperties(const Math::Vector2D& origin, std::int32_t width, std::int32_t height,
                                    std::int32_t cell)
 {
-    if (Collision2D::CollisionEngine* collision = Collision())
+    if (Collision2D::CollisionEngine* collision = engines->collision)
         collision->SetLayerGrid(collisionLayerId, origin, width, height, cell);
     gridOrigin = origin;
     gridWidth = width;
@@ -156,7 +155,8 @@ void Layer::AddGameObject(GameObject* object)
 {
     if (object == nullptr || object->GetLayer() != nullptr || object->IsDestroyed())
         return;
-    if (Collision2D::CollisionEngine* collision = Collision(); collision != nullptr && object->GetCollisionId() != 0) {
+    if (Collision2D::CollisionEngine* collision = engines->collision;
+        collision != nullptr && object->GetCollisionId() != 0) {
         const std::uint32_t id = object->GetCollisionId();
         collision->SetObjectPosition(id, object->GetPosition());
         collision->SetObjectOrientation(id, object->GetRotationAngle());
@@ -173,6 +173,7 @@ void Layer::AddGameObject(GameObject* object)
 void Layer::InsertGameObject(GameObject* object)
 {
     object->SetLayer(this);
+    object->SetEngines(engines.Get());
     pendingAdditions.emplace_back(object);
     nameIndex[object->GetName()].emplace_back(object);
 }
@@ -183,9 +184,7 @@ void Layer::RemoveGameObject(GameObject* object)
         return;
     // A synchronised object leaves only on the server, once the network object has announced it.
     if (object->HasNetworkID()) {
-        Game* game = Game::GetGame();
-        if (game == nullptr || game->GetNetworkEngine() == nullptr || !game->IsServer() ||
-            !game->GetNetworkEngine()->RemoveNetworkObject(object))
+        if (!engines->IsServer() || !engines->network->RemoveNetworkObject(object))
             return;
     }
     DetachGameObject(object);
@@ -266,7 +265,7 @@ void Layer::SetVisibleCollisionData(bool visible)
         circleDisplays.clear();
         return;
     }
-    Collision2D::CollisionEngine* collision = Collision();
+    Collision2D::CollisionEngine* collision = engines->collision;
     Collision2D::CollisionLayer* shapes =
         collision != nullptr && hasCollisionLayer ? collision->GetLayer(collisionLayerId) : nullptr;
     if (shapes == nullptr)
@@ -354,7 +353,7 @@ void Layer::Unload()
         object->SetLayer(nullptr);
     for (const Core::Ptr<GameObject>& object : pendingRemovals)
         object->SetLayer(nullptr);
-    if (Collision2D::CollisionEngine* collision = Collision(); collision != nullptr && hasCollisionLayer)
+    if (Collision2D::CollisionEngine* collision = engines->collision; collision != nullptr && hasCollisionLayer)
         collision->ClearStaticGeometry(collisionLayerId);
     unloaded = true;
 }
@@ -362,7 +361,7 @@ void Layer::Unload()
 std::uint32_t Layer::AddStaticLineSegment(const Math::Vector2D& a, const Math::Vector2D& b, std::uint8_t z,
                                           std::uint32_t userId)
 {
-    Collision2D::CollisionEngine* collision = Collision();
+    Collision2D::CollisionEngine* collision = engines->collision;
     if (collision == nullptr)
         return 0;
     auto segment = std::make_unique<Collision2D::StaticCollisionLineSegment>();
@@ -374,7 +373,7 @@ std::uint32_t Layer::AddStaticLineSegment(const Math::Vector2D& a, const Math::V
 
 std::uint32_t Layer::AddStaticCircle(const Math::Vector2D& centre, float radius, std::uint8_t z, std::uint32_t userId)
 {
-    Collision2D::CollisionEngine* collision = Collision();
+    Collision2D::CollisionEngine* collision = engines->collision;
     if (collision == nullptr)
         return 0;
     auto circle = std::make_unique<Collision2D::StaticCollisionCircle>();

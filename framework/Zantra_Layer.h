@@ -1,8 +1,9 @@
 #pragma once
 // One depth layer of a level. It owns the game objects placed on it, hangs their scene nodes under its own
 // group (whose local matrix is T(0, 0, z-order) * Rz(rotation) * S(scale x, scale y, 1)), gives them their
-// per-frame update, and owns one collision layer of the game's collision engine with the level's static
-// geometry.
+// per-frame update, and owns one collision layer of its collision engine with the level's static geometry. It
+// reaches the engines through the record it holds (Zantra_Engines.h) and hands that record to the objects it
+// takes.
 //
 // Objects join and leave at the next Update, never in the middle of one: AddGameObject puts an object in the
 // name index at once and in the id map (GetGameObjects) at the next Update, which calls its OnStart;
@@ -19,6 +20,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "framework/Zantra_Engines.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
 
@@ -40,7 +42,7 @@ class Layer : public Core::Object {
 public:
     // A layer of the registry's making: no collision layer until Load restores its id.
     Layer();
-    // A layer with a new collision layer in the game's collision engine.
+    // A layer with a new collision layer in the collision engine of the running game's record.
     explicit Layer(float zOrder);
     ~Layer() override;
     Layer(const Layer&) = delete;
@@ -65,12 +67,17 @@ public:
     [[nodiscard]] std::uint8_t GetCollisionId() const { return collisionLayerId; }
     [[nodiscard]] Engine::TransformationGroup* GetGroup() const { return group.Get(); }
     [[nodiscard]] bool IsUnloaded() const { return unloaded; }
+    // The engines the layer works with: the running game's when it was made, its level's once a level takes it.
+    [[nodiscard]] const Engines& GetEngines() const { return *engines; }
+    // Handed down by the level that takes the layer; null changes nothing. Objects taken later get the record.
+    void SetEngines(Engines* record);
 
     // Re-initialises the collision layer's grid and keeps the four values.
     void SetCollisionProperties(const Math::Vector2D& origin, std::int32_t width, std::int32_t height,
                                 std::int32_t cellSize);
 
-    // Refused (nothing happens) for null, an object already in a layer or a destroyed one.
+    // Refused (nothing happens) for null, an object already in a layer or a destroyed one. The object takes the
+    // layer's engines.
     void AddGameObject(GameObject* object);
     // Refused for null, an object of another layer or a destroyed one.
     void RemoveGameObject(GameObject* object);
@@ -126,6 +133,7 @@ private:
     void AddStaticGeometry(const CollisionLayerFile& file);
     void RemoveFromNameIndex(GameObject* object, const Core::String& objectName);
 
+    Core::Ptr<Engines> engines;  // never null
     Core::Ptr<Engine::TransformationGroup> group;
     ObjectList pendingAdditions;
     ObjectList pendingRemovals;

@@ -6,7 +6,6 @@
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Camera.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_JukeBox.h"
 #include "framework/Zantra_Layer.h"
@@ -22,12 +21,6 @@ namespace Zantra {
 CORE_REGISTER_CLASS(Level, "Zantra::Level");
 
 namespace {
-
-Engine::SceneGraph* Scene()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetSceneGraph() : nullptr;
-}
 
 // A count followed by that many references of type T; each reference takes at least one byte.
 template <typename T>
@@ -47,7 +40,8 @@ bool ReadReferences(Core::File& file, std::vector<Core::Ptr<T>>& out)
 
 }  // namespace
 
-Level::Level() = default;
+Level::Level() : engines(Engines::OfRunningGame())
+{}
 
 Level::~Level()
 {
@@ -70,8 +64,9 @@ void Level::AddLayer(Layer* layer)
     if (layer == nullptr)
         return;
     layer->SetIndex(static_cast<std::uint32_t>(layers.size()));
+    layer->SetEngines(engines.Get());
     layers.emplace_back(layer);
-    if (Engine::SceneGraph* scene = Scene())
+    if (Engine::SceneGraph* scene = engines->sceneGraph)
         scene->AddChild(Core::Ptr<Engine::Node>(layer->GetGroup()));
 }
 
@@ -120,13 +115,11 @@ void Level::UpdateLayers(float dt)
     Update(dt);
     for (const Core::Ptr<Layer>& layer : layers)
         layer->Update(dt);
-    Game* game = Game::GetGame();
     Camera* listener = Camera::GetActiveListener();
-    if (listener != nullptr && game != nullptr && game->GetSoundEngine() != nullptr) {
+    if (listener != nullptr && engines->sound != nullptr) {
         const Layer* layer = listener->GetLayer();
         const float z = layer != nullptr ? layer->GetZOrder() : 0.0f;
-        game->GetSoundEngine()->SetListenerPosition(
-            Math::Vector3D(listener->GetPositionX(), listener->GetPositionY(), z));
+        engines->sound->SetListenerPosition(Math::Vector3D(listener->GetPositionX(), listener->GetPositionY(), z));
     }
     if (jukeBox != nullptr)
         jukeBox->Update(dt);
@@ -162,13 +155,13 @@ void Level::UpdateTransforms()
 
 void Level::RenderViewports(float)
 {
-    Engine::SceneGraph* scene = Scene();
+    Engine::SceneGraph* scene = engines->sceneGraph;
     if (scene == nullptr)
         return;
     scene->SetViewportCount(static_cast<std::int32_t>(viewports.size()));
     for (std::size_t i = 0; i < viewports.size(); ++i) {
         scene->SetViewportIndex(static_cast<std::int32_t>(i));
-        viewports[i]->Render();
+        viewports[i]->Render(*scene);
     }
 }
 
@@ -190,7 +183,7 @@ void Level::Unload()
         layer->Unload();
     layers.clear();
     viewports.clear();
-    if (Engine::SceneGraph* scene = Scene())
+    if (Engine::SceneGraph* scene = engines->sceneGraph)
         scene->RemoveAllChildren();
     ReleaseScript();
     unloaded = true;
@@ -198,6 +191,8 @@ void Level::Unload()
 
 void Level::SetJukeBox(JukeBox* player)
 {
+    if (player != nullptr)
+        player->SetEngines(engines.Get());
     jukeBox = player;
 }
 

@@ -10,7 +10,6 @@
 #include "engine/Engine_SpriteAnimation.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Camera.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_SpriteAnimation.h"
 #include "framework/Zantra_Viewport.h"
 #include "math/Math_BoundingBox.h"
@@ -107,10 +106,9 @@ std::size_t Sprite::GetSize() const
 
 void Sprite::PreUpdate(float dt)
 {
-    Game* game = Game::GetGame();
-    if (GetCollisionId() != 0 && sprite != nullptr && game != nullptr && game->GetCollisionEngine() != nullptr) {
-        if (auto* object =
-                dynamic_cast<Collision2D::DynamicObject*>(game->GetCollisionEngine()->GetObject(GetCollisionId()))) {
+    Collision2D::CollisionEngine* collision = GetEngines().collision;
+    if (GetCollisionId() != 0 && sprite != nullptr && collision != nullptr) {
+        if (auto* object = dynamic_cast<Collision2D::DynamicObject*>(collision->GetObject(GetCollisionId()))) {
             object->SetCurrentCollisionFrame(sprite->GetCurrentAnimationIndex(), sprite->GetCurrentFrameIndex(),
                                              sprite->GetFlipHorizontal(), sprite->GetFlipVertical());
             UpdateCollisionDisplay();

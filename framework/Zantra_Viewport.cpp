@@ -112,12 +112,11 @@ void Viewport::SetBackground(const Core::String& path)
     viewport->SetBackground(path.c_str());
 }
 
-void Viewport::Render()
+void Viewport::Render(Engine::SceneGraph& scene)
 {
-    Game* game = Game::GetGame();
-    if (camera == nullptr || game == nullptr || game->GetSceneGraph() == nullptr)
+    if (camera == nullptr)
         return;
-    game->GetSceneGraph()->Render(Core::Ptr<Engine::Camera>(camera->GetCameraNode()), viewport);
+    scene.Render(Core::Ptr<Engine::Camera>(camera->GetCameraNode()), viewport);
 }
 
 void Viewport::Save(Core::File& file)
@@ -133,6 +132,8 @@ void Viewport::Save(Core::File& file)
     file.WriteFloat(color.g);
     file.WriteFloat(color.b);
     file.WriteFloat(color.a);
+    // The stored form names the level the game runs, not an engine: the global game is the one path to it, since
+    // a viewport may be stored on its own and may be listed by several levels.
     Game* game = Game::GetGame();
     Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     file << (level != nullptr ? level->GetName() : Core::String());

@@ -22,10 +22,10 @@ using Collision2D::CollisionObjectId;
 using Collision2D::DynamicObject;
 using Math::Vector2D;
 
-Zantra::GameObject* FakeOwner(int n)
+Collision2D::CollisionOwner* FakeOwner(int n)
 {
     // Owners are only compared, never followed.
-    return reinterpret_cast<Zantra::GameObject*>(static_cast<std::uintptr_t>(0x1000 * n));
+    return reinterpret_cast<Collision2D::CollisionOwner*>(static_cast<std::uintptr_t>(0x1000 * n));
 }
 
 // Counts its deletions: whatever an add refuses, the add deletes.
