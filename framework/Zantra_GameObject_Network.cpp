@@ -9,7 +9,6 @@
 #include "framework/Zantra_NetworkStandIn.h"
 #include "physics/Physics_Engine.h"
 #include "platform/PAL_Paths.h"
-#include "script/Lua_LuaScript.h"
 
 #include <cmath>
 #include <string_view>
@@ -289,7 +288,7 @@ void GameObject::SendNetworkScriptData(Core::File& file, const char* hook)
         return;
     Core::File* previous = networkFile;
     networkFile = &file;
-    script->Call(hook, 0, 0);
+    script.Call(hook);
     networkFile = previous;
 }
 
@@ -305,7 +304,7 @@ void GameObject::ReceiveNetworkScriptData(Core::File& file, const char* hook, bo
         return;
     Core::File* previous = networkFile;
     networkFile = &file;
-    script->Call(hook, 0, 0);
+    script.Call(hook);
     networkFile = previous;
 }
 
