@@ -465,6 +465,49 @@ end
     EXPECT_EQ(LuaScript::GetCount(), 0u);
 }
 
+// The target's script let go during an "ObjectFunction" call: the results still reach the caller, and the
+// script goes once the call is over.
+TEST_F(ObjectFunctionTest, ATargetScriptDroppedDuringTheCallStillHandsBackItsResults)
+{
+    EXPECT_EQ(Eval(target->script->GetThread(), R"(
+function DropAndAnswer()
+    self:DropScript()
+    collectgarbage()
+    local p = CreatePoint(); p.X = 1; p.Y = 2
+    return p, "kept"
+end)"),
+              "");
+    const std::size_t scripts = LuaScript::GetCount();
+    EXPECT_EQ(Eval(caller->GetThread(), "local p, s = other:ObjectFunction('DropAndAnswer', 2); collectgarbage(); "
+                                        "return p, s"),
+              "Point2D(1 2), 'kept'");
+    EXPECT_EQ(target->script, nullptr);
+    EXPECT_EQ(LuaScript::GetCount(), scripts - 1);
+}
+
+// Closing the shared state detaches the scripts still held: they run nothing, and their release later
+// leaves a new state's registry alone.
+TEST_F(LuaScriptTest, AScriptHeldPastTheStateRunsNothingAndLeavesTheNextStateAlone)
+{
+    const std::string path = WriteScript("held.lua", "function Early() return 5 end");
+    Core::Ptr<LuaScript> held = LuaScript::Create();
+    held->Run(path.c_str());
+    ASSERT_FALSE(held->IsNotRunning());
+    ScriptEngine::Close();
+    EXPECT_TRUE(held->IsNotRunning());
+    EXPECT_EQ(held->GetThread(), nullptr);
+    EXPECT_FALSE(held->Call("Early", 0, 1));
+    held->Run(path.c_str());
+    EXPECT_TRUE(held->IsNotRunning());
+    EXPECT_EQ(LuaScript::GetCount(), 0u);
+
+    ASSERT_TRUE(ScriptEngine::Open());
+    LuaScript* fresh = RunScript("fresh.lua", "function Early() return 6 end");
+    held = nullptr;  // its old anchor number may be the new script's
+    EXPECT_EQ(Eval(fresh->GetThread(), "collectgarbage(); collectgarbage(); return Early()"), "6");
+    EXPECT_EQ(LuaScript::GetCount(), 1u);
+}
+
 // A value made in an expression is held by the call's stack slot alone, which the method convention takes
 // away; collections while the method runs (here from a script's own point constructor) must not free it.
 TEST_F(LuaScriptTest, AValueObjectOutlivesCollectionsDuringItsOwnMethod)
