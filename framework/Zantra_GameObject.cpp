@@ -10,7 +10,6 @@
 #include "math/Math_Vector3D.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_MassProperties.h"
-#include "script/Lua_LuaScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +118,7 @@ void GameObject::Destroy()
     destroyRequested = true;
     // After the flag: a script whose "Destroy" destroys its object again ends there.
     if (ScriptRuns())
-        script->Call("Destroy", 0, 0);
+        script.Call("Destroy");
     if (layer != nullptr)
         layer->RemoveGameObject(this);
 }

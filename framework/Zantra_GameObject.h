@@ -22,7 +22,7 @@
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
 #include "framework/Zantra_Engines.h"
-#include "framework/Zantra_ManagedObjects.h"
+#include "framework/Zantra_ScriptHost.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
 
@@ -228,7 +228,7 @@ public:
     // form ends, while scripts are enabled and the script runs, with each managed object's data and then what
     // the script's "Save" writes; loading runs the script again (with "Constructor") before reading them.
     Core::Object* GetScript() override;
-    [[nodiscard]] LuaScript* GetLuaScript() const { return script; }
+    [[nodiscard]] LuaScript* GetLuaScript() const { return script.Get(); }
     void SetScriptFile(const Core::String& file) { scriptFile = file; }
     [[nodiscard]] const Core::String& GetScriptFile() const { return scriptFile; }
     void SetScriptEnabled(bool enabled) { scriptEnabled = enabled; }
@@ -240,7 +240,7 @@ public:
     void LoadScript(bool skipConstructor);
     // Refused for null, this object, a level or layer, and an object that manages this one at any depth.
     bool AddManagedObject(Core::Object* object, const Core::String& managedName);
-    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managed.GetCount(); }
+    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return script.GetManagedCount(); }
     [[nodiscard]] Core::Object* GetManagedObject(std::size_t index) const;
     // Starts the script a copy got from source (Clone): "self" is the copy, the chunk a copy of source's
     // script; "Constructor" is not called.
@@ -257,8 +257,7 @@ private:
     void SaveScriptData(Core::File& file);
     [[nodiscard]] bool LoadScriptData(Core::File& file);
 
-    LuaScript* script = nullptr;  // owned: ended with LuaScript::Remove
-    ManagedObjects managed;
+    ScriptHost script;
 
 private:
     void DetachMounts();

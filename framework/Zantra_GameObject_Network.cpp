@@ -8,7 +8,6 @@
 #include "framework/Zantra_NetworkStandIn.h"
 #include "physics/Physics_Engine.h"
 #include "platform/PAL_Paths.h"
-#include "script/Lua_LuaScript.h"
 
 #include <cmath>
 #include <string_view>
@@ -274,7 +273,7 @@ void GameObject::SendNetworkScriptData(Core::File& file, const char* hook)
         return;
     Core::File* previous = networkFile;
     networkFile = &file;
-    script->Call(hook, 0, 0);
+    script.Call(hook);
     networkFile = previous;
 }
 
@@ -290,7 +289,7 @@ void GameObject::ReceiveNetworkScriptData(Core::File& file, const char* hook, bo
         return;
     Core::File* previous = networkFile;
     networkFile = &file;
-    script->Call(hook, 0, 0);
+    script.Call(hook);
     networkFile = previous;
 }
 

@@ -212,7 +212,7 @@ void Level::Save(Core::File& file)
     file.WriteObject(jukeBox.Get());
     file.WriteBool(unloaded);
     file.WriteBool(clearBackBuffer);
-    file << (script != nullptr ? scriptFile : Core::String());
+    file << (script.Get() != nullptr ? scriptFile : Core::String());
     SaveCollisionPartners(file);
     SaveScriptData(file);
 }

@@ -14,7 +14,7 @@
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
 #include "framework/Zantra_Engines.h"
-#include "framework/Zantra_ManagedObjects.h"
+#include "framework/Zantra_ScriptHost.h"
 #include "math/Math_Color.h"
 
 #include <cstdint>
@@ -87,15 +87,15 @@ public:
     // writes; loading runs the script again before reading them.
     int PushToLua(lua_State* state) override;
     Core::Object* GetScript() override;
-    [[nodiscard]] LuaScript* GetLuaScript() const { return script; }
+    [[nodiscard]] LuaScript* GetLuaScript() const { return script.Get(); }
     void SetScriptFile(const Core::String& file) { scriptFile = file; }
     [[nodiscard]] const Core::String& GetScriptFile() const { return scriptFile; }
-    // Makes the script when there is none, sets "self", compiles and runs the file (a name that would leave
-    // the scripts folder runs nothing), then calls "Constructor".
+    // Attaches the script file (ScriptHost::Attach: a file another script already compiled runs from that
+    // script's bytecode; a name that would leave the scripts folder runs nothing), then calls "Constructor".
     void RunScript();
     // Refused for null, this level, a layer and the game.
     bool AddManagedObject(Core::Object* object, const Core::String& managedName);
-    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managed.GetCount(); }
+    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return script.GetManagedCount(); }
     // The level's music player (null: none), handed the level's engines; it is updated with the layers and its
     // music stops at Unload.
     void SetJukeBox(JukeBox* player);
@@ -107,8 +107,7 @@ private:
     void SaveScriptData(Core::File& file);
     [[nodiscard]] bool LoadScriptData(Core::File& file);
 
-    LuaScript* script = nullptr;  // owned: ended with LuaScript::Remove
-    ManagedObjects managed;
+    ScriptHost script;
 
 private:
     // Collision partners of the sprites (ids of the partners, no count: the restored collision results give it).

@@ -303,7 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {
             World world;
             Build(world);
-            LuaScript* driver = LuaScript::Create();
+            Core::Ptr<LuaScript> driver = LuaScript::Create();
             Check(driver != nullptr);
             lua_State* thread = driver->GetThread();
             static const char* const names[] = {"g0", "g1", "g2", "g3", "g4", "s0", "s1", "s2"};
@@ -335,7 +335,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         Call(thread, input, methodCache);
                 }
             }
-            LuaScript::Remove(driver);
+            driver = nullptr;
             world.level->Unload();
         }
         ScriptEngine::Close();
