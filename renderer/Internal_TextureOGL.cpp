@@ -1,16 +1,16 @@
 #include "renderer/Internal_TextureOGL.h"
 
+#include "core/Core_Ptr.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_ImageDecoder.h"
-#include "renderer/Renderer_PowerOfTwo.h"
+#include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_TextureCache.h"
+#include "renderer/Renderer_TextureSize.h"
 #include "window/PAL_ImageDecoder.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -82,10 +82,30 @@ void Renderer::TextureOGL::LoadFromFile(bool mipmaps)
     const bool nonPowerOfTwo = live && HasExtension(NonPowerOfTwoExtension);
     mipmapsRequested = mipmaps;
     mipmapped = mipmaps;
-    if (LoadImageFile(*this, fileName.c_str(), live && mipmaps, !live || nonPowerOfTwo, maxSize))
+    if (LoadImage(live && mipmaps, !live || nonPowerOfTwo, maxSize))
         return;
     const Core::Ptr<Surface> surface(new Surface(fileName.c_str()));
     Upload(*surface, mipmaps);
+}
+
+bool Renderer::TextureOGL::LoadImage(bool mipmaps, bool nonPowerOfTwo, int maxSize)
+{
+    format = TextureFormatRGBA8;
+    width = 0;
+    height = 0;
+    PAL::DecodedImage source;
+    if (!DecodeImageFile(fileName.c_str(), source))
+        return false;
+    width = source.width;
+    height = source.height;
+    std::vector<PixelRows> levels;
+    for (const TextureSize& size : ComputeLevelSizes(source.width, source.height, mipmaps, nonPowerOfTwo, maxSize)) {
+        PixelRows& level = levels.emplace_back();
+        if (!ConvertImage(ScaleImage(source, size.width, size.height), level))
+            break;
+    }
+    UploadLevels(levels);
+    return true;
 }
 
 bool Renderer::TextureOGL::OwnsLiveContext() const
@@ -140,37 +160,18 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
     }
 }
 
-void Renderer::TextureOGL::UploadLevels(std::vector<Core::Ptr<Surface>>& levels)
+void Renderer::TextureOGL::UploadLevels(const std::vector<PixelRows>& levels)
 {
     DeleteHandle();
-    if (OwnsLiveContext() && !levels.empty()) {
-        const UploadScope scope;
-        GenerateHandle();
-        for (size_t level = 0; level < levels.size(); ++level) {
-            const Surface& surface = *levels[level];
-            if (surface.GetPixels() == nullptr)
-                break;
-            glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA, surface.GetWidth(), surface.GetHeight(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, surface.GetPixels());
-        }
+    if (!OwnsLiveContext() || levels.empty())
+        return;
+    const UploadScope scope;
+    GenerateHandle();
+    for (size_t level = 0; level < levels.size(); ++level) {
+        const PixelRows& rows = levels[level];
+        if (rows.rgba.empty())
+            break;
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA, rows.width, rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rows.rgba.data());
     }
-    levels.clear();
-}
-
-void Renderer::TextureOGL::SetSourceSize(int32_t sourceWidth, int32_t sourceHeight)
-{
-    format = TextureFormatRGBA8;
-    width = sourceWidth;
-    height = sourceHeight;
-}
-
-Renderer::TextureSize Renderer::TextureOGL::ComputeUploadSize(int width, int height, int maxSize, bool nonPowerOfTwo)
-{
-    const bool tooLarge = width > maxSize || height > maxSize;
-    const bool needsPowerOfTwo = !nonPowerOfTwo && (!IsPowerOfTwo(uint32_t(width)) || !IsPowerOfTwo(uint32_t(height)));
-    if (!tooLarge && !needsPowerOfTwo)
-        return TextureSize{width, height};
-    maxSize = std::max(maxSize, 1);
-    return TextureSize{std::min(int(NearestPowerOfTwo(uint32_t(width))), maxSize),
-                       std::min(int(NearestPowerOfTwo(uint32_t(height))), maxSize)};
 }

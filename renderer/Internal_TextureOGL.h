@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Core_Ptr.h"
 #include "core/Core_String.h"
 #include "renderer/Renderer_ITexture.h"
 
@@ -10,12 +9,7 @@
 namespace Renderer {
 
 class Surface;
-
-// Width and height a texture is stored at.
-struct TextureSize {
-    int width = 0;
-    int height = 0;
-};
+struct PixelRows;
 
 // An OpenGL texture made from an image file: decoded into levels when the file is an image (PNG, BMP, JPEG),
 // otherwise uploaded from a surface (raw surface file or the fallback pattern), so loading never fails.
@@ -44,22 +38,18 @@ public:
     [[nodiscard]] bool IsMipmapped() const override { return mipmapped; }
     [[nodiscard]] const Core::String& GetFileName() const override { return fileName; }
 
+private:
+    void LoadFromFile(bool mipmaps);
+    // Decodes the file into the levels of ComputeLevelSizes, each drawn from the source image, and uploads
+    // them; the size becomes the image's. False (size 0 × 0, nothing uploaded) when the name is not an image
+    // name or the file does not decode.
+    bool LoadImage(bool mipmaps, bool nonPowerOfTwo, int maxSize);
     // Builds the texture from a surface: with mipmaps, every level by GLU; without, level 0 only, rescaled
     // to ComputeUploadSize when that differs from the surface's size. Both uploads leave the unpack alignment
     // and the active unit's 2D binding as they found them.
     void Upload(const Surface& surface, bool mipmaps);
-    // Builds the texture from ready-made levels (level i from levels[i]) and releases them.
-    void UploadLevels(std::vector<Core::Ptr<Surface>>& levels);
-    // The source image's size, set by the image loader.
-    void SetSourceSize(int32_t sourceWidth, int32_t sourceHeight);
-
-    // The size a width × height image is stored at without mipmaps: unchanged unless a side exceeds maxSize,
-    // or a side is not a power of two and such sizes are not allowed; then each side becomes its nearest
-    // power of two, limited to maxSize.
-    [[nodiscard]] static TextureSize ComputeUploadSize(int width, int height, int maxSize, bool nonPowerOfTwo);
-
-private:
-    void LoadFromFile(bool mipmaps);
+    // Builds the texture from ready-made levels (level i from levels[i]).
+    void UploadLevels(const std::vector<PixelRows>& levels);
     // True while the cache this texture's OpenGL name belongs to (or would belong to) exists.
     [[nodiscard]] bool OwnsLiveContext() const;
     // Generates a new name and binds it (inside an upload scope, which puts the old binding back).

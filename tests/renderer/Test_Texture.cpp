@@ -8,6 +8,7 @@
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 #include "renderer/Renderer_TextureCache.h"
+#include "renderer/Renderer_TextureSize.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -70,8 +71,7 @@ TEST(TextureUploadSize, RescalesOnlyWhenTooLargeOrNotAPowerOfTwoWithoutTheExtens
         {5000, 3000, 1024, false, 1024, 1024},
     };
     for (const Case& c : cases) {
-        const Renderer::TextureSize size =
-            Renderer::TextureOGL::ComputeUploadSize(c.width, c.height, c.maxSize, c.nonPowerOfTwo);
+        const Renderer::TextureSize size = Renderer::ComputeUploadSize(c.width, c.height, c.maxSize, c.nonPowerOfTwo);
         EXPECT_EQ(size.width, c.storedWidth) << c.width << " x " << c.height;
         EXPECT_EQ(size.height, c.storedHeight) << c.width << " x " << c.height;
     }
