@@ -5,7 +5,6 @@
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"
-#include "renderer/Renderer_TextureCache.h"
 #include "renderer/Renderer_TextureSize.h"
 #include "window/PAL_ImageDecoder.h"
 
@@ -15,6 +14,9 @@
 namespace {
 
 constexpr const char* NonPowerOfTwoExtension = "GL_ARB_texture_non_power_of_two";
+
+uint64_t lastGeneration = 0;
+uint64_t liveGeneration = 0;  // of the open context when it is live; 0 when none is open or it is not live
 
 int MaxTextureSize()
 {
@@ -55,8 +57,6 @@ Renderer::TextureOGL::TextureOGL(const char* fileName, bool mipmaps) : fileName(
 
 Renderer::TextureOGL::~TextureOGL()
 {
-    if (TextureCache* cache = TextureCache::GetInstance())
-        cache->Remove(fileName, this);
     DeleteHandle();
 }
 
@@ -71,13 +71,22 @@ void Renderer::TextureOGL::Unload()
     DeleteHandle();
 }
 
+void Renderer::TextureOGL::OpenContext(bool live)
+{
+    ++lastGeneration;
+    liveGeneration = live ? lastGeneration : 0;
+}
+
+void Renderer::TextureOGL::CloseContext()
+{
+    liveGeneration = 0;
+}
+
 void Renderer::TextureOGL::LoadFromFile(bool mipmaps)
 {
-    const TextureCache* cache = TextureCache::GetInstance();
-    cacheGeneration = cache != nullptr && cache->HasLiveContext() ? cache->GetGeneration() : 0;
-    // Without a renderer on a real context nothing is uploaded: only the source size is wanted, so one unscaled
-    // level is made.
-    const bool live = cacheGeneration != 0;
+    contextGeneration = liveGeneration;
+    // Without a live context nothing is uploaded: only the source size is wanted, so one unscaled level is made.
+    const bool live = contextGeneration != 0;
     const int maxSize = live ? MaxTextureSize() : PAL::MaxImageDimension;
     const bool nonPowerOfTwo = live && HasExtension(NonPowerOfTwoExtension);
     mipmapsRequested = mipmaps;
@@ -110,9 +119,7 @@ bool Renderer::TextureOGL::LoadImage(bool mipmaps, bool nonPowerOfTwo, int maxSi
 
 bool Renderer::TextureOGL::OwnsLiveContext() const
 {
-    const TextureCache* cache = TextureCache::GetInstance();
-    return cacheGeneration != 0 && cache != nullptr && cache->HasLiveContext() &&
-           cache->GetGeneration() == cacheGeneration;
+    return contextGeneration != 0 && contextGeneration == liveGeneration;
 }
 
 void Renderer::TextureOGL::GenerateHandle()

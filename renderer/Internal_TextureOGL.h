@@ -15,15 +15,15 @@ struct PixelRows;
 // otherwise uploaded from a surface (raw surface file or the fallback pattern), so loading never fails.
 // Width and height are those of the source image, whatever size it is stored at.
 //
-// OpenGL is called only while the texture cache that was current when the texture got its name still
-// exists and was made on a real context: the cache lives exactly as long as the renderer and its context, so a
-// texture that outlives the renderer, or is made without one or on a backend without a GL driver, never calls
-// OpenGL (its handle stays 0 or dies with the context).
+// OpenGL is called only while the context that was open when the texture got its name is still open and live.
+// The texture cache opens a context when the renderer has made its own current and closes it before the
+// renderer lets it go, so a texture that outlives the renderer, or is made without one or on a backend without
+// a GL driver, never calls OpenGL (its handle stays 0 or dies with the context).
 class TextureOGL : public ITexture {
 public:
     // Stores the name and loads the file. Only the texture cache constructs textures.
     TextureOGL(const char* fileName, bool mipmaps);
-    // Leaves the cache and deletes the OpenGL name.
+    // Deletes the OpenGL name.
     ~TextureOGL() override;
 
     [[nodiscard]] int32_t GetWidth() const override { return width; }
@@ -38,6 +38,12 @@ public:
     [[nodiscard]] bool IsMipmapped() const override { return mipmapped; }
     [[nodiscard]] const Core::String& GetFileName() const override { return fileName; }
 
+    // Opens the context textures load on from now on (live: a real OpenGL context is current), a generation
+    // apart from every earlier one. Closing it keeps every texture away from OpenGL until the next opening; a
+    // texture loaded in an earlier generation never calls OpenGL again.
+    static void OpenContext(bool live);
+    static void CloseContext();
+
 private:
     void LoadFromFile(bool mipmaps);
     // Decodes the file into the levels of ComputeLevelSizes, each drawn from the source image, and uploads
@@ -50,7 +56,7 @@ private:
     void Upload(const Surface& surface, bool mipmaps);
     // Builds the texture from ready-made levels (level i from levels[i]).
     void UploadLevels(const std::vector<PixelRows>& levels);
-    // True while the cache this texture's OpenGL name belongs to (or would belong to) exists.
+    // True while the context this texture's OpenGL name belongs to (or would belong to) is open and live.
     [[nodiscard]] bool OwnsLiveContext() const;
     // Generates a new name and binds it (inside an upload scope, which puts the old binding back).
     void GenerateHandle();
@@ -63,7 +69,7 @@ private:
     Core::String fileName;
     bool mipmapsRequested = false;
     bool mipmapped = false;
-    uint64_t cacheGeneration = 0;  // of the cache current at load; 0 when there was none
+    uint64_t contextGeneration = 0;  // of the live context open at load; 0 when there was none
 };
 
 }  // namespace Renderer
