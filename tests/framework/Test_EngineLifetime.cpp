@@ -11,7 +11,7 @@
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_RigidBody.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureCache.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TEST_F(GameFixture, TexturesOnTheTestBackendAreSizedButNeverReachOpenGL)
     // A missing file gives the 256 x 256 fallback pattern, which a mipmapped upload would hand to GLU.
     const std::string missing = testing::TempDir() + "no-such-texture.png";
     for (bool mipmaps : {true, false}) {
-        const Core::Ptr<Renderer::TextureOGL> texture = Renderer::TextureCache::GetTexture(missing.c_str(), mipmaps);
+        const Core::Ptr<Renderer::ITexture> texture = Renderer::TextureCache::GetTexture(missing.c_str(), mipmaps);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->GetWidth(), 256);
         EXPECT_EQ(texture->GetHeight(), 256);
