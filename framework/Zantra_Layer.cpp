@@ -253,6 +253,12 @@ void Layer::GetGameObjectsByName(const Core::String& searched, std::vector<GameO
         out.push_back(object.Get());
 }
 
+const std::vector<Core::Ptr<GameObject>>* Layer::FindInNameIndex(std::string_view searched) const
+{
+    auto entry = nameIndex.find(searched);
+    return entry != nameIndex.end() ? &entry->second : nullptr;
+}
+
 void Layer::SetVisibleCollisionData(bool visible)
 {
     collisionDataVisible = visible;
@@ -456,7 +462,7 @@ bool Layer::Load(Core::File& file)
     std::uint8_t readUnloaded = 0, readCollisionId = 0;
     file.ReadUInt8(readUnloaded);
     file.ReadUInt8(readCollisionId);
-    std::map<Core::String, ObjectList> readNames;
+    NameIndex readNames;
     std::int32_t nameCount = 0;
     if (!file.ReadInt32(nameCount) || nameCount < 0 || static_cast<std::uint64_t>(nameCount) > file.GetBytesRemaining())
         return false;

@@ -25,7 +25,9 @@
 #include "math/Math_Vector2D.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -88,6 +90,9 @@ public:
     void GetGameObjects(std::vector<GameObject*>& out) const;
     // Appends the objects of that name in order of addition.
     void GetGameObjectsByName(const Core::String& searched, std::vector<GameObject*>& out) const;
+    // The name index's list for that name (objects in order of addition, destroyed ones gone at once); null
+    // when no object of the layer bears it. Valid until the layer's objects or their names change.
+    [[nodiscard]] const std::vector<Core::Ptr<GameObject>>* FindInNameIndex(std::string_view searched) const;
     [[nodiscard]] std::size_t GetGameObjectsCount() const { return objects.size(); }
     // True when the object is in the id map or waits to be added.
     [[nodiscard]] bool Holds(const GameObject* object) const;
@@ -127,6 +132,8 @@ public:
 
 private:
     using ObjectList = std::vector<Core::Ptr<GameObject>>;
+    // Transparent, so a lookup by a string view builds no string.
+    using NameIndex = std::map<Core::String, ObjectList, std::less<>>;
 
     void RebuildTransformation();
     // Adds the file's segments, then its circles, in file order.
@@ -142,7 +149,7 @@ private:
     ObjectList ending;
     ObjectList updating;
     std::map<std::uint32_t, Core::Ptr<GameObject>> objects;
-    std::map<Core::String, ObjectList> nameIndex;
+    NameIndex nameIndex;
     Core::String name;
     float zOrder = 0.0f;
     float scaleX = 1.0f;
