@@ -450,7 +450,7 @@ bool JukeBox::Load(Core::File& file)
     readingPlaylists = true;
     for (std::int32_t i = 0; i < playlistCount; ++i) {
         Playlist* playlist = nullptr;
-        if (!Core::ReadObjectRef(file, playlist)) {
+        if (!Core::ReadOwnedRef(file, playlist)) {
             readingPlaylists = false;
             return false;
         }

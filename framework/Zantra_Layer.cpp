@@ -7,6 +7,7 @@
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ObjectRef.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Circle.h"
 #include "framework/Zantra_CollisionLayerFile.h"
@@ -56,8 +57,8 @@ bool ReadList(Core::File& file, std::vector<Core::Ptr<GameObject>>& list)
     if (!file.ReadInt32(count) || count < 0 || static_cast<std::uint64_t>(count) > file.GetBytesRemaining())
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* object = dynamic_cast<GameObject*>(file.ReadObject());
-        if (object == nullptr || file.HasFailed())
+        GameObject* object = nullptr;
+        if (!Core::ReadOwnedRef(file, object) || object == nullptr)
             return false;
         list.emplace_back(object);
     }
@@ -480,8 +481,8 @@ bool Layer::Load(Core::File& file)
     for (std::int32_t i = 0; i < objectCount; ++i) {
         std::uint32_t id = 0;
         file.ReadUInt32(id);
-        auto* object = dynamic_cast<GameObject*>(file.ReadObject());
-        if (object == nullptr || file.HasFailed())
+        GameObject* object = nullptr;
+        if (!Core::ReadOwnedRef(file, object) || object == nullptr)
             return false;
         readObjects[id] = object;
     }

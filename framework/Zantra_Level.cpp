@@ -30,8 +30,8 @@ bool ReadReferences(Core::File& file, std::vector<Core::Ptr<T>>& out)
     if (!file.ReadInt32(count) || count < 0 || static_cast<std::uint64_t>(count) > file.GetBytesRemaining())
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* object = dynamic_cast<T*>(file.ReadObject());
-        if (object == nullptr || file.HasFailed())
+        T* object = nullptr;
+        if (!Core::ReadOwnedRef(file, object) || object == nullptr)
             return false;
         out.emplace_back(object);
     }
@@ -231,7 +231,7 @@ bool Level::Load(Core::File& file)
     Core::String readName;
     file >> readName;
     Core::Ptr<JukeBox> readJukeBox;
-    if (!Core::ReadObjectRefPtr(file, readJukeBox))
+    if (!Core::ReadOwnedRefPtr(file, readJukeBox))
         return false;
     std::uint8_t readUnloaded = 0, readClear = 0;
     file.ReadUInt8(readUnloaded);

@@ -2,6 +2,7 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ObjectRef.h"
 #include "engine/Engine_Camera.h"
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_Viewport.h"
@@ -144,9 +145,8 @@ bool Viewport::Load(Core::File& file)
 {
     Core::String readName;
     file >> readName;
-    Core::Object* object = file.ReadObject();
-    auto* readCamera = dynamic_cast<Camera*>(object);
-    if (file.HasFailed() || (object != nullptr && readCamera == nullptr))
+    Camera* readCamera = nullptr;
+    if (!Core::ReadOwnedRef(file, readCamera))
         return false;
     std::int32_t x = 0, y = 0, width = 0, height = 0;
     file.ReadInt32(x);
