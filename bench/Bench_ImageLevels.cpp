@@ -3,10 +3,9 @@
 // square sheets from 128 to 1024 pixels; Complexity() shows the cost growing with the source's pixel count.
 // A second run converts level 0 only, the part that does not depend on the scaler.
 
-#include "core/Core_Ptr.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
-#include "renderer/Renderer_Surface.h"
+#include "renderer/Renderer_TextureSize.h"
 #include "window/PAL_ImageDecoder.h"
 
 #include <benchmark/benchmark.h>
@@ -41,10 +40,11 @@ void BM_BuildMipmapLevels(benchmark::State& state)
     int levels = 0;
     for (auto _ : state) {
         levels = 0;
-        for (const Renderer::LevelSize& size : Renderer::ComputeLevelSizes(side, side, true, true, side)) {
-            Core::Ptr<Renderer::Surface> surface(new Renderer::Surface(0, 0, 0));
-            Renderer::ConvertImage(Renderer::ScaleImage(sheet, size.width, size.height), *surface);
-            benchmark::DoNotOptimize(surface->GetPixels());
+        for (const Renderer::TextureSize& size : Renderer::ComputeLevelSizes(side, side, true, true, side)) {
+            Renderer::PixelRows rows;
+            benchmark::DoNotOptimize(
+                Renderer::ConvertImage(Renderer::ScaleImage(sheet, size.width, size.height), rows));
+            benchmark::DoNotOptimize(rows.rgba.data());
             ++levels;
         }
     }
@@ -58,9 +58,9 @@ void BM_ConvertLevelZero(benchmark::State& state)
     const int side = int(state.range(0));
     const PAL::DecodedImage sheet = MakeSheet(side);
     for (auto _ : state) {
-        Core::Ptr<Renderer::Surface> surface(new Renderer::Surface(0, 0, 0));
-        Renderer::ConvertImage(sheet, *surface);
-        benchmark::DoNotOptimize(surface->GetPixels());
+        Renderer::PixelRows rows;
+        benchmark::DoNotOptimize(Renderer::ConvertImage(sheet, rows));
+        benchmark::DoNotOptimize(rows.rgba.data());
     }
     state.SetComplexityN(int64_t(side) * side);
 }

@@ -29,7 +29,7 @@ void Define(LuaScript& script, const char* text)
 void BM_BareProtectedCall(benchmark::State& state)
 {
     ScriptEngine::Open();
-    LuaScript* script = LuaScript::Create();
+    const Core::Ptr<LuaScript> script = LuaScript::Create();
     Define(*script, "function Empty() end");
     lua_State* thread = script->GetThread();
     for (auto _ : state) {
@@ -44,13 +44,13 @@ BENCHMARK(BM_BareProtectedCall);
 void BM_HookPerObjectFrame(benchmark::State& state)
 {
     ScriptEngine::Open();
-    std::vector<LuaScript*> scripts;
+    std::vector<Core::Ptr<LuaScript>> scripts;
     for (int64_t i = 0; i < state.range(0); ++i) {
         scripts.push_back(LuaScript::Create());
         Define(*scripts.back(), "age = 0; function Update(dt) age = age + dt end");
     }
     for (auto _ : state) {
-        for (LuaScript* script : scripts) {
+        for (const Core::Ptr<LuaScript>& script : scripts) {
             lua_pushnumber(script->GetThread(), 1.0 / 60.0);
             benchmark::DoNotOptimize(script->Call("Update", 1, 0));
         }
@@ -78,7 +78,7 @@ void RunLoop(benchmark::State& state, const char* loop)
 {
     ScriptEngine::Open();
     Core::Ptr<Input::Keyboard> keyboard = Input::CreateRemoteKeyboard();
-    LuaScript* script = LuaScript::Create();
+    const Core::Ptr<LuaScript> script = LuaScript::Create();
     script->SetGlobalObject("kb", *keyboard);
     Define(*script, loop);
     TimeLoop(state, *script);
@@ -129,7 +129,7 @@ void BM_LuaCallsGameObjectMethod(benchmark::State& state)
 {
     ScriptEngine::Open();
     Core::Ptr<Zantra::GameObject> object = new Zantra::GameObject();
-    LuaScript* script = LuaScript::Create();
+    const Core::Ptr<LuaScript> script = LuaScript::Create();
     script->SetGlobalObject("obj", *object);
     Define(*script, "function Loop(n) local o = obj for i = 1, n do o:SetZOrder(i) end end");
     TimeLoop(state, *script);

@@ -42,9 +42,10 @@ if(ZAN_LLD)
   endif()
 endif()
 
-# Every program of a sanitizer build carries its sanitizer settings and leak suppressions
-# (tests/support/SanitizerDefaults.cpp), so it behaves the same run by hand, under a debugger, spawned by a test or
-# under CTest. The test programs set their driver environment themselves (tests/support/TestMain.cpp).
+# Every program of a sanitizer build (ThreadSanitizer too) carries its sanitizer settings and its leak and race
+# suppressions (tests/support/SanitizerDefaults.cpp), so it behaves the same run by hand, under a debugger, spawned
+# by a test or under CTest, and keeps the GL driver loaded until the leak check has run (tests/support/GLDriverPin.cpp).
+# The test programs set their driver environment themselves (tests/support/TestMain.cpp).
 set(ZAN_SANITIZER_DEFAULTS ${ZAN_ROOT}/tests/support/SanitizerDefaults.cpp ${ZAN_ROOT}/tests/support/GLDriverPin.cpp)
 
 # Internal libraries are always linked whole, so that static registrations (class registry, script tables) and the
@@ -77,7 +78,7 @@ function(_zan_executable name)
   if(ARG_EXTERNAL)
     target_link_libraries(${name} PRIVATE ${ARG_EXTERNAL})
   endif()
-  if(ZAN_SANITIZE OR ZAN_FUZZ)
+  if(ZAN_SANITIZE OR ZAN_FUZZ OR ZAN_TSAN)
     target_sources(${name} PRIVATE ${ZAN_SANITIZER_DEFAULTS})
   endif()
 endfunction()

@@ -8,11 +8,9 @@ namespace Core {
 class File;
 }
 
-namespace Zantra {
-class GameObject;
-}
-
 namespace Collision2D {
+
+class CollisionOwner;
 
 // User-id slot value that names no shape.
 constexpr std::int32_t NO_USER_ID = 192038273;
@@ -35,11 +33,11 @@ public:
     // valid, and the caller discards it.
     [[nodiscard]] virtual bool Load(Core::File& file);
 
-    std::int32_t id = 0;                  // packed collision id of the partner
-    Math::Vector2D contactPosition;       // this object's position at the contact (not a contact point)
-    float contactOrientation = 0.0f;      // this object's orientation at the contact, degrees
-    float penetrationDistance = 0.0f;     // depth reported by the test, never negative
-    Zantra::GameObject* owner = nullptr;  // the partner's game object
+    std::int32_t id = 0;               // packed collision id of the partner
+    Math::Vector2D contactPosition;    // this object's position at the contact (not a contact point)
+    float contactOrientation = 0.0f;   // this object's orientation at the contact, degrees
+    float penetrationDistance = 0.0f;  // depth reported by the test, never negative
+    CollisionOwner* owner = nullptr;   // the partner's owner
 
 protected:
     void SaveBase(Core::File& file) const;

@@ -33,8 +33,8 @@ class StaticCollisionLineSegment;
 // FrameUpdate, once per pass before the broad phase, computes the motion, the number of sub-steps the swept
 // tests cut it into, the old, current and swept world rectangles and the world copies of the frame's shapes in
 // both states. The world-shape buffers are sized once per actor from its largest frame, so per-frame work
-// allocates nothing. The tests (in Collision_DynamicObject2.cpp for pairs, Collision_GeometricCollision.cpp for
-// static shapes) write into the object's CollisionResults.
+// allocates nothing. The tests (in Collision_DynamicObject_PairTests.cpp for pairs,
+// Collision_DynamicObject_StaticTests.cpp for static shapes) write into the object's CollisionResults.
 //
 // Stored form (little-endian, in this order): kind int32 (0); animationIndex, frameIndex, the engine-wide
 // maximum interpolation value, layerIndex (int32); zCollision (uint8); oldPosition, position,

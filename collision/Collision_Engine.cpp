@@ -58,7 +58,11 @@ CollisionObjectId CollisionEngine::AddObject(MainCollisionObject* object, std::u
                                              const Math::Vector2D& position)
 {
     CollisionLayer* layer = GetLayer(layerIndex);
-    return layer == nullptr ? 0 : layer->AddObject(object, position);
+    if (layer == nullptr) {
+        delete object;
+        return 0;
+    }
+    return layer->AddObject(object, position);
 }
 
 CollisionEngine::Named CollisionEngine::Resolve(CollisionObjectId id) const
@@ -77,7 +81,7 @@ CollisionEngine::Named CollisionEngine::Resolve(CollisionObjectId id) const
 }
 
 CollisionObjectId CollisionEngine::CloneObject(CollisionObjectId id, const Math::Vector2D& position,
-                                               Zantra::GameObject* owner)
+                                               CollisionOwner* owner)
 {
     const Named named = Resolve(id);
     return named.layer == nullptr ? 0 : named.layer->CloneObject(UnpackObjectId(id).slotValue, position, owner);
@@ -134,7 +138,7 @@ MainCollisionObject* CollisionEngine::GetObject(CollisionObjectId id) const
     }
 }
 
-bool CollisionEngine::NamesObjectOf(CollisionObjectId id, const Zantra::GameObject* owner) const
+bool CollisionEngine::NamesObjectOf(CollisionObjectId id, const CollisionOwner* owner) const
 {
     const MainCollisionObject* object = GetObject(id);
     return object != nullptr && object->GetOwner() == owner;

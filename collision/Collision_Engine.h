@@ -14,13 +14,10 @@ namespace Core {
 class File;
 }
 
-namespace Zantra {
-class GameObject;
-}
-
 namespace Collision2D {
 
 class CollisionLayer;
+class CollisionOwner;
 class CollisionResults;
 class MainCollisionObject;
 
@@ -58,18 +55,18 @@ public:
     void SetLayerGrid(std::uint32_t layerIndex, const Math::Vector2D& origin, std::int32_t width, std::int32_t height,
                       std::int32_t cellSize);
 
-    // Takes ownership of the object and returns its id; 0 (the object stays the caller's) for an index not
-    // below the layer count or an object the layer refuses.
+    // Takes ownership of the object, whatever the outcome, and returns its id; 0, with the object deleted, for
+    // an index not below the layer count or an object the layer refuses.
     CollisionObjectId AddObject(MainCollisionObject* object, std::uint8_t layerIndex, const Math::Vector2D& position);
     // A copy of the object named by id in the same layer; 0 when the id names none.
-    CollisionObjectId CloneObject(CollisionObjectId id, const Math::Vector2D& position, Zantra::GameObject* owner);
+    CollisionObjectId CloneObject(CollisionObjectId id, const Math::Vector2D& position, CollisionOwner* owner);
     // Deletes the object and sets id to 0.
     void RemoveObject(CollisionObjectId& id);
     // Deletes every static circle and line segment of the layer.
     void ClearStaticGeometry(std::uint8_t layerIndex);
 
     // True when id names an object whose owner is owner (a stale id whose entry was reused does not).
-    [[nodiscard]] bool NamesObjectOf(CollisionObjectId id, const Zantra::GameObject* owner) const;
+    [[nodiscard]] bool NamesObjectOf(CollisionObjectId id, const CollisionOwner* owner) const;
     [[nodiscard]] MainCollisionObject* GetObject(CollisionObjectId id) const;
     // The results of a dynamic object; null for other kinds.
     [[nodiscard]] CollisionResults* GetCollisionResults(CollisionObjectId id) const;

@@ -123,6 +123,7 @@ CollisionObjectId CollisionLayer::AddObject(MainCollisionObject* object, const M
     case KindTileMap:
         return AddTileMap(std::unique_ptr<TileMap>(static_cast<TileMap*>(object)), position);
     default:
+        delete object;
         return 0;
     }
 }
@@ -137,10 +138,8 @@ CollisionObjectId CollisionLayer::AddDynamicObject(std::unique_ptr<DynamicObject
         dynamicObjects.freeEntries.erase(dynamicObjects.freeEntries.begin());
         dynamicObjects.entries[static_cast<std::size_t>(entry)] = std::move(object);
     } else {
-        if (dynamicObjects.next > MaxDynamicObjectEntry) {
-            object.release();
+        if (dynamicObjects.next > MaxDynamicObjectEntry)
             return 0;
-        }
         entry = dynamicObjects.Append(std::move(object), DynamicGrowth);
     }
     added->SetLayerIndex(entry);
@@ -150,10 +149,8 @@ CollisionObjectId CollisionLayer::AddDynamicObject(std::unique_ptr<DynamicObject
 
 CollisionObjectId CollisionLayer::AddStaticCircle(std::unique_ptr<StaticCollisionCircle> circle)
 {
-    if (circles.next > MaxStaticCircleEntry) {
-        circle.release();
+    if (circles.next > MaxStaticCircleEntry)
         return 0;
-    }
     StaticCollisionCircle* added = circle.get();
     const std::int32_t entry = circles.next;
     if (added->GetShape() != nullptr)
@@ -165,10 +162,8 @@ CollisionObjectId CollisionLayer::AddStaticCircle(std::unique_ptr<StaticCollisio
 
 CollisionObjectId CollisionLayer::AddStaticLineSegment(std::unique_ptr<StaticCollisionLineSegment> segment)
 {
-    if (lineSegments.next > MaxStaticLineSegmentEntry) {
-        segment.release();
+    if (lineSegments.next > MaxStaticLineSegmentEntry)
         return 0;
-    }
     StaticCollisionLineSegment* added = segment.get();
     const std::int32_t entry = lineSegments.next;
     if (added->GetShape() != nullptr)
@@ -180,10 +175,8 @@ CollisionObjectId CollisionLayer::AddStaticLineSegment(std::unique_ptr<StaticCol
 
 CollisionObjectId CollisionLayer::AddTileMap(std::unique_ptr<TileMap> map, const Math::Vector2D& position)
 {
-    if (tileMaps.next > MaxTileMapEntry) {
-        map.release();
+    if (tileMaps.next > MaxTileMapEntry)
         return 0;
-    }
     TileMap* added = map.get();
     const std::int32_t entry = tileMaps.Append(std::move(map), StaticGrowth);
     added->SetPosition(position);
@@ -192,7 +185,7 @@ CollisionObjectId CollisionLayer::AddTileMap(std::unique_ptr<TileMap> map, const
 }
 
 CollisionObjectId CollisionLayer::CloneObject(std::uint32_t slotValue, const Math::Vector2D& position,
-                                              Zantra::GameObject* owner)
+                                              CollisionOwner* owner)
 {
     std::int32_t kind = KindNone;
     std::int32_t entry = 0;
@@ -205,11 +198,7 @@ CollisionObjectId CollisionLayer::CloneObject(std::uint32_t slotValue, const Mat
             return 0;
         std::unique_ptr<DynamicObject> copy(source->Clone());
         copy->SetOwner(owner);
-        DynamicObject* added = copy.get();
-        const CollisionObjectId id = AddDynamicObject(std::move(copy), position);
-        if (id == 0)
-            delete added;
-        return id;
+        return AddDynamicObject(std::move(copy), position);
     }
     case KindTileMap: {
         const TileMap* source = tileMaps.Get(entry);
@@ -217,31 +206,19 @@ CollisionObjectId CollisionLayer::CloneObject(std::uint32_t slotValue, const Mat
             return 0;
         auto copy = std::make_unique<TileMap>(*source);
         copy->SetOwner(owner);
-        TileMap* added = copy.get();
-        const CollisionObjectId id = AddTileMap(std::move(copy), position);
-        if (id == 0)
-            delete added;
-        return id;
+        return AddTileMap(std::move(copy), position);
     }
     case KindStaticCircle: {
         const StaticCollisionCircle* source = circles.Get(entry);
         if (source == nullptr)
             return 0;
-        StaticCollisionCircle* copy = source->Clone();
-        const CollisionObjectId id = AddStaticCircle(std::unique_ptr<StaticCollisionCircle>(copy));
-        if (id == 0)
-            delete copy;
-        return id;
+        return AddStaticCircle(std::unique_ptr<StaticCollisionCircle>(source->Clone()));
     }
     case KindStaticLineSegment: {
         const StaticCollisionLineSegment* source = lineSegments.Get(entry);
         if (source == nullptr)
             return 0;
-        StaticCollisionLineSegment* copy = source->Clone();
-        const CollisionObjectId id = AddStaticLineSegment(std::unique_ptr<StaticCollisionLineSegment>(copy));
-        if (id == 0)
-            delete copy;
-        return id;
+        return AddStaticLineSegment(std::unique_ptr<StaticCollisionLineSegment>(source->Clone()));
     }
     default:
         return 0;

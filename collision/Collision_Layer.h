@@ -15,12 +15,9 @@ namespace Core {
 class File;
 }
 
-namespace Zantra {
-class GameObject;
-}
-
 namespace Collision2D {
 
+class CollisionOwner;
 class DynamicObject;
 class MainCollisionObject;
 class StaticCollisionCircle;
@@ -62,13 +59,13 @@ public:
     CollisionLayer(const CollisionLayer&) = delete;
     CollisionLayer& operator=(const CollisionLayer&) = delete;
 
-    // Takes ownership of the object and returns its packed id. Kinds other than dynamic object, static circle,
-    // static line segment and tile map, and a kind whose entries are used up, give 0: the object then stays
-    // the caller's.
+    // Takes ownership of the object, whatever the outcome, and returns its packed id. Kinds other than dynamic
+    // object, static circle, static line segment and tile map, and a kind whose entries are used up, give 0:
+    // the object is then deleted.
     CollisionObjectId AddObject(MainCollisionObject* object, const Math::Vector2D& position);
     // Adds a copy of the object at that slot value (dynamic objects and tile maps placed at position and
     // given the owner). 0 when the slot names no object.
-    CollisionObjectId CloneObject(std::uint32_t slotValue, const Math::Vector2D& position, Zantra::GameObject* owner);
+    CollisionObjectId CloneObject(std::uint32_t slotValue, const Math::Vector2D& position, CollisionOwner* owner);
 
     void RemoveDynamicObject(std::int32_t entry);
     void RemoveStaticCircle(std::int32_t entry);
@@ -129,6 +126,7 @@ private:
         void Clear(std::int32_t initialCapacity);
     };
 
+    // Each owns what it is given: a refused object is deleted on return.
     CollisionObjectId AddDynamicObject(std::unique_ptr<DynamicObject> object, const Math::Vector2D& position);
     CollisionObjectId AddStaticCircle(std::unique_ptr<StaticCollisionCircle> circle);
     CollisionObjectId AddStaticLineSegment(std::unique_ptr<StaticCollisionLineSegment> segment);

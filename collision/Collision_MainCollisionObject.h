@@ -10,14 +10,13 @@ namespace Core {
 class File;
 }
 
-namespace Zantra {
-class GameObject;
-}
-
 namespace Collision2D {
 
+class CollisionOwner;
+
 // The common part of every collision object: its kind (KindDynamicObject, KindStaticCircle,
-// KindStaticLineSegment, KindTileMap; KindNone after default construction) and the game object that owns it.
+// KindStaticLineSegment, KindTileMap; KindNone after default construction) and its owner (the layer above's
+// object that placed it).
 // The engine receives objects through this part and converts them to their class by the kind.
 class MainCollisionObject : public Core::Base {
 public:
@@ -27,8 +26,8 @@ public:
     ~MainCollisionObject() override = default;
 
     [[nodiscard]] std::int32_t GetKind() const { return kind; }
-    void SetOwner(Zantra::GameObject* newOwner) { owner = newOwner; }
-    [[nodiscard]] Zantra::GameObject* GetOwner() const { return owner; }
+    void SetOwner(CollisionOwner* newOwner) { owner = newOwner; }
+    [[nodiscard]] CollisionOwner* GetOwner() const { return owner; }
 
     // The kind as int32 (4 bytes).
     void Save(Core::File& file) const;
@@ -40,7 +39,7 @@ protected:
     explicit MainCollisionObject(std::int32_t objectKind) : kind(objectKind) {}
 
     std::int32_t kind = KindNone;
-    Zantra::GameObject* owner = nullptr;
+    CollisionOwner* owner = nullptr;
     ScriptAnchorSlot scriptAnchor;  // what scripts hold of the object (pushed by each concrete class)
 };
 

@@ -9,11 +9,9 @@ namespace Core {
 class File;
 }
 
-namespace Zantra {
-class GameObject;
-}
-
 namespace Collision2D {
+
+class CollisionOwner;
 
 // One other dynamic object whose bounding rectangle overlapped this one's (pairs tested by rectangles).
 // Stored form (32 bytes): int32 id, the rectangle's top, left, right, bottom, contactPosition x, y,
@@ -21,7 +19,7 @@ namespace Collision2D {
 struct BRECT_C {
     static constexpr std::uint32_t RecordBytes = 32;
 
-    Zantra::GameObject* owner = nullptr;
+    CollisionOwner* owner = nullptr;
     std::int32_t id = 0;
     ZanRect rectangleIntersection;   // overlap at the first overlapping sub-step, world coordinates
     Math::Vector2D contactPosition;  // this object's position at that sub-step

@@ -4,15 +4,13 @@
 #include "collision/Collision_Frame.h"
 #include "collision/Collision_RecordIO.h"
 #include "collision/Collision_Results.h"
+#include "collision/Collision_TileMapParser.h"
 #include "collision/Collision_Utilities.h"
 #include "core/Core_File.h"
-#include "core/Core_ReadFile.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <string>
 
 namespace Collision2D {
 
@@ -60,166 +58,6 @@ Math::Vector2D NormalOfSide(std::int32_t side)
     default:
         return Math::Vector2D();
     }
-}
-
-// The tile-map text: fixed-length labels skipped by count, numbers of at most 11 characters each ended by a
-// given terminator. Carriage returns are dropped first, so CR LF files read as LF files.
-class TextCursor {
-public:
-    explicit TextCursor(std::string source) : text(std::move(source)) {}
-
-    bool Skip(std::size_t count)
-    {
-        if (text.size() - offset < count)
-            return false;
-        offset += count;
-        return true;
-    }
-
-    bool SkipLine()
-    {
-        const std::size_t end = text.find('\n', offset);
-        if (end == std::string::npos)
-            return false;
-        offset = end + 1;
-        return true;
-    }
-
-    // The characters up to the first of terminators (at most MaxDigits of them), then the terminator.
-    bool Token(const char* terminators, std::string_view& token)
-    {
-        constexpr std::size_t MaxDigits = 11;
-        for (std::size_t i = 0; i <= MaxDigits && offset + i < text.size(); ++i) {
-            if (std::strchr(terminators, text[offset + i]) != nullptr && text[offset + i] != '\0') {
-                token = std::string_view(text).substr(offset, i);
-                offset += i + 1;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool Int(const char* terminators, std::int32_t& value)
-    {
-        std::string_view token;
-        if (!Token(terminators, token))
-            return false;
-        token = Trim(token);
-        if (!token.empty() && token.front() == '+')
-            token.remove_prefix(1);
-        const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-        return !token.empty() && result.ec == std::errc() && result.ptr == token.data() + token.size();
-    }
-
-    bool Float(const char* terminators, float& value)
-    {
-        std::string_view token;
-        if (!Token(terminators, token))
-            return false;
-        token = Trim(token);
-        if (!token.empty() && token.front() == '+')
-            token.remove_prefix(1);
-        const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-        return !token.empty() && result.ec == std::errc() && result.ptr == token.data() + token.size() &&
-               std::isfinite(value);
-    }
-
-private:
-    static std::string_view Trim(std::string_view token)
-    {
-        while (!token.empty() && token.front() == ' ')
-            token.remove_prefix(1);
-        while (!token.empty() && token.back() == ' ')
-            token.remove_suffix(1);
-        return token;
-    }
-
-    std::string text;
-    std::size_t offset = 0;
-};
-
-// Everything a tile-map file defines, parsed before the map is touched.
-struct ParsedMap {
-    std::int32_t columns = 0;
-    std::int32_t rows = 0;
-    std::int32_t dimension = 0;
-    std::vector<Tile> tiles;
-    std::vector<Cell> cells;
-};
-
-bool ParseTile(TextCursor& cursor, Tile& tile)
-{
-    // Frames of one tile in a file.
-    constexpr std::int32_t MaxFileFrames = 1024;
-    std::int32_t frames = 0;
-    if (!cursor.SkipLine() || !cursor.Skip(5) || !cursor.Int("\n", frames) || frames < 0 || frames > MaxFileFrames)
-        return false;
-    std::vector<float> durations(static_cast<std::size_t>(frames));
-    std::vector<std::int32_t> images(static_cast<std::size_t>(frames));
-    std::vector<std::uint8_t> ids(static_cast<std::size_t>(frames));
-    if (!cursor.Skip(11))
-        return false;
-    for (float& duration : durations) {
-        if (!cursor.Float(" \n", duration))
-            return false;
-    }
-    if (!cursor.Skip(13))
-        return false;
-    for (std::int32_t& image : images) {
-        if (!cursor.Int(" \n", image))
-            return false;
-    }
-    if (!cursor.Skip(4))
-        return false;
-    for (std::uint8_t& cellId : ids) {
-        std::int32_t value = 0;
-        if (!cursor.Int(" \n", value))
-            return false;
-        cellId = static_cast<std::uint8_t>(value & 0xFF);
-    }
-    if (!cursor.Skip(1))
-        return false;
-    tile.Init(std::move(images), std::move(durations), std::move(ids));
-    return true;
-}
-
-bool ParseMap(TextCursor& cursor, ParsedMap& map)
-{
-    std::int32_t tileCount = 0;
-    if (!cursor.Skip(3) || !cursor.Int("\n", map.columns) || !cursor.Skip(3) || !cursor.Int("\n", map.rows) ||
-        !cursor.Skip(5) || !cursor.Int("\n", map.dimension) || !cursor.Skip(12) || !cursor.Int("\n", tileCount) ||
-        !cursor.Skip(1))
-        return false;
-    if (map.columns < 1 || map.columns > TileMap::MaxSide || map.rows < 1 || map.rows > TileMap::MaxSide ||
-        static_cast<std::int64_t>(map.columns) * map.rows > TileMap::MaxCells || map.dimension < 1 ||
-        map.dimension > TileMap::MaxDimension || tileCount < 0 || tileCount > TileMap::MaxTiles)
-        return false;
-    map.tiles.resize(static_cast<std::size_t>(tileCount));
-    for (Tile& tile : map.tiles) {
-        if (!ParseTile(cursor, tile))
-            return false;
-    }
-    std::int32_t lines = 0;
-    if (!cursor.Skip(12) || !cursor.Int("\n", lines) || lines < 0)
-        return false;
-    map.cells.resize(static_cast<std::size_t>(map.columns) * static_cast<std::size_t>(map.rows));
-    for (std::int32_t i = 0; i < lines; ++i) {
-        std::int32_t column = 0;
-        std::int32_t row = 0;
-        std::int32_t tileIndex = 0;
-        if (!cursor.Skip(1) || !cursor.Int(",", column) || !cursor.Int(",", row) || !cursor.Int(")", tileIndex) ||
-            !cursor.Skip(1))
-            return false;
-        // Lines naming a cell outside the map or a tile outside the tiles are ignored.
-        if (column < 0 || column >= map.columns || row < 0 || row >= map.rows || tileIndex < 0 ||
-            tileIndex >= tileCount)
-            continue;
-        Cell& cell = map.cells[static_cast<std::size_t>(column) * static_cast<std::size_t>(map.rows) +
-                               static_cast<std::size_t>(row)];
-        cell.myTileIndex = tileIndex;
-        cell.isUsed = true;
-    }
-    return true;
 }
 
 }  // namespace
@@ -570,24 +408,24 @@ void TileMap::CollectCellsAtHotSpots(const DynamicObject& object, std::int32_t d
 
 bool TileMap::ReadInformation(const char* path)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!Core::ReadFile(path, MaxFileBytes, bytes))
+    TileMapFile parsed;
+    if (!ReadTileMapFile(path, parsed))
         return false;
-    return ParseInformation(bytes.data(), bytes.size());
+    Adopt(std::move(parsed));
+    return true;
 }
 
 bool TileMap::ParseInformation(const std::uint8_t* bytes, std::size_t size)
 {
-    std::string text;
-    text.reserve(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (bytes[i] != '\r')
-            text.push_back(static_cast<char>(bytes[i]));
-    }
-    TextCursor cursor(std::move(text));
-    ParsedMap parsed;
-    if (!ParseMap(cursor, parsed))
+    TileMapFile parsed;
+    if (!ParseTileMapText(bytes, size, parsed))
         return false;
+    Adopt(std::move(parsed));
+    return true;
+}
+
+void TileMap::Adopt(TileMapFile&& parsed)
+{
     columns = parsed.columns;
     rows = parsed.rows;
     dimension = parsed.dimension;
@@ -596,7 +434,6 @@ bool TileMap::ParseInformation(const std::uint8_t* bytes, std::size_t size)
     tiles = std::move(parsed.tiles);
     cells = std::move(parsed.cells);
     LinkCells();
-    return true;
 }
 
 void TileMap::LinkCells()

@@ -16,6 +16,7 @@ namespace Collision2D {
 
 class DynamicObject;
 class TMAP_C;
+struct TileMapFile;
 
 // A collision object of a layer made of a regular grid of square cells (kind 6). A used cell shows one of the
 // map's animated tiles, whose current frame gives the cell an id. The map does not stop objects: it reports,
@@ -41,8 +42,6 @@ public:
     static constexpr std::int64_t MaxCells = 1 << 22;
     static constexpr std::int32_t MaxTiles = 4096;
     static constexpr std::int32_t MaxDimension = 1 << 16;
-    // Largest tile-map file read.
-    static constexpr std::size_t MaxFileBytes = 16u << 20;
 
     TileMap();
     // A new id; the sizes, rectangle, position, centre and z value copied; default tiles and free cells.
@@ -85,7 +84,7 @@ public:
     void CollectCellsAtHotSpots(const DynamicObject& object, std::int32_t direction,
                                 std::vector<std::uint8_t>& ids) const;
 
-    // Reads a tile-map text file (CR LF or LF line ends). The map changes only when the whole file parses:
+    // Reads a tile-map text file (Collision_TileMapParser.h). The map changes only when the whole file parses:
     // false, with nothing changed, for a file that cannot be read or is malformed.
     [[nodiscard]] bool ReadInformation(const char* path);
     // The same over a file's bytes.
@@ -140,6 +139,8 @@ private:
                  const Math::Vector2D& at, bool& hit);
     void TestHotSpot(DynamicObject& object, TMAP_C& record, std::size_t k, bool& hit);
     bool LoadFields(Core::File& file);
+    // Takes the grid, tiles and cells of a parsed file.
+    void Adopt(TileMapFile&& parsed);
     void LinkCells();
 
     std::vector<Tile> tiles;

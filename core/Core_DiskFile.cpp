@@ -1,5 +1,7 @@
 #include "core/Core_DiskFile.h"
 
+#include "platform/PAL_FileSystem.h"
+
 #include <cstring>
 #include <sys/types.h>
 
@@ -9,7 +11,7 @@ DiskFile::DiskFile(const char* path, int mode)
 {
     if (path == nullptr || (mode != ReadMode && mode != WriteMode))
         return;
-    stream = std::fopen(path, mode == ReadMode ? "rb" : "wb");
+    stream = mode == ReadMode ? PAL::OpenFileForReading(path) : PAL::OpenFileForWriting(path);
     if (stream == nullptr || mode != ReadMode)
         return;
     off_t size = -1;

@@ -8,7 +8,7 @@
 namespace Core {
 
 // The object stream on a binary file (saved games, replays, GUI files). The path is a native path, used as
-// given.
+// given; it must name a regular file (see PAL::OpenFileForReading), anything else leaves the file not open.
 class DiskFile : public File {
 public:
     static constexpr int ReadMode = 0;   // existing file only, never created

@@ -57,8 +57,34 @@ void File::WriteObject(Object* object)
     object->Save(*this);
 }
 
+Object* File::ReadOwnedObject()
+{
+    readingOwned = true;
+    Object* object = ReadObject();
+    if (object != nullptr && WouldOwnItself(object)) {
+        MarkFailed();
+        return nullptr;
+    }
+    return object;
+}
+
+// The reader is the innermost load. Owning object closes a cycle when object is the reader, or when each load
+// from object's own up to the reader's was read through a counted reference; one plain link breaks the chain.
+bool File::WouldOwnItself(const Object* object) const
+{
+    for (auto frame = loads.rbegin(); frame != loads.rend(); ++frame) {
+        if (frame->object == object)
+            return true;
+        if (!frame->owned)
+            return false;
+    }
+    return false;
+}
+
 Object* File::ReadObject()
 {
+    const bool owned = readingOwned;
+    readingOwned = false;
     std::uint8_t presence = NullReference;
     if (!ReadUInt8(presence) || presence == NullReference)
         return nullptr;
@@ -71,7 +97,7 @@ Object* File::ReadObject()
     if (found != indexById.end())
         return table[found->second].object;
 
-    if (depth >= MaxObjectDepth) {
+    if (loads.size() >= static_cast<std::size_t>(MaxObjectDepth)) {
         MarkFailed();
         return nullptr;
     }
@@ -86,9 +112,9 @@ Object* File::ReadObject()
     indexByObject.emplace(created, table.size());
     indexById.emplace(id, table.size());
     table.push_back(ObjectEntry{id, created, created});
-    ++depth;
+    loads.push_back(LoadFrame{created, owned});
     const bool loaded = created->Load(*this);
-    --depth;
+    loads.pop_back();
     if (!loaded || HasFailed()) {
         MarkFailed();
         return nullptr;

@@ -27,6 +27,11 @@ namespace Core {
 // Objects written keep no reference from the stream (they must outlive it); objects a read creates are held
 // by the stream's table until the stream is closed or destroyed, so a release during a load cannot leave a
 // dangling entry. Take a Core::Ptr to keep an object read beyond the stream's life.
+//
+// A back reference may name an object whose Load is still running. Held as a plain pointer that is fine (a
+// child naming its parent), but a counted reference to it can close a cycle that keeps its objects alive for
+// ever. So a loader that keeps a counted reference reads it with ReadOwnedObject, and the stream refuses the
+// objects that would end up owning themselves.
 class File {
 public:
     // Deepest nesting of object references that ReadObject follows (each level is a Load on the stack).
@@ -47,6 +52,10 @@ public:
     // Reads a reference: the object created for its id (running its Load), or null for a null reference or
     // a failed stream.
     virtual Object* ReadObject();
+    // As ReadObject for a reference the reader keeps counted. Fails the stream and gives null when the object is
+    // still loading and would come to own itself: it is the reader, or its Load reads the reader through
+    // counted references only.
+    Object* ReadOwnedObject();
 
     // Bytes a read can still deliver.
     [[nodiscard]] virtual std::uint64_t GetBytesRemaining() const = 0;
@@ -82,14 +91,23 @@ private:
         Ptr<Object> held;  // set for objects this stream created while reading
     };
 
+    // An object whose Load is running, and whether the reference it was read through is held counted by the
+    // object below it (which is reading it).
+    struct LoadFrame {
+        const Object* object;
+        bool owned;
+    };
+
+    [[nodiscard]] bool WouldOwnItself(const Object* object) const;
     bool ReadUInt64(std::uint64_t& value);
     bool WriteUInt64(std::uint64_t value);
 
     std::vector<ObjectEntry> table;
     std::unordered_map<const Object*, std::size_t> indexByObject;
     std::unordered_map<std::int32_t, std::size_t> indexById;
+    std::vector<LoadFrame> loads;  // innermost last; its size is the nesting depth
     std::int32_t lastId = 0;
-    int depth = 0;
+    bool readingOwned = false;  // the next ReadObject is for ReadOwnedObject
     bool failed = false;
 };
 

@@ -3,7 +3,7 @@
 #include "core/Core_ByteReader.h"
 #include "core/Core_ReadFile.h"
 #include "platform/PAL_Paths.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureCache.h"
 
 #include <algorithm>

@@ -76,7 +76,7 @@ bool Group::LoadChildren(Core::File& file)
     }
     for (int32_t i = 0; i < count; ++i) {
         Node* child = nullptr;
-        if (!Core::ReadObjectRef(file, child))
+        if (!Core::ReadOwnedRef(file, child))
             return false;
         if (child == nullptr || SubtreeContains(child, this)) {
             file.MarkFailed();

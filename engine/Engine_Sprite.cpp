@@ -92,7 +92,7 @@ bool Sprite::Load(Core::File& file)
     AnimationList read;
     for (int32_t i = 0; i < count; ++i) {
         SpriteAnimation* animation = nullptr;
-        if (!Core::ReadObjectRef(file, animation))
+        if (!Core::ReadOwnedRef(file, animation))
             return false;
         if (animation == nullptr) {
             file.MarkFailed();

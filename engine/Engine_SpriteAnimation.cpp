@@ -3,7 +3,6 @@
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
 #include "platform/PAL_Paths.h"
-#include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureCache.h"
 

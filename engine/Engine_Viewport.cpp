@@ -2,7 +2,6 @@
 
 #include "engine/Engine_TextRenderContext.h"
 #include "engine/Internal_RenderQueue.h"
-#include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureCache.h"
 

@@ -5,7 +5,6 @@
 #include "core/Core_ScriptUserdata.h"
 #include "engine/Engine_Camera.h"
 #include "engine/Engine_TransformationGroup.h"
-#include "framework/Zantra_Game.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
 #include "math/Math_Matrix4x4.h"
@@ -84,8 +83,7 @@ void Camera::UpdateFromKeyboard()
     const Math::Vector3D right = Axis(rotation, Math::Vector3D(1.0f, 0.0f, 0.0f));
     const Math::Vector3D up = Axis(rotation, Math::Vector3D(0.0f, 1.0f, 0.0f));
 
-    Game* game = Game::GetGame();
-    const Input::Keyboard* keyboard = game != nullptr ? game->GetKeyboard().Get() : nullptr;
+    const Input::Keyboard* keyboard = GetEngines().keyboard;
     if (keyboard != nullptr) {
         const auto held = [keyboard](int code) { return keyboard->IsPressed(code); };
         if (held(KeyUp))

@@ -7,7 +7,6 @@
 #include "collision/Collision_Results.h"
 #include "collision/Collision_SpriteContact.h"
 #include "collision/Collision_TileMapContact.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
 
 #include <algorithm>
@@ -34,20 +33,20 @@ T* Record(std::vector<T>& list, std::int32_t count, std::int32_t index)
 }
 
 // The owner of the collision object a partner id names, when it is of the wanted kind.
-GameObject* OwnerOf(std::int32_t partnerId, std::int32_t kind)
+GameObject* OwnerOf(const Collision2D::CollisionEngine* engine, std::int32_t partnerId, std::int32_t kind)
 {
-    Game* game = Game::GetGame();
-    Collision2D::CollisionEngine* engine = game != nullptr ? game->GetCollisionEngine() : nullptr;
     if (engine == nullptr)
         return nullptr;
     const Collision2D::MainCollisionObject* object =
         engine->GetObject(static_cast<Collision2D::CollisionObjectId>(partnerId));
-    return object != nullptr && object->GetKind() == kind ? object->GetOwner() : nullptr;
+    return object != nullptr && object->GetKind() == kind ? GameObject::FromCollisionOwner(object->GetOwner())
+                                                          : nullptr;
 }
 
-bool OwnerNamed(std::int32_t partnerId, std::int32_t kind, const Core::String& name)
+bool OwnerNamed(const Collision2D::CollisionEngine* engine, std::int32_t partnerId, std::int32_t kind,
+                const Core::String& name)
 {
-    const GameObject* owner = OwnerOf(partnerId, kind);
+    const GameObject* owner = OwnerOf(engine, partnerId, kind);
     return owner != nullptr && owner->GetName() == name;
 }
 
@@ -150,10 +149,10 @@ GameObject* CollisionData::GetCollidedSprite(std::int32_t index, bool geometric)
 {
     if (geometric) {
         const Collision2D::DGEO_C* contact = GetGeometricContact(index);
-        return contact != nullptr ? OwnerOf(contact->id, Collision2D::KindDynamicObject) : nullptr;
+        return contact != nullptr ? OwnerOf(engine, contact->id, Collision2D::KindDynamicObject) : nullptr;
     }
     const Collision2D::BRECT_C* contact = GetRectangleContact(index);
-    return contact != nullptr ? OwnerOf(contact->id, Collision2D::KindDynamicObject) : nullptr;
+    return contact != nullptr ? OwnerOf(engine, contact->id, Collision2D::KindDynamicObject) : nullptr;
 }
 
 bool CollisionData::IsCollidedWithSprite(const Core::String& name, bool geometric) const
@@ -163,14 +162,14 @@ bool CollisionData::IsCollidedWithSprite(const Core::String& name, bool geometri
     if (geometric) {
         const std::size_t n = Counted(results->spriteContacts, results->currentSpriteContactsNumber);
         for (std::size_t i = 0; i < n; ++i) {
-            if (OwnerNamed(results->spriteContacts[i].id, Collision2D::KindDynamicObject, name))
+            if (OwnerNamed(engine, results->spriteContacts[i].id, Collision2D::KindDynamicObject, name))
                 return true;
         }
         return false;
     }
     const std::size_t n = Counted(results->rectangleContacts, results->currentRectangleContactsNumber);
     for (std::size_t i = 0; i < n; ++i) {
-        if (OwnerNamed(results->rectangleContacts[i].id, Collision2D::KindDynamicObject, name))
+        if (OwnerNamed(engine, results->rectangleContacts[i].id, Collision2D::KindDynamicObject, name))
             return true;
     }
     return false;
@@ -182,7 +181,7 @@ bool CollisionData::IsCollidedWithTileMap(const Core::String& name) const
         return false;
     const std::size_t n = Counted(results->tileMapContacts, results->currentTileMapContactsNumber);
     for (std::size_t i = 0; i < n; ++i) {
-        if (OwnerNamed(results->tileMapContacts[i].id, Collision2D::KindTileMap, name))
+        if (OwnerNamed(engine, results->tileMapContacts[i].id, Collision2D::KindTileMap, name))
             return true;
     }
     return false;

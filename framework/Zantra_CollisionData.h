@@ -5,8 +5,8 @@
 //
 // Every query looks only at the records of the last pass: the first count records of each list and, inside a
 // geometric sprite contact, the first count sub-contacts. Records beyond the counts are left over from earlier
-// frames. Indices outside a list give no result. Partner ids are resolved through the game's collision engine
-// at the moment of the query.
+// frames. Indices outside a list give no result. Partner ids are resolved through the collision engine that
+// holds the results, at the moment of the query.
 #include "core/Core_String.h"
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 namespace Collision2D {
 struct BRECT_C;
 class CIR_C;
+class CollisionEngine;
 class CollisionResults;
 class DGEO_C;
 class LNS_C;
@@ -45,7 +46,10 @@ public:
     enum class TileMapEntries { New, Static };
 
     CollisionData() = default;
-    explicit CollisionData(Collision2D::CollisionResults* results) : results(results) {}
+    // The results of a dynamic object of engine.
+    CollisionData(Collision2D::CollisionResults* results, const Collision2D::CollisionEngine* engine)
+        : results(results), engine(engine)
+    {}
 
     [[nodiscard]] bool IsNull() const { return results == nullptr; }
     [[nodiscard]] Collision2D::CollisionResults* GetResults() const { return results; }
@@ -96,6 +100,7 @@ private:
     [[nodiscard]] bool IsMyShapeCollided(OwnShape shape, std::int32_t ownId, const std::int32_t* partnerId) const;
 
     Collision2D::CollisionResults* results = nullptr;
+    const Collision2D::CollisionEngine* engine = nullptr;  // resolves partner ids
 };
 
 }  // namespace Zantra

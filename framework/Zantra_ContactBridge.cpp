@@ -2,6 +2,7 @@
 
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Results.h"
+#include "core/Core_HandleTable.h"
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_Sprite.h"
 #include "physics/Physics_Contact.h"
@@ -30,8 +31,9 @@ Sprite* AsSprite(GameObject* object)
 
 class Bridge {
 public:
-    Bridge(Game& game, Physics2D::PhysicsEngine& physics, Collision2D::CollisionEngine& collision)
-        : game(game), physics(physics), collision(collision)
+    Bridge(Game& game, Physics2D::PhysicsEngine& physics, Collision2D::CollisionEngine& collision,
+           ContactBridge& contacts)
+        : game(game), physics(physics), collision(collision), contacts(contacts)
     {}
 
     void AddContactsOf(Sprite& a, std::uint32_t bodyId)
@@ -64,7 +66,7 @@ private:
 
     void AddSpriteContact(Sprite& a, const Collision2D::DGEO_C& entry)
     {
-        Sprite* b = AsSprite(entry.owner);
+        Sprite* b = AsSprite(GameObject::FromCollisionOwner(entry.owner));
         const Math::Vector2D referenceA = entry.contactPosition;
         const Math::Vector2D referenceB = b != nullptr ? ReferenceOf(*b, a) : Math::Vector2D();
         for (std::int32_t s = 0; s < entry.currentLineSegmentsNumber; ++s)
@@ -85,8 +87,8 @@ private:
             // A partner without a body is body 0, the static body: a one-body contact.
             const std::uint32_t bodyB = oneWayCollision || b == nullptr ? 0 : b->GetPhysicsId();
             physics.AddContact(bodyA, bodyB,
-                               new Physics2D::Contact(record.contactPoint[k], record.normal[k], referenceA, referenceB,
-                                                      record.penetrationDistance, restitution, friction, true));
+                               contacts.MakeContact(record.contactPoint[k], record.normal[k], referenceA, referenceB,
+                                                    record.penetrationDistance, restitution, friction, true));
         }
     }
 
@@ -100,9 +102,9 @@ private:
             if (!game.FilterContact(&a, nullptr, &restitution, &friction))
                 continue;
             physics.AddContact(bodyA, 0,
-                               new Physics2D::Contact(record.contactPoint[k], record.normal[k], record.contactPosition,
-                                                      Math::Vector2D(0.0f, 0.0f), record.penetrationDistance,
-                                                      restitution, friction, false));
+                               contacts.MakeContact(record.contactPoint[k], record.normal[k], record.contactPosition,
+                                                    Math::Vector2D(0.0f, 0.0f), record.penetrationDistance, restitution,
+                                                    friction, false));
         }
     }
 
@@ -118,6 +120,7 @@ private:
     Game& game;
     Physics2D::PhysicsEngine& physics;
     Collision2D::CollisionEngine& collision;
+    ContactBridge& contacts;
     std::uint32_t bodyA = 0;  // the id of the body whose sprite's contacts are being added
 };
 
@@ -128,7 +131,9 @@ void ContactBridge::GameContactCallback(Physics2D::PhysicsEngine* engine, void* 
     auto* game = static_cast<Game*>(data);
     if (engine == nullptr || game == nullptr || game->GetCollisionEngine() == nullptr)
         return;
-    Bridge bridge(*game, *engine, *game->GetCollisionEngine());
+    ContactBridge& contacts = game->GetContactBridge();
+    contacts.BeginPass();
+    Bridge bridge(*game, *engine, *game->GetCollisionEngine(), contacts);
     // Contacts go into the engine's lists, never into the body table walked here.
     const std::vector<Core::Ptr<Physics2D::RigidBody>>& bodies = engine->GetBodyTable();
     for (std::size_t slot = 0; slot < bodies.size(); ++slot) {
@@ -140,6 +145,49 @@ void ContactBridge::GameContactCallback(Physics2D::PhysicsEngine* engine, void* 
         if (a != nullptr)
             bridge.AddContactsOf(*a, static_cast<std::uint32_t>(slot + 1));
     }
+}
+
+ContactBridge::ContactBridge() = default;
+
+ContactBridge::~ContactBridge() = default;
+
+const Core::Ptr<Physics2D::Contact>& ContactBridge::MakeContact(const Math::Vector2D& point,
+                                                                const Math::Vector2D& normal,
+                                                                const Math::Vector2D& reference1,
+                                                                const Math::Vector2D& reference2, float penetration,
+                                                                float restitution, float friction, bool flag)
+{
+    const Physics2D::Contact fresh(point, normal, reference1, reference2, penetration, restitution, friction, flag);
+    while (next < pool.size()) {
+        const Core::Ptr<Physics2D::Contact>& pooled = pool[next++];
+        if (pooled->GetReferenceCount() != 1)
+            continue;
+        // Made again, it is another contact: what scripts held of the old one resolves to nothing.
+        Core::HandleTable::Invalidate(*pooled);
+        *pooled = fresh;
+        return pooled;
+    }
+    pool.emplace_back(new Physics2D::Contact(fresh));
+    next = pool.size();
+    return pool.back();
+}
+
+void ContactBridge::BeginPass()
+{
+    // A free contact would otherwise keep the bodies of its last pass alive until it is made again.
+    for (const Core::Ptr<Physics2D::Contact>& pooled : pool) {
+        if (pooled->GetReferenceCount() == 1 && pooled->GetBody1() != nullptr) {
+            pooled->SetBody1(nullptr);
+            pooled->SetBody2(nullptr);
+        }
+    }
+    next = 0;
+}
+
+void ContactBridge::Clear()
+{
+    pool.clear();
+    next = 0;
 }
 
 void ContactBridge::SetOneWayCollision(bool oneWay)

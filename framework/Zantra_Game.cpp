@@ -33,6 +33,7 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
     : Engine::RenderingApplication(settings)
 {
     hud = std::make_unique<HudStandIn>();
+    engines = new Engines();
     gameInstance = this;
     levelFactory = factory;
     clockStamp = Core::GetTime();
@@ -50,6 +51,7 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
     (void)soundEngine->Initialize(-1, SoundPollMilliseconds);
     soundEngine->SetDistanceModel(SoundDistanceModel);
     networkEngine = std::make_unique<ZanNet>();
+    PublishEngines();
     resolutionWidth = settings.width;
     resolutionHeight = settings.height;
 }
@@ -57,6 +59,8 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
 Game::~Game()
 {
     Shutdown();
+    // Objects may outlive the game: the record they hold must no longer name anything of it.
+    engines->Clear();
     if (gameInstance == this)
         gameInstance = nullptr;
 }
@@ -80,12 +84,31 @@ void Game::Shutdown()
     }
     ReleaseManagedObjects();
     levelFactory = nullptr;
+    // Out of the record before they go, so that nothing deleted meanwhile reaches them.
+    engines->network = nullptr;
+    engines->sound = nullptr;
+    engines->physics = nullptr;
+    engines->collision = nullptr;
     networkEngine.reset();
     soundEngine.reset();
     physicsEngine = nullptr;
+    contactBridge.Clear();
     collisionEngine.reset();
     ClearCollisionAssets();
     replayFrames.clear();
+}
+
+void Game::PublishEngines()
+{
+    engines->sceneGraph = sceneGraph.Get();
+    engines->collision = collisionEngine.get();
+    engines->physics = physicsEngine.Get();
+    engines->sound = soundEngine.get();
+    engines->network = networkEngine.get();
+    engines->collisionAssets = &collisionAssets;
+    engines->keyboard = GetKeyboard().Get();
+    engines->mouse = GetMouse().Get();
+    engines->resources = &GetResourceMap();
 }
 
 bool Game::IsNetworkGame() const
@@ -248,6 +271,7 @@ void Game::TearDownLevel()
         collisionEngine->Clear();
     if (physicsEngine != nullptr)
         physicsEngine->Reset();
+    contactBridge.Clear();
     if (soundEngine != nullptr)
         soundEngine->ReleaseAll();
     if (const Core::Ptr<Input::Keyboard>& keys = GetKeyboard(); keys != nullptr)

@@ -1,14 +1,16 @@
 #pragma once
 // The application object of every game built on the framework. Exactly one exists at a time: its constructor
-// makes it the game that GetGame answers, and the framework's objects reach the collision, physics and sound
-// engines, the network object and the GUI root through it. The game's own class derives from it.
+// makes it the game that GetGame answers (for the game's own code). The game's own class derives from it.
 //
 // The engines are made by the constructor and deleted by Shutdown (GUI root first, then the network object,
-// the sound, physics and collision engines); after Shutdown their accessors answer null.
+// the sound, physics and collision engines); after Shutdown their accessors answer null. The framework's
+// objects reach the engines through the game's record of them (Zantra_Engines.h), which follows every change.
 #include "app/Engine_ApplicationSettings.h"
 #include "app/Engine_RenderingApplication.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "framework/Zantra_ContactBridge.h"
+#include "framework/Zantra_Engines.h"
 #include "framework/Zantra_ManagedObjects.h"
 #include "framework/Zantra_ReplayData.h"
 
@@ -60,8 +62,12 @@ public:
     [[nodiscard]] SoundEngine* GetSoundEngine() const { return soundEngine.get(); }
     [[nodiscard]] ZanNet* GetNetworkEngine() const { return networkEngine.get(); }
     [[nodiscard]] HudStandIn* GetHud() const { return hud.get(); }
+    // The bridge's pool of physics contacts, emptied with every level.
+    [[nodiscard]] ContactBridge& GetContactBridge() { return contactBridge; }
     [[nodiscard]] Engine::SceneGraph* GetSceneGraph() const { return sceneGraph.Get(); }
     [[nodiscard]] LevelFactory* GetLevelFactory() const { return levelFactory.Get(); }
+    // The record of the engines above that levels and objects are handed; emptied by the destructor.
+    [[nodiscard]] const Core::Ptr<Engines>& GetEngines() const { return engines; }
     // Null until the first frame creates the level.
     [[nodiscard]] Level* GetCurrentLevel() const { return currentLevel.Get(); }
     [[nodiscard]] std::uint32_t GetCurrentLevelIndex() const { return currentLevelIndex; }
@@ -151,8 +157,10 @@ private:
     Core::Ptr<Engine::SceneGraph> sceneGraph;
     std::unique_ptr<Collision2D::CollisionEngine> collisionEngine;
     Core::Ptr<Physics2D::PhysicsEngine> physicsEngine;
+    ContactBridge contactBridge;
     std::unique_ptr<SoundEngine> soundEngine;
     std::unique_ptr<ZanNet> networkEngine;
+    Core::Ptr<Engines> engines;
     Core::Ptr<Level> currentLevel;
     double clockStamp = 0.0;         // ms, clock reading at the last measurement
     double lastFrameDuration = 0.0;  // ms, the next update's dt
@@ -165,6 +173,8 @@ private:
     std::vector<Collision2D::CollisionActor*> collisionAssets;  // owned, with their animations and frames
 
     void TearDownLevel();
+    // Copies the engines (null for those deleted or set aside) into the record.
+    void PublishEngines();
 
     // ---- Saved games and replays (Zantra_GameSaves.cpp) ----
     //

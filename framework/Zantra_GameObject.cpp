@@ -4,14 +4,12 @@
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
 #include "engine/Engine_TransformationGroup.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_NetworkStandIn.h"
 #include "math/Math_Matrix4x4.h"
 #include "math/Math_Vector3D.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_MassProperties.h"
-#include "script/Lua_LuaScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,18 +21,6 @@ CORE_REGISTER_CLASS(GameObject, "Zantra::GameObject");
 std::uint32_t GameObject::NextUniqueId = 0;
 
 namespace {
-
-Collision2D::CollisionEngine* Collision()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetCollisionEngine() : nullptr;
-}
-
-Physics2D::PhysicsEngine* Physics()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetPhysicsEngine() : nullptr;
-}
 
 void WriteVector(Core::File& file, const Math::Vector2D& v)
 {
@@ -57,21 +43,23 @@ bool ReadFlag(Core::File& file)
 
 }  // namespace
 
-GameObject::GameObject() : node(new Engine::TransformationGroup()), uniqueId(NextUniqueId++)
+GameObject::GameObject()
+    : engines(Engines::OfRunningGame()), node(new Engine::TransformationGroup()), uniqueId(NextUniqueId++)
 {}
 
 GameObject::GameObject(const GameObject& source)
-    : Core::Object(source), scriptFile(source.scriptFile), node(new Engine::TransformationGroup()),
-      position(source.position), center(source.center), angle(source.angle), name(source.name), scaleX(source.scaleX),
-      scaleY(source.scaleY), opacity(source.opacity), modulationColor(source.modulationColor),
-      lifeTime(source.lifeTime), age(source.age), zOrder(source.zOrder), uniqueId(NextUniqueId++),
-      destroyed(source.destroyed), destroyRequested(source.destroyRequested), transformEnabled(source.transformEnabled),
-      released(source.released), scriptEnabled(source.scriptEnabled), scriptLoaded(source.scriptLoaded)
+    : Core::Object(source), Collision2D::CollisionOwner(source), engines(source.engines), scriptFile(source.scriptFile),
+      node(new Engine::TransformationGroup()), position(source.position), center(source.center), angle(source.angle),
+      name(source.name), scaleX(source.scaleX), scaleY(source.scaleY), opacity(source.opacity),
+      modulationColor(source.modulationColor), lifeTime(source.lifeTime), age(source.age), zOrder(source.zOrder),
+      uniqueId(NextUniqueId++), destroyed(source.destroyed), destroyRequested(source.destroyRequested),
+      transformEnabled(source.transformEnabled), released(source.released), scriptEnabled(source.scriptEnabled),
+      scriptLoaded(source.scriptLoaded)
 {
     node->SetVisible(source.GetVisible(), false);
-    if (Collision2D::CollisionEngine* collision = Collision())
+    if (Collision2D::CollisionEngine* collision = engines->collision)
         collisionId = collision->CloneObject(source.collisionId, position, this);
-    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && source.physicsId != 0)
+    if (Physics2D::PhysicsEngine* physics = engines->physics; physics != nullptr && source.physicsId != 0)
         physicsId = physics->CloneRigidBody(source.physicsId, this);
     CopyScriptFrom(source);
 }
@@ -82,6 +70,12 @@ GameObject::~GameObject()
     // An object stored as released skips the release: the mount links must still not outlive it.
     DetachMounts();
     ReleaseScript();
+}
+
+void GameObject::SetEngines(Engines* record)
+{
+    if (record != nullptr)
+        engines = record;
 }
 
 void GameObject::DetachMounts()
@@ -124,7 +118,7 @@ void GameObject::Destroy()
     destroyRequested = true;
     // After the flag: a script whose "Destroy" destroys its object again ends there.
     if (ScriptRuns())
-        script->Call("Destroy", 0, 0);
+        script.Call("Destroy");
     if (layer != nullptr)
         layer->RemoveGameObject(this);
 }
@@ -154,9 +148,9 @@ void GameObject::ReleaseObject()
     destroyed = true;
     DetachMounts();
     // The engine clears the id: the freed entry goes to the next object added, which a stale id would name.
-    if (Collision2D::CollisionEngine* collision = Collision())
+    if (Collision2D::CollisionEngine* collision = engines->collision)
         collision->RemoveObject(collisionId);
-    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId != 0) {
+    if (Physics2D::PhysicsEngine* physics = engines->physics; physics != nullptr && physicsId != 0) {
         physics->RemoveRigidBody(physicsId);
         physicsId = 0;
     }
@@ -168,13 +162,13 @@ void GameObject::MovePose(const Math::Vector2D& newPosition, bool oldPosition)
 {
     const Math::Vector2D offset(newPosition.x - position.x, newPosition.y - position.y);
     position = newPosition;
-    if (Collision2D::CollisionEngine* collision = Collision()) {
+    if (Collision2D::CollisionEngine* collision = engines->collision) {
         if (oldPosition)
             collision->SetObjectOldPosition(collisionId, position);
         else
             collision->SetObjectPosition(collisionId, position);
     }
-    if (Physics2D::PhysicsEngine* physics = Physics())
+    if (Physics2D::PhysicsEngine* physics = engines->physics)
         physics->SetRigidBodyPosition(physicsId, position);
     for (GameObject* mounted : mounts)
         mounted->FollowSupport(position, offset, 0.0f);
@@ -195,13 +189,13 @@ void GameObject::TurnPose(float degrees, bool oldOrientation)
 {
     const float change = degrees - angle;
     angle = degrees;
-    if (Collision2D::CollisionEngine* collision = Collision()) {
+    if (Collision2D::CollisionEngine* collision = engines->collision) {
         if (oldOrientation)
             collision->SetObjectOldOrientation(collisionId, angle);
         else
             collision->SetObjectOrientation(collisionId, angle);
     }
-    if (Physics2D::PhysicsEngine* physics = Physics())
+    if (Physics2D::PhysicsEngine* physics = engines->physics)
         physics->SetRigidBodyOrientation(physicsId, angle);
     for (GameObject* mounted : mounts)
         mounted->FollowSupport(position, Math::Vector2D(0.0f, 0.0f), change);
@@ -242,9 +236,9 @@ Math::Vector2D GameObject::GetDirection() const
 void GameObject::SetCenter(const Math::Vector2D& newCenter)
 {
     center = newCenter;
-    if (Collision2D::CollisionEngine* collision = Collision())
+    if (Collision2D::CollisionEngine* collision = engines->collision)
         collision->SetObjectCenter(collisionId, center);
-    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId != 0) {
+    if (Physics2D::PhysicsEngine* physics = engines->physics; physics != nullptr && physicsId != 0) {
         Physics2D::MassProperties properties;
         if (physics->GetMassProperties(physicsId, properties)) {
             properties.SetCenterOfMass(center);
@@ -326,8 +320,8 @@ void GameObject::UnMount(GameObject* child)
 
 void GameObject::FollowSupport(const Math::Vector2D& pivot, const Math::Vector2D& offset, float angleChange)
 {
-    Collision2D::CollisionEngine* collision = Collision();
-    Physics2D::PhysicsEngine* physics = Physics();
+    Collision2D::CollisionEngine* collision = engines->collision;
+    Physics2D::PhysicsEngine* physics = engines->physics;
     if (angleChange != 0.0f) {
         const Math::Matrix4x4 turn = Math::TranslationMatrix(pivot.x, pivot.y, 0.0f) *
                                      Math::RotationMatrixZ(angleChange) *

@@ -2,7 +2,8 @@
 // The base of everything a layer holds. It carries the object's pose (position, centre, rotation in degrees,
 // scale, z-order), its look (opacity, modulation colour), an optional lifetime, a name, a unique number, the
 // scene node under which a derived class hangs its drawable, the ids of its collision object and rigid body,
-// and the mount relation through which objects move together.
+// and the mount relation through which objects move together. It reaches the engines through the record it
+// holds (Zantra_Engines.h), and is the owner of its collision object.
 //
 // Pose setters pass the change on to the collision object and rigid body (id 0 reaches nothing) and to the
 // mounted objects, which move by the support's displacement and turn about the support's position by its
@@ -16,10 +17,12 @@
 //   support and the layer; name; scaleX, scaleY, opacity; colour r, g, b, a; uint8 visible; lifeTime, age,
 //   zOrder; uniqueId, collisionId, physicsId (int32 each); uint8 destroyed, destroyRequested,
 //   transformEnabled, released; uint8 scriptEnabled; scriptFile; uint8 scriptIsClone; uint8 scriptLoaded.
+#include "collision/Collision_Owner.h"
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
-#include "framework/Zantra_ManagedObjects.h"
+#include "framework/Zantra_Engines.h"
+#include "framework/Zantra_ScriptHost.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
 
@@ -56,7 +59,7 @@ class ZanPlayer;
 class CollisionData;
 class Level;
 
-class GameObject : public Core::Object {
+class GameObject : public Core::Object, public Collision2D::CollisionOwner {
 public:
     // Degrees to radians and back, as every angle interface converts them.
     static constexpr float DegreesToRadians = 0.017453292f;
@@ -153,6 +156,17 @@ public:
     // Set by the layer that takes the object.
     void SetLayer(Layer* owner) { layer = owner; }
 
+    // The engines the object works with: the running game's when it was made, its source's for a copy, its
+    // layer's once a layer takes it.
+    [[nodiscard]] const Engines& GetEngines() const { return *engines; }
+    // Handed down by the layer that takes the object; null changes nothing.
+    void SetEngines(Engines* record);
+    // The game object a collision owner is: the framework gives collision objects no other owners.
+    [[nodiscard]] static GameObject* FromCollisionOwner(Collision2D::CollisionOwner* owner)
+    {
+        return static_cast<GameObject*>(owner);
+    }
+
     // The process-wide id counter: each construction takes the next value.
     static std::uint32_t NextUniqueId;
 
@@ -160,8 +174,9 @@ public:
     // The object names its collision object and rigid body by their ids in the game's engines. Without a game,
     // a collision object or a rigid body, queries answer 0, false or null and setters false.
 
-    // Makes this object the owner of object and adds it to the collision layer at layerIndex at the object's
-    // position; returns the packed id (0, the object staying the caller's, when the engine refuses it).
+    // Takes ownership of object, makes this object its owner and adds it to the collision layer at layerIndex at
+    // the object's position; returns the packed id (0, with object deleted, when there is no engine or it
+    // refuses the object).
     std::uint32_t AddCollision(Collision2D::DynamicObject* object, std::int32_t layerIndex);
     // The collision object the id names, by kind: a dynamic object, or a tile map.
     [[nodiscard]] Collision2D::DynamicObject* GetCollisionObject() const;
@@ -213,7 +228,7 @@ public:
     // form ends, while scripts are enabled and the script runs, with each managed object's data and then what
     // the script's "Save" writes; loading runs the script again (with "Constructor") before reading them.
     Core::Object* GetScript() override;
-    [[nodiscard]] LuaScript* GetLuaScript() const { return script; }
+    [[nodiscard]] LuaScript* GetLuaScript() const { return script.Get(); }
     void SetScriptFile(const Core::String& file) { scriptFile = file; }
     [[nodiscard]] const Core::String& GetScriptFile() const { return scriptFile; }
     void SetScriptEnabled(bool enabled) { scriptEnabled = enabled; }
@@ -225,7 +240,7 @@ public:
     void LoadScript(bool skipConstructor);
     // Refused for null, this object, a level or layer, and an object that manages this one at any depth.
     bool AddManagedObject(Core::Object* object, const Core::String& managedName);
-    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managed.GetCount(); }
+    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return script.GetManagedCount(); }
     [[nodiscard]] Core::Object* GetManagedObject(std::size_t index) const;
     // Starts the script a copy got from source (Clone): "self" is the copy, the chunk a copy of source's
     // script; "Constructor" is not called.
@@ -242,8 +257,7 @@ private:
     void SaveScriptData(Core::File& file);
     [[nodiscard]] bool LoadScriptData(Core::File& file);
 
-    LuaScript* script = nullptr;  // owned: ended with LuaScript::Remove
-    ManagedObjects managed;
+    ScriptHost script;
 
 private:
     void DetachMounts();
@@ -253,6 +267,7 @@ private:
     void MovePose(const Math::Vector2D& newPosition, bool oldPosition);
     void TurnPose(float degrees, bool oldOrientation);
 
+    Core::Ptr<Engines> engines;  // never null
     Core::String scriptFile;
     Core::Ptr<Engine::TransformationGroup> node;
     Math::Vector2D position;

@@ -1,5 +1,5 @@
-// The game object's collision and physics bridge: its collision object and rigid body live in the game's
-// engines and are reached by id; the rigid body moves the object back through two callbacks.
+// The game object's collision and physics bridge: its collision object and rigid body live in the engines of
+// its record and are reached by id; the rigid body moves the object back through two callbacks.
 
 #include "framework/Zantra_GameObject.h"
 
@@ -9,7 +9,6 @@
 #include "collision/Collision_TileMap.h"
 #include "core/Core_File.h"
 #include "framework/Zantra_CollisionData.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sprite.h"
@@ -18,23 +17,13 @@
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_RigidBody.h"
 
+#include <memory>
+
 namespace Zantra {
 
 namespace {
 
 constexpr std::uint32_t PartnerIdBytes = 4;
-
-Collision2D::CollisionEngine* Collision()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetCollisionEngine() : nullptr;
-}
-
-Physics2D::PhysicsEngine* Physics()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetPhysicsEngine() : nullptr;
-}
 
 // Integration moved the body: the object follows, and with it its collision object, mounts and node.
 void FollowBody(Physics2D::RigidBody* body, void* data)
@@ -71,11 +60,12 @@ Sprite* SpriteIn(const Layer* layer, std::uint32_t id)
 
 std::uint32_t GameObject::AddCollision(Collision2D::DynamicObject* object, std::int32_t layerIndex)
 {
-    Collision2D::CollisionEngine* collision = Collision();
-    if (collision == nullptr || object == nullptr || layerIndex < 0 || layerIndex >= collision->GetLayerCount())
+    std::unique_ptr<Collision2D::DynamicObject> given(object);
+    Collision2D::CollisionEngine* collision = engines->collision;
+    if (collision == nullptr || given == nullptr || layerIndex < 0 || layerIndex >= collision->GetLayerCount())
         return 0;
-    object->SetOwner(this);
-    const std::uint32_t added = collision->AddObject(object, static_cast<std::uint8_t>(layerIndex), position);
+    given->SetOwner(this);
+    const std::uint32_t added = collision->AddObject(given.release(), static_cast<std::uint8_t>(layerIndex), position);
     if (added == 0)
         return 0;
     // A collision object this object added before would stay in the engine naming it as owner after it is
@@ -88,7 +78,7 @@ std::uint32_t GameObject::AddCollision(Collision2D::DynamicObject* object, std::
 
 Collision2D::DynamicObject* GameObject::GetCollisionObject() const
 {
-    Collision2D::CollisionEngine* collision = Collision();
+    Collision2D::CollisionEngine* collision = engines->collision;
     Collision2D::MainCollisionObject* object = collision != nullptr ? collision->GetObject(collisionId) : nullptr;
     return object != nullptr && object->GetKind() == Collision2D::KindDynamicObject
                ? static_cast<Collision2D::DynamicObject*>(object)
@@ -97,7 +87,7 @@ Collision2D::DynamicObject* GameObject::GetCollisionObject() const
 
 Collision2D::TileMap* GameObject::GetTileMapCollisionObject() const
 {
-    Collision2D::CollisionEngine* collision = Collision();
+    Collision2D::CollisionEngine* collision = engines->collision;
     Collision2D::MainCollisionObject* object = collision != nullptr ? collision->GetObject(collisionId) : nullptr;
     return object != nullptr && object->GetKind() == Collision2D::KindTileMap
                ? static_cast<Collision2D::TileMap*>(object)
@@ -106,14 +96,15 @@ Collision2D::TileMap* GameObject::GetTileMapCollisionObject() const
 
 void GameObject::RemoveCollision()
 {
-    if (Collision2D::CollisionEngine* collision = Collision())
+    if (Collision2D::CollisionEngine* collision = engines->collision)
         collision->RemoveObject(collisionId);
 }
 
 CollisionData GameObject::GetCollisionData() const
 {
-    Collision2D::CollisionEngine* collision = Collision();
-    return CollisionData(collision != nullptr ? collision->GetCollisionResults(collisionId) : nullptr);
+    Collision2D::CollisionEngine* collision = engines->collision;
+    return collision != nullptr ? CollisionData(collision->GetCollisionResults(collisionId), collision)
+                                : CollisionData();
 }
 
 bool GameObject::ObjectInCollision() const
@@ -123,7 +114,7 @@ bool GameObject::ObjectInCollision() const
 
 bool GameObject::AddPhysicalProperties(const Physics2D::MassProperties& properties, std::int32_t integrator)
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = engines->physics;
     if (physics == nullptr || physicsId != 0)
         return false;
     Core::Ptr<Physics2D::RigidBody> body(
@@ -136,7 +127,7 @@ bool GameObject::AddPhysicalProperties(const Physics2D::MassProperties& properti
 
 bool GameObject::RemovePhysicalProperties()
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = engines->physics;
     if (physics == nullptr || physicsId == 0)
         return false;
     physics->RemoveRigidBody(physicsId);
@@ -146,37 +137,37 @@ bool GameObject::RemovePhysicalProperties()
 
 bool GameObject::SetMassProperties(const Physics2D::MassProperties& properties)
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = engines->physics;
     return physics != nullptr && physics->SetMassProperties(physicsId, properties);
 }
 
 bool GameObject::GetMassProperties(Physics2D::MassProperties& out) const
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = engines->physics;
     return physics != nullptr && physics->GetMassProperties(physicsId, out);
 }
 
 bool GameObject::SetVelocity(const Math::Vector2D& velocity)
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = engines->physics;
     return physics != nullptr && physics->SetRigidBodyVelocity(physicsId, velocity);
 }
 
 bool GameObject::GetVelocity(Math::Vector2D& out) const
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = engines->physics;
     return physics != nullptr && physics->GetRigidBodyVelocity(physicsId, out);
 }
 
 bool GameObject::SetAngularVelocity(float degreesPerSecond)
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = engines->physics;
     return physics != nullptr && physics->SetRigidBodyAngularVelocity(physicsId, degreesPerSecond);
 }
 
 bool GameObject::GetAngularVelocity(float& out) const
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = engines->physics;
     return physics != nullptr && physics->GetRigidBodyAngularVelocity(physicsId, out);
 }
 
@@ -216,14 +207,14 @@ bool GameObject::GetVelocityDirection(Math::Vector2D& out) const
 
 bool GameObject::AddForce(const Core::Ptr<Physics2D::Force>& force)
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = engines->physics;
     std::int32_t index = -1;
     return physics != nullptr && physics->AddRigidBodyForce(physicsId, force, index);
 }
 
 bool GameObject::RemoveAllForces()
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = engines->physics;
     return physics != nullptr && physics->RemoveAllRigidBodyForces(physicsId);
 }
 

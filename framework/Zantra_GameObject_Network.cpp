@@ -5,11 +5,9 @@
 
 #include "core/Core_File.h"
 #include "engine/Engine_TransformationGroup.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_NetworkStandIn.h"
 #include "physics/Physics_Engine.h"
 #include "platform/PAL_Paths.h"
-#include "script/Lua_LuaScript.h"
 
 #include <cmath>
 #include <string_view>
@@ -21,12 +19,6 @@ namespace {
 // Each frame a remote-controlled object covers this share of the way to the received pose.
 constexpr float SmoothingFactor = 0.5f;
 constexpr std::int32_t ReservedSnapshotValues = 2;
-
-ZanNet* Network()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetNetworkEngine() : nullptr;
-}
 
 void WriteVector(Core::File& file, const Math::Vector2D& v)
 {
@@ -113,8 +105,7 @@ bool IsAcceptableScriptName(const Core::String& file)
 bool GameObject::CreateComponentManager()
 {
     componentManager = new ZanComponentManager();
-    Game* game = Game::GetGame();
-    return game != nullptr && game->IsServer();
+    return engines->IsServer();
 }
 
 ZanComponentManager* GameObject::GetComponentManager() const
@@ -140,13 +131,12 @@ void GameObject::SetNetworkId(NetObjectID* identity)
 bool GameObject::IsRemoteControlled() const
 {
     // Outside a network game no machine is the server, yet nothing controls the object from afar either.
-    Game* game = Game::GetGame();
-    return networkId != nullptr && game != nullptr && game->IsNetworkGame() && !game->IsServer();
+    return networkId != nullptr && engines->IsNetworkGame() && !engines->IsServer();
 }
 
 ZanPlayer* GameObject::GetNetworkOwner() const
 {
-    ZanNet* network = Network();
+    ZanNet* network = engines->network;
     if (networkId == nullptr || network == nullptr)
         return nullptr;
     return network->FindPlayerById(networkId->GetOwnerId());
@@ -154,26 +144,20 @@ ZanPlayer* GameObject::GetNetworkOwner() const
 
 Input::Keyboard* GameObject::GetNetworkKeyboard() const
 {
-    Game* game = Game::GetGame();
-    if (game == nullptr)
-        return nullptr;
-    if (game->IsServer() && networkId != nullptr && networkId->GetOwnerId() != 0) {
+    if (engines->IsServer() && networkId != nullptr && networkId->GetOwnerId() != 0) {
         if (ZanPlayer* owner = GetNetworkOwner(); owner != nullptr && owner->GetKeyboard() != nullptr)
             return owner->GetKeyboard();
     }
-    return game->GetKeyboard().Get();
+    return engines->keyboard;
 }
 
 Input::Mouse* GameObject::GetNetworkMouse() const
 {
-    Game* game = Game::GetGame();
-    if (game == nullptr)
-        return nullptr;
-    if (game->IsServer() && networkId != nullptr && networkId->GetOwnerId() != 0) {
+    if (engines->IsServer() && networkId != nullptr && networkId->GetOwnerId() != 0) {
         if (ZanPlayer* owner = GetNetworkOwner(); owner != nullptr && owner->GetMouse() != nullptr)
             return owner->GetMouse();
     }
-    return game->GetMouse().Get();
+    return engines->mouse;
 }
 
 bool GameObject::ChangeNetworkOwner(ZanPlayer* player)
@@ -181,7 +165,7 @@ bool GameObject::ChangeNetworkOwner(ZanPlayer* player)
     if (networkId == nullptr)
         return false;
     if (player == nullptr) {
-        ZanNet* network = Network();
+        ZanNet* network = engines->network;
         player = network != nullptr ? network->GetLocalPlayer() : nullptr;
     }
     if (player == nullptr)
@@ -270,8 +254,8 @@ void GameObject::ApplyNetworkSnapshotPart(const NetworkSnapshotPart& part)
     zOrder = part.zOrder;
     modulationColor = part.color;
     // Clients do not simulate synchronised objects.
-    if (Game* game = Game::GetGame(); game != nullptr && physicsId != 0) {
-        if (Physics2D::PhysicsEngine* physics = game->GetPhysicsEngine())
+    if (physicsId != 0) {
+        if (Physics2D::PhysicsEngine* physics = engines->physics)
             physics->RemoveRigidBody(physicsId);
         physicsId = 0;
     }
@@ -289,7 +273,7 @@ void GameObject::SendNetworkScriptData(Core::File& file, const char* hook)
         return;
     Core::File* previous = networkFile;
     networkFile = &file;
-    script->Call(hook, 0, 0);
+    script.Call(hook);
     networkFile = previous;
 }
 
@@ -305,7 +289,7 @@ void GameObject::ReceiveNetworkScriptData(Core::File& file, const char* hook, bo
         return;
     Core::File* previous = networkFile;
     networkFile = &file;
-    script->Call(hook, 0, 0);
+    script.Call(hook);
     networkFile = previous;
 }
 

@@ -17,8 +17,6 @@
 
 #include <lua.hpp>
 
-#include <cstdio>
-
 namespace Zantra {
 
 namespace {
@@ -30,100 +28,57 @@ constexpr int MaxManagedDepth = 64;
 
 Core::Object* GameObject::GetScript()
 {
-    return script;
+    return script.GetObject();
 }
 
 bool GameObject::ScriptRuns() const
 {
-    return script != nullptr && !script->IsNotRunning();
+    return script.Runs();
 }
 
 void GameObject::OnStart()
 {
     if (scriptEnabled && ScriptRuns())
-        script->Call("OnStart", 0, 0);
+        script.Call("OnStart");
 }
 
 void GameObject::OnEnd()
 {
     if (scriptEnabled && ScriptRuns())
-        script->Call("OnEnd", 0, 0);
+        script.Call("OnEnd");
 }
 
 void GameObject::Update(float dt)
 {
-    if (!scriptEnabled || !ScriptRuns())
-        return;
-    lua_pushnumber(script->GetThread(), static_cast<lua_Number>(dt));
-    script->Call("Update", 1, 0);
+    if (scriptEnabled && ScriptRuns())
+        script.Call("Update", dt);
 }
 
 void GameObject::LoadScript(bool skipConstructor)
 {
-    Core::String path;
-    if (!LuaScript::MakeScriptPath(scriptFile.c_str(), path)) {
-        std::fprintf(stderr, "Script refused: \"%s\" is not a file of the scripts folder\n", scriptFile.c_str());
-        return;
-    }
-    if (script == nullptr)
-        script = LuaScript::Create();
-    if (script == nullptr)
-        return;
-    LuaScript* templateScript = LuaScript::FindByPath(path);
-    script->SetGlobalObject("self", *this);
-    if (templateScript != nullptr)
-        script->RunCopy(*templateScript);
-    else
-        script->Run(path.c_str());
-    scriptLoaded = true;
-    if (!skipConstructor)
-        script->Call("Constructor", 0, 0);
+    if (script.Attach(scriptFile, *this, !skipConstructor) != ScriptHost::AttachResult::NotAttached)
+        scriptLoaded = true;
 }
 
 void GameObject::StartClonedScript(GameObject& source)
 {
-    // Through GetScript, so that a class keeping a script of its own starts it alike.
-    auto* copyScript = dynamic_cast<LuaScript*>(GetScript());
-    const auto* sourceScript = dynamic_cast<const LuaScript*>(source.GetScript());
-    if (copyScript == nullptr || sourceScript == nullptr || copyScript == sourceScript || !copyScript->IsNotRunning())
-        return;
-    copyScript->SetGlobalObject("self", *this);
-    copyScript->RunCopy(*sourceScript);
+    ScriptHost::StartCopy(*this, source);
 }
 
 void GameObject::CallCloneHook(GameObject& source)
 {
-    if (!scriptEnabled || !scriptIsClone || script == nullptr)
-        return;
-    struct Argument {
-        GameObject* source;
-        int reference;
-    } argument{&source, LUA_NOREF};
-    // Made inside a protected call (pushing allocates) and anchored until the hook takes it.
-    const auto make = [](lua_State* state) -> int {
-        auto* made = static_cast<Argument*>(lua_touserdata(state, 1));
-        made->source->PushToLua(state);
-        made->reference = luaL_ref(state, LUA_REGISTRYINDEX);
-        return 0;
-    };
-    lua_State* thread = script->GetThread();
-    if (lua_cpcall(thread, make, &argument) != 0) {
-        lua_pop(thread, 1);
-        return;
-    }
-    lua_rawgeti(thread, LUA_REGISTRYINDEX, argument.reference);
-    luaL_unref(thread, LUA_REGISTRYINDEX, argument.reference);
-    script->Call("OnClone", 1, 0);
+    if (scriptEnabled && scriptIsClone)
+        script.Call("OnClone", source);
 }
 
 bool GameObject::Manages(const Core::Object* object, int depth) const
 {
     if (depth > MaxManagedDepth)
         return true;
-    for (std::size_t i = 0; i < managed.GetCount(); ++i) {
-        if (managed.Get(i) == object)
+    for (std::size_t i = 0; i < script.GetManagedCount(); ++i) {
+        if (script.GetManaged(i) == object)
             return true;
-        const auto* managedObject = dynamic_cast<const GameObject*>(managed.Get(i));
+        const auto* managedObject = dynamic_cast<const GameObject*>(script.GetManaged(i));
         if (managedObject != nullptr && managedObject->Manages(object, depth + 1))
             return true;
     }
@@ -140,40 +95,32 @@ bool GameObject::AddManagedObject(Core::Object* object, const Core::String& mana
     if (const auto* managedObject = dynamic_cast<const GameObject*>(object);
         managedObject != nullptr && managedObject->Manages(this, 0))
         return false;
-    managed.Add(object, managedName);
+    script.AddManaged(object, managedName);
     return true;
 }
 
 Core::Object* GameObject::GetManagedObject(std::size_t index) const
 {
-    return managed.Get(index);
+    return script.GetManaged(index);
 }
 
 void GameObject::CopyScriptFrom(const GameObject& source)
 {
-    if (!source.scriptEnabled || source.script == nullptr)
+    if (!source.scriptEnabled || source.script.Get() == nullptr)
         return;
     scriptIsClone = true;
-    script = LuaScript::Create();
-    if (script == nullptr)
-        return;
-    managed.CopyFrom(source.managed, script);
+    script.CopyFrom(source.script);
 }
 
 void GameObject::ReleaseScript()
 {
-    LuaScript::Remove(script);
-    script = nullptr;
-    // References are dropped, not objects deleted: a managed object may be held elsewhere too.
-    managed.Clear();
+    script.Release();
 }
 
 void GameObject::SaveScriptData(Core::File& file)
 {
-    if (!scriptEnabled || !scriptLoaded || !ScriptRuns())
-        return;
-    managed.SaveAll(file);
-    script->Call("Save", 0, 0);
+    if (scriptEnabled && scriptLoaded && ScriptRuns())
+        script.SaveData(file);
 }
 
 bool GameObject::LoadScriptData(Core::File& file)
@@ -181,12 +128,7 @@ bool GameObject::LoadScriptData(Core::File& file)
     if (!scriptEnabled || scriptFile.empty() || !scriptLoaded)
         return true;
     LoadScript(false);
-    if (!ScriptRuns())
-        return true;
-    if (!managed.LoadAll(file))
-        return false;
-    script->Call("Load", 0, 0);
-    return !file.HasFailed();
+    return !ScriptRuns() || script.LoadData(file);
 }
 
 }  // namespace Zantra

@@ -11,7 +11,6 @@
 #include "core/Core_File.h"
 #include "core/Core_ScriptUserdata.h"
 #include "framework/Zantra_CollisionData.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetworkStandIn.h"
 #include "framework/Zantra_ScriptRows.h"
@@ -35,12 +34,6 @@ namespace Rows = Zantra::ScriptRows;
 template <int (*Function)(lua_State*, GameObject&)>
 constexpr Core::ScriptOperation Row = Rows::Row<GameObject, Function>;
 
-Physics2D::PhysicsEngine* Physics()
-{
-    Zantra::Game* game = Zantra::Game::GetGame();
-    return game != nullptr ? game->GetPhysicsEngine() : nullptr;
-}
-
 int PushFlag(lua_State* state, bool value)
 {
     lua_pushboolean(state, value ? 1 : 0);
@@ -61,8 +54,9 @@ int ReadIntegers(lua_State* state, std::int32_t* values, int count)
 
 // ---- Collision ----
 
-// A dynamic object no engine or owner holds yet: the engine deletes what it is given, so one that already
-// belongs somewhere (another object's, or one a script handed over before) is refused.
+// A dynamic object no engine or owner holds yet: the engine deletes what it is given, taken or refused, so one
+// that already belongs somewhere (in a collision layer, another object's, or one a script handed over before)
+// is refused.
 int AddCollision(lua_State* state, GameObject& object)
 {
     if (Core::ScriptArgumentCount(state) < 2 || lua_type(state, 1) != LUA_TUSERDATA)
@@ -74,7 +68,7 @@ int AddCollision(lua_State* state, GameObject& object)
     std::int32_t layerIndex = 0;
     if (!Rows::IntegerArgument(state, 2, layerIndex))
         return Core::ScriptRaise;
-    if (dynamic->GetOwner() != nullptr || !anchor->Claim())
+    if (dynamic->GetOwner() != nullptr || dynamic->GetLayerIndex() != 0 || !anchor->Claim())
         return 0;
     object.AddCollision(dynamic, layerIndex);
     return 0;
@@ -293,7 +287,7 @@ int GetMassProperties(lua_State* state, GameObject& object)
 
 int GetCenterOfMass(lua_State* state, GameObject& object)
 {
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = object.GetEngines().physics;
     Math::Vector2D center;
     if (physics == nullptr || !physics->GetRigidBodyCenterOfMass(object.GetPhysicsId(), center))
         return 0;
@@ -355,7 +349,7 @@ int RemoveForce(lua_State* state, GameObject& object)
     std::int32_t index = 0;
     if (const int read = ReadIntegers(state, &index, 1); read != 1)
         return read;
-    Physics2D::PhysicsEngine* physics = Physics();
+    Physics2D::PhysicsEngine* physics = object.GetEngines().physics;
     return PushFlag(state, physics != nullptr && physics->RemoveRigidBodyForce(object.GetPhysicsId(), index));
 }
 

@@ -483,6 +483,7 @@ bool Game::Load(Core::File& file)
     Core::Ptr<Engine::SceneGraph> runningScene = sceneGraph;
     physicsEngine = nullptr;
     sceneGraph = nullptr;
+    PublishEngines();
     const ProcessWideState before;
     auto staged = std::make_unique<StagedGame>();
     const bool accepted = ReadStagedGame(file, *staged) && CheckStagedIds(*staged);
@@ -497,6 +498,7 @@ bool Game::Load(Core::File& file)
     collisionEngine = std::move(runningCollision);
     physicsEngine = runningPhysics;
     sceneGraph = runningScene;
+    PublishEngines();
     if (!accepted)
         return false;
     CommitStagedGame(*staged);
@@ -595,6 +597,9 @@ void Game::CommitStagedGame(StagedGame& staged)
     UnloadForLoad();
     collisionAssets = std::move(staged.assets);
     staged.assets.clear();
+    // Out of the record before the running engines go; the loaded ones are published once both are in place.
+    engines->collision = nullptr;
+    engines->physics = nullptr;
     collisionEngine = std::move(staged.collision);
     const Physics2D::ContactCallback gameCallback =
         physicsEngine != nullptr ? physicsEngine->GetContactCallback() : nullptr;
@@ -604,6 +609,7 @@ void Game::CommitStagedGame(StagedGame& staged)
         staged.physics->SetContactCallbackData(this);
     physicsEngine = staged.physics;
     staged.physics = nullptr;
+    PublishEngines();
     currentLevel = staged.level;
     staged.level = nullptr;
     if (sceneGraph != nullptr) {

@@ -3,7 +3,6 @@
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
 #include "core/Core_ObjectRef.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_Playlist.h"
 #include "framework/Zantra_SoundPaths.h"
 #include "platform/PAL_Random.h"
@@ -20,12 +19,6 @@ CORE_REGISTER_CLASS(JukeBox, "Zantra::JukeBox");
 
 namespace {
 
-SoundEngine* GameSoundEngine()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetSoundEngine() : nullptr;
-}
-
 bool SamePlayback(const SoundEngine::Source* a, const SoundEngine::Source* b)
 {
     return a != nullptr && b != nullptr && a->GetData() == b->GetData();
@@ -40,7 +33,8 @@ bool ReadFlag(Core::File& file)
 
 }  // namespace
 
-JukeBox::JukeBox() = default;
+JukeBox::JukeBox() : engines(Engines::OfRunningGame())
+{}
 
 JukeBox::~JukeBox()
 {
@@ -66,9 +60,15 @@ std::size_t JukeBox::GetSize() const
     return sizeof(JukeBox);
 }
 
+void JukeBox::SetEngines(Engines* record)
+{
+    if (record != nullptr)
+        engines = record;
+}
+
 SoundEngine* JukeBox::Engine()
 {
-    SoundEngine* engine = GameSoundEngine();
+    SoundEngine* engine = engines->sound;
     if (engine == nullptr || engine->GetEpoch() != engineEpoch)
         DropEnginePointers();
     if (engine != nullptr)
@@ -78,7 +78,7 @@ SoundEngine* JukeBox::Engine()
 
 const SoundEngine* JukeBox::LiveEngine() const
 {
-    const SoundEngine* engine = GameSoundEngine();
+    const SoundEngine* engine = engines->sound;
     return engine != nullptr && engine->GetEpoch() == engineEpoch ? engine : nullptr;
 }
 
@@ -450,7 +450,7 @@ bool JukeBox::Load(Core::File& file)
     readingPlaylists = true;
     for (std::int32_t i = 0; i < playlistCount; ++i) {
         Playlist* playlist = nullptr;
-        if (!Core::ReadObjectRef(file, playlist)) {
+        if (!Core::ReadOwnedRef(file, playlist)) {
             readingPlaylists = false;
             return false;
         }

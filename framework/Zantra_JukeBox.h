@@ -2,8 +2,8 @@
 // A level's music player. It keeps the music files it was given, plays the tracks of its current playlist in
 // order or shuffled (with the engine's own random generator), repeats a track as often as the track asks,
 // wraps to the first track when repeat is on, and cross-fades over the fade time: the next track fades in
-// while the last one fades out over what is left of it. Sources come from the game's sound engine; the
-// player holds at most two, the current track and the one fading out.
+// while the last one fades out over what is left of it. Sources come from the sound engine of its record of the
+// engines (Zantra_Engines.h); the player holds at most two, the current track and the one fading out.
 //
 // The engine's ReleaseAll invalidates every music data and source pointer; the player keeps the engine's
 // epoch of its pointers and drops them (music, track data, sources) once it has moved on.
@@ -15,6 +15,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "framework/Zantra_Engines.h"
 #include "sound/Sound_Engine.h"
 
 #include <cstdint>
@@ -95,8 +96,12 @@ public:
     // True only while Load reads this player's playlists: the playlists read then may name it their owner.
     [[nodiscard]] bool IsReadingPlaylists() const { return readingPlaylists; }
 
+    // The running game's record when the player was made; its level's once a level takes it. Null changes
+    // nothing.
+    void SetEngines(Engines* record);
+
 private:
-    // The game's engine, after dropping every pointer that an engine ReleaseAll has made invalid.
+    // The sound engine, after dropping every pointer that an engine ReleaseAll has made invalid.
     SoundEngine* Engine();
     [[nodiscard]] const SoundEngine* LiveEngine() const;
     void DropEnginePointers();
@@ -111,6 +116,7 @@ private:
     // Starts the source of the track at index at gain 0 and fades it in; false when it cannot play.
     bool StartTrackSource(SoundEngine* engine, std::int32_t index);
 
+    Core::Ptr<Engines> engines;                  // never null
     std::vector<SoundEngine::SoundData*> music;  // owned by the engine
     std::vector<Core::Ptr<Playlist>> playlists;
     Playlist* currentPlaylist = nullptr;  // one of playlists, or null

@@ -7,10 +7,10 @@
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
-#include "core/Core_ReadFile.h"
+#include "core/Core_ObjectRef.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Circle.h"
-#include "framework/Zantra_Game.h"
+#include "framework/Zantra_CollisionLayerFile.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Line.h"
 #include "framework/Zantra_NetworkStandIn.h"
@@ -19,8 +19,6 @@
 #include "math/Math_Matrix4x4.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <memory>
 
 namespace Zantra {
@@ -28,110 +26,6 @@ namespace Zantra {
 CORE_REGISTER_CLASS(Layer, "Zantra::Layer");
 
 namespace {
-
-Collision2D::CollisionEngine* Collision()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetCollisionEngine() : nullptr;
-}
-
-// A cursor over the text of a collision-layer file. Every read fails, rather than running past the end, on
-// what the grammar does not allow.
-class CollisionText {
-public:
-    CollisionText(const char* text, std::size_t size) : at(text), end(text + size) {}
-
-    bool Word()
-    {
-        SkipBlanks();
-        const char* start = at;
-        while (at < end && !IsBlank(*at))
-            ++at;
-        return at > start;
-    }
-
-    bool Count(std::int32_t& value)
-    {
-        SkipBlanks();
-        const auto result = std::from_chars(at, end, value);
-        if (result.ec != std::errc() || value < 0)
-            return false;
-        at = result.ptr;
-        return true;
-    }
-
-    // A finite decimal number followed by one non-blank separator character.
-    bool NumberAndSeparator(float& value)
-    {
-        SkipBlanks();
-        if (at < end && *at == '+')
-            ++at;
-        const auto result = std::from_chars(at, end, value);
-        if (result.ec != std::errc() || !std::isfinite(value))
-            return false;
-        at = result.ptr;
-        SkipBlanks();
-        if (at == end)
-            return false;
-        ++at;
-        return true;
-    }
-
-    bool Unsigned(std::uint32_t& value)
-    {
-        SkipBlanks();
-        const auto result = std::from_chars(at, end, value);
-        if (result.ec != std::errc())
-            return false;
-        at = result.ptr;
-        return true;
-    }
-
-    [[nodiscard]] std::size_t Remaining() const { return static_cast<std::size_t>(end - at); }
-
-private:
-    static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-    void SkipBlanks()
-    {
-        while (at < end && IsBlank(*at))
-            ++at;
-    }
-
-    const char* at;
-    const char* end;
-};
-
-struct ShapeRecord {
-    float values[4] = {};
-    std::uint8_t z = 0;
-    std::uint32_t userId = 0;
-};
-
-// Reads count records of the given number of coordinates; false on anything malformed.
-bool ReadRecords(CollisionText& text, int coordinates, std::vector<ShapeRecord>& records)
-{
-    std::int32_t count = 0;
-    if (!text.Word() || !text.Count(count))
-        return false;
-    // The shortest record is one digit and one separator per number, then a digit, blanks between records.
-    const std::size_t shortest = static_cast<std::size_t>(coordinates + 1) * 2 + 2;
-    if (static_cast<std::size_t>(count) > text.Remaining() / shortest + 1)
-        return false;
-    records.reserve(records.size() + static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) {
-        ShapeRecord record;
-        for (int c = 0; c < coordinates; ++c) {
-            if (!text.NumberAndSeparator(record.values[c]))
-                return false;
-        }
-        float z = 0.0f;
-        if (!text.NumberAndSeparator(z) || std::fabs(z) >= 2147483648.0f || !text.Unsigned(record.userId))
-            return false;
-        record.z = static_cast<std::uint8_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(z)) & 0xFFu);
-        records.push_back(record);
-    }
-    return true;
-}
 
 void WriteColor(Core::File& file, const Math::Color& color)
 {
@@ -163,8 +57,8 @@ bool ReadList(Core::File& file, std::vector<Core::Ptr<GameObject>>& list)
     if (!file.ReadInt32(count) || count < 0 || static_cast<std::uint64_t>(count) > file.GetBytesRemaining())
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* object = dynamic_cast<GameObject*>(file.ReadObject());
-        if (object == nullptr || file.HasFailed())
+        GameObject* object = nullptr;
+        if (!Core::ReadOwnedRef(file, object) || object == nullptr)
             return false;
         list.emplace_back(object);
     }
@@ -173,14 +67,14 @@ bool ReadList(Core::File& file, std::vector<Core::Ptr<GameObject>>& list)
 
 }  // namespace
 
-Layer::Layer() : group(new Engine::TransformationGroup())
+Layer::Layer() : engines(Engines::OfRunningGame()), group(new Engine::TransformationGroup())
 {
     RebuildTransformation();
 }
 
-Layer::Layer(float z) : group(new Engine::TransformationGroup()), zOrder(z)
+Layer::Layer(float z) : engines(Engines::OfRunningGame()), group(new Engine::TransformationGroup()), zOrder(z)
 {
-    if (Collision2D::CollisionEngine* collision = Collision()) {
+    if (Collision2D::CollisionEngine* collision = engines->collision) {
         const std::int32_t id = collision->AddLayer();
         if (id >= 0) {
             collisionLayerId = static_cast<std::uint8_t>(id);
@@ -216,6 +110,12 @@ std::size_t Layer::GetSize() const
     return sizeof(Layer);
 }
 
+void Layer::SetEngines(Engines* record)
+{
+    if (record != nullptr)
+        engines = record;
+}
+
 void Layer::RebuildTransformation()
 {
     group->SetTransformation(Math::TranslationMatrix(0.0f, 0.0f, zOrder) * Math::RotationMatrixZ(rotation) *
@@ -244,7 +144,7 @@ void Layer::SetRotation(float degrees)
 void Layer::SetCollisionProperties(const Math::Vector2D& origin, std::int32_t width, std::int32_t height,
                                    std::int32_t cell)
 {
-    if (Collision2D::CollisionEngine* collision = Collision())
+    if (Collision2D::CollisionEngine* collision = engines->collision)
         collision->SetLayerGrid(collisionLayerId, origin, width, height, cell);
     gridOrigin = origin;
     gridWidth = width;
@@ -256,7 +156,8 @@ void Layer::AddGameObject(GameObject* object)
 {
     if (object == nullptr || object->GetLayer() != nullptr || object->IsDestroyed())
         return;
-    if (Collision2D::CollisionEngine* collision = Collision(); collision != nullptr && object->GetCollisionId() != 0) {
+    if (Collision2D::CollisionEngine* collision = engines->collision;
+        collision != nullptr && object->GetCollisionId() != 0) {
         const std::uint32_t id = object->GetCollisionId();
         collision->SetObjectPosition(id, object->GetPosition());
         collision->SetObjectOrientation(id, object->GetRotationAngle());
@@ -273,6 +174,7 @@ void Layer::AddGameObject(GameObject* object)
 void Layer::InsertGameObject(GameObject* object)
 {
     object->SetLayer(this);
+    object->SetEngines(engines.Get());
     pendingAdditions.emplace_back(object);
     nameIndex[object->GetName()].emplace_back(object);
 }
@@ -283,9 +185,7 @@ void Layer::RemoveGameObject(GameObject* object)
         return;
     // A synchronised object leaves only on the server, once the network object has announced it.
     if (object->HasNetworkID()) {
-        Game* game = Game::GetGame();
-        if (game == nullptr || game->GetNetworkEngine() == nullptr || !game->IsServer() ||
-            !game->GetNetworkEngine()->RemoveNetworkObject(object))
+        if (!engines->IsServer() || !engines->network->RemoveNetworkObject(object))
             return;
     }
     DetachGameObject(object);
@@ -354,6 +254,12 @@ void Layer::GetGameObjectsByName(const Core::String& searched, std::vector<GameO
         out.push_back(object.Get());
 }
 
+const std::vector<Core::Ptr<GameObject>>* Layer::FindInNameIndex(std::string_view searched) const
+{
+    auto entry = nameIndex.find(searched);
+    return entry != nameIndex.end() ? &entry->second : nullptr;
+}
+
 void Layer::SetVisibleCollisionData(bool visible)
 {
     collisionDataVisible = visible;
@@ -366,7 +272,7 @@ void Layer::SetVisibleCollisionData(bool visible)
         circleDisplays.clear();
         return;
     }
-    Collision2D::CollisionEngine* collision = Collision();
+    Collision2D::CollisionEngine* collision = engines->collision;
     Collision2D::CollisionLayer* shapes =
         collision != nullptr && hasCollisionLayer ? collision->GetLayer(collisionLayerId) : nullptr;
     if (shapes == nullptr)
@@ -407,17 +313,19 @@ void Layer::SetCollisionDataColor(const Math::Color& color)
 
 void Layer::Update(float dt)
 {
-    // OnStart and OnEnd may add or remove objects: those wait for the next update.
-    ObjectList additions;
-    additions.swap(pendingAdditions);
-    for (const Core::Ptr<GameObject>& object : additions) {
+    // OnStart and OnEnd may add or remove objects: those wait for the next update. Each pending list trades
+    // places with an empty member list, so no list gives up its capacity and a frame allocates nothing.
+    starting.swap(pendingAdditions);
+    for (std::size_t i = 0; i < starting.size(); ++i) {
+        const Core::Ptr<GameObject>& object = starting[i];
         group->AddChild(Core::Ptr<Engine::Node>(object->GetNode()));
         objects[object->GetID()] = object;
         object->OnStart();
     }
-    ObjectList removals;
-    removals.swap(pendingRemovals);
-    for (const Core::Ptr<GameObject>& object : removals) {
+    starting.clear();
+    ending.swap(pendingRemovals);
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        const Core::Ptr<GameObject>& object = ending[i];
         group->RemoveChild(object->GetNode());
         auto entry = objects.find(object->GetID());
         if (entry != objects.end() && entry->second.Get() == object.Get())
@@ -425,13 +333,13 @@ void Layer::Update(float dt)
         object->OnEnd();
         object->ReleaseObject();
     }
+    ending.clear();
     // An object may destroy others during its update: walk a copy of the map.
-    std::vector<Core::Ptr<GameObject>> current;
-    current.reserve(objects.size());
     for (const auto& entry : objects)
-        current.push_back(entry.second);
-    for (const Core::Ptr<GameObject>& object : current)
-        object->PreUpdate(dt);
+        updating.push_back(entry.second);
+    for (std::size_t i = 0; i < updating.size(); ++i)
+        updating[i]->PreUpdate(dt);
+    updating.clear();
 }
 
 void Layer::Unload()
@@ -452,7 +360,7 @@ void Layer::Unload()
         object->SetLayer(nullptr);
     for (const Core::Ptr<GameObject>& object : pendingRemovals)
         object->SetLayer(nullptr);
-    if (Collision2D::CollisionEngine* collision = Collision(); collision != nullptr && hasCollisionLayer)
+    if (Collision2D::CollisionEngine* collision = engines->collision; collision != nullptr && hasCollisionLayer)
         collision->ClearStaticGeometry(collisionLayerId);
     unloaded = true;
 }
@@ -460,55 +368,52 @@ void Layer::Unload()
 std::uint32_t Layer::AddStaticLineSegment(const Math::Vector2D& a, const Math::Vector2D& b, std::uint8_t z,
                                           std::uint32_t userId)
 {
-    Collision2D::CollisionEngine* collision = Collision();
+    Collision2D::CollisionEngine* collision = engines->collision;
     if (collision == nullptr)
         return 0;
     auto segment = std::make_unique<Collision2D::StaticCollisionLineSegment>();
     segment->SetShape(new Math::LineSegment2D(a, b));
     segment->SetZCollision(z);
     segment->SetUserId(userId);
-    const std::uint32_t id = collision->AddObject(segment.get(), collisionLayerId, Math::Vector2D(0.0f, 0.0f));
-    if (id != 0)
-        segment.release();
-    return id;
+    return collision->AddObject(segment.release(), collisionLayerId, Math::Vector2D(0.0f, 0.0f));
 }
 
 std::uint32_t Layer::AddStaticCircle(const Math::Vector2D& centre, float radius, std::uint8_t z, std::uint32_t userId)
 {
-    Collision2D::CollisionEngine* collision = Collision();
+    Collision2D::CollisionEngine* collision = engines->collision;
     if (collision == nullptr)
         return 0;
     auto circle = std::make_unique<Collision2D::StaticCollisionCircle>();
     circle->SetShape(new Math::Circle2D(centre, radius));
     circle->SetZCollision(z);
     circle->SetUserId(userId);
-    const std::uint32_t id = collision->AddObject(circle.get(), collisionLayerId, Math::Vector2D(0.0f, 0.0f));
-    if (id != 0)
-        circle.release();
-    return id;
+    return collision->AddObject(circle.release(), collisionLayerId, Math::Vector2D(0.0f, 0.0f));
 }
 
 bool Layer::ReadInformation_StaticCollision(const char* path)
 {
-    std::vector<std::uint8_t> bytes;
-    return Core::ReadFile(path, MaxCollisionFileBytes, bytes) && ReadStaticCollisionText(bytes.data(), bytes.size());
+    CollisionLayerFile file;
+    if (!file.Read(path))
+        return false;
+    AddStaticGeometry(file);
+    return true;
 }
 
 bool Layer::ReadStaticCollisionText(const std::uint8_t* bytes, std::size_t size)
 {
-    if (bytes == nullptr || size > MaxCollisionFileBytes)
+    CollisionLayerFile file;
+    if (!file.Parse(bytes, size))
         return false;
-    CollisionText text(reinterpret_cast<const char*>(bytes), size);
-    std::vector<ShapeRecord> segments;
-    std::vector<ShapeRecord> circles;
-    if (!ReadRecords(text, 4, segments) || !ReadRecords(text, 3, circles))
-        return false;
-    for (const ShapeRecord& s : segments)
-        AddStaticLineSegment(Math::Vector2D(s.values[0], s.values[1]), Math::Vector2D(s.values[2], s.values[3]), s.z,
-                             s.userId);
-    for (const ShapeRecord& c : circles)
-        AddStaticCircle(Math::Vector2D(c.values[0], c.values[1]), c.values[2], c.z, c.userId);
+    AddStaticGeometry(file);
     return true;
+}
+
+void Layer::AddStaticGeometry(const CollisionLayerFile& file)
+{
+    for (const CollisionLayerFile::Segment& s : file.segments)
+        AddStaticLineSegment(s.a, s.b, s.z, s.userId);
+    for (const CollisionLayerFile::Circle& c : file.circles)
+        AddStaticCircle(c.centre, c.radius, c.z, c.userId);
 }
 
 void Layer::Save(Core::File& file)
@@ -558,7 +463,7 @@ bool Layer::Load(Core::File& file)
     std::uint8_t readUnloaded = 0, readCollisionId = 0;
     file.ReadUInt8(readUnloaded);
     file.ReadUInt8(readCollisionId);
-    std::map<Core::String, ObjectList> readNames;
+    NameIndex readNames;
     std::int32_t nameCount = 0;
     if (!file.ReadInt32(nameCount) || nameCount < 0 || static_cast<std::uint64_t>(nameCount) > file.GetBytesRemaining())
         return false;
@@ -576,8 +481,8 @@ bool Layer::Load(Core::File& file)
     for (std::int32_t i = 0; i < objectCount; ++i) {
         std::uint32_t id = 0;
         file.ReadUInt32(id);
-        auto* object = dynamic_cast<GameObject*>(file.ReadObject());
-        if (object == nullptr || file.HasFailed())
+        GameObject* object = nullptr;
+        if (!Core::ReadOwnedRef(file, object) || object == nullptr)
             return false;
         readObjects[id] = object;
     }

@@ -1,18 +1,16 @@
 #pragma once
 // One depth layer of a level. It owns the game objects placed on it, hangs their scene nodes under its own
 // group (whose local matrix is T(0, 0, z-order) * Rz(rotation) * S(scale x, scale y, 1)), gives them their
-// per-frame update, and owns one collision layer of the game's collision engine with the level's static
-// geometry.
+// per-frame update, and owns one collision layer of its collision engine with the level's static geometry. It
+// reaches the engines through the record it holds (Zantra_Engines.h) and hands that record to the objects it
+// takes.
 //
 // Objects join and leave at the next Update, never in the middle of one: AddGameObject puts an object in the
 // name index at once and in the id map (GetGameObjects) at the next Update, which calls its OnStart;
 // RemoveGameObject takes it out of the name index at once and at the next Update ends and releases it.
 //
-// Collision-layer file (whitespace-separated text, at most MaxCollisionFileBytes):
-//   heading word, segment count n, n records "x1 s y1 s x2 s y2 s z s id";
-//   heading word, circle count m, m records "cx s cy s r s z s id";
-// s is any one non-blank character (blanks may surround it); z is truncated to an integer and its low byte
-// used. The whole file is checked before anything is added, so a malformed or truncated file adds nothing.
+// Its static geometry may come from a collision-layer file (Zantra_CollisionLayerFile.h), whose whole text is
+// checked before anything is added.
 //
 // Stored form: name; z-order, scale x, scale y, rotation (floats); uint32 index; uint8 unloaded; uint8 collision
 // layer id; int32 names + per name (name, int32 count, references); int32 objects + per object (int32 unique id,
@@ -22,11 +20,14 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "framework/Zantra_Engines.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -37,15 +38,13 @@ namespace Zantra {
 
 class GameObject;
 class ZanPlayer;
+struct CollisionLayerFile;
 
 class Layer : public Core::Object {
 public:
-    // Largest collision-layer file read; the game's files hold a few hundred records.
-    static constexpr std::size_t MaxCollisionFileBytes = 4u << 20;
-
     // A layer of the registry's making: no collision layer until Load restores its id.
     Layer();
-    // A layer with a new collision layer in the game's collision engine.
+    // A layer with a new collision layer in the collision engine of the running game's record.
     explicit Layer(float zOrder);
     ~Layer() override;
     Layer(const Layer&) = delete;
@@ -70,12 +69,17 @@ public:
     [[nodiscard]] std::uint8_t GetCollisionId() const { return collisionLayerId; }
     [[nodiscard]] Engine::TransformationGroup* GetGroup() const { return group.Get(); }
     [[nodiscard]] bool IsUnloaded() const { return unloaded; }
+    // The engines the layer works with: the running game's when it was made, its level's once a level takes it.
+    [[nodiscard]] const Engines& GetEngines() const { return *engines; }
+    // Handed down by the level that takes the layer; null changes nothing. Objects taken later get the record.
+    void SetEngines(Engines* record);
 
     // Re-initialises the collision layer's grid and keeps the four values.
     void SetCollisionProperties(const Math::Vector2D& origin, std::int32_t width, std::int32_t height,
                                 std::int32_t cellSize);
 
-    // Refused (nothing happens) for null, an object already in a layer or a destroyed one.
+    // Refused (nothing happens) for null, an object already in a layer or a destroyed one. The object takes the
+    // layer's engines.
     void AddGameObject(GameObject* object);
     // Refused for null, an object of another layer or a destroyed one.
     void RemoveGameObject(GameObject* object);
@@ -86,6 +90,9 @@ public:
     void GetGameObjects(std::vector<GameObject*>& out) const;
     // Appends the objects of that name in order of addition.
     void GetGameObjectsByName(const Core::String& searched, std::vector<GameObject*>& out) const;
+    // The name index's list for that name (objects in order of addition, destroyed ones gone at once); null
+    // when no object of the layer bears it. Valid until the layer's objects or their names change.
+    [[nodiscard]] const std::vector<Core::Ptr<GameObject>>* FindInNameIndex(std::string_view searched) const;
     [[nodiscard]] std::size_t GetGameObjectsCount() const { return objects.size(); }
     // True when the object is in the id map or waits to be added.
     [[nodiscard]] bool Holds(const GameObject* object) const;
@@ -125,15 +132,24 @@ public:
 
 private:
     using ObjectList = std::vector<Core::Ptr<GameObject>>;
+    // Transparent, so a lookup by a string view builds no string.
+    using NameIndex = std::map<Core::String, ObjectList, std::less<>>;
 
     void RebuildTransformation();
+    // Adds the file's segments, then its circles, in file order.
+    void AddStaticGeometry(const CollisionLayerFile& file);
     void RemoveFromNameIndex(GameObject* object, const Core::String& objectName);
 
+    Core::Ptr<Engines> engines;  // never null
     Core::Ptr<Engine::TransformationGroup> group;
     ObjectList pendingAdditions;
     ObjectList pendingRemovals;
+    // Update's working lists, empty between updates and kept for their capacity.
+    ObjectList starting;
+    ObjectList ending;
+    ObjectList updating;
     std::map<std::uint32_t, Core::Ptr<GameObject>> objects;
-    std::map<Core::String, ObjectList> nameIndex;
+    NameIndex nameIndex;
     Core::String name;
     float zOrder = 0.0f;
     float scaleX = 1.0f;

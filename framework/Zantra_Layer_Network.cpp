@@ -2,7 +2,6 @@
 
 #include "framework/Zantra_Layer.h"
 
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetworkStandIn.h"
 
@@ -13,8 +12,7 @@ void Layer::AddGameObject(GameObject* object, bool networked, ZanPlayer* owner)
     if (object == nullptr || object->GetLayer() != nullptr || object->IsDestroyed())
         return;
     if (networked) {
-        Game* game = Game::GetGame();
-        ZanNet* network = game != nullptr ? game->GetNetworkEngine() : nullptr;
+        ZanNet* network = engines->network;
         if (network == nullptr || !network->AddNetworkObject(object, index, owner))
             return;
     }

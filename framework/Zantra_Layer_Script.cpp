@@ -4,7 +4,6 @@
 
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Layer.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetworkStandIn.h"
 #include "framework/Zantra_ScriptRows.h"
@@ -47,8 +46,7 @@ int GetScale(lua_State* state, Layer& layer)
 // The layer's collision layer, as the collision engine's script class shows it; no result without one.
 int GetLayerCollision(lua_State* state, Layer& layer)
 {
-    const Zantra::Game* game = Zantra::Game::GetGame();
-    Collision2D::CollisionEngine* engine = game != nullptr ? game->GetCollisionEngine() : nullptr;
+    Collision2D::CollisionEngine* engine = layer.GetEngines().collision;
     Collision2D::CollisionLayer* shapes =
         engine != nullptr && layer.HasCollisionLayer() ? engine->GetLayer(layer.GetCollisionId()) : nullptr;
     return shapes != nullptr ? shapes->PushToLua(state) : 0;

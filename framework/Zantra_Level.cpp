@@ -6,7 +6,6 @@
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Camera.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_JukeBox.h"
 #include "framework/Zantra_Layer.h"
@@ -23,12 +22,6 @@ CORE_REGISTER_CLASS(Level, "Zantra::Level");
 
 namespace {
 
-Engine::SceneGraph* Scene()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetSceneGraph() : nullptr;
-}
-
 // A count followed by that many references of type T; each reference takes at least one byte.
 template <typename T>
 bool ReadReferences(Core::File& file, std::vector<Core::Ptr<T>>& out)
@@ -37,8 +30,8 @@ bool ReadReferences(Core::File& file, std::vector<Core::Ptr<T>>& out)
     if (!file.ReadInt32(count) || count < 0 || static_cast<std::uint64_t>(count) > file.GetBytesRemaining())
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* object = dynamic_cast<T*>(file.ReadObject());
-        if (object == nullptr || file.HasFailed())
+        T* object = nullptr;
+        if (!Core::ReadOwnedRef(file, object) || object == nullptr)
             return false;
         out.emplace_back(object);
     }
@@ -47,7 +40,8 @@ bool ReadReferences(Core::File& file, std::vector<Core::Ptr<T>>& out)
 
 }  // namespace
 
-Level::Level() = default;
+Level::Level() : engines(Engines::OfRunningGame())
+{}
 
 Level::~Level()
 {
@@ -70,8 +64,9 @@ void Level::AddLayer(Layer* layer)
     if (layer == nullptr)
         return;
     layer->SetIndex(static_cast<std::uint32_t>(layers.size()));
+    layer->SetEngines(engines.Get());
     layers.emplace_back(layer);
-    if (Engine::SceneGraph* scene = Scene())
+    if (Engine::SceneGraph* scene = engines->sceneGraph)
         scene->AddChild(Core::Ptr<Engine::Node>(layer->GetGroup()));
 }
 
@@ -120,13 +115,11 @@ void Level::UpdateLayers(float dt)
     Update(dt);
     for (const Core::Ptr<Layer>& layer : layers)
         layer->Update(dt);
-    Game* game = Game::GetGame();
     Camera* listener = Camera::GetActiveListener();
-    if (listener != nullptr && game != nullptr && game->GetSoundEngine() != nullptr) {
+    if (listener != nullptr && engines->sound != nullptr) {
         const Layer* layer = listener->GetLayer();
         const float z = layer != nullptr ? layer->GetZOrder() : 0.0f;
-        game->GetSoundEngine()->SetListenerPosition(
-            Math::Vector3D(listener->GetPositionX(), listener->GetPositionY(), z));
+        engines->sound->SetListenerPosition(Math::Vector3D(listener->GetPositionX(), listener->GetPositionY(), z));
     }
     if (jukeBox != nullptr)
         jukeBox->Update(dt);
@@ -134,41 +127,41 @@ void Level::UpdateLayers(float dt)
 
 void Level::PostUpdateObjects(float dt)
 {
-    std::vector<GameObject*> objects;
-    GetGameObjects(objects);
-    for (GameObject* object : objects) {
-        if (!object->IsRemoteControlled())
-            object->PostUpdate(dt);
+    GetGameObjects(passObjects);
+    for (std::size_t i = 0; i < passObjects.size(); ++i) {
+        if (!passObjects[i]->IsRemoteControlled())
+            passObjects[i]->PostUpdate(dt);
     }
+    passObjects.clear();
 }
 
 void Level::PrePhysicsUpdateObjects(float dt)
 {
-    std::vector<GameObject*> objects;
-    GetGameObjects(objects);
-    for (GameObject* object : objects) {
-        if (!object->IsRemoteControlled())
-            object->PrePhysicsUpdate(dt);
+    GetGameObjects(passObjects);
+    for (std::size_t i = 0; i < passObjects.size(); ++i) {
+        if (!passObjects[i]->IsRemoteControlled())
+            passObjects[i]->PrePhysicsUpdate(dt);
     }
+    passObjects.clear();
 }
 
 void Level::UpdateTransforms()
 {
-    std::vector<GameObject*> objects;
-    GetGameObjects(objects);
-    for (GameObject* object : objects)
-        object->UpdateTransform();
+    GetGameObjects(passObjects);
+    for (std::size_t i = 0; i < passObjects.size(); ++i)
+        passObjects[i]->UpdateTransform();
+    passObjects.clear();
 }
 
 void Level::RenderViewports(float)
 {
-    Engine::SceneGraph* scene = Scene();
+    Engine::SceneGraph* scene = engines->sceneGraph;
     if (scene == nullptr)
         return;
     scene->SetViewportCount(static_cast<std::int32_t>(viewports.size()));
     for (std::size_t i = 0; i < viewports.size(); ++i) {
         scene->SetViewportIndex(static_cast<std::int32_t>(i));
-        viewports[i]->Render();
+        viewports[i]->Render(*scene);
     }
 }
 
@@ -190,7 +183,7 @@ void Level::Unload()
         layer->Unload();
     layers.clear();
     viewports.clear();
-    if (Engine::SceneGraph* scene = Scene())
+    if (Engine::SceneGraph* scene = engines->sceneGraph)
         scene->RemoveAllChildren();
     ReleaseScript();
     unloaded = true;
@@ -198,6 +191,8 @@ void Level::Unload()
 
 void Level::SetJukeBox(JukeBox* player)
 {
+    if (player != nullptr)
+        player->SetEngines(engines.Get());
     jukeBox = player;
 }
 
@@ -217,7 +212,7 @@ void Level::Save(Core::File& file)
     file.WriteObject(jukeBox.Get());
     file.WriteBool(unloaded);
     file.WriteBool(clearBackBuffer);
-    file << (script != nullptr ? scriptFile : Core::String());
+    file << (script.Get() != nullptr ? scriptFile : Core::String());
     SaveCollisionPartners(file);
     SaveScriptData(file);
 }
@@ -236,7 +231,7 @@ bool Level::Load(Core::File& file)
     Core::String readName;
     file >> readName;
     Core::Ptr<JukeBox> readJukeBox;
-    if (!Core::ReadObjectRefPtr(file, readJukeBox))
+    if (!Core::ReadOwnedRefPtr(file, readJukeBox))
         return false;
     std::uint8_t readUnloaded = 0, readClear = 0;
     file.ReadUInt8(readUnloaded);

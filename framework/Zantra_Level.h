@@ -3,6 +3,8 @@
 // through which it is drawn, a clear colour and a name. The game's level classes derive from it and supply
 // Update with their per-frame logic. Each frame the game calls UpdateLayers, PostUpdateObjects,
 // PrePhysicsUpdateObjects, later UpdateTransforms and RenderViewports; EndGameObjects before the level is left.
+// The level holds the running game's record of the engines (Zantra_Engines.h) and hands it to the layers and the
+// jukebox it takes.
 //
 // Stored form: int32 n + n layer references; int32 m + m viewport references; clear colour (4 floats); name;
 // jukebox reference (null: none); uint8 unloaded; uint8 clear back buffer; the script file name when a script
@@ -11,7 +13,8 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
-#include "framework/Zantra_ManagedObjects.h"
+#include "framework/Zantra_Engines.h"
+#include "framework/Zantra_ScriptHost.h"
 #include "math/Math_Color.h"
 
 #include <cstdint>
@@ -52,7 +55,8 @@ public:
     [[nodiscard]] const Math::Color& GetClearColor() const { return clearColor; }
     [[nodiscard]] bool IsUnloaded() const { return unloaded; }
 
-    // Numbers the layer by its position, holds it and hangs its group under the game's scene graph.
+    // Numbers the layer by its position, holds it, hands it the level's engines and hangs its group under the
+    // scene graph.
     void AddLayer(Layer* layer);
     [[nodiscard]] std::uint32_t GetLayersCount() const { return static_cast<std::uint32_t>(layers.size()); }
     [[nodiscard]] Layer* GetLayer(std::uint32_t index) const;
@@ -83,16 +87,17 @@ public:
     // writes; loading runs the script again before reading them.
     int PushToLua(lua_State* state) override;
     Core::Object* GetScript() override;
-    [[nodiscard]] LuaScript* GetLuaScript() const { return script; }
+    [[nodiscard]] LuaScript* GetLuaScript() const { return script.Get(); }
     void SetScriptFile(const Core::String& file) { scriptFile = file; }
     [[nodiscard]] const Core::String& GetScriptFile() const { return scriptFile; }
-    // Makes the script when there is none, sets "self", compiles and runs the file (a name that would leave
-    // the scripts folder runs nothing), then calls "Constructor".
+    // Attaches the script file (ScriptHost::Attach: a file another script already compiled runs from that
+    // script's bytecode; a name that would leave the scripts folder runs nothing), then calls "Constructor".
     void RunScript();
     // Refused for null, this level, a layer and the game.
     bool AddManagedObject(Core::Object* object, const Core::String& managedName);
-    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return managed.GetCount(); }
-    // The level's music player (null: none); it is updated with the layers and its music stops at Unload.
+    [[nodiscard]] std::size_t GetManagedObjectsCount() const { return script.GetManagedCount(); }
+    // The level's music player (null: none), handed the level's engines; it is updated with the layers and its
+    // music stops at Unload.
     void SetJukeBox(JukeBox* player);
     [[nodiscard]] JukeBox* GetJukeBox() const { return jukeBox.Get(); }
 
@@ -102,16 +107,18 @@ private:
     void SaveScriptData(Core::File& file);
     [[nodiscard]] bool LoadScriptData(Core::File& file);
 
-    LuaScript* script = nullptr;  // owned: ended with LuaScript::Remove
-    ManagedObjects managed;
+    ScriptHost script;
 
 private:
     // Collision partners of the sprites (ids of the partners, no count: the restored collision results give it).
     void SaveCollisionPartners(Core::File& file) const;
     bool LoadCollisionPartners(Core::File& file) const;
 
+    Core::Ptr<Engines> engines;  // never null
     std::vector<Core::Ptr<Layer>> layers;
     std::vector<Core::Ptr<Viewport>> viewports;
+    // The objects a per-frame pass walks: empty between passes and kept for its capacity.
+    std::vector<GameObject*> passObjects;
     Core::String scriptFile;
     Math::Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     Core::String name;

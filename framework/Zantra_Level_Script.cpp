@@ -16,19 +16,18 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace Zantra {
 
 bool Level::ScriptRuns() const
 {
-    return script != nullptr && !script->IsNotRunning();
+    return script.Runs();
 }
 
 Core::Object* Level::GetScript()
 {
-    return script;
+    return script.GetObject();
 }
 
 int Level::PushToLua(lua_State* state)
@@ -39,37 +38,24 @@ int Level::PushToLua(lua_State* state)
 void Level::OnStart()
 {
     if (ScriptRuns())
-        script->Call("OnStart", 0, 0);
+        script.Call("OnStart");
 }
 
 void Level::OnEnd()
 {
     if (ScriptRuns())
-        script->Call("OnEnd", 0, 0);
+        script.Call("OnEnd");
 }
 
 void Level::Update(float dt)
 {
-    if (!ScriptRuns())
-        return;
-    lua_pushnumber(script->GetThread(), static_cast<lua_Number>(dt));
-    script->Call("Update", 1, 0);
+    if (ScriptRuns())
+        script.Call("Update", dt);
 }
 
 void Level::RunScript()
 {
-    Core::String path;
-    if (!LuaScript::MakeScriptPath(scriptFile.c_str(), path)) {
-        std::fprintf(stderr, "Script refused: \"%s\" is not a file of the scripts folder\n", scriptFile.c_str());
-        return;
-    }
-    if (script == nullptr)
-        script = LuaScript::Create();
-    if (script == nullptr)
-        return;
-    script->SetGlobalObject("self", *this);
-    script->Run(path.c_str());
-    script->Call("Constructor", 0, 0);
+    script.Attach(scriptFile, *this, true);
 }
 
 bool Level::AddManagedObject(Core::Object* object, const Core::String& managedName)
@@ -78,24 +64,19 @@ bool Level::AddManagedObject(Core::Object* object, const Core::String& managedNa
     if (object == nullptr || object == this || dynamic_cast<Layer*>(object) != nullptr ||
         dynamic_cast<Game*>(object) != nullptr || dynamic_cast<Level*>(object) != nullptr)
         return false;
-    managed.Add(object, managedName);
+    script.AddManaged(object, managedName);
     return true;
 }
 
 void Level::ReleaseScript()
 {
-    LuaScript::Remove(script);
-    script = nullptr;
-    // References are dropped, not objects deleted: a managed object may be held elsewhere too.
-    managed.Clear();
+    script.Release();
 }
 
 void Level::SaveScriptData(Core::File& file)
 {
-    if (!ScriptRuns())
-        return;
-    managed.SaveAll(file);
-    script->Call("Save", 0, 0);
+    if (ScriptRuns())
+        script.SaveData(file);
 }
 
 bool Level::LoadScriptData(Core::File& file)
@@ -103,12 +84,7 @@ bool Level::LoadScriptData(Core::File& file)
     if (scriptFile.empty())
         return true;
     RunScript();
-    if (!ScriptRuns())
-        return true;
-    if (!managed.LoadAll(file))
-        return false;
-    script->Call("Load", 0, 0);
-    return !file.HasFailed();
+    return !ScriptRuns() || script.LoadData(file);
 }
 
 }  // namespace Zantra

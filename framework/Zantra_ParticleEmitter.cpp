@@ -2,7 +2,6 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
-#include "script/Lua_LuaScript.h"
 
 #include <cstdint>
 
@@ -18,15 +17,11 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& source)
       scriptEnabled(source.scriptEnabled)
 {}
 
-ParticleEmitter::~ParticleEmitter()
-{
-    managed.Clear();
-    LuaScript::Remove(script);
-}
+ParticleEmitter::~ParticleEmitter() = default;
 
 Core::Object* ParticleEmitter::GetScript()
 {
-    return script;
+    return script.GetObject();
 }
 
 ParticleEmitter* ParticleEmitter::Clone() const
@@ -51,9 +46,9 @@ const char* ParticleEmitter::GetScriptClassName() const
     return "ParticleEmitter";
 }
 
-LuaScript* ParticleEmitter::RunningScript() const
+bool ParticleEmitter::ScriptRuns() const
 {
-    return script != nullptr && !script->IsNotRunning() ? script : nullptr;
+    return scriptEnabled && script.Runs();
 }
 
 void ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String& name)
@@ -61,46 +56,27 @@ void ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String&
     // The emitter itself would keep itself alive for ever.
     if (object == nullptr || object == this)
         return;
-    managed.Add(object, name);
+    script.AddManaged(object, name);
 }
 
 bool ParticleEmitter::RunScript()
 {
-    Core::String path;
-    if (!LuaScript::MakeScriptPath(scriptFile.c_str(), path))
+    const ScriptHost::AttachResult result = script.Attach(scriptFile, *this, true);
+    if (result == ScriptHost::AttachResult::NotAttached)
         return false;
-    if (script == nullptr)
-        script = LuaScript::Create();
-    if (script == nullptr)
-        return false;
-    // A script already compiled from this file lends its bytecode, so the file is read once.
-    LuaScript* templateScript = LuaScript::FindByPath(path);
-    script->SetGlobalObject("self", *this);
-    if (templateScript != nullptr && templateScript != script)
-        script->RunCopy(*templateScript);
-    else
-        script->Run(path.c_str());
-    script->Call("Constructor", 0, 0);
     scriptEnabled = true;
     scriptLoaded = true;
-    return RunningScript() != nullptr;
+    return result == ScriptHost::AttachResult::Runs;
 }
 
 void ParticleEmitter::CloneScriptFrom(const ParticleEmitter& source)
 {
-    if (!source.scriptEnabled || source.script == nullptr)
+    if (!source.scriptEnabled || source.script.Get() == nullptr)
         return;
     scriptIsClone = true;
-    script = LuaScript::Create();
-    if (script == nullptr)
-        return;
-    script->SetGlobalObject("self", *this);
-    script->RunCopy(*source.script);
-    managed.CopyFrom(source.managed, script);
-    if (RunningScript() == nullptr)
-        return;
-    const_cast<ParticleEmitter&>(source).PushToLua(script->GetThread());
-    script->Call("OnClone", 1, 0);
+    auto& original = const_cast<ParticleEmitter&>(source);
+    if (script.CopyFrom(source.script) && ScriptHost::StartCopy(*this, original))
+        script.Call("OnClone", original);
 }
 
 void ParticleEmitter::Save(Core::File& file)
@@ -108,7 +84,7 @@ void ParticleEmitter::Save(Core::File& file)
     file.WriteBool(scriptEnabled);
     file << scriptFile;
     file.WriteBool(scriptIsClone);
-    const bool withData = scriptLoaded && scriptEnabled && RunningScript() != nullptr;
+    const bool withData = scriptLoaded && ScriptRuns();
     file.WriteBool(withData);
     if (withData)
         SaveScriptData(file);
@@ -116,9 +92,8 @@ void ParticleEmitter::Save(Core::File& file)
 
 void ParticleEmitter::SaveScriptData(Core::File& file)
 {
-    file.WriteInt32(static_cast<std::int32_t>(managed.GetCount()));
-    managed.SaveAll(file);
-    script->Call("Save", 0, 0);
+    file.WriteInt32(static_cast<std::int32_t>(script.GetManagedCount()));
+    script.SaveData(file);
 }
 
 bool ParticleEmitter::Load(Core::File& file)
@@ -150,12 +125,9 @@ bool ParticleEmitter::LoadScriptData(Core::File& file)
     if (!scriptEnabled || scriptFile.empty() || !RunScript())
         return false;
     std::int32_t count = 0;
-    if (!file.ReadInt32(count) || count < 0 || static_cast<std::size_t>(count) != managed.GetCount())
+    if (!file.ReadInt32(count) || count < 0 || static_cast<std::size_t>(count) != script.GetManagedCount())
         return false;
-    if (!managed.LoadAll(file))
-        return false;
-    script->Call("Load", 0, 0);
-    return true;
+    return script.LoadData(file);
 }
 
 }  // namespace Zantra

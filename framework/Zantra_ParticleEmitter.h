@@ -14,7 +14,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
-#include "framework/Zantra_ManagedObjects.h"
+#include "framework/Zantra_ScriptHost.h"
 #include "math/Math_Vector2D.h"
 
 #include <vector>
@@ -47,15 +47,16 @@ public:
     // The script file, relative to the scripts folder.
     void SetScriptFile(const Core::String& file) { scriptFile = file; }
     [[nodiscard]] const Core::String& GetScriptFile() const { return scriptFile; }
-    // Attaches the script named by the script file, runs its chunk and its "Constructor". False when no
-    // script could be made or the name would leave the scripts folder.
+    // Attaches the script named by the script file (ScriptHost::Attach), runs its chunk and its
+    // "Constructor", and enables it. False, leaving the emitter as it was, when the name would leave the
+    // scripts folder or no script could be made; false also when the file did not load (reported).
     bool RunScript();
     [[nodiscard]] bool IsScriptEnabled() const { return scriptEnabled; }
-    [[nodiscard]] LuaScript* GetLuaScript() const { return script; }
+    [[nodiscard]] LuaScript* GetLuaScript() const { return script.Get(); }
 
     // The emitter holds a reference to object; name is the script global under which a clone finds it.
     void AddManagedObject(Core::Object* object, const Core::String& name);
-    [[nodiscard]] std::size_t GetManagedObjectCount() const { return managed.GetCount(); }
+    [[nodiscard]] std::size_t GetManagedObjectCount() const { return script.GetManagedCount(); }
 
     // Script side (Zantra_ParticleEmitter_Script.cpp). A clone made by a script lives while the script holds
     // it or a new owner (a particle system's "SetEmitter") does (Zantra_ScriptClone.h).
@@ -70,20 +71,19 @@ protected:
     // The script class name its PushToLua uses.
     [[nodiscard]] virtual const char* GetScriptClassName() const;
     // The script part of Clone, run on the finished copy (so that "self" is pushed as the copy's own class):
-    // with an enabled source script, a copy of its bytecode runs with clones of the managed objects as
-    // globals, then its "OnClone" with the source.
+    // with an enabled source script, clones of the managed objects become globals of a new script, a copy of
+    // the source's bytecode runs in it, then its "OnClone" with the source.
     void CloneScriptFrom(const ParticleEmitter& source);
 
 private:
-    // The running script, or null.
-    [[nodiscard]] LuaScript* RunningScript() const;
+    // The script is enabled and runs.
+    [[nodiscard]] bool ScriptRuns() const;
     void SaveScriptData(Core::File& file);
     bool LoadScriptData(Core::File& file);
 
-    ManagedObjects managed;
+    ScriptHost script;
     bool scriptIsClone = false;
-    bool scriptLoaded = false;    // the script was attached by RunScript (and its data is stored)
-    LuaScript* script = nullptr;  // owned: removed with the emitter
+    bool scriptLoaded = false;  // the script was attached by RunScript (and its data is stored)
     Core::String scriptFile;
     bool scriptEnabled = false;
 };

@@ -27,18 +27,15 @@ int ParticleEmitter::PushToLua(lua_State* state)
 
 void ParticleEmitter::Update(float dt)
 {
-    LuaScript* running = scriptEnabled ? RunningScript() : nullptr;
-    if (running == nullptr)
-        return;
-    lua_pushnumber(running->GetThread(), dt);
-    running->Call("Update", 1, 0);
+    if (ScriptRuns())
+        script.Call("Update", dt);
 }
 
 void ParticleEmitter::GetPositionAndDirection(float dt, Math::Vector2D& position, Math::Vector2D& direction)
 {
-    LuaScript* running = scriptEnabled ? RunningScript() : nullptr;
-    if (running == nullptr)
+    if (!ScriptRuns())
         return;
+    const Core::Ptr<LuaScript> running(script.Get());  // its thread's results are read after the call
     lua_State* thread = running->GetThread();
     const int top = lua_gettop(thread);
     lua_pushnumber(thread, dt);
@@ -56,7 +53,7 @@ namespace Zantra {
 
 int ParticleEmitter::ScriptObjectFunction(lua_State* state)
 {
-    return LuaScript::ObjectFunction(state, script);
+    return LuaScript::ObjectFunction(state, script.Get());
 }
 
 int ParticleEmitter::ScriptGetPositionAndDirection(lua_State* state)

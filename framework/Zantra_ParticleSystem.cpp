@@ -2,6 +2,7 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ObjectRef.h"
 #include "engine/Engine_ParticleSystem.h"
 #include "framework/Zantra_ParticleEmitter.h"
 #include "framework/Zantra_PointEmitter.h"
@@ -368,12 +369,9 @@ bool ParticleSystem::Load(Core::File& file)
     file >> startColors[0] >> startColors[1] >> endColors[0] >> endColors[1];
     ReadPair(file, startScales);
     ReadPair(file, endScales);
-    Core::Object* readEmitter = file.ReadObject();
-    ParticleEmitter* typedEmitter = dynamic_cast<ParticleEmitter*>(readEmitter);
-    if (readEmitter != nullptr && typedEmitter == nullptr) {
-        file.MarkFailed();
+    ParticleEmitter* typedEmitter = nullptr;
+    if (!Core::ReadOwnedRef(file, typedEmitter))
         return false;
-    }
     std::uint32_t dead = 0, emitted = 0;
     file.ReadInt32(directionMode);
     file.ReadUInt32(dead);

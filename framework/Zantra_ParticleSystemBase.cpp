@@ -9,7 +9,6 @@
 #include "math/Math_BoundingBox.h"
 #include "math/Math_Frustum.h"
 #include "platform/PAL_Paths.h"
-#include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_RenderCodes.h"
 #include "renderer/Renderer_TextureCache.h"
@@ -39,7 +38,7 @@ Core::Ptr<Renderer::ITexture> TextureFromName(const Core::String& name)
         return Core::Ptr<Renderer::ITexture>();
     const Core::String path =
         Core::String(PAL::GetExecutableDirectory()) + Core::String("\\Resources\\ParticleSystems\\") + name;
-    return Core::Ptr<Renderer::ITexture>(Renderer::TextureCache::GetTexture(path.c_str(), true).Get());
+    return Renderer::TextureCache::GetTexture(path.c_str(), true);
 }
 
 void WriteRecord(Core::File& file, const Engine::ParticleRecord& record)
@@ -63,7 +62,7 @@ ParticleSystemBase::ParticleSystemBase() = default;
 ParticleSystemBase::ParticleSystemBase(const Core::String& texturePath, std::int32_t maxCount, float size)
     : boundingSize(size)
 {
-    const Core::Ptr<Renderer::ITexture> texture(Renderer::TextureCache::GetTexture(texturePath.c_str(), true).Get());
+    const Core::Ptr<Renderer::ITexture> texture = Renderer::TextureCache::GetTexture(texturePath.c_str(), true);
     AttachNode(new Engine::ParticleSystem(texture, maxCount));
     particleNode->SetBoundingSize(boundingSize);
     particleNode->SetUseLocalCoordinates(useLocalCoordinates);

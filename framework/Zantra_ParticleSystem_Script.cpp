@@ -125,6 +125,7 @@ int IsInViewport(lua_State* state, ParticleSystem& system)
     const Zantra::Viewport* viewport = nullptr;
     if (lua_type(state, 1) == LUA_TNUMBER) {
         const double index = std::trunc(lua_tonumber(state, 1));
+        // A number names a viewport of the level the game runs, not an engine: only the global game knows it.
         const Zantra::Game* game = Zantra::Game::GetGame();
         const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
         if (level == nullptr || !(index >= 0.0 && index < static_cast<double>(level->GetViewportsCount())))

@@ -3,7 +3,6 @@
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
 #include "framework/Zantra_Camera.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_SoundPaths.h"
 #include "math/Math_Vector3D.h"
@@ -17,12 +16,6 @@ namespace Zantra {
 CORE_REGISTER_CLASS(Sound, "Zantra::Sound");
 
 namespace {
-
-SoundEngine* GameSoundEngine()
-{
-    Game* game = Game::GetGame();
-    return game != nullptr ? game->GetSoundEngine() : nullptr;
-}
 
 bool ReadFlag(Core::File& file)
 {
@@ -65,7 +58,7 @@ std::size_t Sound::GetSize() const
 
 SoundEngine* Sound::Engine()
 {
-    SoundEngine* engine = GameSoundEngine();
+    SoundEngine* engine = GetEngines().sound;
     if (engine == nullptr || engine->GetEpoch() != engineEpoch) {
         data = nullptr;
         source = nullptr;
@@ -75,7 +68,7 @@ SoundEngine* Sound::Engine()
 
 const SoundEngine* Sound::LiveEngine() const
 {
-    const SoundEngine* engine = GameSoundEngine();
+    const SoundEngine* engine = GetEngines().sound;
     return engine != nullptr && engine->GetEpoch() == engineEpoch ? engine : nullptr;
 }
 

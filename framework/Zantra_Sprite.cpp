@@ -5,12 +5,12 @@
 #include "collision/Collision_Engine.h"
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ObjectRef.h"
 #include "core/Core_ScriptUserdata.h"
 #include "engine/Engine_Sprite.h"
 #include "engine/Engine_SpriteAnimation.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Camera.h"
-#include "framework/Zantra_Game.h"
 #include "framework/Zantra_SpriteAnimation.h"
 #include "framework/Zantra_Viewport.h"
 #include "math/Math_BoundingBox.h"
@@ -39,16 +39,16 @@ void WriteDisplays(Core::File& file, const std::vector<Core::Ptr<GameObject>>& l
         file.WriteObject(display.Get());
 }
 
-// A count and that many references to game objects (null allowed); each takes at least one byte.
+// A count and that many references to game objects (null allowed); each takes at least one byte. A display
+// that is the sprite itself, or an object still reading it, is refused: the sprite would hold itself.
 bool ReadDisplays(Core::File& file, std::vector<Core::Ptr<GameObject>>& list)
 {
     std::int32_t count = 0;
     if (!file.ReadInt32(count) || count < 0 || static_cast<std::uint64_t>(count) > file.GetBytesRemaining())
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        Core::Object* object = file.ReadObject();
-        auto* display = dynamic_cast<GameObject*>(object);
-        if (file.HasFailed() || (object != nullptr && display == nullptr))
+        GameObject* display = nullptr;
+        if (!Core::ReadOwnedRef(file, display))
             return false;
         list.emplace_back(display);
     }
@@ -107,10 +107,9 @@ std::size_t Sprite::GetSize() const
 
 void Sprite::PreUpdate(float dt)
 {
-    Game* game = Game::GetGame();
-    if (GetCollisionId() != 0 && sprite != nullptr && game != nullptr && game->GetCollisionEngine() != nullptr) {
-        if (auto* object =
-                dynamic_cast<Collision2D::DynamicObject*>(game->GetCollisionEngine()->GetObject(GetCollisionId()))) {
+    Collision2D::CollisionEngine* collision = GetEngines().collision;
+    if (GetCollisionId() != 0 && sprite != nullptr && collision != nullptr) {
+        if (auto* object = dynamic_cast<Collision2D::DynamicObject*>(collision->GetObject(GetCollisionId()))) {
             object->SetCurrentCollisionFrame(sprite->GetCurrentAnimationIndex(), sprite->GetCurrentFrameIndex(),
                                              sprite->GetFlipHorizontal(), sprite->GetFlipVertical());
             UpdateCollisionDisplay();
@@ -278,8 +277,8 @@ bool Sprite::Load(Core::File& file)
             (std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Animations").c_str());
     Engine::Sprite::AnimationList animations;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* animation = dynamic_cast<Engine::SpriteAnimation*>(file.ReadObject());
-        if (animation == nullptr || file.HasFailed())
+        Engine::SpriteAnimation* animation = nullptr;
+        if (!Core::ReadOwnedRef(file, animation) || animation == nullptr)
             return false;
         animations.push_back(Core::Ptr<Engine::SpriteAnimation>(animation));
     }

@@ -1,7 +1,7 @@
 #include "framework/Zantra_SpriteAnimation.h"
 
 #include "engine/Engine_SpriteAnimation.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureCache.h"
 
 #include <algorithm>
@@ -13,8 +13,7 @@ SpriteAnimation::SpriteAnimation(const Core::String& path, std::int32_t columns,
 {
     columns = std::max(columns, 1);
     rows = std::max(rows, 1);
-    const Core::Ptr<Renderer::TextureOGL> texture = Renderer::TextureCache::GetTexture(path.c_str(), true);
-    Core::Ptr<Renderer::ITexture> sheet(texture.Get());
+    const Core::Ptr<Renderer::ITexture> sheet = Renderer::TextureCache::GetTexture(path.c_str(), true);
     if (sheet != nullptr) {
         frameWidth = sheet->GetWidth() / columns;
         frameHeight = sheet->GetHeight() / rows;

@@ -51,6 +51,7 @@ void ShowLine(GameObject& display, const Math::Vector2D& a, const Math::Vector2D
 
 Sprite* Sprite::FindByUniqueId(std::uint32_t id)
 {
+    // Starts from nothing but an id, in the level the game runs: the global game is the one path to that level.
     Game* game = Game::GetGame();
     return FindByUniqueId(id, game != nullptr ? game->GetCurrentLevel() : nullptr);
 }
@@ -185,8 +186,7 @@ void Sprite::ShowBoundingRectangle(const Collision2D::DynamicObject& object)
 
 void Sprite::RelinkCollisionActor()
 {
-    Game* game = Game::GetGame();
-    Collision2D::CollisionEngine* engine = game != nullptr ? game->GetCollisionEngine() : nullptr;
+    Collision2D::CollisionEngine* engine = GetEngines().collision;
     Collision2D::MainCollisionObject* named = engine != nullptr ? engine->GetObject(GetCollisionId()) : nullptr;
     if (named == nullptr)
         return;
@@ -195,12 +195,12 @@ void Sprite::RelinkCollisionActor()
         return;
     auto* object = static_cast<Collision2D::DynamicObject*>(named);
     // An index outside the game's actors (-1 included) has no actor to give: the object keeps what it has.
-    const std::vector<Collision2D::CollisionActor*>& actors = game->GetCollisionAssets();
-    if (collisionActorIndex < 0 || static_cast<std::size_t>(collisionActorIndex) >= actors.size())
+    const std::vector<Collision2D::CollisionActor*>* actors = GetEngines().collisionAssets;
+    if (actors == nullptr || collisionActorIndex < 0 || static_cast<std::size_t>(collisionActorIndex) >= actors->size())
         return;
     object->SetCurrentCollisionFrame(GetCurrentAnimationIndex(), GetCurrentFrameIndex(), GetFlipHorizontal(),
                                      GetFlipVertical());
-    (void)object->Relink(actors[static_cast<std::size_t>(collisionActorIndex)], GetCenter());
+    (void)object->Relink((*actors)[static_cast<std::size_t>(collisionActorIndex)], GetCenter());
 }
 
 }  // namespace Zantra

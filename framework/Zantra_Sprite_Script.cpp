@@ -197,6 +197,7 @@ int IsInViewport(lua_State* state, Sprite& sprite)
         int32_t index = 0;
         if (!Core::ReadScriptInteger(state, 1, index))
             return Core::ScriptTypeError(state, 1, "number");
+        // A number names a viewport of the level the game runs, not an engine: only the global game knows it.
         const Zantra::Game* game = Zantra::Game::GetGame();
         const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
         if (level != nullptr && index >= 0)

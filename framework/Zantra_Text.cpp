@@ -7,7 +7,6 @@
 #include "engine/Engine_ResourceMap.h"
 #include "engine/Engine_Text.h"
 #include "engine/Engine_TransformationGroup.h"
-#include "framework/Zantra_Game.h"
 #include "platform/PAL_Paths.h"
 
 namespace Zantra {
@@ -59,10 +58,10 @@ std::size_t Text::GetSize() const
 
 void Text::SetFontPath(const Core::String& fontPath)
 {
-    // Shared through the running game's resource map; without a game (tools, tests) the font is the text's own.
-    Game* game = Game::GetGame();
-    textNode->SetFont(game != nullptr ? game->GetResourceMap().GetFont(fontPath.c_str())
-                                      : Core::Ptr<Engine::BitmapFont>(new Engine::BitmapFont(fontPath.c_str())));
+    // Shared through the game's resource map; without a game (tools, tests) the font is the text's own.
+    Engine::ResourceMap* resources = GetEngines().resources;
+    textNode->SetFont(resources != nullptr ? resources->GetFont(fontPath.c_str())
+                                           : Core::Ptr<Engine::BitmapFont>(new Engine::BitmapFont(fontPath.c_str())));
 }
 
 void Text::SetString(const Core::String& text)

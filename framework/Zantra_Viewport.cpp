@@ -2,6 +2,7 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ObjectRef.h"
 #include "engine/Engine_Camera.h"
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_Viewport.h"
@@ -112,12 +113,11 @@ void Viewport::SetBackground(const Core::String& path)
     viewport->SetBackground(path.c_str());
 }
 
-void Viewport::Render()
+void Viewport::Render(Engine::SceneGraph& scene)
 {
-    Game* game = Game::GetGame();
-    if (camera == nullptr || game == nullptr || game->GetSceneGraph() == nullptr)
+    if (camera == nullptr)
         return;
-    game->GetSceneGraph()->Render(Core::Ptr<Engine::Camera>(camera->GetCameraNode()), viewport);
+    scene.Render(Core::Ptr<Engine::Camera>(camera->GetCameraNode()), viewport);
 }
 
 void Viewport::Save(Core::File& file)
@@ -133,6 +133,8 @@ void Viewport::Save(Core::File& file)
     file.WriteFloat(color.g);
     file.WriteFloat(color.b);
     file.WriteFloat(color.a);
+    // The stored form names the level the game runs, not an engine: the global game is the one path to it, since
+    // a viewport may be stored on its own and may be listed by several levels.
     Game* game = Game::GetGame();
     Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     file << (level != nullptr ? level->GetName() : Core::String());
@@ -143,9 +145,8 @@ bool Viewport::Load(Core::File& file)
 {
     Core::String readName;
     file >> readName;
-    Core::Object* object = file.ReadObject();
-    auto* readCamera = dynamic_cast<Camera*>(object);
-    if (file.HasFailed() || (object != nullptr && readCamera == nullptr))
+    Camera* readCamera = nullptr;
+    if (!Core::ReadOwnedRef(file, readCamera))
         return false;
     std::int32_t x = 0, y = 0, width = 0, height = 0;
     file.ReadInt32(x);

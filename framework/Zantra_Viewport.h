@@ -17,8 +17,9 @@
 #include <cstdint>
 
 namespace Engine {
+class SceneGraph;
 class Viewport;
-}
+}  // namespace Engine
 
 namespace Zantra {
 
@@ -60,8 +61,8 @@ public:
     [[nodiscard]] Camera* GetCamera() const { return camera.Get(); }
     [[nodiscard]] Engine::Viewport* GetEngineViewport() const { return viewport.Get(); }
 
-    // Draws the game's scene graph through this viewport and its camera; nothing without a camera.
-    void Render();
+    // Draws the level's scene graph through this viewport and its camera; nothing without a camera.
+    void Render(Engine::SceneGraph& scene);
 
 private:
     Core::Ptr<Engine::Viewport> viewport;

@@ -13,8 +13,8 @@ constexpr const char* IconLiteral = "\\Resources\\GameIcon\\GameIcon.ico";
 
 }  // namespace
 
-MyGame::MyGame(Zantra::LevelFactory* factory, const Engine::ApplicationSettings& settings)
-    : Zantra::Game(factory, settings, FirstLevel)
+MyGame::MyGame(Zantra::LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startLevel)
+    : Zantra::Game(factory, settings, startLevel)
 {
     SetDesiredFrameRate(FramesPerSecond);
     LockFrameRate(true);
@@ -26,6 +26,11 @@ MyGame::MyGame(Zantra::LevelFactory* factory, const Engine::ApplicationSettings&
 }
 
 MyGame::~MyGame() = default;
+
+MyGame* MyGame::GetInstance()
+{
+    return dynamic_cast<MyGame*>(Zantra::Game::GetGame());
+}
 
 Engine::ApplicationSettings MyGame::GameSettings()
 {
@@ -39,7 +44,45 @@ Engine::ApplicationSettings MyGame::GameSettings()
     return settings;
 }
 
+void MyGame::OnLevelCreated()
+{
+    if (!gameStateInitialised)
+        (void)InitGameState();
+}
+
+int MyGame::InitGameState()
+{
+    volume = DefaultVolume;
+    fullScreen = true;
+    SetMasterVolume(DefaultVolume);
+    mapIndicatorX = StartMapIndicatorX;
+    volumeKnobX = DefaultVolumeKnobX;
+    mapIndicatorY = StartMapIndicatorY;
+    stageProgress = 0;
+    paused = false;
+    jumpKey = DefaultJumpKey;
+    rightKey = DefaultRightKey;
+    leftKey = DefaultLeftKey;
+    ending = EndingNone;
+    muted = false;
+    gameStateInitialised = true;
+    return 0;
+}
+
+void MyGame::SetMapIndicatorPosition(float x, float y)
+{
+    mapIndicatorX = x;
+    mapIndicatorY = y;
+}
+
+void MyGame::ResetProgress()
+{
+    stageProgress = 0;
+    mapIndicatorX = ResetMapIndicatorX;
+    mapIndicatorY = ResetMapIndicatorY;
+}
+
 void CreateGameInstance(Core::Ptr<Engine::Application>& game, const char*)
 {
-    game = new MyGame(new StandInLevelFactory(), MyGame::GameSettings());
+    game = new MyGame(new StandInLevelFactory(), MyGame::GameSettings(), MyGame::FirstLevel);
 }

@@ -1,9 +1,28 @@
 #pragma once
 // The game object: a Zantra::Game with the game's settings (1024 x 768 full screen, 60 frames per second with
-// the lock on, master volume 1, the physics world's scale and accuracy, title and icon). Its CreateGameInstance
-// is the program's creation entry. The levels come from the STAND-IN level factory until the game's own
-// factory exists.
+// the lock on, master volume 1, the physics world's scale and accuracy, title and icon) and the state that
+// outlives every level: the settings chosen on the settings screen, the stage progress and the map marker,
+// the pause flag and the ending. That state is never stored (a saved game holds the framework's part only);
+// it starts from fixed defaults once per run, when the first level has been built.
+//
+// Game classes reach it anew each time through MyGame::GetInstance and read and write its fields directly.
+// Its contact filter decides every contact point of a body by the two sprites' names and the current level
+// (Sugarloom_MyGame_ContactRules.cpp). CreateGameInstance is the program's creation entry.
 #include "framework/Zantra_Game.h"
+#include "input/Input_KeyCodes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// What the contact rules make of one contact point.
+struct ContactDecision {
+    bool accept = true;
+    // Made between A's body and the static world, so A is pushed out of B and B feels nothing.
+    bool oneWay = false;
+    float restitution = 0.0f;
+    float friction = 0.0f;
+};
 
 class MyGame : public Zantra::Game {
 public:
@@ -18,9 +37,78 @@ public:
     // Solver sweeps per pass; fewer let stacked bodies sink into each other.
     static constexpr std::uint32_t PhysicsAccuracy = 150;
 
-    MyGame(Zantra::LevelFactory* factory, const Engine::ApplicationSettings& settings);
+    // Level indices: 0 to 12 are the game's levels; stage N (1 to 5) is level N + 3.
+    static constexpr std::uint32_t LevelCount = 13;
+    static constexpr std::uint32_t FirstStageLevel = 4;
+    static constexpr std::uint32_t StageCount = 5;
+
+    // The shared state's start-of-run values.
+    static constexpr float DefaultVolume = 0.5f;
+    static constexpr std::int32_t DefaultVolumeKnobX = 340;
+    static constexpr std::int32_t DefaultJumpKey = Input::KeyCode::A + ('W' - 'A');
+    static constexpr std::int32_t DefaultLeftKey = Input::KeyCode::A;
+    static constexpr std::int32_t DefaultRightKey = Input::KeyCode::A + ('D' - 'A');
+    static constexpr float StartMapIndicatorX = -379.0f;
+    static constexpr float StartMapIndicatorY = -44.0f;
+    // Where ResetProgress puts the map marker (not where a run starts it).
+    static constexpr float ResetMapIndicatorX = -413.0f;
+    static constexpr float ResetMapIndicatorY = -39.0f;
+    static constexpr std::int32_t EndingNone = 0;
+    static constexpr std::int32_t EndingKing = 1;  // the switch "switchKing" was used
+    static constexpr std::int32_t EndingExit = 2;  // the switch "switchExit" was used
+
+    // The game's settings and engines, started at startLevel (a start not below the factory's level count
+    // starts at 0). The shared state waits for InitGameState.
+    MyGame(Zantra::LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startLevel);
     ~MyGame() override;
 
+    // The running game as a MyGame; null when no game or another kind of game runs.
+    [[nodiscard]] static MyGame* GetInstance();
     // The settings the game runs with: 1024, 768, 60, no multisampling, full screen, vertical sync.
     [[nodiscard]] static Engine::ApplicationSettings GameSettings();
+
+    // ---- The shared game state ----
+    // Sets every field to its start-of-run value and the master volume to the default volume; returns 0. The
+    // game calls it once per run, after building the first level and before that level starts.
+    int InitGameState();
+    [[nodiscard]] bool IsGameStateInitialised() const { return gameStateInitialised; }
+    void SetStageProgress(std::int32_t levelIndex) { stageProgress = levelIndex; }
+    void SetMapIndicatorPosition(float x, float y);
+    // No stage cleared, the marker at the reset position.
+    void ResetProgress();
+    void SetEndingKing() { ending = EndingKing; }
+    void SetEndingExit() { ending = EndingExit; }
+
+    // Until InitGameState runs these hold zeros.
+    float volume = 0.0f;  // chosen on the settings screen, 0 to 1
+    bool fullScreen = false;
+    std::int32_t volumeKnobX = 0;  // x of the volume slider's knob on the settings screen
+    std::int32_t jumpKey = 0;      // engine key codes
+    std::int32_t leftKey = 0;
+    std::int32_t rightKey = 0;
+    std::int32_t stageProgress = 0;  // level index (4 to 8) of the stage cleared last; 0 when none
+    float mapIndicatorX = 0.0f;      // the player's marker on the stage-clear map
+    float mapIndicatorY = 0.0f;
+    bool paused = false;  // a stage is paused and shows its pause menu
+    std::int32_t ending = EndingNone;
+    bool muted = false;
+
+    // ---- Contact rules ----
+    // The rules of the given level for a contact of sprite A (nameA) with sprite B (nameB; none for static
+    // geometry), starting from the given restitution and friction. Levels outside 0 to 12 accept with the
+    // values unchanged. Pure: the same arguments always give the same decision.
+    [[nodiscard]] static ContactDecision DecideContact(std::uint32_t levelIndex, std::string_view nameA,
+                                                       std::optional<std::string_view> nameB, float restitution,
+                                                       float friction);
+    // The rules of the current level on the two sprites' names; a one-way decision sets the contact bridge's
+    // one-way flag.
+    bool FilterContact(Zantra::Sprite* a, Zantra::Sprite* b, float* restitution, float* friction) override;
+
+protected:
+    // The first level exists: the shared state starts (once per run, also if a failed level change makes the
+    // game build a first level again).
+    void OnLevelCreated() override;
+
+private:
+    bool gameStateInitialised = false;
 };

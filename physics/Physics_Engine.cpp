@@ -650,7 +650,7 @@ bool ReadReferenceList(Core::File& file, std::vector<Core::Ptr<T>>& out)
         return false;
     out.assign(count, nullptr);
     for (Core::Ptr<T>& item : out) {
-        if (!Core::ReadObjectRefPtr(file, item))
+        if (!Core::ReadOwnedRefPtr(file, item))
             return false;
     }
     return true;
@@ -670,7 +670,7 @@ bool PhysicsEngine::Load(Core::File& file)
     Core::Ptr<RigidBody> newStatic;
     std::uint32_t freeCount = 0;
     file.ReadInt32(tag);
-    bool ok = Core::ReadObjectRefPtr(file, newStatic) && newStatic && file.ReadUInt32(freeCount) &&
+    bool ok = Core::ReadOwnedRefPtr(file, newStatic) && newStatic && file.ReadUInt32(freeCount) &&
               freeCount <= file.GetBytesRemaining() / sizeof(std::uint32_t);
     std::deque<std::uint32_t> newFree;
     for (std::uint32_t i = 0; ok && i < freeCount; ++i) {

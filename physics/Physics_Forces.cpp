@@ -100,7 +100,7 @@ bool Forces::Load(Core::File& file)
         return false;
     std::vector<Core::Ptr<Force>> newSlots(slotCount);
     for (Core::Ptr<Force>& slot : newSlots) {
-        if (!Core::ReadObjectRefPtr(file, slot))
+        if (!Core::ReadOwnedRefPtr(file, slot))
             return false;
         if (slot && slot->GetBody() != nullptr)
             return false;

@@ -93,7 +93,7 @@ bool Joint::Load(Core::File& file)
     file.ReadUInt8(contactFlag);
     if (file.HasFailed() || rowCount > GetFilledRowCount())
         return false;
-    if (!Core::ReadObjectRefPtr(file, body1) || !Core::ReadObjectRefPtr(file, body2))
+    if (!Core::ReadOwnedRefPtr(file, body1) || !Core::ReadOwnedRefPtr(file, body2))
         return false;
     // The active count is recomputed before every use; a stored one beyond this kind's rows means nothing.
     if (activeRowCount > rowCount + 1)

@@ -297,7 +297,7 @@ bool RigidBody::Load(Core::File& file)
     file.ReadInt32(integratorKind);
     Core::Ptr<ODESolver> newVelocity;
     Core::Ptr<ODESolver> newPosition;
-    if (!Core::ReadObjectRefPtr(file, newVelocity) || !Core::ReadObjectRefPtr(file, newPosition) || file.HasFailed() ||
+    if (!Core::ReadOwnedRefPtr(file, newVelocity) || !Core::ReadOwnedRefPtr(file, newPosition) || file.HasFailed() ||
         !std::isfinite(maximumAngularSpeed))
         return false;
     for (const Core::Ptr<ODESolver>& integrator : {newVelocity, newPosition}) {

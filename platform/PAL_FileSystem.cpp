@@ -1,10 +1,43 @@
 #include "platform/PAL_FileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+namespace {
+
+// Opening a FIFO blocks until its other end is opened, so every open is non-blocking; once the descriptor is
+// known to be a regular file the flag is cleared (it means nothing there) and a stdio stream takes it over.
+std::FILE* OpenRegularFile(const char* path, int flags, const char* mode)
+{
+    if (path == nullptr)
+        return nullptr;
+    const int descriptor = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status {};
+    const int statusFlags = fcntl(descriptor, F_GETFL);
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || statusFlags < 0 ||
+        fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    // Emptied only now: a path that turned out not to be a regular file is left untouched.
+    if ((flags & O_WRONLY) != 0 && ftruncate(descriptor, 0) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(descriptor, mode);
+    if (stream == nullptr)
+        close(descriptor);
+    return stream;
+}
+
+}  // namespace
 
 bool PAL::IsDirectory(const char* path)
 {
@@ -21,6 +54,16 @@ bool PAL::FileExists(const char* path)
 {
     struct stat status {};
     return path != nullptr && stat(path, &status) == 0;
+}
+
+std::FILE* PAL::OpenFileForReading(const char* path)
+{
+    return OpenRegularFile(path, O_RDONLY, "rb");
+}
+
+std::FILE* PAL::OpenFileForWriting(const char* path)
+{
+    return OpenRegularFile(path, O_WRONLY | O_CREAT, "wb");
 }
 
 bool PAL::ListDirectory(const char* directory, std::vector<std::string>& names)

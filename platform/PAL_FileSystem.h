@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ namespace PAL {
 
 // True when an entry of any kind exists at the path (symbolic links are followed).
 [[nodiscard]] bool FileExists(const char* path);
+
+// Opens an existing regular file for binary reading. Anything else (a FIFO, a device, a socket, a directory)
+// is refused with null at once: the open never waits for a writer. Close the stream with std::fclose.
+[[nodiscard]] std::FILE* OpenFileForReading(const char* path);
+
+// Opens a regular file for binary writing, created when missing and emptied otherwise. A path naming anything
+// else is refused with null and left as it was; the open never waits for a reader.
+[[nodiscard]] std::FILE* OpenFileForWriting(const char* path);
 
 // Appends the names of the directory's entries, "." and ".." included, sorted by byte value. Returns false
 // and appends nothing when the directory cannot be read.

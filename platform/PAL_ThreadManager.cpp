@@ -26,7 +26,10 @@ struct ReadWriteLockObject {
 
 struct ConditionObject {
     pthread_cond_t condition;
-    std::atomic<int32_t> waiters{0};  // threads inside Wait on this condition
+    // Threads inside Wait on this condition, and threads that returned from such a Wait and still hold its
+    // mutex: a predicate loop tests and waits again without releasing the mutex, so a count dropped on return
+    // would read zero, between two waits, to a destructor that then destroys what the loop waits on next.
+    std::atomic<int32_t> waiters{0};
 };
 
 }  // namespace PAL
@@ -35,6 +38,22 @@ namespace {
 
 using PAL::ThreadInfo;
 using PAL::ThreadManager;
+
+// The condition this thread last returned from waiting on, still counted among its waiters until the thread
+// releases the mutex it waited with. Per thread, so an unlock by a thread that does not hold the mutex (an
+// error for an error-check mutex) cannot end another thread's count.
+struct HeldWait {
+    PAL::ConditionObject* condition = nullptr;
+    PAL::MutexObject* mutex = nullptr;
+};
+thread_local HeldWait heldWait;
+
+void EndHeldWait()
+{
+    if (heldWait.condition != nullptr)
+        heldWait.condition->waiters.fetch_sub(1, std::memory_order_release);
+    heldWait = HeldWait{};
+}
 
 // Every running thread's record, whatever its manager, and the one lock that guards records, stop flags,
 // manager pointers and the primitive lists. Never destroyed: orphaned threads may still end during exit.
@@ -349,7 +368,11 @@ bool PAL::ThreadManager::LockMutex(MutexHandle mutex)
 
 bool PAL::ThreadManager::UnlockMutex(MutexHandle mutex)
 {
-    return mutex != nullptr && pthread_mutex_unlock(&mutex->mutex) == 0;
+    if (mutex == nullptr)
+        return false;
+    if (heldWait.mutex == mutex)
+        EndHeldWait();
+    return pthread_mutex_unlock(&mutex->mutex) == 0;
 }
 
 bool PAL::ThreadManager::TryLockMutex(MutexHandle mutex)
@@ -388,12 +411,19 @@ bool PAL::ThreadManager::Wait(ConditionHandle condition, MutexHandle mutex)
 {
     if (condition == nullptr || mutex == nullptr)
         return false;
-    // Counted from before the wait releases the mutex until after it has it back: while a count is not zero,
-    // destruction keeps the primitive.
+    // The mutex counts the thread from before the wait releases it until after the wait has it back. The
+    // condition counts it from here until the thread releases the mutex (UnlockMutex), so a loop that waits
+    // again within the same hold stays counted throughout. While a count is not zero, destruction keeps the
+    // primitive.
     mutex->waiters.fetch_add(1, std::memory_order_relaxed);
-    condition->waiters.fetch_add(1, std::memory_order_relaxed);
+    if (heldWait.condition == condition && heldWait.mutex == mutex) {
+        heldWait = HeldWait{};  // still counted from the wait this one repeats
+    } else {
+        EndHeldWait();
+        condition->waiters.fetch_add(1, std::memory_order_relaxed);
+    }
     const bool ok = pthread_cond_wait(&condition->condition, &mutex->mutex) == 0;
-    condition->waiters.fetch_sub(1, std::memory_order_release);
+    heldWait = HeldWait{condition, mutex};
     mutex->waiters.fetch_sub(1, std::memory_order_release);
     return ok;
 }

@@ -65,8 +65,8 @@ public:
     // Null and handles of other managers return false and do nothing.
     bool DestroyMutex(MutexHandle mutex);
     bool DestroyReadWriteLock(ReadWriteLockHandle lock);
-    // Wakes every waiter, then destroys the condition; while a woken waiter has not yet left Wait the
-    // condition stays listed and the call returns false.
+    // Wakes every waiter, then destroys the condition; while a woken waiter has not yet released the mutex it
+    // waited with (it may be about to wait again) the condition stays listed and the call returns false.
     bool DestroyCondition(ConditionHandle condition);
 
     // Lock wrappers: true on success; a null handle does nothing and yields false. They never allocate, so
@@ -82,7 +82,9 @@ public:
     static bool UnlockReadWrite(ReadWriteLockHandle lock);
     // Wakes all waiters when all is true, else one.
     static bool Signal(ConditionHandle condition, bool all);
-    // Waits with the mutex held; false when a handle is null or the wait fails.
+    // Waits with the mutex held; false when a handle is null or the wait fails. The thread counts as waiting on
+    // the condition until it releases the mutex through UnlockMutex, so destruction keeps a condition that a
+    // predicate loop is about to wait on again.
     static bool Wait(ConditionHandle condition, MutexHandle mutex);
 
     // Sets the stop flag of one of this manager's running threads and, if asked, drops its priority to the

@@ -1,20 +1,22 @@
 #include "renderer/Internal_TextureOGL.h"
 
+#include "core/Core_Ptr.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_ImageDecoder.h"
-#include "renderer/Renderer_PowerOfTwo.h"
+#include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"
-#include "renderer/Renderer_TextureCache.h"
+#include "renderer/Renderer_TextureSize.h"
 #include "window/PAL_ImageDecoder.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <algorithm>
-
 namespace {
 
 constexpr const char* NonPowerOfTwoExtension = "GL_ARB_texture_non_power_of_two";
+
+uint64_t lastGeneration = 0;
+uint64_t liveGeneration = 0;  // of the open context when it is live; 0 when none is open or it is not live
 
 int MaxTextureSize()
 {
@@ -55,8 +57,6 @@ Renderer::TextureOGL::TextureOGL(const char* fileName, bool mipmaps) : fileName(
 
 Renderer::TextureOGL::~TextureOGL()
 {
-    if (TextureCache* cache = TextureCache::GetInstance())
-        cache->Remove(fileName, this);
     DeleteHandle();
 }
 
@@ -71,28 +71,55 @@ void Renderer::TextureOGL::Unload()
     DeleteHandle();
 }
 
+void Renderer::TextureOGL::OpenContext(bool live)
+{
+    ++lastGeneration;
+    liveGeneration = live ? lastGeneration : 0;
+}
+
+void Renderer::TextureOGL::CloseContext()
+{
+    liveGeneration = 0;
+}
+
 void Renderer::TextureOGL::LoadFromFile(bool mipmaps)
 {
-    const TextureCache* cache = TextureCache::GetInstance();
-    cacheGeneration = cache != nullptr && cache->HasLiveContext() ? cache->GetGeneration() : 0;
-    // Without a renderer on a real context nothing is uploaded: only the source size is wanted, so one unscaled
-    // level is made.
-    const bool live = cacheGeneration != 0;
+    contextGeneration = liveGeneration;
+    // Without a live context nothing is uploaded: only the source size is wanted, so one unscaled level is made.
+    const bool live = contextGeneration != 0;
     const int maxSize = live ? MaxTextureSize() : PAL::MaxImageDimension;
     const bool nonPowerOfTwo = live && HasExtension(NonPowerOfTwoExtension);
     mipmapsRequested = mipmaps;
     mipmapped = mipmaps;
-    if (LoadImageFile(*this, fileName.c_str(), live && mipmaps, !live || nonPowerOfTwo, maxSize))
+    if (LoadImage(live && mipmaps, !live || nonPowerOfTwo, maxSize))
         return;
     const Core::Ptr<Surface> surface(new Surface(fileName.c_str()));
     Upload(*surface, mipmaps);
 }
 
+bool Renderer::TextureOGL::LoadImage(bool mipmaps, bool nonPowerOfTwo, int maxSize)
+{
+    format = TextureFormatRGBA8;
+    width = 0;
+    height = 0;
+    PAL::DecodedImage source;
+    if (!DecodeImageFile(fileName.c_str(), source))
+        return false;
+    width = source.width;
+    height = source.height;
+    std::vector<PixelRows> levels;
+    for (const TextureSize& size : ComputeLevelSizes(source.width, source.height, mipmaps, nonPowerOfTwo, maxSize)) {
+        PixelRows& level = levels.emplace_back();
+        if (!ConvertImage(ScaleImage(source, size.width, size.height), level))
+            break;
+    }
+    UploadLevels(levels);
+    return true;
+}
+
 bool Renderer::TextureOGL::OwnsLiveContext() const
 {
-    const TextureCache* cache = TextureCache::GetInstance();
-    return cacheGeneration != 0 && cache != nullptr && cache->HasLiveContext() &&
-           cache->GetGeneration() == cacheGeneration;
+    return contextGeneration != 0 && contextGeneration == liveGeneration;
 }
 
 void Renderer::TextureOGL::GenerateHandle()
@@ -140,37 +167,18 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
     }
 }
 
-void Renderer::TextureOGL::UploadLevels(std::vector<Core::Ptr<Surface>>& levels)
+void Renderer::TextureOGL::UploadLevels(const std::vector<PixelRows>& levels)
 {
     DeleteHandle();
-    if (OwnsLiveContext() && !levels.empty()) {
-        const UploadScope scope;
-        GenerateHandle();
-        for (size_t level = 0; level < levels.size(); ++level) {
-            const Surface& surface = *levels[level];
-            if (surface.GetPixels() == nullptr)
-                break;
-            glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA, surface.GetWidth(), surface.GetHeight(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, surface.GetPixels());
-        }
+    if (!OwnsLiveContext() || levels.empty())
+        return;
+    const UploadScope scope;
+    GenerateHandle();
+    for (size_t level = 0; level < levels.size(); ++level) {
+        const PixelRows& rows = levels[level];
+        if (rows.rgba.empty())
+            break;
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA, rows.width, rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rows.rgba.data());
     }
-    levels.clear();
-}
-
-void Renderer::TextureOGL::SetSourceSize(int32_t sourceWidth, int32_t sourceHeight)
-{
-    format = TextureFormatRGBA8;
-    width = sourceWidth;
-    height = sourceHeight;
-}
-
-Renderer::TextureSize Renderer::TextureOGL::ComputeUploadSize(int width, int height, int maxSize, bool nonPowerOfTwo)
-{
-    const bool tooLarge = width > maxSize || height > maxSize;
-    const bool needsPowerOfTwo = !nonPowerOfTwo && (!IsPowerOfTwo(uint32_t(width)) || !IsPowerOfTwo(uint32_t(height)));
-    if (!tooLarge && !needsPowerOfTwo)
-        return TextureSize{width, height};
-    maxSize = std::max(maxSize, 1);
-    return TextureSize{std::min(int(NearestPowerOfTwo(uint32_t(width))), maxSize),
-                       std::min(int(NearestPowerOfTwo(uint32_t(height))), maxSize)};
 }

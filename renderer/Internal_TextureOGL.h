@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Core_Ptr.h"
 #include "core/Core_String.h"
 #include "renderer/Renderer_ITexture.h"
 
@@ -10,26 +9,21 @@
 namespace Renderer {
 
 class Surface;
-
-// Width and height a texture is stored at.
-struct TextureSize {
-    int width = 0;
-    int height = 0;
-};
+struct PixelRows;
 
 // An OpenGL texture made from an image file: decoded into levels when the file is an image (PNG, BMP, JPEG),
 // otherwise uploaded from a surface (raw surface file or the fallback pattern), so loading never fails.
 // Width and height are those of the source image, whatever size it is stored at.
 //
-// OpenGL is called only while the texture cache that was current when the texture got its name still
-// exists and was made on a real context: the cache lives exactly as long as the renderer and its context, so a
-// texture that outlives the renderer, or is made without one or on a backend without a GL driver, never calls
-// OpenGL (its handle stays 0 or dies with the context).
+// OpenGL is called only while the context that was open when the texture got its name is still open and live.
+// The texture cache opens a context when the renderer has made its own current and closes it before the
+// renderer lets it go, so a texture that outlives the renderer, or is made without one or on a backend without
+// a GL driver, never calls OpenGL (its handle stays 0 or dies with the context).
 class TextureOGL : public ITexture {
 public:
     // Stores the name and loads the file. Only the texture cache constructs textures.
     TextureOGL(const char* fileName, bool mipmaps);
-    // Leaves the cache and deletes the OpenGL name.
+    // Deletes the OpenGL name.
     ~TextureOGL() override;
 
     [[nodiscard]] int32_t GetWidth() const override { return width; }
@@ -44,23 +38,25 @@ public:
     [[nodiscard]] bool IsMipmapped() const override { return mipmapped; }
     [[nodiscard]] const Core::String& GetFileName() const override { return fileName; }
 
+    // Opens the context textures load on from now on (live: a real OpenGL context is current), a generation
+    // apart from every earlier one. Closing it keeps every texture away from OpenGL until the next opening; a
+    // texture loaded in an earlier generation never calls OpenGL again.
+    static void OpenContext(bool live);
+    static void CloseContext();
+
+private:
+    void LoadFromFile(bool mipmaps);
+    // Decodes the file into the levels of ComputeLevelSizes, each drawn from the source image, and uploads
+    // them; the size becomes the image's. False (size 0 × 0, nothing uploaded) when the name is not an image
+    // name or the file does not decode.
+    bool LoadImage(bool mipmaps, bool nonPowerOfTwo, int maxSize);
     // Builds the texture from a surface: with mipmaps, every level by GLU; without, level 0 only, rescaled
     // to ComputeUploadSize when that differs from the surface's size. Both uploads leave the unpack alignment
     // and the active unit's 2D binding as they found them.
     void Upload(const Surface& surface, bool mipmaps);
-    // Builds the texture from ready-made levels (level i from levels[i]) and releases them.
-    void UploadLevels(std::vector<Core::Ptr<Surface>>& levels);
-    // The source image's size, set by the image loader.
-    void SetSourceSize(int32_t sourceWidth, int32_t sourceHeight);
-
-    // The size a width × height image is stored at without mipmaps: unchanged unless a side exceeds maxSize,
-    // or a side is not a power of two and such sizes are not allowed; then each side becomes its nearest
-    // power of two, limited to maxSize.
-    [[nodiscard]] static TextureSize ComputeUploadSize(int width, int height, int maxSize, bool nonPowerOfTwo);
-
-private:
-    void LoadFromFile(bool mipmaps);
-    // True while the cache this texture's OpenGL name belongs to (or would belong to) exists.
+    // Builds the texture from ready-made levels (level i from levels[i]).
+    void UploadLevels(const std::vector<PixelRows>& levels);
+    // True while the context this texture's OpenGL name belongs to (or would belong to) is open and live.
     [[nodiscard]] bool OwnsLiveContext() const;
     // Generates a new name and binds it (inside an upload scope, which puts the old binding back).
     void GenerateHandle();
@@ -73,7 +69,7 @@ private:
     Core::String fileName;
     bool mipmapsRequested = false;
     bool mipmapped = false;
-    uint64_t cacheGeneration = 0;  // of the cache current at load; 0 when there was none
+    uint64_t contextGeneration = 0;  // of the live context open at load; 0 when there was none
 };
 
 }  // namespace Renderer

@@ -1,5 +1,6 @@
 #include "renderer/Renderer_DisplayModes.h"
 
+#include "platform/PAL_FileSystem.h"
 #include "platform/PAL_Paths.h"
 
 #include <cstdio>
@@ -90,7 +91,7 @@ std::string Renderer::DisplayModes::FormatReport() const
 bool Renderer::DisplayModes::WriteReport(const char* pathLiteral) const
 {
     const std::string path = PAL::NativePath(pathLiteral);
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::FILE* file = PAL::OpenFileForWriting(path.c_str());
     if (file == nullptr)
         return false;
     const std::string text = FormatReport();

@@ -1,17 +1,10 @@
 #include "renderer/Renderer_ImageDecoder.h"
 
-#include "core/Core_Ptr.h"
 #include "core/Core_ReadFile.h"
-#include "renderer/Internal_TextureOGL.h"
-#include "renderer/Renderer_ImageScaler.h"
-#include "renderer/Renderer_PowerOfTwo.h"
-#include "renderer/Renderer_Surface.h"
 #include "window/PAL_ImageDecoder.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <string>
+#include <utility>
 
 namespace {
 
@@ -76,12 +69,15 @@ bool Renderer::DecodeImageFile(const char* fileName, PAL::DecodedImage& image)
     return Core::ReadFile(fileName, MaxImageFileBytes, bytes) && PAL::DecodeImage(bytes.data(), bytes.size(), image);
 }
 
-void Renderer::ConvertImage(const PAL::DecodedImage& image, Surface& surface)
+bool Renderer::ConvertImage(const PAL::DecodedImage& image, PixelRows& rows)
 {
+    if (image.width < 0 || image.height < 0)
+        return false;
     const size_t rowBytes = size_t(image.width) * Channels;
-    std::vector<uint8_t> pixels(rowBytes * size_t(image.height));
-    if (image.rgba.size() < pixels.size())
-        return;
+    const size_t totalBytes = rowBytes * size_t(image.height);
+    if (image.rgba.size() < totalBytes)
+        return false;
+    std::vector<uint8_t> pixels(totalBytes);
     uint8_t* out = pixels.data();
     for (int y = image.height - 1; y >= 0; --y) {  // bottom row first
         const uint8_t* in = image.rgba.data() + size_t(y) * rowBytes;
@@ -91,45 +87,8 @@ void Renderer::ConvertImage(const PAL::DecodedImage& image, Surface& surface)
                 NeighbourMean(image, x, y, out);  // reads the source only, never a filled pixel
         }
     }
-    surface.Assign(image.width, image.height, std::move(pixels));
-}
-
-std::vector<Renderer::LevelSize> Renderer::ComputeLevelSizes(int width, int height, bool mipmaps, bool nonPowerOfTwo,
-                                                             int maxSize)
-{
-    std::vector<LevelSize> levels;
-    if (width <= 0 || height <= 0)
-        return levels;
-    maxSize = std::max(maxSize, 1);
-    int levelWidth = width, levelHeight = height;
-    if (!nonPowerOfTwo) {
-        levelWidth = int(NearestPowerOfTwo(uint32_t(width)));
-        levelHeight = int(NearestPowerOfTwo(uint32_t(height)));
-    }
-    levelWidth = std::min(levelWidth, maxSize);
-    levelHeight = std::min(levelHeight, maxSize);
-    levels.push_back(LevelSize{levelWidth, levelHeight});
-    for (float divisor = 2.0f; mipmaps && (levels.back().width > 1 || levels.back().height > 1); divisor *= 2.0f) {
-        const int w = std::max(1, int(std::floor(float(levelWidth) / divisor)));
-        const int h = std::max(1, int(std::floor(float(levelHeight) / divisor)));
-        levels.push_back(LevelSize{w, h});
-    }
-    return levels;
-}
-
-bool Renderer::LoadImageFile(TextureOGL& texture, const char* fileName, bool mipmaps, bool nonPowerOfTwo, int maxSize)
-{
-    texture.SetSourceSize(0, 0);
-    PAL::DecodedImage source;
-    if (!DecodeImageFile(fileName, source))
-        return false;
-    texture.SetSourceSize(source.width, source.height);
-    std::vector<Core::Ptr<Surface>> surfaces;
-    for (const LevelSize& size : ComputeLevelSizes(source.width, source.height, mipmaps, nonPowerOfTwo, maxSize)) {
-        Core::Ptr<Surface> surface(new Surface(0, 0, Surface::FormatRgba8));
-        ConvertImage(ScaleImage(source, size.width, size.height), *surface);
-        surfaces.push_back(std::move(surface));
-    }
-    texture.UploadLevels(surfaces);
+    rows.width = image.width;
+    rows.height = image.height;
+    rows.rgba = std::move(pixels);
     return true;
 }

@@ -5,6 +5,8 @@
 #include "renderer/Renderer_ImageDecoder.h"
 #include "window/PAL_ImageDecoder.h"
 
+#include <utility>
+
 // The raw surface file, little-endian, no signature:
 //   int32 format (0), int32 width, int32 height, int32 pitch (kept as stated)
 //   width × height × 4 bytes of red, green, blue, alpha, the first row being the bottom row; nothing follows.
@@ -46,10 +48,7 @@ Renderer::Surface::~Surface() = default;
 bool Renderer::Surface::LoadImage(const char* fileName)
 {
     PAL::DecodedImage image;
-    if (!DecodeImageFile(fileName, image))
-        return false;
-    ConvertImage(image, *this);
-    return true;
+    return DecodeImageFile(fileName, image) && AssignImage(image);
 }
 
 bool Renderer::Surface::LoadContents(const char* fileName, const uint8_t* data, size_t size)
@@ -57,10 +56,7 @@ bool Renderer::Surface::LoadContents(const char* fileName, const uint8_t* data, 
     if (!IsImageFileName(fileName))
         return LoadRaw(data, size);
     PAL::DecodedImage image;
-    if (!PAL::DecodeImage(data, size, image))
-        return false;
-    ConvertImage(image, *this);
-    return true;
+    return PAL::DecodeImage(data, size, image) && AssignImage(image);
 }
 
 void Renderer::Surface::MakeFallbackPattern()
@@ -85,6 +81,15 @@ void Renderer::Surface::Assign(int32_t newWidth, int32_t newHeight, std::vector<
     height = newHeight;
     pitch = newWidth * Channels;
     pixels = std::move(newPixels);
+}
+
+bool Renderer::Surface::AssignImage(const PAL::DecodedImage& image)
+{
+    PixelRows rows;
+    if (!ConvertImage(image, rows))
+        return false;
+    Assign(rows.width, rows.height, std::move(rows.rgba));
+    return true;
 }
 
 bool Renderer::Surface::LoadRaw(const uint8_t* data, size_t size)

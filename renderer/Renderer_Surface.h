@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace PAL {
+struct DecodedImage;
+}
+
 namespace Renderer {
 
 // A CPU-side image: width × height pixels of 4 bytes (red, green, blue, alpha), the first row being the
@@ -42,10 +46,11 @@ public:
     [[nodiscard]] const uint8_t* GetPixels() const { return pixels.empty() ? nullptr : pixels.data(); }
     [[nodiscard]] size_t GetPixelBytes() const { return pixels.size(); }
 
-    // Takes the pixels of a surface built elsewhere (the image conversion); pitch becomes width × 4.
-    void Assign(int32_t newWidth, int32_t newHeight, std::vector<uint8_t>&& newPixels);
-
 private:
+    // Takes width × height × 4 bytes of pixels, the bottom row first; pitch becomes width × 4.
+    void Assign(int32_t newWidth, int32_t newHeight, std::vector<uint8_t>&& newPixels);
+    // The decoded image as pixel rows; false, leaving the surface unchanged, when it does not convert.
+    bool AssignImage(const PAL::DecodedImage& image);
     bool LoadRaw(const uint8_t* data, size_t size);
 
     int32_t format = FormatRgba8;

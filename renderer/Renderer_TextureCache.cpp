@@ -6,21 +6,35 @@
 namespace {
 
 Renderer::TextureCache* instance = nullptr;
-uint64_t lastGeneration = 0;
+
+// A texture entered in the cache under its file name; it leaves the cache, while there is one, when destroyed.
+class CachedTexture final : public Renderer::TextureOGL {
+public:
+    using TextureOGL::TextureOGL;
+    ~CachedTexture() override
+    {
+        if (instance != nullptr)
+            instance->Remove(GetFileName(), this);
+    }
+};
 
 }  // namespace
 
-Renderer::TextureCache::TextureCache(uint64_t generation, bool liveContext)
-    : generation(generation), liveContext(liveContext)
-{}
+Renderer::TextureCache::TextureCache(bool liveContext) : liveContext(liveContext)
+{
+    TextureOGL::OpenContext(liveContext);
+}
 
-Renderer::TextureCache::~TextureCache() = default;
+Renderer::TextureCache::~TextureCache()
+{
+    TextureOGL::CloseContext();
+}
 
 void Renderer::TextureCache::Create()
 {
     if (instance == nullptr) {
         PAL::Backend* backend = PAL::GetBackend();
-        instance = new TextureCache(++lastGeneration, backend != nullptr && backend->HasLiveGLContext());
+        instance = new TextureCache(backend != nullptr && backend->HasLiveGLContext());
     }
 }
 
@@ -36,20 +50,20 @@ Renderer::TextureCache* Renderer::TextureCache::GetInstance()
     return instance;
 }
 
-Core::Ptr<Renderer::TextureOGL> Renderer::TextureCache::GetTexture(const char* fileName, bool mipmaps)
+Core::Ptr<Renderer::ITexture> Renderer::TextureCache::GetTexture(const char* fileName, bool mipmaps)
 {
     const Core::String name(fileName != nullptr ? fileName : "");
     if (instance == nullptr)
-        return Core::Ptr<TextureOGL>(new TextureOGL(name.c_str(), mipmaps));
+        return Core::Ptr<ITexture>(new TextureOGL(name.c_str(), mipmaps));
     const auto found = instance->entries.find(name);
     if (found != instance->entries.end())
-        return Core::Ptr<TextureOGL>(found->second);
-    Core::Ptr<TextureOGL> texture(new TextureOGL(name.c_str(), mipmaps));
+        return Core::Ptr<ITexture>(found->second);
+    Core::Ptr<ITexture> texture(new CachedTexture(name.c_str(), mipmaps));
     instance->entries[name] = texture.Get();
     return texture;
 }
 
-void Renderer::TextureCache::Remove(const Core::String& fileName, const TextureOGL* texture)
+void Renderer::TextureCache::Remove(const Core::String& fileName, const ITexture* texture)
 {
     const auto found = entries.find(fileName);
     if (found != entries.end() && found->second == texture)

@@ -3,17 +3,18 @@
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <map>
 
 namespace Renderer {
 
-class TextureOGL;
+class ITexture;
 
 // The process's texture cache: file name (byte-wise, case-sensitive) to the texture loaded from it. It holds
 // no reference: an entry only finds a texture while something else holds it, and a texture leaves the cache
 // when it is destroyed, so a file is loaded again once every holder has let go. The renderer creates the cache
-// at the end of its construction and destroys it at the start of its destruction.
+// at the end of its construction and destroys it at the start of its destruction; textures call OpenGL only
+// while the cache that was current when they loaded exists and was made on a real context.
 class TextureCache {
 public:
     TextureCache(const TextureCache&) = delete;
@@ -29,23 +30,20 @@ public:
     // The texture cached under the name, else a new one loaded from the file and entered under the name. The
     // mipmap flag is not part of the key. Without a cache the texture is made uncached and without OpenGL (its
     // size is read from the file; its handle is 0).
-    [[nodiscard]] static Core::Ptr<TextureOGL> GetTexture(const char* fileName, bool mipmaps);
+    [[nodiscard]] static Core::Ptr<ITexture> GetTexture(const char* fileName, bool mipmaps);
 
     // Removes the name's entry when it refers to this texture.
-    void Remove(const Core::String& fileName, const TextureOGL* texture);
+    void Remove(const Core::String& fileName, const ITexture* texture);
     [[nodiscard]] size_t GetCount() const { return entries.size(); }
-    // Distinguishes this cache, and so the OpenGL context of its renderer, from every earlier one.
-    [[nodiscard]] uint64_t GetGeneration() const { return generation; }
     // Whether a real OpenGL context was current when the cache was made (the renderer makes it with its
     // context current). Without one, textures are sized from their files and never call OpenGL.
     [[nodiscard]] bool HasLiveContext() const { return liveContext; }
 
 private:
-    TextureCache(uint64_t generation, bool liveContext);
+    explicit TextureCache(bool liveContext);
     ~TextureCache();
 
-    std::map<Core::String, TextureOGL*> entries;
-    uint64_t generation;
+    std::map<Core::String, ITexture*> entries;
     bool liveContext;
 };
 

@@ -194,11 +194,12 @@ LuaScript::LuaScript(lua_State* scriptThread, int reference) : thread(scriptThre
 
 LuaScript::~LuaScript()
 {
-    if (SharedState != nullptr)
-        luaL_unref(SharedState, LUA_REGISTRYINDEX, threadReference);
+    std::vector<LuaScript*>& scripts = ScriptList();
+    scripts.erase(std::remove(scripts.begin(), scripts.end(), this), scripts.end());
+    Detach();
 }
 
-LuaScript* LuaScript::Create()
+Core::Ptr<LuaScript> LuaScript::Create()
 {
     if (SharedState == nullptr)
         return nullptr;
@@ -207,29 +208,26 @@ LuaScript* LuaScript::Create()
         ReportFailure(SharedState, "create");
         return nullptr;
     }
-    auto* script = new (__FILE__, __LINE__) LuaScript(made.thread, made.reference);
-    ScriptList().push_back(script);
+    Core::Ptr<LuaScript> script(new (__FILE__, __LINE__) LuaScript(made.thread, made.reference));
+    ScriptList().push_back(script.Get());
     return script;
 }
 
-void LuaScript::Remove(LuaScript* script)
+void LuaScript::Detach()
 {
-    std::vector<LuaScript*>& scripts = ScriptList();
-    const auto found = std::find(scripts.begin(), scripts.end(), script);
-    if (found == scripts.end())
-        return;
-    scripts.erase(found);
-    // The registry anchor is the running thread's only reference: it must outlive the call.
-    if (script->activeCalls > 0)
-        script->removed = true;
-    else
-        delete script;
+    if (SharedState != nullptr && threadReference != LUA_NOREF)
+        luaL_unref(SharedState, LUA_REGISTRYINDEX, threadReference);
+    threadReference = LUA_NOREF;
+    thread = nullptr;
+    running = 0;
 }
 
-void LuaScript::RemoveAll()
+void LuaScript::DetachAll()
 {
-    while (!ScriptList().empty())
-        Remove(ScriptList().back());
+    const std::vector<LuaScript*> scripts = std::move(ScriptList());
+    ScriptList().clear();
+    for (LuaScript* script : scripts)
+        script->Detach();
 }
 
 LuaScript* LuaScript::FindByPath(const Core::String& scriptPath)
@@ -260,7 +258,7 @@ bool LuaScript::MakeScriptPath(const char* name, Core::String& scriptPath)
 
 void LuaScript::Run(const char* scriptPath)
 {
-    if (scriptPath == nullptr)
+    if (scriptPath == nullptr || thread == nullptr)
         return;
     path = scriptPath;
     if (Compile(scriptPath))
@@ -269,7 +267,7 @@ void LuaScript::Run(const char* scriptPath)
 
 bool LuaScript::Compile(const char* scriptPath)
 {
-    if (scriptPath == nullptr)
+    if (scriptPath == nullptr || thread == nullptr)
         return false;
     std::vector<uint8_t> source;
     int status = 0;
@@ -303,7 +301,7 @@ bool LuaScript::Compile(const char* scriptPath)
 
 void LuaScript::RunCopy(const LuaScript& source)
 {
-    if (source.bytecode.empty())
+    if (source.bytecode.empty() || thread == nullptr)
         return;
     std::vector<uint8_t> copy(source.bytecode);
     const int status = luaL_loadbuffer(thread, reinterpret_cast<const char*>(copy.data()), copy.size(), "loaded_chunk");
@@ -317,16 +315,15 @@ void LuaScript::RunCopy(const LuaScript& source)
 
 void LuaScript::Start()
 {
+    const Core::Ptr<LuaScript> keep(this);  // the chunk may release the script's owner
     running = 1;
     const int base = lua_gettop(thread) - 1;
     ProtectedCall(0, 0);
     lua_settop(thread, base);
-    EndCall();
 }
 
 int LuaScript::ProtectedCall(int nargs, int nresults)
 {
-    ++activeCalls;
     if (nestedCalls >= MaxNestedCalls) {
         lua_pop(thread, nargs + 1);
         lua_pushliteral(thread, "script calls nested too deeply");
@@ -341,14 +338,6 @@ int LuaScript::ProtectedCall(int nargs, int nresults)
     return status;
 }
 
-// Ends a call begun by ProtectedCall: the script may have been removed meanwhile. Nothing of it may be used
-// after this.
-void LuaScript::EndCall()
-{
-    if (--activeCalls == 0 && removed)
-        delete this;
-}
-
 void LuaScript::SetGlobalObject(const char* name, Core::Base& object)
 {
     struct Assignment {
@@ -361,15 +350,18 @@ void LuaScript::SetGlobalObject(const char* name, Core::Base& object)
         lua_setfield(state, LUA_GLOBALSINDEX, made->name);
         return 0;
     };
+    if (thread == nullptr)
+        return;
     // Inside a C function the globals index names the thread's own table of globals: the script's.
-    ++activeCalls;
+    const Core::Ptr<LuaScript> keep(this);
     if (lua_cpcall(thread, assign, &assignment) != 0)
         ReportFailure(thread, "set global");
-    EndCall();
 }
 
 bool LuaScript::Call(const char* name, int nargs, int nresults)
 {
+    if (thread == nullptr)
+        return false;
     if (lua_status(thread) != 0 || name == nullptr) {
         lua_pop(thread, nargs);
         return false;
@@ -380,9 +372,40 @@ bool LuaScript::Call(const char* name, int nargs, int nresults)
         return false;
     }
     lua_insert(thread, -nargs - 1);
-    const int status = ProtectedCall(nargs, nresults);
-    EndCall();
-    return status == 0;
+    const Core::Ptr<LuaScript> keep(this);  // the hook may release the script's owner
+    return ProtectedCall(nargs, nresults) == 0;
+}
+
+bool LuaScript::CallWithNumber(const char* name, double number)
+{
+    if (thread == nullptr)
+        return false;
+    lua_pushnumber(thread, static_cast<lua_Number>(number));
+    return Call(name, 1, 0);
+}
+
+bool LuaScript::CallWithObject(const char* name, Core::Base& argument)
+{
+    if (thread == nullptr)
+        return false;
+    struct Argument {
+        Core::Base* object;
+        int reference;
+    } made{&argument, LUA_NOREF};
+    // Made inside a protected call (pushing allocates) and anchored until the call takes it.
+    const auto push = [](lua_State* state) -> int {
+        auto* pending = static_cast<Argument*>(lua_touserdata(state, 1));
+        pending->object->PushToLua(state);
+        pending->reference = luaL_ref(state, LUA_REGISTRYINDEX);
+        return 0;
+    };
+    if (lua_cpcall(thread, push, &made) != 0) {
+        ReportFailure(thread, "push argument");
+        return false;
+    }
+    lua_rawgeti(thread, LUA_REGISTRYINDEX, made.reference);
+    luaL_unref(thread, LUA_REGISTRYINDEX, made.reference);
+    return Call(name, 1, 0);
 }
 
 Math::Vector2D LuaScript::ReadVector2D(lua_State* state, int index)
@@ -445,7 +468,7 @@ int LuaScript::CopyValue(lua_State* source, lua_State* destination, bool skip, i
 
 int LuaScript::ObjectFunction(lua_State* caller, LuaScript* script)
 {
-    if (script == nullptr)
+    if (script == nullptr || script->thread == nullptr)
         return 0;
     const int count = lua_gettop(caller);
     int32_t resultCount = 0;
@@ -459,8 +482,8 @@ int LuaScript::ObjectFunction(lua_State* caller, LuaScript* script)
     if (!CheckValueArguments(caller))
         return Core::ScriptRaise;
     lua_State* target = script->thread;
-    if (lua_status(target) != 0 || lua_checkstack(target, count + resultCount + 1) == 0 ||
-        lua_checkstack(caller, resultCount + 1) == 0)
+    if (lua_status(target) != 0 || lua_checkstack(target, count + resultCount + 2) == 0 ||
+        lua_checkstack(caller, resultCount + 2) == 0)
         return 0;
 
     // The arguments are copied before the function is fetched, so that a script calling its own object
@@ -469,18 +492,28 @@ int LuaScript::ObjectFunction(lua_State* caller, LuaScript* script)
     const int copied = CopyValue(caller, target, true, 0);
     lua_getfield(target, LUA_GLOBALSINDEX, name);
     lua_insert(target, base + 1);
-    const int status = script->ProtectedCall(copied, resultCount);
-    int returned = 0;
-    if (status == 0) {
-        if (target == caller) {
-            // The results already sit on top of the caller's own stack.
-            script->EndCall();
+    if (target == caller) {
+        // The results, if any, sit on top of the caller's own stack.
+        const Core::Ptr<LuaScript> keep(script);
+        if (script->ProtectedCall(copied, resultCount) == 0)
             return resultCount;
-        }
-        returned = CopyValue(target, caller, false, resultCount);
+        lua_settop(target, base);
+        return 0;
     }
+
+    // The caller's stack anchors the target's thread: the call may release the script, and its results are
+    // copied after the script's reference is dropped (copying may raise a memory error on the caller).
+    lua_pushthread(target);
+    lua_xmove(target, caller, 1);
+    const int anchor = lua_gettop(caller);
+    int status = 0;
+    {
+        const Core::Ptr<LuaScript> keep(script);
+        status = script->ProtectedCall(copied, resultCount);
+    }
+    const int returned = status == 0 ? CopyValue(target, caller, false, resultCount) : 0;
     lua_settop(target, base);
-    script->EndCall();
+    lua_remove(caller, anchor);
     return returned;
 }
 

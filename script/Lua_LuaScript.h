@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Core_Object.h"
+#include "core/Core_Ptr.h"
 #include "core/Core_String.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
@@ -19,21 +20,22 @@ struct lua_State;
 // A script file is compiled once: its bytecode is kept (without debug information), and further objects
 // using the same path run a copy (RunCopy) instead of reading and compiling the file again.
 //
-// Lifetime: made by Create, ended by Remove (the holder keeps a plain pointer). The thread is anchored in
-// the registry and released with the script; a script removed while one of its calls runs goes when that
-// call returns. Everything runs on the main thread.
+// Lifetime: a counted object (Core::Ptr), made by Create and held by its owner (Zantra::ScriptHost for the
+// framework's objects); the last reference ends it. Its thread is anchored in the registry and released with
+// it. Each call into the script holds a reference of its own, so a script whose owner lets go of it while one
+// of its calls runs goes when that call returns. The list of live scripts (FindByPath, GetCount) holds no
+// reference. Closing the shared state detaches the scripts still held: they keep no thread and run nothing.
+// Everything runs on the main thread.
 class LuaScript : public Core::Object {
 public:
     // The interpreter state shared by all scripts; null until ScriptEngine::Open.
     static lua_State* SharedState;
 
-    // A new script in the script list; null when there is no shared state.
-    static LuaScript* Create();
-    // Destroys a script of the list and takes it out of the list; anything else is left alone.
-    static void Remove(LuaScript* script);
-    // Destroys every script of the list (at exit, before the shared state is closed).
-    static void RemoveAll();
-    // The first script of the list started by Run with exactly this path; null when none (and for "").
+    // A new script in the list of live scripts; null when there is no shared state.
+    [[nodiscard]] static Core::Ptr<LuaScript> Create();
+    // Detaches every live script from the shared state and empties the list (before the state is closed).
+    static void DetachAll();
+    // The first live script started by Run with exactly this path; null when none (and for "").
     [[nodiscard]] static LuaScript* FindByPath(const Core::String& path);
     [[nodiscard]] static std::size_t GetCount();
 
@@ -41,8 +43,9 @@ public:
     // "\Resources\Scripts\" and the name. False (path untouched) for a name that would leave that folder.
     [[nodiscard]] static bool MakeScriptPath(const char* name, Core::String& path);
 
-    // Compiles the file at path and runs its chunk; null does nothing. A file that cannot be read or
-    // compiled shows "Script Error" and asks the application to quit; the script then stays not running.
+    // Compiles the file at path and runs its chunk; null, or a detached script, does nothing. A file that
+    // cannot be read or compiled shows "Script Error" and asks the application to quit; the script then stays
+    // not running.
     void Run(const char* path);
     // Loads and compiles the file, keeping its bytecode; the chunk is left on the thread's stack. False after
     // the "Script Error" report.
@@ -51,8 +54,9 @@ public:
     // stays as it was. Nothing when source has no bytecode.
     void RunCopy(const LuaScript& source);
 
-    // False once a chunk was started.
+    // False once a chunk was started, until the script is detached.
     [[nodiscard]] bool IsNotRunning() const { return running != 1; }
+    // Null once detached.
     [[nodiscard]] lua_State* GetThread() const { return thread; }
     [[nodiscard]] const Core::String& GetPath() const { return path; }
     [[nodiscard]] const std::vector<uint8_t>& GetBytecode() const { return bytecode; }
@@ -62,8 +66,11 @@ public:
     // Calls the script global name in protected mode with the nargs values the caller pushed on the thread,
     // leaving nresults results. A global that is not a function is skipped silently (scripts define only the
     // hooks they need); an error is reported. False, with the arguments removed and nothing pushed, when no
-    // call completed.
+    // call completed (always for a detached script).
     bool Call(const char* name, int nargs, int nresults);
+    // Call with one argument and no result: a number, or an object pushed with its PushToLua.
+    bool CallWithNumber(const char* name, double number);
+    bool CallWithObject(const char* name, Core::Base& argument);
 
     // Values. The readers never raise: a table lacking a field reads as the fallback below.
     // (0, 0) unless the value is a table with finite numbers in "X" and "Y".
@@ -98,19 +105,21 @@ public:
 private:
     LuaScript(lua_State* thread, int threadReference);
     ~LuaScript() override;
+    LuaScript(const LuaScript&) = delete;
+    LuaScript& operator=(const LuaScript&) = delete;
+
+    // Releases the thread's anchor; from then on the script has no thread and is not running.
+    void Detach();
 
     // Runs the chunk on top of the thread; the script runs from now on, also when the chunk fails.
     void Start();
-    // A protected call of the function below nargs arguments; reports a failure. Keeps the script alive
-    // while the call runs.
+    // A protected call of the function below nargs arguments; reports a failure. The caller holds a
+    // reference to the script for the call.
     int ProtectedCall(int nargs, int nresults);
-    void EndCall();
 
-    lua_State* thread;
+    lua_State* thread;              // null once detached
     int threadReference;            // the thread's anchor in the registry
     int32_t running = 0;            // 1 once a chunk was started
-    int32_t activeCalls = 0;        // calls into this script's thread now running
-    bool removed = false;           // Remove came while a call ran: destroy when it returns
     std::vector<uint8_t> bytecode;  // the compiled chunk without debug information
     Core::String path;
 };

@@ -114,7 +114,7 @@ void ScriptEngine::Close()
 {
     if (LuaScript::SharedState == nullptr)
         return;
-    LuaScript::RemoveAll();
+    LuaScript::DetachAll();
     lua_close(LuaScript::SharedState);
     LuaScript::SharedState = nullptr;
 }

@@ -15,7 +15,8 @@ namespace ScriptEngine {
 
 // Creates the shared state once; true when it exists afterwards.
 bool Open();
-// Destroys every script, then closes the shared state. Nothing when it is not open.
+// Detaches every script still held (LuaScript::DetachAll), then closes the shared state. Nothing when it is
+// not open.
 void Close();
 
 }  // namespace ScriptEngine

@@ -834,12 +834,13 @@ void SoundEngine::PassStream(Source& source)
         RestartLoopingStream(source);
         return;
     }
-    // The stream has ended: stopped, it is refilled from the start, ready for the next Play.
+    // The stream has ended: stopped, it is refilled from the start, ready for the next Play. The flag clears
+    // last: a caller that sees it clear finds the stream rewound, and no pass touches the stream after that.
     const std::vector<uint32_t>& names = source.data->GetBuffers();
     alSourceQueueBuffers(source.name, SizeOf(names), names.data());
     if (Succeeds([&] { alSourceStop(source.name); })) {
-        source.playing.store(false);
         RewindLocked(source);
+        source.playing.store(false);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -21,11 +22,33 @@ using Collision2D::CollisionObjectId;
 using Collision2D::DynamicObject;
 using Math::Vector2D;
 
-Zantra::GameObject* FakeOwner(int n)
+Collision2D::CollisionOwner* FakeOwner(int n)
 {
     // Owners are only compared, never followed.
-    return reinterpret_cast<Zantra::GameObject*>(static_cast<std::uintptr_t>(0x1000 * n));
+    return reinterpret_cast<Collision2D::CollisionOwner*>(static_cast<std::uintptr_t>(0x1000 * n));
 }
+
+// Counts its deletions: whatever an add refuses, the add deletes.
+template <class T>
+class Counted : public T {
+public:
+    explicit Counted(int& deletions) : deletions(deletions) {}
+    ~Counted() override { ++deletions; }
+
+private:
+    int& deletions;
+};
+
+// A collision object of a kind no layer holds.
+class OtherKind : public Collision2D::MainCollisionObject {
+public:
+    static constexpr std::int32_t Kind = 4;
+    explicit OtherKind(int& deletions) : MainCollisionObject(Kind), deletions(deletions) {}
+    ~OtherKind() override { ++deletions; }
+
+private:
+    int& deletions;
+};
 
 class CollisionEngineTest : public testing::Test {
 protected:
@@ -76,9 +99,6 @@ TEST_F(CollisionEngineTest, IdsNameLayerGroupAndEntry)
     EXPECT_EQ(Collision2D::UnpackObjectId(id).group, 5);
     EXPECT_NE(engine.GetObject(id & 0xFF00FFFFu), nullptr);
 
-    auto* wrongKind = new Collision2D::StaticCollisionCircle();
-    EXPECT_EQ(engine.AddObject(wrongKind, 3, Vector2D()), 0u);
-    delete wrongKind;
     const CollisionObjectId invalid[] = {0, 534, 535, 3535, 6600, 8535, 9535, id | 0x00FFu, (9u << 24) | 9536u};
     for (CollisionObjectId bad : invalid) {
         SCOPED_TRACE(bad);
@@ -89,6 +109,32 @@ TEST_F(CollisionEngineTest, IdsNameLayerGroupAndEntry)
         EXPECT_EQ(engine.CloneObject(bad, Vector2D(), nullptr), 0u);
         EXPECT_EQ(engine.SetObjectZCollision(bad, 1), -1);
     }
+}
+
+TEST_F(CollisionEngineTest, EveryRefusedAddDeletesWhatItWasGiven)
+{
+    engine.AddLayer();
+    int deletions = 0;
+    EXPECT_EQ(engine.AddObject(new Counted<DynamicObject>(deletions), 1, Vector2D()), 0u) << "no such layer";
+    EXPECT_EQ(engine.AddObject(new Counted<Collision2D::TileMap>(deletions), 255, Vector2D()), 0u);
+    EXPECT_EQ(engine.AddObject(new OtherKind(deletions), 0, Vector2D()), 0u);
+    EXPECT_EQ(engine.AddObject(nullptr, 0, Vector2D()), 0u);
+    EXPECT_EQ(deletions, 3);
+
+    // Used-up entries: the tile map past the last entry is refused, and so is a copy of one.
+    Collision2D::CollisionLayer& layer = *engine.GetLayer(0);
+    for (std::int32_t entry = 1; entry <= Collision2D::MaxTileMapEntry; ++entry)
+        ASSERT_NE(layer.AddObject(new Collision2D::TileMap(), Vector2D()), 0u) << entry;
+    EXPECT_EQ(layer.AddObject(new Counted<Collision2D::TileMap>(deletions), Vector2D()), 0u);
+    EXPECT_EQ(deletions, 4);
+    EXPECT_EQ(engine.CloneObject(Collision2D::PackObjectId(Collision2D::TileMapBase + 1, 0, 0), Vector2D(), nullptr),
+              0u);
+    // The same for static shapes, whose classes are final: the leak checker sees a refused one kept.
+    for (std::int32_t entry = 1; entry <= Collision2D::MaxStaticLineSegmentEntry; ++entry)
+        ASSERT_NE(AddSegment(0, Vector2D(0, 0), Vector2D(1, 1)), 0u) << entry;
+    EXPECT_EQ(AddSegment(0, Vector2D(0, 0), Vector2D(1, 1)), 0u);
+    EXPECT_EQ(layer.GetLineSegmentsNumber(), Collision2D::MaxStaticLineSegmentEntry + 1);
+    EXPECT_EQ(layer.GetTileMapsNumber(), Collision2D::MaxTileMapEntry + 1);
 }
 
 TEST_F(CollisionEngineTest, RemovalClearsTheIdAndTheEntryIsReused)

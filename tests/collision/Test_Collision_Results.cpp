@@ -123,7 +123,7 @@ CollisionResults FilledResults()
 TEST(CollisionResults, RoundTripIsByteExactWithOwnersCleared)
 {
     CollisionResults results = FilledResults();
-    results.spriteContacts[0].owner = reinterpret_cast<Zantra::GameObject*>(&results);
+    results.spriteContacts[0].owner = reinterpret_cast<Collision2D::CollisionOwner*>(&results);
     const std::vector<std::uint8_t> bytes = CollisionTest::SavedBytes([&](Core::File& f) { results.Save(f); });
     constexpr std::size_t Sprite = 20 + 8 + 2 * 124 + 8 + 124 + 4;
     constexpr std::size_t TileMap = 20 + 20 + 37 + 2 * 17;

@@ -1,81 +1,21 @@
-// Tile maps: tile animation, the text file (LF and CR LF, and every malformed form refused without a change),
-// the rectangle and hot-spot tests with their side codes, neighbours and the stored form.
+// Tile maps: tile animation, the rectangle and hot-spot tests with their side codes, neighbours and the stored
+// form.
 
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Layer.h"
 #include "collision/Collision_TileMap.h"
 #include "core/Core_MemoryFile.h"
 #include "tests/collision/Collision_TestScenes.h"
+#include "tests/collision/TileMapText.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
 using Collision2D::TileMap;
+using CollisionTest::Parse;
+using CollisionTest::StandardMap;
 using Math::Vector2D;
-
-struct TileText {
-    std::vector<std::string> durations;
-    std::vector<std::string> images;
-    std::vector<std::string> ids;
-};
-
-// A tile-map file with labels of the fixed lengths the reader skips.
-std::string MapText(const std::string& columns, const std::string& rows, const std::string& dimension,
-                    const std::vector<TileText>& tiles, const std::vector<std::string>& cells)
-{
-    std::string text = "NC=" + columns + "\nNR=" + rows + "\nDIM= " + dimension +
-                       "\nTILE_COUNT= " + std::to_string(tiles.size()) + "\n\n";
-    for (std::size_t t = 0; t < tiles.size(); ++t) {
-        const TileText& tile = tiles[t];
-        text += "Tile number " + std::to_string(t) + "\n";
-        text += "NFR= " + std::to_string(tile.ids.size()) + "\n";
-        const auto list = [](const std::vector<std::string>& values) {
-            std::string joined;
-            for (std::size_t i = 0; i < values.size(); ++i)
-                joined += values[i] + (i + 1 == values.size() ? "\n" : " ");
-            return values.empty() ? std::string("\n") : joined;
-        };
-        text += "DURATIONS= " + list(tile.durations);
-        text += "IMAGES=      " + list(tile.images);
-        text += "IDS=" + list(tile.ids);
-        text += "\n";
-    }
-    text += "CELL_COUNT= " + std::to_string(cells.size()) + "\n";
-    for (const std::string& cell : cells)
-        text += "(" + cell + ")\n";
-    return text;
-}
-
-std::string StandardMap()
-{
-    return MapText("20", "15", "32", {{{"0.5", "0.25"}, {"3", "4"}, {"7", "8"}}, {{"1.0"}, {"9"}, {"263"}}},
-                   {"5,2,0", "5,3,0", "1,1,1", "3,5,1", "25,1,0", "2,2,9"});
-}
-
-bool Parse(TileMap& map, const std::string& text)
-{
-    return map.ParseInformation(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-}
-
-std::string WithCrLf(const std::string& text)
-{
-    std::string crlf;
-    for (char c : text) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    return crlf;
-}
-
-std::string WithoutLastBracket(std::string text)
-{
-    text.erase(text.rfind(')'), 1);
-    return text;
-}
 
 TEST(CollisionTileMap, TilesAdvanceOneFrameAtATimeWhileActivated)
 {
@@ -96,62 +36,6 @@ TEST(CollisionTileMap, TilesAdvanceOneFrameAtATimeWhileActivated)
     EXPECT_EQ(single.GetCurrentFrame(), 0);
     EXPECT_EQ(Collision2D::Tile().GetCurrentId(), 255);
     EXPECT_EQ(Collision2D::Tile().GetCurrentImage(), 0);
-}
-
-TEST(CollisionTileMap, FilesReadAlikeWithLfAndCrLf)
-{
-    TileMap lf;
-    ASSERT_TRUE(Parse(lf, StandardMap()));
-    TileMap crlf;
-    ASSERT_TRUE(Parse(crlf, WithCrLf(StandardMap())));
-    for (TileMap* map : {&lf, &crlf}) {
-        EXPECT_EQ(map->GetWidth(), 640);
-        EXPECT_EQ(map->GetHeight(), 480);
-        EXPECT_EQ(map->GetTileCount(), 2);
-        EXPECT_TRUE(map->IsCellUsed(5, 2));
-        EXPECT_TRUE(map->IsCellUsed(3, 5));
-        EXPECT_FALSE(map->IsCellUsed(2, 2));  // its tile index lies outside the tiles
-        EXPECT_FALSE(map->IsCellUsed(0, 0));
-        EXPECT_EQ(map->CellAt(1, 1).GetCurrentId(), 263 & 0xFF);
-        EXPECT_EQ(map->CellAt(5, 3).GetCurrentId(), 7);
-    }
-}
-
-TEST(CollisionTileMap, MalformedFilesAreRefusedAndChangeNothing)
-{
-    const std::string good = StandardMap();
-    struct Bad {
-        const char* name;
-        std::string text;
-    };
-    const Bad bad[] = {
-        {"number too long", MapText("000000000020", "15", "32", {}, {})},
-        {"letters", MapText("2x", "15", "32", {}, {})},
-        {"negative columns", MapText("-3", "15", "32", {}, {})},
-        {"zero dimension", MapText("20", "15", "0", {}, {})},
-        {"huge map", MapText("100000", "100000", "32", {}, {})},
-        {"infinite duration", MapText("4", "4", "32", {{{"inf"}, {"1"}, {"1"}}}, {})},
-        {"NaN duration", MapText("4", "4", "32", {{{"nan"}, {"1"}, {"1"}}}, {})},
-        {"cell line without bracket end", WithoutLastBracket(MapText("4", "4", "32", {}, {"1,1,0"}))},
-        {"frame count beyond the values", MapText("4", "4", "32", {{{"1", "2"}, {"1"}, {"1"}}}, {})},
-    };
-    for (const Bad& b : bad) {
-        SCOPED_TRACE(b.name);
-        TileMap map;
-        ASSERT_TRUE(Parse(map, good));
-        EXPECT_FALSE(Parse(map, b.text));
-        EXPECT_EQ(map.GetColumns(), 20);
-        EXPECT_TRUE(map.IsCellUsed(5, 2));
-    }
-    // Every cut of the file before its last cell line is refused.
-    const std::size_t lastLine = good.rfind('(');
-    for (std::size_t cut = 0; cut < lastLine; ++cut) {
-        TileMap map;
-        ASSERT_FALSE(Parse(map, good.substr(0, cut))) << cut;
-        EXPECT_EQ(map.GetColumns(), 0);
-    }
-    TileMap missing;
-    EXPECT_FALSE(missing.ReadInformation("/nonexistent/tile.map"));
 }
 
 class CollisionTileMapTests : public testing::Test {

@@ -1,12 +1,20 @@
 #include "core/Core_DiskFile.h"
 #include "core/Core_MemoryFile.h"
+#include "core/Core_ReadFile.h"
 #include "core/Core_String.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -161,6 +169,39 @@ TEST(CoreDiskFile, ModesOpenReadWriteOrNothing)
     EXPECT_FALSE(other.IsOpen());
     EXPECT_TRUE(other.HasFailed());
     std::remove(path.c_str());
+}
+
+// Runs open on another thread. Should it still be waiting for the FIFO's other end after a generous bound, the
+// FIFO is opened here for both directions, which lets any waiting open go, and the result counts as opened.
+bool OpensOrWaits(const std::string& fifo, const std::function<bool()>& open)
+{
+    std::future<bool> result = std::async(std::launch::async, open);
+    if (result.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+        return result.get();
+    const int releaser = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    result.wait();
+    if (releaser >= 0)
+        close(releaser);
+    return true;
+}
+
+TEST(NonRegularFiles, AFifoOrDeviceInPlaceOfAFileFailsWithoutWaiting)
+{
+    const std::string fifo = TempPath("fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(OpensOrWaits(fifo, [&path] {
+            std::vector<std::uint8_t> bytes{1};
+            return Core::ReadFile(path.c_str(), 1 << 20, bytes) || !bytes.empty();
+        }));
+        for (int mode : {Core::DiskFile::ReadMode, Core::DiskFile::WriteMode})
+            EXPECT_FALSE(OpensOrWaits(fifo, [&path, mode] { return Core::DiskFile(path.c_str(), mode).IsOpen(); }));
+    }
+    struct stat status {};
+    EXPECT_TRUE(stat(fifo.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));  // writing left it as it was
+    std::remove(fifo.c_str());
 }
 
 TEST(CoreDiskFile, AStringLongerThanTheFileFailsWithoutReading)

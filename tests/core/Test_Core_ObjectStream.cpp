@@ -85,9 +85,30 @@ public:
     std::int32_t seenValue = 0;
 };
 
+// Keeps a counted reference to the one object it reads, as a container keeps its entries.
+class Owner : public Core::Object {
+public:
+    void Save(Core::File& file) override { file.WriteObject(owned.Get()); }
+    bool Load(Core::File& file) override { return Core::ReadOwnedRefPtr(file, owned); }
+    const char* GetTypeName() const override { return "CoreTest::Owner"; }
+
+    Core::Ptr<Core::Object> owned;
+};
+
+// Names one object without holding it, as a child names its parent.
+class Watcher : public Core::Object {
+public:
+    bool Load(Core::File& file) override { return Core::ReadObjectRef(file, watched); }
+    const char* GetTypeName() const override { return "CoreTest::Watcher"; }
+
+    Core::Object* watched = nullptr;
+};
+
 CORE_REGISTER_CLASS(Node, "CoreTest::Node");
 CORE_REGISTER_CLASS(Leaf, "CoreTest::Leaf");
 CORE_REGISTER_CLASS(Fickle, "CoreTest::Fickle");
+CORE_REGISTER_CLASS(Owner, "CoreTest::Owner");
+CORE_REGISTER_CLASS(Watcher, "CoreTest::Watcher");
 
 Bytes BytesOf(const Core::MemoryFile& file)
 {
@@ -407,6 +428,61 @@ TEST(CoreObjectStream, BadInputFailsTheStreamWithNullAndLeavesNothingBehind)
         }
         EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
     }
+}
+
+// A stream can name an object whose Load is still running. An owned reference to it closes a cycle when the
+// loads between the two were read through owned references only: then the stream fails and every object read
+// goes with it. One plain link (a watcher) between them makes the reference harmless.
+TEST(CoreObjectStream, OwnedReferenceThatWouldCloseACycleFailsTheStream)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> classes;  // nested loads, ids 1, 2, ...; the innermost names id 1 again
+        bool fails;
+    };
+    const Case cases[] = {
+        {"itself", {"CoreTest::Owner"}, true},
+        {"its owner", {"CoreTest::Owner", "CoreTest::Owner"}, true},
+        {"the outermost owner", {"CoreTest::Owner", "CoreTest::Owner", "CoreTest::Owner"}, true},
+        {"a watcher of it", {"CoreTest::Watcher", "CoreTest::Owner"}, false},
+        {"an owner over a watcher", {"CoreTest::Owner", "CoreTest::Watcher", "CoreTest::Owner"}, false},
+    };
+    const int32_t liveBefore = Core::Object::GetLiveCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes;
+        for (std::size_t i = 0; i < c.classes.size(); ++i)
+            AppendReference(bytes, c.classes[i], static_cast<std::int32_t>(i + 1));
+        AppendReference(bytes, c.classes[0], 1);
+        {
+            Core::MemoryFile file(bytes.data(), bytes.size());
+            Core::Object* first = file.ReadObject();
+            EXPECT_EQ(file.HasFailed(), c.fails);
+            EXPECT_EQ(first == nullptr, c.fails);
+        }
+        EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
+    }
+}
+
+TEST(CoreObjectStream, OwnedReferenceToAFinishedObjectIsShared)
+{
+    // Owner 1 holds owner 2 (which holds nothing); owner 3, read next, names owner 2 again.
+    Bytes bytes;
+    AppendReference(bytes, "CoreTest::Owner", 1);
+    AppendReference(bytes, "CoreTest::Owner", 2);
+    bytes.push_back(0);
+    AppendReference(bytes, "CoreTest::Owner", 3);
+    AppendReference(bytes, "CoreTest::Owner", 2);
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Owner* first = nullptr;
+    Owner* second = nullptr;
+    ASSERT_TRUE(Core::ReadObjectRef(file, first));
+    ASSERT_TRUE(Core::ReadObjectRef(file, second));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->owned, nullptr);
+    EXPECT_EQ(first->owned, second->owned);
+    EXPECT_FALSE(file.HasFailed());
 }
 
 TEST(CoreObjectStream, NestingUpToTheBoundIsRead)

@@ -17,7 +17,6 @@
 #include "engine/Engine_TransformationGroup.h"
 #include "engine/Engine_Viewport.h"
 #include "platform/PAL_Paths.h"
-#include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureCache.h"
 #include "tools/media/Media_TestSheetLayout.h"

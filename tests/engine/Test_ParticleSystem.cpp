@@ -12,7 +12,6 @@
 #include "engine/Engine_TransformationGroup.h"
 #include "engine/Engine_Viewport.h"
 #include "engine/Internal_RenderQueue.h"
-#include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_ParticleEffect.h"
 #include "renderer/Renderer_TextureCache.h"

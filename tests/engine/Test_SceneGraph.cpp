@@ -20,7 +20,7 @@
 #include "engine/Engine_Viewport.h"
 #include "engine/Internal_RenderQueue.h"
 #include "math/Math_Matrix4x4.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_ScissorState.h"
 #include "renderer/Renderer_TextureCache.h"
 

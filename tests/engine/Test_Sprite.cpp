@@ -8,7 +8,6 @@
 #include "core/Core_Ptr.h"
 #include "engine/Engine_Sprite.h"
 #include "engine/Engine_SpriteAnimation.h"
-#include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureCache.h"
 

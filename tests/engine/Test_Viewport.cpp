@@ -7,7 +7,6 @@
 #include "engine/Engine_TextRenderContext.h"
 #include "engine/Engine_Viewport.h"
 #include "engine/Internal_RenderQueue.h"
-#include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_ScissorState.h"

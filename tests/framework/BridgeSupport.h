@@ -50,8 +50,7 @@ protected:
         Collision2D::DynamicObject* dynamic = CollisionTest::MakeObject(box, object.GetPosition()).release();
         dynamic->SetCollisionType(collisionType);
         dynamic->SetUpdateOnIdle(true);
-        if (object.AddCollision(dynamic, layer->GetCollisionId()) == 0)
-            delete dynamic;
+        object.AddCollision(dynamic, layer->GetCollisionId());
         return object.GetCollisionObject();
     }
 

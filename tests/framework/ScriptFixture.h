@@ -51,6 +51,7 @@ protected:
     void TearDown() override
     {
         held.clear();
+        script = nullptr;
         for (const std::string& path : files)
             std::remove(path.c_str());
         ScriptEngine::Close();
@@ -88,7 +89,7 @@ protected:
         return Core::String(path.c_str());
     }
 
-    LuaScript* script = nullptr;
+    Core::Ptr<LuaScript> script;
     lua_State* thread = nullptr;
     std::vector<Core::Ptr<Core::Object>> held;
     std::vector<std::string> files;

@@ -20,12 +20,25 @@ using Zantra::GameObject;
 
 class CollisionBridge : public FrameworkTest::BridgeFixture {};
 
+// Counts its deletions: the call that refuses a collision object deletes it.
+class CountedObject : public Collision2D::DynamicObject {
+public:
+    explicit CountedObject(int& deletions) : deletions(deletions) {}
+    ~CountedObject() override { ++deletions; }
+
+private:
+    int& deletions;
+};
+
 TEST(CollisionBridgeWithoutGame, EveryQueryAnswersNothing)
 {
     ASSERT_EQ(Zantra::Game::GetGame(), nullptr);
     Core::Ptr<GameObject> object(new GameObject());
     object->SetCollisionId(Collision2D::PackObjectId(Collision2D::DynamicObjectBase + 1, 0, 0));
     EXPECT_EQ(object->AddCollision(nullptr, 0), 0u);
+    int deletions = 0;
+    EXPECT_EQ(object->AddCollision(new CountedObject(deletions), 0), 0u);
+    EXPECT_EQ(deletions, 1);
     EXPECT_EQ(object->GetCollisionObject(), nullptr);
     EXPECT_TRUE(object->GetCollisionData().IsNull());
     EXPECT_FALSE(object->ObjectInCollision());
@@ -98,9 +111,10 @@ TEST_F(CollisionBridge, ASecondCollisionObjectReplacesTheFirst)
     EXPECT_NE(object->GetCollisionId(), first);
     // The first entry is free again: nothing is left naming this object once it is gone.
     EXPECT_EQ(Engine().GetObject(first), nullptr);
-    // A refused object stays the caller's and changes nothing.
-    Collision2D::DynamicObject refused;
-    EXPECT_EQ(object->AddCollision(&refused, 200), 0u);
+    // A refused object is deleted and changes nothing.
+    int deletions = 0;
+    EXPECT_EQ(object->AddCollision(new CountedObject(deletions), 200), 0u);
+    EXPECT_EQ(deletions, 1);
     EXPECT_EQ(object->GetCollisionObject(), second);
 }
 

@@ -270,9 +270,8 @@ public:
     ScriptedText() : Text(Core::String("source"), Core::String()), script(LuaScript::Create()) {}
     ScriptedText(const ScriptedText& source) : Text(source), script(LuaScript::Create()) {}
     ScriptedText& operator=(const ScriptedText&) = delete;
-    ~ScriptedText() override { LuaScript::Remove(script); }
     ScriptedText* Clone() const override { return new ScriptedText(*this); }
-    Core::Object* GetScript() override { return script; }
+    Core::Object* GetScript() override { return script.Get(); }
 
     // The string the script function Describe returns; "-" when the call fails.
     std::string Describe()
@@ -285,7 +284,7 @@ public:
         return result;
     }
 
-    LuaScript* script;
+    Core::Ptr<LuaScript> script;
 };
 
 TEST_F(GamelessScriptTables, CloneStartsTheCopysScriptFromTheSourcesBytecodeWithItsOwnSelf)

@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         Zantra::ContactBridge::SetOneWayCollision(false);
+        script = nullptr;
         ScriptEngine::Close();
         GameFixture::TearDown();
     }
@@ -59,7 +60,7 @@ protected:
         }
     }
 
-    LuaScript* script = nullptr;
+    Core::Ptr<LuaScript> script;
 };
 
 TEST_F(GameScript, SettingsAndPaths)

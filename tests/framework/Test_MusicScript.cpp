@@ -38,13 +38,14 @@ protected:
 
     void TearDown() override
     {
+        script = nullptr;
         ScriptEngine::Close();
         sound = nullptr;
         player = nullptr;
         FrameworkTest::SoundGameFixture::TearDown();
     }
 
-    LuaScript* script = nullptr;
+    Core::Ptr<LuaScript> script;
     lua_State* thread = nullptr;
     Core::Ptr<Zantra::Sound> sound;
     Core::Ptr<Zantra::JukeBox> player;

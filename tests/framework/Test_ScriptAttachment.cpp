@@ -43,7 +43,7 @@ protected:
     lua_State* Driver()
     {
         if (driver == nullptr)
-            driver = LuaScript::Create();
+            driver = NewScript();
         return driver->GetThread();
     }
 

@@ -69,8 +69,7 @@ protected:
         dynamic->SetCollisionFrame(shrinking, 0, 0);
         dynamic->SetPosition(sprite->GetPosition());
         dynamic->ResetMotion();
-        if (sprite->AddCollision(dynamic, layer->GetCollisionId()) == 0)
-            delete dynamic;
+        sprite->AddCollision(dynamic, layer->GetCollisionId());
         sprite->SetCollisionActorIndex(1);
         return sprite;
     }

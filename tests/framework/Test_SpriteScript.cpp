@@ -35,13 +35,15 @@ protected:
         walk->SetName(Core::String("walk"));
         jump->SetName(Core::String("jump"));
         sprite = new Zantra::Sprite({walk, jump});
-        thread = LuaScript::Create()->GetThread();
+        script = LuaScript::Create();
+        thread = script->GetThread();
         sprite->PushToLua(thread);
         lua_setglobal(thread, "sprite");
     }
     void TearDown() override
     {
         sprite = nullptr;
+        script = nullptr;
         ScriptEngine::Close();
         std::remove(path.c_str());
         GameFixture::TearDown();
@@ -49,6 +51,7 @@ protected:
 
     std::string path;
     Core::Ptr<Zantra::Sprite> sprite;
+    Core::Ptr<LuaScript> script;
     lua_State* thread = nullptr;
 };
 

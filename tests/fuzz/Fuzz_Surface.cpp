@@ -7,6 +7,7 @@
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"
+#include "renderer/Renderer_TextureSize.h"
 #include "window/PAL_ImageDecoder.h"
 
 #include <cstddef>
@@ -57,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!image || !PAL::DecodeImage(contents, length, decoded) ||
         int64_t(decoded.width) * decoded.height > LevelSourcePixels)
         return 0;
-    for (const Renderer::LevelSize& level :
+    for (const Renderer::TextureSize& level :
          Renderer::ComputeLevelSizes(decoded.width, decoded.height, true, false, LevelMaxSize)) {
-        Core::Ptr<Renderer::Surface> levelSurface(new Renderer::Surface(0, 0, 0));
-        Renderer::ConvertImage(Renderer::ScaleImage(decoded, level.width, level.height), *levelSurface);
-        CheckSurface(*levelSurface);
-        Check(levelSurface->GetWidth() == level.width && levelSurface->GetHeight() == level.height);
+        Renderer::PixelRows rows;
+        Check(Renderer::ConvertImage(Renderer::ScaleImage(decoded, level.width, level.height), rows));
+        Check(rows.width == level.width && rows.height == level.height);
+        Check(rows.rgba.size() == size_t(level.width) * size_t(level.height) * RgbaBytes);
     }
     return 0;
 }

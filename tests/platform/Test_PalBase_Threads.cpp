@@ -168,6 +168,76 @@ TEST(ThreadManager, DestructionWakesAThreadWaitingOnItsCondition)
     }
 }
 
+// A thread of one manager waiting on a condition of another, in a predicate loop that keeps waiting when it
+// is woken: the condition's manager going away is no reason for it to stop.
+struct ForeignWaiter {
+    PAL::MutexHandle mutex = nullptr;
+    PAL::ConditionHandle condition = nullptr;
+    std::atomic<bool> waiting{false};
+    bool release = false;  // guarded by mutex
+};
+
+void WaitOnForeignCondition(PAL::ThreadInfo* info)
+{
+    auto* waiter = static_cast<ForeignWaiter*>(info->GetUserData());
+    PAL::MutexLock lock(waiter->mutex);
+    waiter->waiting = true;
+    while (!waiter->release && info->ShouldRun())
+        if (!PAL::ThreadManager::Wait(waiter->condition, waiter->mutex))
+            return;
+}
+
+TEST(ThreadManager, DestructionKeepsAConditionThatAnotherManagersThreadWaitsOn)
+{
+    // Each wake-up by the destructor sends the waiter round its loop, back into Wait, while the destructor
+    // decides whether the condition is in use; repeated, the decision lands at every point of that loop.
+    constexpr int Rounds = 1000;
+    struct Case {
+        const char* name;
+        bool mutexOfDestroyedManager;
+        size_t kept;  // the condition, and the mutex when it is the destroyed manager's
+    };
+    const Case cases[] = {{"mutex of the waiter's manager", false, 1}, {"mutex of the destroyed manager", true, 2}};
+    // Static: should a round fail, the waiter may outlive the test body.
+    static ForeignWaiter waiter;
+    PAL::ThreadManager waiterManager;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < Rounds; ++round) {
+            waiter.waiting = false;
+            waiter.release = false;
+            const size_t retainedBefore = PAL::ThreadManager::GetRetainedPrimitiveCount();
+            PAL::ThreadInfo* thread = nullptr;
+            {
+                PAL::ThreadManager manager;
+                waiter.mutex = (c.mutexOfDestroyedManager ? manager : waiterManager).CreateMutex(PAL::MutexTypeNormal);
+                waiter.condition = manager.CreateCondition();
+                ASSERT_NE(waiter.mutex, nullptr);
+                ASSERT_NE(waiter.condition, nullptr);
+                thread = waiterManager.CreateThread(&WaitOnForeignCondition, nullptr, &waiter, 0, true);
+                ASSERT_NE(thread, nullptr);
+                WaitUntil(waiter.waiting);
+                // The waiter holds the mutex from setting the flag until Wait releases it: once the mutex is
+                // ours, the waiter is inside Wait.
+                PAL::MutexLock inside(waiter.mutex);
+            }
+            ASSERT_EQ(PAL::ThreadManager::GetRetainedPrimitiveCount(), retainedBefore + c.kept) << "round " << round;
+            // The kept primitives still work: the waiter is released through them (AddressSanitizer reports
+            // any use of freed storage).
+            {
+                PAL::MutexLock lock(waiter.mutex);
+                ASSERT_TRUE(lock.IsLocked());
+                waiter.release = true;
+                ASSERT_TRUE(PAL::ThreadManager::Signal(waiter.condition, true));
+            }
+            ASSERT_TRUE(waiterManager.WaitForThread(thread)) << "round " << round;
+            if (!c.mutexOfDestroyedManager) {
+                ASSERT_TRUE(waiterManager.DestroyMutex(waiter.mutex)) << "round " << round;
+            }
+        }
+    }
+}
+
 // Waits on its manager's condition for a release that only the test gives, never looking at its stop flag.
 struct DeafWaiter {
     PAL::MutexHandle mutex = nullptr;

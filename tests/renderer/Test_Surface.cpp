@@ -8,6 +8,7 @@
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"
+#include "renderer/Renderer_TextureSize.h"
 #include "window/PAL_ImageDecoder.h"
 
 #include <gtest/gtest.h>
@@ -299,7 +300,7 @@ TEST(LevelSizes, FollowThePowerOfTwoRuleAndHalveDownToOne)
     using Sizes = std::vector<std::pair<int, int>>;
     auto sizes = [](int w, int h, bool mipmaps, bool npot, int maxSize) {
         Sizes out;
-        for (const Renderer::LevelSize& level : Renderer::ComputeLevelSizes(w, h, mipmaps, npot, maxSize))
+        for (const Renderer::TextureSize& level : Renderer::ComputeLevelSizes(w, h, mipmaps, npot, maxSize))
             out.emplace_back(level.width, level.height);
         return out;
     };
@@ -321,6 +322,24 @@ PAL::DecodedImage MakeImage(int width, int height, const std::vector<Rgba>& pixe
     for (const Rgba& p : pixels)
         image.rgba.insert(image.rgba.end(), {p.r, p.g, p.b, p.a});
     return image;
+}
+
+TEST(ImageRows, ConversionPutsTheBottomRowFirstAndRefusesAnImageShorterThanItsSize)
+{
+    Renderer::PixelRows rows;
+    ASSERT_TRUE(Renderer::ConvertImage(MakeImage(1, 2, {Red, Green}), rows));
+    EXPECT_EQ(rows.width, 1);
+    EXPECT_EQ(rows.height, 2);
+    EXPECT_EQ(rows.rgba, (std::vector<uint8_t>{0, 255, 0, 255, 255, 0, 0, 255}));
+
+    PAL::DecodedImage shortImage = MakeImage(2, 2, {Red, Green, Green});
+    PAL::DecodedImage negative = MakeImage(1, 1, {Red});
+    negative.width = -1;
+    for (const PAL::DecodedImage* bad : {&shortImage, &negative}) {
+        EXPECT_FALSE(Renderer::ConvertImage(*bad, rows));
+        EXPECT_EQ(rows.width, 1);  // untouched
+        EXPECT_EQ(rows.rgba.size(), size_t(8));
+    }
 }
 
 TEST(ImageScaler, ShrinkingAveragesAndTransparencyLendsNoColour)

@@ -5,9 +5,10 @@
 #include "RendererTestSupport.h"
 
 #include "core/Core_Ptr.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 #include "renderer/Renderer_TextureCache.h"
+#include "renderer/Renderer_TextureSize.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -70,8 +71,7 @@ TEST(TextureUploadSize, RescalesOnlyWhenTooLargeOrNotAPowerOfTwoWithoutTheExtens
         {5000, 3000, 1024, false, 1024, 1024},
     };
     for (const Case& c : cases) {
-        const Renderer::TextureSize size =
-            Renderer::TextureOGL::ComputeUploadSize(c.width, c.height, c.maxSize, c.nonPowerOfTwo);
+        const Renderer::TextureSize size = Renderer::ComputeUploadSize(c.width, c.height, c.maxSize, c.nonPowerOfTwo);
         EXPECT_EQ(size.width, c.storedWidth) << c.width << " x " << c.height;
         EXPECT_EQ(size.height, c.storedHeight) << c.width << " x " << c.height;
     }
@@ -82,8 +82,8 @@ TEST(TextureWithoutCache, ReadsItsSizeAndMakesNoOpenGLName)
     ASSERT_EQ(Renderer::TextureCache::GetInstance(), nullptr);
     TempFolder folder;
     const std::string name = folder.WritePng("small.png", 3, 5, std::vector<Rgba>(15, Rgba{1, 2, 3, 255}));
-    const Core::Ptr<Renderer::TextureOGL> first = Renderer::TextureCache::GetTexture(name.c_str(), true);
-    const Core::Ptr<Renderer::TextureOGL> second = Renderer::TextureCache::GetTexture(name.c_str(), true);
+    const Core::Ptr<Renderer::ITexture> first = Renderer::TextureCache::GetTexture(name.c_str(), true);
+    const Core::Ptr<Renderer::ITexture> second = Renderer::TextureCache::GetTexture(name.c_str(), true);
     EXPECT_NE(first, second);  // nothing caches them
     EXPECT_EQ(first->GetWidth(), 3);
     EXPECT_EQ(first->GetHeight(), 5);
@@ -91,7 +91,7 @@ TEST(TextureWithoutCache, ReadsItsSizeAndMakesNoOpenGLName)
     EXPECT_TRUE(first->IsMipmapped());
     EXPECT_EQ(first->GetType(), 1);
     EXPECT_EQ(first->GetFileName(), Core::String(name));
-    const Core::Ptr<Renderer::TextureOGL> missing = Renderer::TextureCache::GetTexture("", false);
+    const Core::Ptr<Renderer::ITexture> missing = Renderer::TextureCache::GetTexture("", false);
     EXPECT_EQ(missing->GetWidth(), 256);
     EXPECT_EQ(missing->GetHeight(), 256);
 }
@@ -114,13 +114,13 @@ protected:
         GLWindowFixture::TearDown();
     }
 
-    static Core::Ptr<Renderer::TextureOGL> Get(const std::string& name, bool mipmaps)
+    static Core::Ptr<Renderer::ITexture> Get(const std::string& name, bool mipmaps)
     {
         return Renderer::TextureCache::GetTexture(name.c_str(), mipmaps);
     }
 
     // Width and height of a level of the texture as OpenGL stores it; 0 × 0 for a level it lacks.
-    static std::pair<int, int> LevelSize(const Renderer::TextureOGL& texture, int level)
+    static std::pair<int, int> LevelSize(const Renderer::ITexture& texture, int level)
     {
         glBindTexture(GL_TEXTURE_2D, texture.GetHandle());
         GLint width = 0, height = 0;
@@ -130,7 +130,7 @@ protected:
     }
 
     // Draws the texture over the whole window, texture coordinate (0, 0) at the bottom left, nearest filter.
-    static void DrawFullWindow(const Renderer::TextureOGL& texture)
+    static void DrawFullWindow(const Renderer::ITexture& texture)
     {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -167,7 +167,7 @@ TEST_F(TextureGL, AnImageDrawsUprightFromItsUploadedPixels)
     for (const bool mipmaps : {false, true}) {
         SCOPED_TRACE(mipmaps ? "mipmapped" : "one level");
         const std::string name = folder.WritePng(mipmaps ? "cells-mip.png" : "cells.png", 2, 2, cells);
-        const Core::Ptr<Renderer::TextureOGL> texture = Get(name, mipmaps);
+        const Core::Ptr<Renderer::ITexture> texture = Get(name, mipmaps);
         ASSERT_NE(texture->GetHandle(), 0u);
         EXPECT_EQ(LevelSize(*texture, 0), std::make_pair(2, 2));
         DrawFullWindow(*texture);
@@ -183,7 +183,7 @@ TEST_F(TextureGL, AnImageDrawsUprightFromItsUploadedPixels)
 TEST_F(TextureGL, LevelsFollowThePowerOfTwoRuleWhileTheSizeStaysTheSource)
 {
     const std::string image = folder.WritePng("wide.png", 300, 200, std::vector<Rgba>(300 * 200, Green));
-    const Core::Ptr<Renderer::TextureOGL> mipmapped = Get(image, true);
+    const Core::Ptr<Renderer::ITexture> mipmapped = Get(image, true);
     EXPECT_EQ(mipmapped->GetWidth(), 300);
     EXPECT_EQ(mipmapped->GetHeight(), 200);
     EXPECT_TRUE(mipmapped->IsMipmapped());
@@ -194,13 +194,13 @@ TEST_F(TextureGL, LevelsFollowThePowerOfTwoRuleWhileTheSizeStaysTheSource)
 
     // The surface path (a raw file) without mipmaps rescales through GLU: 96 × 96 becomes 128 × 128.
     const std::string raw = folder.WriteRaw("square.raw", 0, 96, 96, 96 * 4, std::vector<uint8_t>(96 * 96 * 4, 200));
-    const Core::Ptr<Renderer::TextureOGL> surface = Get(raw, false);
+    const Core::Ptr<Renderer::ITexture> surface = Get(raw, false);
     EXPECT_EQ(surface->GetWidth(), 96);
     EXPECT_EQ(LevelSize(*surface, 0), std::make_pair(128, 128));
     EXPECT_EQ(LevelSize(*surface, 1), std::make_pair(0, 0));
 
     // A missing file is the 256 × 256 pattern, mipmapped by GLU when asked.
-    const Core::Ptr<Renderer::TextureOGL> missing = Get(folder.Path("none.png"), true);
+    const Core::Ptr<Renderer::ITexture> missing = Get(folder.Path("none.png"), true);
     EXPECT_EQ(missing->GetWidth(), 256);
     EXPECT_EQ(LevelSize(*missing, 0), std::make_pair(256, 256));
     EXPECT_EQ(LevelSize(*missing, 8), std::make_pair(1, 1));
@@ -210,11 +210,11 @@ TEST_F(TextureGL, TheCacheFindsATextureByExactNameWhileItIsHeld)
 {
     const std::string name = folder.WritePng("one.png", 1, 1, {Red});
     const std::string sameFileOtherCase = folder.Path("ONE.png");  // mapped onto one.png when opened
-    Core::Ptr<Renderer::TextureOGL> first = Get(name, false);
-    Core::Ptr<Renderer::TextureOGL> again = Get(name, true);
+    Core::Ptr<Renderer::ITexture> first = Get(name, false);
+    Core::Ptr<Renderer::ITexture> again = Get(name, true);
     EXPECT_EQ(first, again);
     EXPECT_FALSE(again->IsMipmapped());  // the first request's flag stays
-    const Core::Ptr<Renderer::TextureOGL> other = Get(sameFileOtherCase, false);
+    const Core::Ptr<Renderer::ITexture> other = Get(sameFileOtherCase, false);
     EXPECT_NE(other, first);
     EXPECT_EQ(other->GetWidth(), 1);
     EXPECT_EQ(Renderer::TextureCache::GetInstance()->GetCount(), 2u);
@@ -225,7 +225,7 @@ TEST_F(TextureGL, TheCacheFindsATextureByExactNameWhileItIsHeld)
     again.Reset();
     EXPECT_EQ(Renderer::TextureCache::GetInstance()->GetCount(), 1u);
     folder.WritePng("one.png", 4, 2, std::vector<Rgba>(8, Green));
-    const Core::Ptr<Renderer::TextureOGL> reloaded = Get(name, false);
+    const Core::Ptr<Renderer::ITexture> reloaded = Get(name, false);
     EXPECT_EQ(reloaded->GetWidth(), 4);
     EXPECT_EQ(reloaded->GetHeight(), 2);
 }
@@ -233,8 +233,8 @@ TEST_F(TextureGL, TheCacheFindsATextureByExactNameWhileItIsHeld)
 TEST_F(TextureGL, ReloadAndUnloadDeleteTheOldName)
 {
     const std::string name = folder.WritePng("change.png", 1, 1, {Red});
-    const Core::Ptr<Renderer::TextureOGL> keeper = Get(folder.WritePng("keep.png", 1, 1, {Blue}), false);
-    const Core::Ptr<Renderer::TextureOGL> texture = Get(name, false);
+    const Core::Ptr<Renderer::ITexture> keeper = Get(folder.WritePng("keep.png", 1, 1, {Blue}), false);
+    const Core::Ptr<Renderer::ITexture> texture = Get(name, false);
     const GLuint old = texture->GetHandle();
     ASSERT_EQ(glIsTexture(old), GL_TRUE);
     folder.WritePng("change.png", 2, 4, std::vector<Rgba>(8, Green));
@@ -270,7 +270,7 @@ TEST_F(TextureGL, LoadingLeavesTheBoundTextureBound)
         {folder.WriteRaw("rescaled.raw", 0, 3, 3, 3 * 4, std::vector<uint8_t>(3 * 3 * 4, 9)), false},
         {folder.Path("missing.png"), true},  // the pattern, mipmapped by GLU
     };
-    std::vector<Core::Ptr<Renderer::TextureOGL>> held;
+    std::vector<Core::Ptr<Renderer::ITexture>> held;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + (c.mipmaps ? " mipmapped" : ""));
         held.push_back(Get(c.name, c.mipmaps));
@@ -289,12 +289,12 @@ TEST_F(TextureGL, LoadingLeavesTheBoundTextureBound)
 TEST_F(TextureGL, ATextureThatOutlivesItsCacheNeverTouchesTheNextContextsNames)
 {
     const std::string name = folder.WritePng("old.png", 1, 1, {Red});
-    Core::Ptr<Renderer::TextureOGL> survivor = Get(name, false);
+    Core::Ptr<Renderer::ITexture> survivor = Get(name, false);
     const GLuint oldName = survivor->GetHandle();
     Renderer::TextureCache::Destroy();  // the renderer goes; its context would take the names with it
     glDeleteTextures(1, &oldName);
     Renderer::TextureCache::Create();
-    const Core::Ptr<Renderer::TextureOGL> fresh = Get(name, false);
+    const Core::Ptr<Renderer::ITexture> fresh = Get(name, false);
     EXPECT_NE(fresh, survivor);
     ASSERT_EQ(glIsTexture(fresh->GetHandle()), GL_TRUE);
     survivor.Reset();  // may hold the very number the fresh texture got
@@ -316,7 +316,7 @@ TEST_F(TextureWithRenderer, TheRendererOwnsTheCacheAndATextureMayOutliveIt)
     ASSERT_NE(Renderer::TextureCache::GetInstance(), nullptr);
     const bool nonPowerOfTwo = Renderer::HasExtension("GL_ARB_texture_non_power_of_two");
     const std::string name = folder.WritePng("wide.png", 300, 200, std::vector<Rgba>(300 * 200, Green));
-    Core::Ptr<Renderer::TextureOGL> texture = Renderer::TextureCache::GetTexture(name.c_str(), false);
+    Core::Ptr<Renderer::ITexture> texture = Renderer::TextureCache::GetTexture(name.c_str(), false);
     ASSERT_NE(texture->GetHandle(), 0u);
     glBindTexture(GL_TEXTURE_2D, texture->GetHandle());
     GLint storedWidth = 0;

@@ -3,6 +3,7 @@
 // A fixture with the shared script state open and the test backend installed (it records message boxes),
 // and helpers that run Lua text on a script's thread and describe the results as text.
 
+#include "core/Core_Ptr.h"
 #include "core/Core_ScriptArguments.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
@@ -117,6 +118,7 @@ protected:
     }
     void TearDown() override
     {
+        scripts.clear();
         ScriptEngine::Close();
         while (!PAL::PumpMessages()) {
         }
@@ -131,15 +133,23 @@ protected:
         return path;
     }
 
-    // A new script with text run from a file of that name.
+    // A new script, held until the end of the test.
+    LuaScript* NewScript()
+    {
+        scripts.push_back(LuaScript::Create());
+        return scripts.back().Get();
+    }
+
+    // A new script (held until the end of the test) with text run from a file of that name.
     LuaScript* RunScript(const std::string& name, const std::string& text)
     {
-        LuaScript* script = LuaScript::Create();
+        LuaScript* script = NewScript();
         script->Run(WriteScript(name, text).c_str());
         return script;
     }
 
     PAL::TestBackend backend;
+    std::vector<Core::Ptr<LuaScript>> scripts;
 };
 
 // One case of a table-driven test.

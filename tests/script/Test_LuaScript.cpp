@@ -16,10 +16,8 @@ using ScriptTest::Eval;
 // An engine object that carries a script, as game objects do, with a few methods and properties.
 class ScriptedThing : public Core::Object {
 public:
-    ~ScriptedThing() override { LuaScript::Remove(script); }
-
     int PushToLua(lua_State* state) override { return Core::PushHandle(state, this, "ScriptedThing"); }
-    Core::Object* GetScript() override { return script; }
+    Core::Object* GetScript() override { return script.Get(); }
 
     // The attachment pattern of scripted objects: a file already compiled by another script runs as a copy.
     void Attach(const std::string& path)
@@ -32,7 +30,7 @@ public:
             script->Run(path.c_str());
     }
 
-    LuaScript* script = nullptr;
+    Core::Ptr<LuaScript> script;
     float speed = 1.5f;
     bool alive = true;
     int32_t count = 3;
@@ -41,7 +39,7 @@ public:
 
 int ObjectFunction(lua_State* state, ScriptedThing& thing)
 {
-    return LuaScript::ObjectFunction(state, thing.script);
+    return LuaScript::ObjectFunction(state, thing.script.Get());
 }
 
 int GetValue(lua_State* state, ScriptedThing& thing)
@@ -53,7 +51,6 @@ int GetValue(lua_State* state, ScriptedThing& thing)
 // Ends the object's script while that script may be running.
 int DropScript(lua_State*, ScriptedThing& thing)
 {
-    LuaScript::Remove(thing.script);
     thing.script = nullptr;
     return 0;
 }
@@ -149,7 +146,7 @@ TEST_F(LuaScriptTest, SameFileCompilesOnceAndEachCopyKeepsItsOwnSelfAndGlobals)
     EXPECT_TRUE(backend.GetMessageBoxes().empty());
     EXPECT_TRUE(second->script->GetPath().empty());
     EXPECT_EQ(second->script->GetBytecode(), first->script->GetBytecode());
-    EXPECT_EQ(LuaScript::FindByPath(Core::String(path)), first->script);
+    EXPECT_EQ(LuaScript::FindByPath(Core::String(path)), first->script.Get());
 
     EXPECT_EQ(Eval(first->script->GetThread(), "return Describe()"), "10, 1");
     EXPECT_EQ(Eval(second->script->GetThread(), "return Describe()"), "20, 1");
@@ -170,7 +167,7 @@ TEST_F(LuaScriptTest, FindByPathFindsRunScriptsOnlyAndARemovedFileCompilesAgain)
     first->Attach(path);
     Core::Ptr<ScriptedThing> copy = MakeThing(2);
     copy->Attach(path);
-    EXPECT_EQ(LuaScript::FindByPath(Core::String(path)), first->script);
+    EXPECT_EQ(LuaScript::FindByPath(Core::String(path)), first->script.Get());
     EXPECT_EQ(LuaScript::FindByPath(Core::String("")), nullptr);
     EXPECT_EQ(LuaScript::GetCount(), 2u);
 
@@ -197,7 +194,7 @@ TEST_F(LuaScriptTest, AFileThatDoesNotCompileShowsScriptErrorAndAsksToQuit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LuaScript* script = LuaScript::Create();
+        LuaScript* script = NewScript();
         std::string path = WriteScript(std::string(c.name) + ".lua", c.text);
         if (std::string(c.name) == "missing")
             path += ".absent";
@@ -462,10 +459,53 @@ function Update()
     return #t
 end
 )"));
-    LuaScript* script = thing->script;
+    LuaScript* script = thing->script.Get();
     EXPECT_TRUE(script->Call("Update", 0, 1));
     EXPECT_EQ(thing->script, nullptr);
     EXPECT_EQ(LuaScript::GetCount(), 0u);
+}
+
+// The target's script let go during an "ObjectFunction" call: the results still reach the caller, and the
+// script goes once the call is over.
+TEST_F(ObjectFunctionTest, ATargetScriptDroppedDuringTheCallStillHandsBackItsResults)
+{
+    EXPECT_EQ(Eval(target->script->GetThread(), R"(
+function DropAndAnswer()
+    self:DropScript()
+    collectgarbage()
+    local p = CreatePoint(); p.X = 1; p.Y = 2
+    return p, "kept"
+end)"),
+              "");
+    const std::size_t scripts = LuaScript::GetCount();
+    EXPECT_EQ(Eval(caller->GetThread(), "local p, s = other:ObjectFunction('DropAndAnswer', 2); collectgarbage(); "
+                                        "return p, s"),
+              "Point2D(1 2), 'kept'");
+    EXPECT_EQ(target->script, nullptr);
+    EXPECT_EQ(LuaScript::GetCount(), scripts - 1);
+}
+
+// Closing the shared state detaches the scripts still held: they run nothing, and their release later
+// leaves a new state's registry alone.
+TEST_F(LuaScriptTest, AScriptHeldPastTheStateRunsNothingAndLeavesTheNextStateAlone)
+{
+    const std::string path = WriteScript("held.lua", "function Early() return 5 end");
+    Core::Ptr<LuaScript> held = LuaScript::Create();
+    held->Run(path.c_str());
+    ASSERT_FALSE(held->IsNotRunning());
+    ScriptEngine::Close();
+    EXPECT_TRUE(held->IsNotRunning());
+    EXPECT_EQ(held->GetThread(), nullptr);
+    EXPECT_FALSE(held->Call("Early", 0, 1));
+    held->Run(path.c_str());
+    EXPECT_TRUE(held->IsNotRunning());
+    EXPECT_EQ(LuaScript::GetCount(), 0u);
+
+    ASSERT_TRUE(ScriptEngine::Open());
+    LuaScript* fresh = RunScript("fresh.lua", "function Early() return 6 end");
+    held = nullptr;  // its old anchor number may be the new script's
+    EXPECT_EQ(Eval(fresh->GetThread(), "collectgarbage(); collectgarbage(); return Early()"), "6");
+    EXPECT_EQ(LuaScript::GetCount(), 1u);
 }
 
 // A value made in an expression is held by the call's stack slot alone, which the method convention takes

@@ -1,6 +1,8 @@
 // Plays sounds through OpenAL Soft's wave writer and reads the written file back: what the engine plays
-// reaches the output, for as long as the sound lasts. The writer is chosen through a configuration file
-// written before the library first starts, so this program runs apart from test_sound.
+// reaches the output, for as long as the sound lasts. Lengths are counted in written samples, never against
+// the clock: the writer adds silence for as long as the device is open, however slowly the machine runs. The
+// writer is chosen through a configuration file written before the library first starts, so this program runs
+// apart from test_sound.
 
 #include "sound/Sound_Engine.h"
 
@@ -26,9 +28,9 @@ namespace {
 constexpr uint32_t OutputRate = 44100;
 constexpr uint32_t OutputChannels = 2;
 constexpr double WindowSeconds = 0.01;
-constexpr double SilenceRms = 500.0;       // the test tones are far louder
-constexpr double ToleranceSeconds = 0.08;  // mixer periods at start and end
-constexpr double TimeoutMilliseconds = 10000.0;
+constexpr double SilenceRms = 500.0;              // the test tones are far louder
+constexpr double ToleranceSeconds = 0.08;         // mixer periods at start and end
+constexpr double TimeoutMilliseconds = 120000.0;  // only a bound on a hang: the sounds last about a second
 
 std::string OutputPath()
 {
@@ -109,10 +111,8 @@ TEST(SoundOutput, PlayedSoundsReachTheOutputForTheirLength)
     const Core::String wav(SoundTest::WriteFile("tone.wav", SoundTest::MakeWav(spec)));
     const Core::String ogg(SoundTest::WriteFile(
         "tone.ogg", SoundTest::MakeOgg({0.5f, 0.5f}, OutputRate, uint32_t(StreamSeconds * OutputRate))));
-    double openSeconds = 0.0;
     {
         SoundEngine engine;
-        const double opened = Core::HighResolutionTime();
         ASSERT_TRUE(engine.Initialize(-1, 30));
         SoundEngine::Source* effect = engine.CreateSource(engine.LoadStatic(wav, 0.0f), true, false);
         ASSERT_NE(effect, nullptr);
@@ -124,13 +124,12 @@ TEST(SoundOutput, PlayedSoundsReachTheOutputForTheirLength)
         ASSERT_TRUE(engine.Play(music));
         ASSERT_TRUE(WaitUntilFinished(engine, music));
         engine.Shutdown();  // the writer completes its file when the device closes
-        openSeconds = (Core::HighResolutionTime() - opened) / 1000.0;
     }
     const std::vector<int16_t> samples = ReadOutput();
     ASSERT_FALSE(samples.empty());
     const double written = double(samples.size()) / (OutputRate * OutputChannels);
     EXPECT_GE(written, StaticSeconds + StreamSeconds);
-    EXPECT_LE(written, openSeconds + ToleranceSeconds);
+    // Each sound sounds once and whole: a stream that ran dry for a moment plays on where it stopped.
     EXPECT_NEAR(SoundingSeconds(samples), StaticSeconds + StreamSeconds, 2 * ToleranceSeconds);
 }
 

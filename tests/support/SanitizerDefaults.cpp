@@ -1,6 +1,7 @@
-// Linked into every program of a sanitizer build (tests, the game, tools). The sanitizers read these defaults
-// before the program starts, so a program run by hand, under a debugger or spawned by a test behaves exactly as
-// under CTest. Settings in the environment (ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS) still take precedence.
+// Linked into every program of a sanitizer build (tests, the game, tools), ThreadSanitizer builds included. The
+// sanitizers read these defaults before the program starts, so a program run by hand, under a debugger or spawned
+// by a test behaves exactly as under CTest. Settings in the environment (ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS,
+// TSAN_OPTIONS) still take precedence; a suppressions file given there adds to the suppressions here.
 
 extern "C" {
 
@@ -40,6 +41,15 @@ const char* __lsan_default_suppressions()
            "leak:libopenal\n"
            "leak:libasound\n"
            "leak:libpulse\n";
+}
+
+// ThreadSanitizer: OpenAL Soft is not built with it. Its mixer thread and the thread calling into it share
+// buffers that the library orders with atomics of its own, which ThreadSanitizer cannot see, so the memcpy calls
+// it makes on both sides are reported as races. The library is treated as uninstrumented: calls it makes itself
+// are neither checked nor taken as synchronisation, while every access of ours stays checked.
+const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libopenal.so\n";
 }
 
 }  // extern "C"
