@@ -1,7 +1,8 @@
-// Linked into every test program that draws. Keeps Mesa's software driver loaded for the life of the program. The
-// driver is unloaded when the last display connection closes, before the leak checker runs at exit; its own small leaks
-// (allocations of its rasterizer) then show up with an unknown module and cannot be matched by the driver's
-// suppression. Pinned, they are attributed to it and suppressed like every other system library's.
+// Linked into every program of a sanitizer build (the programs that draw, and those they spawn). Keeps Mesa's software
+// driver loaded for the life of the program. The driver is unloaded when the last display connection closes, before the
+// leak checker runs at exit; its own small leaks (allocations of its rasterizer) then show up with an unknown module
+// and cannot be matched by the driver's suppression. Pinned, they are attributed to it and suppressed like every other
+// system library's.
 
 #include <dlfcn.h>
 
