@@ -60,13 +60,19 @@ function(_zan_link target scope)
   endforeach()
 endfunction()
 
+# zan_library(name SOURCES ... DEPS ... [EXTERNAL ...] [HOT]): one folder's static library. HOT libraries (the
+# solver and collision loops) are optimised in Debug builds too: scenario tests step them thousands of times, which
+# at -O0 under the sanitizers takes minutes.
 function(zan_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EXTERNAL" ${ARGN})
+  cmake_parse_arguments(ARG "HOT" "" "SOURCES;DEPS;EXTERNAL" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${ZAN_ROOT})
   _zan_link(${name} PUBLIC ${ARG_DEPS})
   if(ARG_EXTERNAL)
     target_link_libraries(${name} PUBLIC ${ARG_EXTERNAL})
+  endif()
+  if(ARG_HOT)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O1>)
   endif()
 endfunction()
 

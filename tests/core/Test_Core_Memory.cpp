@@ -274,9 +274,11 @@ TEST_F(CoreMemoryDeathTest, UseOfAReleasedPoolObjectIsReported)
     EXPECT_DEATH(
         {
             auto* object = new Blob<64>();
-            Blob<64>* volatile alias = object;
+            // Read through a byte pointer: a member access would meet UBSan's object-type check before the
+            // poisoned memory is touched.
+            const volatile unsigned char* volatile bytes = object->payload;
             delete object;
-            sink = reinterpret_cast<void*>(static_cast<std::uintptr_t>(alias->payload[32]));
+            sink = reinterpret_cast<void*>(static_cast<std::uintptr_t>(bytes[32]));
         },
         "use-after-poison");
 #else
