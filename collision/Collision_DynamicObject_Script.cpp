@@ -1,5 +1,5 @@
-// The "DynamicObject" method table. Setters do nothing without the arguments they need; a non-number where
-// a number is read is the script's error; integers are truncated, groups and indices keep their low 8 bits.
+// The "DynamicObject" method table. Setters do nothing without the arguments they need; numbers follow the
+// number rule (Core_ScriptArguments.h); integers are truncated, groups and indices keep their low 8 bits.
 
 #include "collision/Collision_DynamicObject.h"
 
@@ -24,24 +24,24 @@ using Collision2D::DynamicObject;
 using Collision2D::ScriptBinding::ResolveArgument;
 
 // Argument index as a byte (a group or an index): the low 8 bits of the truncated number. False after
-// pushing the argument error when it is not a number.
+// pushing the argument error.
 bool ReadByte(lua_State* state, int index, std::uint8_t& value)
 {
     std::uint32_t bits = 0;
-    if (!Core::CheckScriptNumber(state, index))
+    if (!Core::LowBitsArgument(state, index, bits))
         return false;
-    static_cast<void>(Core::ReadScriptLowBits(state, index, bits));
     value = static_cast<std::uint8_t>(bits);
     return true;
 }
 
 // Argument index as an int32 animation or frame index. A number outside the int32 range names no frame
-// (-1). False after pushing the argument error when it is not a number.
+// (-1). False after pushing the argument error.
 bool ReadIndex(lua_State* state, int index, std::int32_t& value)
 {
-    if (!Core::CheckScriptNumber(state, index))
+    double number = 0.0;
+    if (!Core::NumberArgument(state, index, number))
         return false;
-    if (!Core::ReadScriptInteger(state, index, value))
+    if (!Core::TruncateToInt32(number, value))
         value = -1;
     return true;
 }
@@ -71,7 +71,7 @@ int SetPoint(lua_State* state, DynamicObject& object)
     return 0;
 }
 
-// SetOrientation, SetOldOrientation and SetCollisionThickness: a number that is not finite changes nothing.
+// SetOrientation, SetOldOrientation and SetCollisionThickness.
 template <auto Setter>
 constexpr auto SetNumber = Core::SetScriptNumberRow<DynamicObject, Setter>;
 

@@ -1,6 +1,6 @@
-// The "CollisionEngine" method table. Ids and layer indexes are numbers (a non-number is the script's
-// error); a method given fewer arguments than it reads returns nothing. The setters and getters marked for
-// dynamic objects do nothing, or answer false or 0, for an id that names no live dynamic object.
+// The "CollisionEngine" method table. Ids and layer indexes are numbers under the number rule
+// (Core_ScriptArguments.h); a method given fewer arguments than it reads returns nothing. The setters and getters
+// marked for dynamic objects do nothing, or answer false or 0, for an id that names no live dynamic object.
 
 #include "collision/Collision_Engine.h"
 
@@ -22,16 +22,14 @@ using Collision2D::CollisionEngine;
 using Collision2D::DynamicObject;
 
 // Argument index as an id (or group, or layer index before narrowing): the low 32 bits of the truncated
-// number. False after pushing the argument error when it is not a number.
+// number. False after pushing the argument error.
 bool ReadId(lua_State* state, int index, std::uint32_t& id)
 {
-    if (!Core::CheckScriptNumber(state, index))
-        return false;
-    return Core::ReadScriptLowBits(state, index, id);
+    return Core::LowBitsArgument(state, index, id);
 }
 
 // Reads the ids at arguments 1 and on when at least needed arguments were given. False when the operation
-// ends there: result is then 0 (too few arguments) or Core::ScriptRaise (a non-number, after its error).
+// ends there: result is then 0 (too few arguments) or Core::ScriptRaise (after the argument error).
 template <class... Ids>
 bool ReadIds(lua_State* state, int needed, int& result, Ids&... ids)
 {
@@ -54,12 +52,16 @@ DynamicObject* DynamicOf(const CollisionEngine& engine, std::uint32_t id)
     return static_cast<DynamicObject*>(object);
 }
 
+// A value below 2, or outside the int32 range, is refused.
 int SetMaximumInterpolationValue(lua_State* state, CollisionEngine&)
 {
-    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
-        return result;
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    double number = 0.0;
+    if (!Core::NumberArgument(state, 1, number))
+        return Core::ScriptRaise;
     int32_t value = 0;
-    if (Core::ReadScriptInteger(state, 1, value) && value >= 2)
+    if (Core::TruncateToInt32(number, value) && value >= 2)
         static_cast<void>(Collision2D::SetMaximumInterpolationValue(value));
     return 0;
 }
@@ -175,11 +177,10 @@ int SetDynamicObjectCollisionThickness(lua_State* state, CollisionEngine& engine
     std::uint32_t id = 0;
     if (int result = 0; !ReadIds(state, 2, result, id))
         return result;
-    if (!Core::CheckScriptNumber(state, 2))
-        return Core::ScriptRaise;
     float thickness = 0.0f;
-    DynamicObject* object = DynamicOf(engine, id);
-    if (object != nullptr && Core::ReadScriptNumber(state, 2, thickness))
+    if (!Core::NumberArgument(state, 2, thickness))
+        return Core::ScriptRaise;
+    if (DynamicObject* object = DynamicOf(engine, id))
         object->SetCollisionThickness(thickness);
     return 0;
 }

@@ -1,5 +1,5 @@
 // The "CollisionFrame" method table. Points are read field by field ("X" then "Y"); a point argument that
-// is not a table, or a non-number where a number is read, is the script's error.
+// is not a table is the script's error, and numbers follow the number rule (Core_ScriptArguments.h).
 
 #include "collision/Collision_Frame.h"
 
@@ -26,9 +26,8 @@ bool ReadPoint(lua_State* state, int index, Math::Vector2D& point)
 bool ReadUserId(lua_State* state, int index, std::int32_t& userId)
 {
     std::uint32_t bits = 0;
-    if (!Core::CheckScriptNumber(state, index))
+    if (!Core::LowBitsArgument(state, index, bits))
         return false;
-    static_cast<void>(Core::ReadScriptLowBits(state, index, bits));
     userId = static_cast<std::int32_t>(bits);
     return true;
 }
@@ -63,10 +62,10 @@ int AddCollisionData(lua_State* state, CollisionFrame& frame)
             frame.AddLineSegment(first, second, userId, mirrored);
         return 0;
     }
-    if (!Core::CheckScriptNumber(state, 2) || !ReadUserId(state, 3, userId))
-        return Core::ScriptRaise;
     float radius = 0.0f;
-    if (Core::ReadScriptNumber(state, 2, radius) && HasRoom(frame.GetCircleCount()))
+    if (!Core::NumberArgument(state, 2, radius) || !ReadUserId(state, 3, userId))
+        return Core::ScriptRaise;
+    if (HasRoom(frame.GetCircleCount()))
         frame.AddCircle(first, radius, userId, mirrored);
     return 0;
 }

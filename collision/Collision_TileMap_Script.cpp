@@ -1,5 +1,5 @@
-// The "CollisionTileMap" method table. A method given fewer arguments than it reads returns nothing; a
-// non-number where a number is read is the script's error; a column or row outside the map names no cell.
+// The "CollisionTileMap" method table. A method given fewer arguments than it reads returns nothing; numbers
+// follow the number rule (Core_ScriptArguments.h); a column or row outside the map names no cell.
 
 #include "collision/Collision_TileMap.h"
 
@@ -7,13 +7,12 @@
 #include "collision/Collision_ScriptBinding.h"
 #include "core/Core_ScriptArguments.h"
 #include "core/Core_ScriptNumberRows.h"
+#include "core/Core_ScriptPath.h"
 #include "math/Math_ScriptValues.h"
-#include "platform/PAL_Paths.h"
 
 #include <lua.hpp>
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,44 +20,22 @@ namespace {
 
 using Collision2D::TileMap;
 
-// A path named by a script stays inside the program's folder: it may not climb out with "..", and unless it
-// already starts with the executable's directory it is taken relative to it (as the engine's path literals
-// are).
-bool StaysInProgramFolder(std::string_view path)
-{
-    if (path.find('\0') != std::string_view::npos)
-        return false;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = path.find_first_of("/\\", start);
-        if (path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) == "..")
-            return false;
-        if (end == std::string_view::npos)
-            return true;
-        start = end + 1;
-    }
-}
+// The folder of the tile-map files a script may read: the program's resources.
+constexpr Core::ScriptFolder TileMapFiles{"\\Resources\\", true};
 
-std::string ProgramPath(const std::string& path)
-{
-    const std::string_view directory = PAL::GetExecutableDirectory();
-    const bool inside =
-        !directory.empty() && path.compare(0, directory.size(), directory) == 0 &&
-        (path.size() == directory.size() || path[directory.size()] == '/' || path[directory.size()] == '\\');
-    return inside ? path : PAL::NativePath(path.c_str());
-}
-
+// A file that cannot be read changes nothing.
 int ReadInformation(lua_State* state, TileMap& map)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
     std::size_t length = 0;
-    const char* path = Core::ReadScriptString(state, 1, length);
-    if (path == nullptr)
+    const char* text = Core::ReadScriptString(state, 1, length);
+    if (text == nullptr)
         return Core::ScriptTypeError(state, 1, "string");
-    const std::string_view name(path, length);
-    if (StaysInProgramFolder(name))
-        static_cast<void>(map.ReadInformation(ProgramPath(std::string(name)).c_str()));
+    std::string_view relative;
+    if (!Core::CheckScriptPath(state, 1, TileMapFiles, std::string_view(text, length), relative))
+        return Core::ScriptRaise;
+    static_cast<void>(map.ReadInformation(Core::ScriptFolderPath(TileMapFiles, relative).c_str()));
     return 0;
 }
 
@@ -77,9 +54,10 @@ int SetPosition(lua_State* state, TileMap& map)
 int SetZCollision(lua_State* state, TileMap& map)
 {
     std::uint32_t z = 0;
-    if (int result = 0; !Core::CheckScriptArguments(state, 1, 1, result))
-        return result;
-    static_cast<void>(Core::ReadScriptLowBits(state, 1, z));
+    if (Core::ScriptArgumentCount(state) < 1)
+        return 0;
+    if (!Core::LowBitsArgument(state, 1, z))
+        return Core::ScriptRaise;
     map.SetZCollision(static_cast<std::uint8_t>(z));
     return 0;
 }
@@ -87,19 +65,15 @@ int SetZCollision(lua_State* state, TileMap& map)
 template <auto Getter>
 constexpr auto GetNumber = Core::GetScriptNumberRow<TileMap, Getter>;
 
-// Top, left, right and bottom; all four are needed. Numbers that are not finite change nothing.
+// Top, left, right and bottom; all four are needed.
 int SetBoundingRectangle(lua_State* state, TileMap& map)
 {
     if (Core::ScriptArgumentCount(state) < 4)
         return 0;
     float sides[4] = {};
     for (int i = 0; i < 4; ++i) {
-        if (!Core::CheckScriptNumber(state, i + 1))
+        if (!Core::NumberArgument(state, i + 1, sides[i]))
             return Core::ScriptRaise;
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (!Core::ReadScriptNumber(state, i + 1, sides[i]))
-            return 0;
     }
     map.SetBoundingRectangle(Collision2D::ZanRect(sides[0], sides[1], sides[2], sides[3]));
     return 0;
@@ -117,19 +91,20 @@ int GetCurrentBoundingRectangle(lua_State* state, TileMap& map)
 
 // Reads a column and a row (arguments 1 and 2); a number outside the int32 range gives -1, which is outside
 // every map. False when the operation ends there: result is then 0 (fewer than two arguments) or
-// Core::ScriptRaise (a non-number, after its error).
+// Core::ScriptRaise (after the argument error).
 bool ReadCell(lua_State* state, std::int32_t& column, std::int32_t& row, int& result)
 {
     result = 0;
     if (Core::ScriptArgumentCount(state) < 2)
         return false;
-    if (!Core::CheckScriptNumber(state, 1) || !Core::CheckScriptNumber(state, 2)) {
+    double numbers[2] = {};
+    if (!Core::NumberArgument(state, 1, numbers[0]) || !Core::NumberArgument(state, 2, numbers[1])) {
         result = Core::ScriptRaise;
         return false;
     }
-    if (!Core::ReadScriptInteger(state, 1, column))
+    if (!Core::TruncateToInt32(numbers[0], column))
         column = -1;
-    if (!Core::ReadScriptInteger(state, 2, row))
+    if (!Core::TruncateToInt32(numbers[1], row))
         row = -1;
     return true;
 }
@@ -158,9 +133,10 @@ int GetCellUsed(lua_State* state, TileMap& map)
 // A direction outside the eight names none (0).
 bool ReadDirection(lua_State* state, int index, std::int32_t& direction)
 {
-    if (!Core::CheckScriptNumber(state, index))
+    double number = 0.0;
+    if (!Core::NumberArgument(state, index, number))
         return false;
-    if (!Core::ReadScriptInteger(state, index, direction))
+    if (!Core::TruncateToInt32(number, direction))
         direction = 0;
     return true;
 }

@@ -29,6 +29,73 @@ const char* CurrentFunctionName(lua_State* state)
     return info.name;
 }
 
+// The number rule's error for a number that is not finite, reported for argument.
+int NotFiniteError(lua_State* state, int argument, double number)
+{
+    const char* name = std::isnan(number) ? "nan" : number > 0.0 ? "inf" : "-inf";
+    const char* message = lua_pushfstring(state, "finite number expected, got %s", name);
+    Core::ScriptArgumentError(state, argument, message);
+    lua_remove(state, -2);
+    return Core::ScriptRaise;
+}
+
+// The number at index when it is one (a numeric string counts): NotNumber, Raise (after the error for a
+// number that is not finite, reported for argument) or Read.
+Core::ArgumentRead ReadFinite(lua_State* state, int index, int argument, double& value)
+{
+    if (lua_isnumber(state, index) == 0)
+        return Core::ArgumentRead::NotNumber;
+    const double number = lua_tonumber(state, index);
+    if (!std::isfinite(number)) {
+        NotFiniteError(state, argument, number);
+        return Core::ArgumentRead::Raise;
+    }
+    value = number;
+    return Core::ArgumentRead::Read;
+}
+
+Core::ArgumentRead ReadFloat(lua_State* state, int index, int argument, float& value)
+{
+    double number = 0.0;
+    const Core::ArgumentRead read = ReadFinite(state, index, argument, number);
+    if (read != Core::ArgumentRead::Read)
+        return read;
+    if (std::fabs(number) > FLT_MAX) {
+        Core::ScriptArgumentError(state, argument, "number out of range");
+        return Core::ArgumentRead::Raise;
+    }
+    value = static_cast<float>(number);
+    return Core::ArgumentRead::Read;
+}
+
+// A field of a value table: a finite number that a float holds. Reports nothing.
+bool IsFiniteFloat(lua_State* state, int index, float& value)
+{
+    if (lua_isnumber(state, index) == 0)
+        return false;
+    const double number = lua_tonumber(state, index);
+    if (!std::isfinite(number) || std::fabs(number) > FLT_MAX)
+        return false;
+    value = static_cast<float>(number);
+    return true;
+}
+
+// The required form of a reader: the type error for a value that is no number.
+template <class T>
+bool Require(lua_State* state, int index, T& value, Core::ArgumentRead (*read)(lua_State*, int, T&))
+{
+    switch (read(state, index, value)) {
+    case Core::ArgumentRead::Read:
+        return true;
+    case Core::ArgumentRead::NotNumber:
+        Core::ScriptTypeError(state, index, "number");
+        return false;
+    case Core::ArgumentRead::Raise:
+        break;
+    }
+    return false;
+}
+
 }  // namespace
 
 void Core::ValueFieldError(lua_State* state, int index, int argument, const char* const* fields, int count)
@@ -38,15 +105,21 @@ void Core::ValueFieldError(lua_State* state, int index, int argument, const char
         lua_pushstring(state, fields[i]);
         lua_rawget(state, table);
         float value = 0.0f;
-        if (!ReadScriptNumber(state, -1, value)) {
-            const char* type = lua_type(state, -1) == LUA_TNUMBER ? "non-finite number" : luaL_typename(state, -1);
+        switch (ReadFloat(state, -1, argument, value)) {
+        case ArgumentRead::Read:
             lua_pop(state, 1);
-            const char* message = lua_pushfstring(state, "number expected, got %s", type);
-            ScriptArgumentError(state, argument, message);
-            lua_remove(state, -2);
+            continue;
+        case ArgumentRead::Raise:
+            lua_remove(state, -2);  // the field's value, below the message
             return;
+        case ArgumentRead::NotNumber:
+            break;
         }
-        lua_pop(state, 1);
+        const char* message = lua_pushfstring(state, "number expected, got %s", luaL_typename(state, -1));
+        ScriptArgumentError(state, argument, message);
+        lua_remove(state, -2);
+        lua_remove(state, -2);
+        return;
     }
     ScriptArgumentError(state, argument, "value table expected");
 }
@@ -56,49 +129,105 @@ int Core::ScriptArgumentCount(lua_State* state)
     return lua_gettop(state);
 }
 
-bool Core::ReadScriptNumber(lua_State* state, int index, double& value)
+Core::ArgumentRead Core::ReadNumberArgument(lua_State* state, int index, double& value)
 {
-    if (lua_isnumber(state, index) == 0)
-        return false;
-    const double number = lua_tonumber(state, index);
-    if (!std::isfinite(number))
-        return false;
-    value = number;
-    return true;
+    return ReadFinite(state, index, index, value);
 }
 
-bool Core::ReadScriptNumber(lua_State* state, int index, float& value)
+Core::ArgumentRead Core::ReadNumberArgument(lua_State* state, int index, float& value)
 {
-    double number = 0.0;
-    if (!ReadScriptNumber(state, index, number) || std::fabs(number) > FLT_MAX)
-        return false;
-    value = static_cast<float>(number);
-    return true;
+    return ReadFloat(state, index, index, value);
 }
 
-bool Core::ReadScriptInteger(lua_State* state, int index, int32_t& value)
+Core::ArgumentRead Core::ReadIntegerArgument(lua_State* state, int index, std::int32_t& value)
 {
     double number = 0.0;
-    if (!ReadScriptNumber(state, index, number))
-        return false;
+    const ArgumentRead read = ReadFinite(state, index, index, number);
+    if (read != ArgumentRead::Read)
+        return read;
+    if (!TruncateToInt32(number, value)) {
+        ScriptArgumentError(state, index, "integer out of range");
+        return ArgumentRead::Raise;
+    }
+    return ArgumentRead::Read;
+}
+
+Core::ArgumentRead Core::ReadUnsignedArgument(lua_State* state, int index, std::uint32_t& value)
+{
+    constexpr double UInt32Limit = 4294967296.0;  // 2^32: the first value outside uint32
+    double number = 0.0;
+    const ArgumentRead read = ReadFinite(state, index, index, number);
+    if (read != ArgumentRead::Read)
+        return read;
+    if (number < 0.0 || number >= UInt32Limit) {
+        ScriptArgumentError(state, index, "unsigned integer out of range");
+        return ArgumentRead::Raise;
+    }
+    value = static_cast<std::uint32_t>(number);
+    return ArgumentRead::Read;
+}
+
+Core::ArgumentRead Core::ReadLowBitsArgument(lua_State* state, int index, std::uint32_t& value)
+{
+    double number = 0.0;
+    const ArgumentRead read = ReadFinite(state, index, index, number);
+    if (read == ArgumentRead::Read)
+        value = LowBitsOf(number);
+    return read;
+}
+
+bool Core::NumberArgument(lua_State* state, int index, double& value)
+{
+    return Require<double>(state, index, value, ReadNumberArgument);
+}
+
+bool Core::NumberArgument(lua_State* state, int index, float& value)
+{
+    return Require<float>(state, index, value, ReadNumberArgument);
+}
+
+bool Core::IntegerArgument(lua_State* state, int index, std::int32_t& value)
+{
+    return Require<std::int32_t>(state, index, value, ReadIntegerArgument);
+}
+
+bool Core::UnsignedArgument(lua_State* state, int index, std::uint32_t& value)
+{
+    return Require<std::uint32_t>(state, index, value, ReadUnsignedArgument);
+}
+
+bool Core::LowBitsArgument(lua_State* state, int index, std::uint32_t& value)
+{
+    return Require<std::uint32_t>(state, index, value, ReadLowBitsArgument);
+}
+
+bool Core::CheckNumberArgument(lua_State* state, int index)
+{
+    double number = 0.0;
+    return NumberArgument(state, index, number);
+}
+
+int Core::UnreadArgumentResult(ArgumentRead read)
+{
+    return read == ArgumentRead::Raise ? ScriptRaise : 0;
+}
+
+bool Core::TruncateToInt32(double number, std::int32_t& value)
+{
     const double truncated = std::trunc(number);
-    if (truncated < static_cast<double>(INT32_MIN) || truncated > static_cast<double>(INT32_MAX))
+    if (!(truncated >= static_cast<double>(INT32_MIN) && truncated <= static_cast<double>(INT32_MAX)))
         return false;
-    value = static_cast<int32_t>(truncated);
+    value = static_cast<std::int32_t>(truncated);
     return true;
 }
 
-bool Core::ReadScriptLowBits(lua_State* state, int index, uint32_t& value)
+std::uint32_t Core::LowBitsOf(double number)
 {
     constexpr double Int64Limit = 9223372036854775808.0;  // 2^63: the first value outside int64
-    if (lua_isnumber(state, index) == 0)
-        return false;
-    const double number = std::trunc(lua_tonumber(state, index));
-    if (!std::isfinite(number) || number >= Int64Limit || number < -Int64Limit)
-        value = 0;
-    else
-        value = static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(number)));
-    return true;
+    const double truncated = std::trunc(number);
+    if (!(truncated < Int64Limit && truncated >= -Int64Limit))
+        return 0;
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(truncated)));
 }
 
 const char* Core::ReadScriptString(lua_State* state, int index, std::size_t& length)
@@ -126,14 +255,6 @@ int Core::ScriptTypeError(lua_State* state, int index, const char* expected)
     return ScriptRaise;
 }
 
-bool Core::CheckScriptNumber(lua_State* state, int index)
-{
-    if (lua_isnumber(state, index) != 0)
-        return true;
-    ScriptTypeError(state, index, "number");
-    return false;
-}
-
 Core::ValueTableRead Core::ReadValueTable(lua_State* state, int index, const char* const* fields, int count,
                                           float* values)
 {
@@ -147,7 +268,7 @@ Core::ValueTableRead Core::ReadValueTable(lua_State* state, int index, const cha
     for (int i = 0; i < count; ++i) {
         lua_pushstring(state, fields[i]);
         lua_rawget(state, table);
-        const bool ok = ReadScriptNumber(state, -1, read[i]);
+        const bool ok = IsFiniteFloat(state, -1, read[i]);
         lua_pop(state, 1);
         if (!ok)
             return ValueTableRead::BadField;

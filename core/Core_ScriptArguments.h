@@ -6,29 +6,59 @@
 struct lua_State;
 
 // Reading script arguments and building the value tables (points, vectors, colours, matrices) that carry
-// engine values in scripts. None of these functions raises a Lua error: a reader answers false for a value
-// it cannot use, and the error helpers push a message for the operation to return as Core::ScriptRaise.
+// engine values in scripts. None of these functions raises a Lua error: a reader answers what it read, and
+// the error helpers push a message for the operation to return as Core::ScriptRaise.
 //
-// Numbers are accepted as Lua 5.1 does (a numeric string counts as a number) and must be finite; a value
-// outside the 32-bit range of the destination is refused, never converted with undefined results.
+// Number arguments follow one rule in every table. Numbers are accepted as Lua 5.1 does (a numeric string
+// counts as a number). A number that is not finite (1/0, -1/0, 0/0) is the argument error "finite number
+// expected, got inf" ("-inf", "nan"), and a finite number that its destination cannot hold is "number out
+// of range" (a float), "integer out of range" or "unsigned integer out of range"; the operation then
+// returns Core::ScriptRaise having changed nothing. A value that is no number at all is the row's own to
+// answer: its fallback or no result (the Read forms), or the type error "number expected, got <type>"
+// (the required forms).
 namespace Core {
 
 [[nodiscard]] int ScriptArgumentCount(lua_State* state);
 
-[[nodiscard]] bool ReadScriptNumber(lua_State* state, int index, double& value);
-[[nodiscard]] bool ReadScriptNumber(lua_State* state, int index, float& value);
-// A number in the int32 range, truncated toward zero.
-[[nodiscard]] bool ReadScriptInteger(lua_State* state, int index, int32_t& value);
-// An id, index or bit field: the number truncated toward zero to 64 bits, of which the low 32 bits are kept
-// (so -1 gives 0xFFFFFFFF). A number that is not finite or lies outside the 64-bit range gives 0.
-[[nodiscard]] bool ReadScriptLowBits(lua_State* state, int index, uint32_t& value);
+enum class ArgumentRead {
+    Read,       // the value was stored
+    NotNumber,  // no number at index; the value is untouched
+    Raise       // not finite, or out of the destination's range: the argument error is pushed
+};
+
+[[nodiscard]] ArgumentRead ReadNumberArgument(lua_State* state, int index, double& value);
+[[nodiscard]] ArgumentRead ReadNumberArgument(lua_State* state, int index, float& value);
+// Truncated toward zero to an int32.
+[[nodiscard]] ArgumentRead ReadIntegerArgument(lua_State* state, int index, std::int32_t& value);
+// 0 to 2^32 - 1, truncated toward zero (a negative number is out of range).
+[[nodiscard]] ArgumentRead ReadUnsignedArgument(lua_State* state, int index, std::uint32_t& value);
+// An id, index or bit field: the low 32 bits of the number truncated toward zero to 64 bits (so -1 gives
+// 0xFFFFFFFF); a finite number outside the 64-bit range names nothing (0).
+[[nodiscard]] ArgumentRead ReadLowBitsArgument(lua_State* state, int index, std::uint32_t& value);
+
+// The required forms: a value that is no number pushes the type error as well, so false always means the
+// operation returns Core::ScriptRaise.
+[[nodiscard]] bool NumberArgument(lua_State* state, int index, double& value);
+[[nodiscard]] bool NumberArgument(lua_State* state, int index, float& value);
+[[nodiscard]] bool IntegerArgument(lua_State* state, int index, std::int32_t& value);
+[[nodiscard]] bool UnsignedArgument(lua_State* state, int index, std::uint32_t& value);
+[[nodiscard]] bool LowBitsArgument(lua_State* state, int index, std::uint32_t& value);
+// A finite number at index, read later (lua_tonumber is then finite); as NumberArgument otherwise.
+[[nodiscard]] bool CheckNumberArgument(lua_State* state, int index);
+
+// What a row that reads no further returns for an argument it did not read: Core::ScriptRaise after the
+// argument error, 0 (no result) for a value that is no number.
+[[nodiscard]] int UnreadArgumentResult(ArgumentRead read);
+
+// A finite number truncated toward zero: false (value untouched) outside the int32 range. For indices and
+// codes, where a number out of range names nothing.
+[[nodiscard]] bool TruncateToInt32(double number, std::int32_t& value);
+// The low 32 bits of a number truncated toward zero to 64 bits; 0 for a number not finite or outside the
+// 64-bit range.
+[[nodiscard]] std::uint32_t LowBitsOf(double number);
+
 // Only a string value (a number is not converted); null otherwise.
 [[nodiscard]] const char* ReadScriptString(lua_State* state, int index, std::size_t& length);
-
-// A strict number argument: true when the value at index is a number (a numeric string counts); otherwise
-// pushes the argument error "number expected, got <type>" and answers false (the operation returns
-// Core::ScriptRaise).
-[[nodiscard]] bool CheckScriptNumber(lua_State* state, int index);
 
 // Pushes "bad argument #index to 'name' (message)", prefixed with the calling script's position, and
 // returns Core::ScriptRaise. index counts the method's own arguments from 1.
@@ -47,7 +77,7 @@ enum class ValueTableRead {
 ValueTableRead ReadValueTable(lua_State* state, int index, const char* const* fields, int count, float* values);
 
 // Pushes the argument error for the first of the fields of the table at index that is missing or not a
-// finite number ("number expected, got nil").
+// finite number: the type error ("number expected, got nil") or the number rule's error.
 void ValueFieldError(lua_State* state, int index, int argument, const char* const* fields, int count);
 
 // The point or vector at index ("X", "Y"): (0, 0) when it is not a table. False after pushing the argument

@@ -25,8 +25,8 @@ int Core::ScriptBinding::GetFloatField(lua_State* state, void* field)
 int Core::ScriptBinding::SetFloatField(lua_State* state, void* field)
 {
     float value = 0.0f;
-    if (!ReadScriptNumber(state, AssignedValue, value))
-        return ScriptTypeError(state, AssignedValue, "number");
+    if (!NumberArgument(state, AssignedValue, value))
+        return ScriptRaise;
     std::memcpy(field, &value, sizeof(value));
     return 0;
 }
@@ -58,8 +58,8 @@ int Core::ScriptBinding::GetIntField(lua_State* state, void* field)
 int Core::ScriptBinding::SetIntField(lua_State* state, void* field)
 {
     int32_t value = 0;
-    if (!ReadScriptInteger(state, AssignedValue, value))
-        return ScriptTypeError(state, AssignedValue, "number");
+    if (!IntegerArgument(state, AssignedValue, value))
+        return ScriptRaise;
     std::memcpy(field, &value, sizeof(value));
     return 0;
 }

@@ -7,7 +7,7 @@ struct lua_State;
 // error and returns Core::ScriptRaise when the value cannot be stored.
 namespace Core::ScriptBinding {
 
-// A 32-bit float field: pushed as a number; set from a finite number (argument error otherwise).
+// A 32-bit float field: pushed as a number; set from a number the float holds (argument error otherwise).
 int GetFloatField(lua_State* state, void* field);
 int SetFloatField(lua_State* state, void* field);
 // A one-byte flag: pushed as a boolean; set to the truth of the value (nil and false are false).

@@ -11,14 +11,14 @@
 namespace Core {
 
 // How most operations open: false when the operation ends there, result then 0 (fewer than needed
-// arguments) or ScriptRaise (one of arguments 1 to numbers is not a number, after its error).
+// arguments) or ScriptRaise (one of arguments 1 to numbers is no finite number, after its error).
 inline bool CheckScriptArguments(lua_State* state, int needed, int numbers, int& result)
 {
     result = 0;
     if (ScriptArgumentCount(state) < needed)
         return false;
     for (int index = 1; index <= numbers; ++index) {
-        if (!CheckScriptNumber(state, index)) {
+        if (!CheckNumberArgument(state, index)) {
             result = ScriptRaise;
             return false;
         }
@@ -26,28 +26,30 @@ inline bool CheckScriptArguments(lua_State* state, int needed, int numbers, int&
     return true;
 }
 
-// A setter given no argument does nothing; a value that is not a number raises the argument error; a number
-// the object cannot hold (not finite) changes nothing.
+// A setter given no argument does nothing; a value that is not a number, or a number the object cannot
+// hold, raises the argument error (the number rule of Core_ScriptArguments.h).
 template <class T, auto Set>
 int SetScriptNumberRow(lua_State* state, T& object)
 {
-    if (int result = 0; !CheckScriptArguments(state, 1, 1, result))
-        return result;
+    if (ScriptArgumentCount(state) < 1)
+        return 0;
     float value = 0.0f;
-    if (ReadScriptNumber(state, 1, value))
-        static_cast<void>((object.*Set)(value));
+    if (!NumberArgument(state, 1, value))
+        return ScriptRaise;
+    static_cast<void>((object.*Set)(value));
     return 0;
 }
 
 // The number as its low 32 bits (truncated): a setter given no argument does nothing; a value that is not a
-// number raises the argument error.
+// finite number raises the argument error.
 template <class T, void (*Apply)(T&, std::uint32_t)>
 int SetScriptLowBitsRow(lua_State* state, T& object)
 {
-    if (int result = 0; !CheckScriptArguments(state, 1, 1, result))
-        return result;
+    if (ScriptArgumentCount(state) < 1)
+        return 0;
     std::uint32_t value = 0;
-    static_cast<void>(ReadScriptLowBits(state, 1, value));
+    if (!LowBitsArgument(state, 1, value))
+        return ScriptRaise;
     Apply(object, value);
     return 0;
 }

@@ -26,8 +26,10 @@ struct lua_State;
 //     int SetRadius(lua_State* L, Math::Circle2D& circle)         // arguments from position 1
 //     {
 //         if (Core::ScriptArgumentCount(L) < 1) return 0;          // a setter given nothing does nothing
-//         if (!lua_isnumber(L, 1)) return Core::ScriptTypeError(L, 1, "number");
-//         ...
+//         float radius = 0.0f;
+//         if (!Core::NumberArgument(L, 1, radius)) return Core::ScriptRaise;   // the number rule
+//         circle.SetRadius(radius);
+//         return 0;
 //     }
 //     const Core::ScriptMethodRow rows[] = {{"SetRadius", Core::ScriptMethod<Math::Circle2D, SetRadius>}};
 //     const Core::ScriptTable table(Core::ScriptTableKind::Functions, "Circle2D",

@@ -141,11 +141,6 @@ namespace Rows = Zantra::ScriptRows;
 template <int (*Function)(lua_State*, GameObject&)>
 constexpr Core::ScriptOperation Row = Rows::Row<GameObject, Function>;
 
-int ReadNumberOrRaise(lua_State* state, int index, float& value)
-{
-    return Core::ReadScriptNumber(state, index, value) ? 0 : Core::ScriptTypeError(state, index, "number");
-}
-
 int ObjectFunction(lua_State* state, GameObject& object)
 {
     return LuaScript::ObjectFunction(state, object.GetLuaScript());
@@ -156,11 +151,12 @@ int GetMount(lua_State* state, GameObject& object)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    int32_t index = 0;
-    if (!Core::ReadScriptInteger(state, 1, index))
-        return Core::ScriptTypeError(state, 1, "number");
+    double number = 0.0;
+    if (!Core::NumberArgument(state, 1, number))
+        return Core::ScriptRaise;
+    int32_t index = -1;
     const std::vector<GameObject*>& mounts = object.GetMounts();
-    if (index < 0 || static_cast<std::size_t>(index) >= mounts.size()) {
+    if (!Core::TruncateToInt32(number, index) || index < 0 || static_cast<std::size_t>(index) >= mounts.size()) {
         lua_pushnil(state);
         return 1;
     }
@@ -209,10 +205,8 @@ int SetPoint(lua_State* state, GameObject& object)
     } else {
         if (count < 2)
             return 0;
-        if (const int raised = ReadNumberOrRaise(state, 1, point.x); raised != 0)
-            return raised;
-        if (const int raised = ReadNumberOrRaise(state, 2, point.y); raised != 0)
-            return raised;
+        if (!Core::NumberArgument(state, 1, point.x) || !Core::NumberArgument(state, 2, point.y))
+            return Core::ScriptRaise;
     }
     (object.*Set)(point);
     return 0;
@@ -257,10 +251,8 @@ int SetScale(lua_State* state, GameObject& object)
     if (Core::ScriptArgumentCount(state) < 2)
         return 0;
     float x = 0.0f, y = 0.0f;
-    if (const int raised = ReadNumberOrRaise(state, 1, x); raised != 0)
-        return raised;
-    if (const int raised = ReadNumberOrRaise(state, 2, y); raised != 0)
-        return raised;
+    if (!Core::NumberArgument(state, 1, x) || !Core::NumberArgument(state, 2, y))
+        return Core::ScriptRaise;
     object.SetScale(x, y);
     return 0;
 }
@@ -313,8 +305,8 @@ int SetWith(lua_State* state, GameObject& object)
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
     float value = 0.0f;
-    if (const int raised = ReadNumberOrRaise(state, 1, value); raised != 0)
-        return raised;
+    if (!Core::NumberArgument(state, 1, value))
+        return Core::ScriptRaise;
     Set(object, value);
     return 0;
 }
@@ -371,14 +363,15 @@ int GetPhysicsId(lua_State* state, GameObject& object)
     return 1;
 }
 
+// A plain file name of the scripts folder.
 int SetScript(lua_State* state, GameObject& object)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    Core::String file;
-    if (!Rows::ReadText(state, 1, file))
-        return Core::ScriptTypeError(state, 1, "string");
-    object.SetScriptFile(file);
+    std::string_view file;
+    if (const int read = Rows::ReadPath(state, 1, Core::PlainFileName, file); read != 1)
+        return read;
+    object.SetScriptFile(Core::String(file));
     return 0;
 }
 

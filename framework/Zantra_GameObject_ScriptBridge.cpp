@@ -47,7 +47,7 @@ int ReadIntegers(lua_State* state, std::int32_t* values, int count)
     if (Core::ScriptArgumentCount(state) < count)
         return 0;
     for (int i = 0; i < count; ++i)
-        if (!Rows::IntegerArgument(state, i + 1, values[i]))
+        if (!Core::IntegerArgument(state, i + 1, values[i]))
             return Core::ScriptRaise;
     return 1;
 }
@@ -66,7 +66,7 @@ int AddCollision(lua_State* state, GameObject& object)
     if (dynamic == nullptr)
         return Core::ScriptTypeError(state, 1, "DynamicObject");
     std::int32_t layerIndex = 0;
-    if (!Rows::IntegerArgument(state, 2, layerIndex))
+    if (!Core::IntegerArgument(state, 2, layerIndex))
         return Core::ScriptRaise;
     if (dynamic->GetOwner() != nullptr || dynamic->GetLayerIndex() != 0 || !anchor->Claim())
         return 0;
@@ -117,7 +117,7 @@ int GetCollidedSprite(lua_State* state, GameObject& object)
     if (Core::ScriptArgumentCount(state) < 2)
         return 0;
     std::int32_t index = 0;
-    if (!Rows::IntegerArgument(state, 1, index))
+    if (!Core::IntegerArgument(state, 1, index))
         return Core::ScriptRaise;
     GameObject* partner = object.GetCollisionData().GetCollidedSprite(index, lua_toboolean(state, 2) != 0);
     return partner != nullptr ? partner->PushToLua(state) : 0;
@@ -257,7 +257,7 @@ int AddPhysicalProperties(lua_State* state, GameObject& object)
     if (const int read = ReadMassProperties(state, 1, properties); read != 1)
         return read;
     std::int32_t integrator = 0;
-    if (!Rows::IntegerArgument(state, 2, integrator))
+    if (!Core::IntegerArgument(state, 2, integrator))
         return Core::ScriptRaise;
     return PushFlag(state, object.AddPhysicalProperties(*properties, integrator));
 }
@@ -318,7 +318,7 @@ int SetScalar(lua_State* state, GameObject& object)
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
     float value = 0.0f;
-    if (!Rows::NumberArgument(state, 1, value))
+    if (!Core::NumberArgument(state, 1, value))
         return Core::ScriptRaise;
     return PushFlag(state, (object.*Set)(value));
 }
@@ -581,7 +581,7 @@ int Zantra::GameObjectScript::GetCollidedSpriteData(lua_State* state, GameObject
     if (Core::ScriptArgumentCount(state) < 2)
         return 0;
     std::int32_t index = 0;
-    if (!Rows::IntegerArgument(state, 1, index))
+    if (!Core::IntegerArgument(state, 1, index))
         return Core::ScriptRaise;
     const CollisionData data = object.GetCollisionData();
     if (lua_toboolean(state, 2) != 0)

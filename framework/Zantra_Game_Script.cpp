@@ -1,7 +1,8 @@
 // The "Game" method table: the game's settings, paths, engines, level navigation, saved games and replays,
 // the network game, the application's frame-rate, vertical-sync and full-screen switches, and the objects a
 // script hands to the game. A method given fewer arguments than it needs, or a value of the wrong type, does
-// nothing and returns nothing.
+// nothing and returns nothing; a number that breaks the number rule (Core_ScriptArguments.h) raises its
+// argument error.
 
 #include "framework/Zantra_Game.h"
 
@@ -10,6 +11,7 @@
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_ScriptBinding.h"
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptPath.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "framework/Zantra_ContactBridge.h"
@@ -52,14 +54,29 @@ int ObjectFunction(lua_State*, Game&)
     return 0;
 }
 
-template <void (Game::*Setter)(const char*)>
-int SetText(lua_State* state, Game& game)
+int SetTitle(lua_State* state, Game& game)
 {
     std::size_t length = 0;
     const char* text = Core::ReadScriptString(state, 1, length);
     if (text == nullptr)
         return 0;
-    (game.*Setter)(text);
+    game.SetTitle(text);
+    return 0;
+}
+
+// The folder of the window icons a script may set.
+constexpr Core::ScriptFolder IconFiles{"\\Resources\\GameIcon\\", true};
+
+int SetIcon(lua_State* state, Game& game)
+{
+    std::size_t length = 0;
+    const char* text = Core::ReadScriptString(state, 1, length);
+    if (text == nullptr)
+        return 0;
+    std::string_view relative;
+    if (!Core::CheckScriptPath(state, 1, IconFiles, std::string_view(text, length), relative))
+        return Core::ScriptRaise;
+    game.SetIcon(Core::ScriptFolderPath(IconFiles, relative).c_str());
     return 0;
 }
 
@@ -107,8 +124,11 @@ int GoToLevel(lua_State* state, Game& game)
         game.GoToLevel(Core::String(std::string_view(name, length)));
         return 0;
     }
+    double number = 0.0;
+    if (const Core::ArgumentRead read = Core::ReadNumberArgument(state, 1, number); read != Core::ArgumentRead::Read)
+        return Core::UnreadArgumentResult(read);
     std::int32_t index = 0;
-    if (Core::ReadScriptInteger(state, 1, index) && index >= 0)
+    if (Core::TruncateToInt32(number, index) && index >= 0)
         game.GoToLevel(static_cast<std::uint32_t>(index));
     return 0;
 }
@@ -125,11 +145,14 @@ int Nothing(lua_State*, Game&)
     return 0;
 }
 
-int SetMasterVolume(lua_State* state, Game& game)
+// A number setter: nothing without a number.
+template <class Number, auto Set>
+int SetNumber(lua_State* state, Game& game)
 {
-    float volume = 0.0f;
-    if (Core::ScriptArgumentCount(state) >= 1 && Core::ReadScriptNumber(state, 1, volume))
-        game.SetMasterVolume(volume);
+    Number value = 0;
+    if (const Core::ArgumentRead read = Core::ReadNumberArgument(state, 1, value); read != Core::ArgumentRead::Read)
+        return Core::UnreadArgumentResult(read);
+    (game.*Set)(value);
     return 0;
 }
 
@@ -150,14 +173,6 @@ int IsServer(lua_State* state, Game& game)
 {
     lua_pushboolean(state, game.IsServer());
     return 1;
-}
-
-int SetDesiredFrameRate(lua_State* state, Game& game)
-{
-    double rate = 0.0;
-    if (Core::ScriptArgumentCount(state) >= 1 && Core::ReadScriptNumber(state, 1, rate))
-        game.SetDesiredFrameRate(rate);
-    return 0;
 }
 
 int LockFrameRate(lua_State* state, Game& game)
@@ -238,13 +253,17 @@ bool ReadName(lua_State* state, Core::String& name)
     return Core::ScriptArgumentCount(state) >= 1 && ScriptRows::ReadText(state, 1, name);
 }
 
-// Saved games and replays: the game refuses names that are not plain file names of the saves folder.
+// Saved games and replays: a plain file name of the saves folder.
 template <void (Game::*Request)(const Core::String&)>
 int NameRequest(lua_State* state, Game& game)
 {
-    Core::String name;
-    if (ReadName(state, name))
-        (game.*Request)(name);
+    std::string_view text;
+    if (Core::ScriptArgumentCount(state) < 1 || !ScriptRows::ReadTextView(state, 1, text))
+        return 0;
+    std::string_view name;
+    if (!Core::CheckScriptPath(state, 1, Core::PlainFileName, text, name))
+        return Core::ScriptRaise;
+    (game.*Request)(Core::String(name));
     return 0;
 }
 
@@ -386,9 +405,9 @@ constexpr Core::ScriptOperation Row = Core::ScriptMethod<Game, Function>;
 
 const Core::ScriptMethodRow rows[] = {
     {"ObjectFunction", Row<ObjectFunction>},
-    {"SetTitle", Row<SetText<&Game::SetTitle>>},
+    {"SetTitle", Row<SetTitle>},
     {"GetTitle", Row<GetTitle>},
-    {"SetIcon", Row<SetText<&Game::SetIcon>>},
+    {"SetIcon", Row<SetIcon>},
     {"GetIcon", Row<GetIcon>},
     {"GetDirectory", Row<GetDirectory>},
     {"GetExecutableName", Row<GetExecutableName>},
@@ -410,7 +429,7 @@ const Core::ScriptMethodRow rows[] = {
     {"GetSoundEngine", Row<Nothing>},
     {"GetNetworkEngine", Row<GetNetworkEngine>},
     {"GetSceneGraph", Row<Nothing>},
-    {"SetMasterVolume", Row<SetMasterVolume>},
+    {"SetMasterVolume", Row<SetNumber<float, &Game::SetMasterVolume>>},
     {"GetMasterVolume", Row<ScriptRows::GetNumber<Game, &Game::GetMasterVolume>>},
     {"GetResolutionWidth", Row<ScriptRows::GetNumber<Game, &Game::GetResolutionWidth>>},
     {"GetResolutionHeight", Row<ScriptRows::GetNumber<Game, &Game::GetResolutionHeight>>},
@@ -428,7 +447,7 @@ const Core::ScriptMethodRow rows[] = {
     {"ReplayRecordingStop", Row<Action<&Game::ReplayRecordingStop>>},
     {"ReplayStart", Row<NameRequest<&Game::ReplayStart>>},
     {"ReplayStop", Row<Action<&Game::ReplayStop>>},
-    {"SetDesiredFrameRate", Row<SetDesiredFrameRate>},
+    {"SetDesiredFrameRate", Row<SetNumber<double, &Game::SetDesiredFrameRate>>},
     {"LockFrameRate", Row<LockFrameRate>},
     {"IsFrameRateLocked", Row<IsFrameRateLocked>},
     {"GetDesiredFrameRate", Row<ScriptRows::GetNumber<Game, &Game::GetDesiredFrameRate>>},

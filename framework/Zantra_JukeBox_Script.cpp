@@ -24,8 +24,8 @@ constexpr Core::ScriptOperation Row = Rows::Row<JukeBox, Function>;
 int PlayMusic(lua_State* state, JukeBox& player)
 {
     std::int32_t index = -1;
-    if (Core::ScriptArgumentCount(state) >= 1 && !Core::ReadScriptInteger(state, 1, index))
-        return Core::ScriptTypeError(state, 1, "number");
+    if (Core::ScriptArgumentCount(state) >= 1 && !Core::IntegerArgument(state, 1, index))
+        return Core::ScriptRaise;
     (void)player.PlayTrack(index);
     return 0;
 }
@@ -51,10 +51,8 @@ int SetMusicVolume(lua_State* state, JukeBox& player)
         return 0;
     float volume = 0.0f;
     float seconds = 0.0f;
-    if (!Core::ReadScriptNumber(state, 1, volume))
-        return Core::ScriptTypeError(state, 1, "number");
-    if (count >= 2 && !Core::ReadScriptNumber(state, 2, seconds))
-        return Core::ScriptTypeError(state, 2, "number");
+    if (!Core::NumberArgument(state, 1, volume) || (count >= 2 && !Core::NumberArgument(state, 2, seconds)))
+        return Core::ScriptRaise;
     player.StartFade(volume, seconds);
     return 0;
 }

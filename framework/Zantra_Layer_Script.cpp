@@ -12,7 +12,7 @@
 
 #include <lua.hpp>
 
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -27,12 +27,15 @@ constexpr Core::ScriptOperation Row = Rows::Row<Layer, Function>;
 // Cell size of the collision grid a script sets.
 constexpr std::int32_t ScriptGridCellSize = 100;
 
+// The folder of the collision-layer files a script may read.
+constexpr Core::ScriptFolder CollisionLayerFiles{"\\Resources\\Layers Collisions\\", true};
+
 int SetScale(lua_State* state, Layer& layer)
 {
     if (Core::ScriptArgumentCount(state) < 2)
         return 0;
     float x = 0.0f, y = 0.0f;
-    if (!Rows::NumberArgument(state, 1, x) || !Rows::NumberArgument(state, 2, y))
+    if (!Core::NumberArgument(state, 1, x) || !Core::NumberArgument(state, 2, y))
         return Core::ScriptRaise;
     layer.SetScale(x, y);
     return 0;
@@ -94,7 +97,7 @@ int AddCollisionData(lua_State* state, Layer& layer)
         return Core::ScriptRaise;
     std::int32_t z = 0;
     std::uint32_t userId = 0;
-    if (!Rows::IntegerArgument(state, 3, z) || (count >= 4 && !Rows::UnsignedArgument(state, 4, userId)))
+    if (!Core::IntegerArgument(state, 3, z) || (count >= 4 && !Core::UnsignedArgument(state, 4, userId)))
         return Core::ScriptRaise;
     const auto zByte = static_cast<std::uint8_t>(static_cast<std::uint32_t>(z) & 0xFFu);
     if (lua_istable(state, 2)) {
@@ -105,7 +108,7 @@ int AddCollisionData(lua_State* state, Layer& layer)
         return 0;
     }
     float radius = 0.0f;
-    if (!Rows::NumberArgument(state, 2, radius))
+    if (!Core::NumberArgument(state, 2, radius))
         return Core::ScriptRaise;
     layer.AddStaticCircle(Math::Vector2D(x, y), radius, zByte, userId);
     return 0;
@@ -116,11 +119,13 @@ int ReadStaticCollision(lua_State* state, Layer& layer)
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
     std::size_t length = 0;
-    const char* path = Core::ReadScriptString(state, 1, length);
-    if (path == nullptr)
+    const char* text = Core::ReadScriptString(state, 1, length);
+    if (text == nullptr)
         return Core::ScriptTypeError(state, 1, "string");
-    if (std::memchr(path, 0, length) == nullptr)  // a path with an embedded zero names no file
-        layer.ReadInformation_StaticCollision(path);
+    std::string_view relative;
+    if (!Core::CheckScriptPath(state, 1, CollisionLayerFiles, std::string_view(text, length), relative))
+        return Core::ScriptRaise;
+    layer.ReadInformation_StaticCollision(Core::ScriptFolderPath(CollisionLayerFiles, relative).c_str());
     return 0;
 }
 
@@ -130,8 +135,8 @@ int SetCollisionProperties(lua_State* state, Layer& layer)
         return 0;
     float x = 0.0f, y = 0.0f;
     std::int32_t width = 0, height = 0;
-    if (!Core::ReadPointArgument(state, 1, 1, x, y) || !Rows::IntegerArgument(state, 2, width) ||
-        !Rows::IntegerArgument(state, 3, height))
+    if (!Core::ReadPointArgument(state, 1, 1, x, y) || !Core::IntegerArgument(state, 2, width) ||
+        !Core::IntegerArgument(state, 3, height))
         return Core::ScriptRaise;
     layer.SetCollisionProperties(Math::Vector2D(x, y), width, height, ScriptGridCellSize);
     return 0;

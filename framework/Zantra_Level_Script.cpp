@@ -163,35 +163,44 @@ int GetLayersCount(lua_State* state, Level& level)
     return 1;
 }
 
-// An index (a number, or a string of digits), else a name: the item, or nothing.
+// An index (a number, or a string of digits), else a name: found is the item, or null. Returns 0, or
+// Core::ScriptRaise after the argument error of a number that is not finite.
 template <class T, std::uint32_t (Level::*Count)() const, T* (Level::*Get)(std::uint32_t) const>
-T* FindItem(lua_State* state, Level& level)
+int FindItem(lua_State* state, Level& level, T*& found)
 {
-    if (lua_type(state, 1) == LUA_TNUMBER || lua_isnumber(state, 1)) {
+    found = nullptr;
+    double number = 0.0;
+    if (const Core::ArgumentRead read = Core::ReadNumberArgument(state, 1, number);
+        read != Core::ArgumentRead::NotNumber) {
         int32_t index = 0;
-        if (!Core::ReadScriptInteger(state, 1, index) || index < 0)
-            return nullptr;
-        return (level.*Get)(static_cast<std::uint32_t>(index));
+        if (read == Core::ArgumentRead::Read && Core::TruncateToInt32(number, index) && index >= 0)
+            found = (level.*Get)(static_cast<std::uint32_t>(index));
+        return Core::UnreadArgumentResult(read);
     }
     std::size_t length = 0;
     const char* text = Core::ReadScriptString(state, 1, length);
     if (text == nullptr)
-        return nullptr;
+        return 0;
     const Core::String searched(text, length);
     for (std::uint32_t i = 0; i < (level.*Count)(); ++i) {
         T* item = (level.*Get)(i);
-        if (item != nullptr && item->GetName() == searched)
-            return item;
+        if (item != nullptr && item->GetName() == searched) {
+            found = item;
+            return 0;
+        }
     }
-    return nullptr;
+    return 0;
 }
 
 int GetLayer(lua_State* state, Level& level)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    Layer* layer = FindItem<Layer, &Level::GetLayersCount, &Level::GetLayer>(state, level);
-    return layer != nullptr ? Core::PushHandle(state, layer, "Layer") : 0;
+    Layer* layer = nullptr;
+    if (const int result = FindItem<Layer, &Level::GetLayersCount, &Level::GetLayer>(state, level, layer);
+        layer == nullptr)
+        return result;
+    return Core::PushHandle(state, layer, "Layer");
 }
 
 int GetViewportsCount(lua_State* state, Level& level)
@@ -204,8 +213,11 @@ int GetViewport(lua_State* state, Level& level)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    Viewport* viewport = FindItem<Viewport, &Level::GetViewportsCount, &Level::GetViewport>(state, level);
-    return viewport != nullptr ? Core::PushHandle(state, viewport, "Viewport") : 0;
+    Viewport* viewport = nullptr;
+    if (const int result = FindItem<Viewport, &Level::GetViewportsCount, &Level::GetViewport>(state, level, viewport);
+        viewport == nullptr)
+        return result;
+    return Core::PushHandle(state, viewport, "Viewport");
 }
 
 // The level's jukebox becomes the one given, replacing the previous one.
@@ -275,14 +287,15 @@ int GetGameObjectsByName(lua_State* state, Level& level)
     return PushObjectList(state, objects);
 }
 
+// A plain file name of the scripts folder.
 int SetScript(lua_State* state, Level& level)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    Core::String file;
-    if (!Rows::ReadText(state, 1, file))
-        return Core::ScriptTypeError(state, 1, "string");
-    level.SetScriptFile(file);
+    std::string_view file;
+    if (const int read = Rows::ReadPath(state, 1, Core::PlainFileName, file); read != 1)
+        return read;
+    level.SetScriptFile(Core::String(file));
     return 0;
 }
 

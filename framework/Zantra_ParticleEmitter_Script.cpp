@@ -3,6 +3,7 @@
 #include "framework/Zantra_ParticleEmitter.h"
 
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptPath.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "framework/Zantra_CircleEmitter.h"
@@ -59,8 +60,8 @@ int ParticleEmitter::ScriptObjectFunction(lua_State* state)
 int ParticleEmitter::ScriptGetPositionAndDirection(lua_State* state)
 {
     float dt = 0.0f;
-    if (!Core::ReadScriptNumber(state, 1, dt))
-        return 0;
+    if (const Core::ArgumentRead read = Core::ReadNumberArgument(state, 1, dt); read != Core::ArgumentRead::Read)
+        return Core::UnreadArgumentResult(read);
     Math::Vector2D position, direction;
     GetPositionAndDirection(dt, position, direction);
     LuaScript::PushPoint2D(state, position);
@@ -81,7 +82,10 @@ int ParticleEmitter::ScriptSetScript(lua_State* state)
     const char* name = Core::ReadScriptString(state, 1, length);
     if (name == nullptr)
         return Core::ScriptTypeError(state, 1, "string");
-    scriptFile = Core::String(name, length);
+    std::string_view file;
+    if (!Core::CheckScriptPath(state, 1, Core::PlainFileName, std::string_view(name, length), file))
+        return Core::ScriptRaise;
+    scriptFile = Core::String(file);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The "ParticleSystem" method table: the rows of the game-object family and the particle system's own.
 // Setters given too few arguments change nothing; a value of the wrong type changes nothing either, except
-// where a row needs its argument (the blend factors), which then raises the argument error.
+// where a row needs its argument (the blend factors), which then raises the argument error. Numbers and value
+// tables follow the number rule (Core_ScriptArguments.h).
 #include "framework/Zantra_ParticleSystem.h"
 
 #include "core/Core_ScriptArguments.h"
@@ -41,8 +42,8 @@ template <auto Set>
 int SetRequiredInteger(lua_State* state, ParticleSystem& system)
 {
     std::int32_t value = 0;
-    if (!Core::ReadScriptInteger(state, 1, value))
-        return Core::ScriptTypeError(state, 1, "number");
+    if (!Core::IntegerArgument(state, 1, value))
+        return Core::ScriptRaise;
     (system.*Set)(value);
     return 0;
 }
@@ -51,8 +52,9 @@ template <auto Set>
 int SetInteger(lua_State* state, ParticleSystem& system)
 {
     std::int32_t value = 0;
-    if (Core::ReadScriptInteger(state, 1, value))
-        (system.*Set)(value);
+    if (const Core::ArgumentRead read = Core::ReadIntegerArgument(state, 1, value); read != Core::ArgumentRead::Read)
+        return Core::UnreadArgumentResult(read);
+    (system.*Set)(value);
     return 0;
 }
 
@@ -67,9 +69,13 @@ int GetInteger(lua_State* state, ParticleSystem& system)
 template <auto Set>
 int SetRange(lua_State* state, ParticleSystem& system)
 {
-    float minimum = 0.0f, maximum = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, minimum) && Core::ReadScriptNumber(state, 2, maximum))
-        (system.*Set)(minimum, maximum);
+    float range[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        if (const Core::ArgumentRead read = Core::ReadNumberArgument(state, i + 1, range[i]);
+            read != Core::ArgumentRead::Read)
+            return Core::UnreadArgumentResult(read);
+    }
+    (system.*Set)(range[0], range[1]);
     return 0;
 }
 
@@ -88,7 +94,10 @@ int SetColors(lua_State* state, ParticleSystem& system)
 {
     if (!lua_istable(state, 1) || !lua_istable(state, 2))
         return 0;
-    (system.*Set)(LuaScript::ReadColor(state, 1), LuaScript::ReadColor(state, 2));
+    Math::Color colors[2];
+    if (!Math::ReadColorArgument(state, 1, 1, colors[0]) || !Math::ReadColorArgument(state, 2, 2, colors[1]))
+        return Core::ScriptRaise;
+    (system.*Set)(colors[0], colors[1]);
     return 0;
 }
 
@@ -107,7 +116,10 @@ int SetVectors(lua_State* state, ParticleSystem& system)
 {
     if (!lua_istable(state, 1) || !lua_istable(state, 2))
         return 0;
-    (system.*Set)(LuaScript::ReadVector2D(state, 1), LuaScript::ReadVector2D(state, 2));
+    Math::Vector2D vectors[2];
+    if (!Math::ReadPointArgument(state, 1, 1, vectors[0]) || !Math::ReadPointArgument(state, 2, 2, vectors[1]))
+        return Core::ScriptRaise;
+    (system.*Set)(vectors[0], vectors[1]);
     return 0;
 }
 
@@ -124,7 +136,10 @@ int IsInViewport(lua_State* state, ParticleSystem& system)
 {
     const Zantra::Viewport* viewport = nullptr;
     if (lua_type(state, 1) == LUA_TNUMBER) {
-        const double index = std::trunc(lua_tonumber(state, 1));
+        double number = 0.0;
+        if (!Core::NumberArgument(state, 1, number))
+            return Core::ScriptRaise;
+        const double index = std::trunc(number);
         // A number names a viewport of the level the game runs, not an engine: only the global game knows it.
         const Zantra::Game* game = Zantra::Game::GetGame();
         const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
@@ -156,8 +171,12 @@ int GetEmitter(lua_State* state, ParticleSystem& system)
 
 int SetGravity(lua_State* state, ParticleSystem& system)
 {
-    if (lua_istable(state, 1))
-        system.SetGravity(LuaScript::ReadVector2D(state, 1));
+    if (!lua_istable(state, 1))
+        return 0;
+    Math::Vector2D gravity;
+    if (!Math::ReadPointArgument(state, 1, 1, gravity))
+        return Core::ScriptRaise;
+    system.SetGravity(gravity);
     return 0;
 }
 
@@ -170,8 +189,9 @@ int GetGravity(lua_State* state, ParticleSystem& system)
 int WarmUp(lua_State* state, ParticleSystem& system)
 {
     float seconds = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, seconds))
-        system.WarmUp(seconds);
+    if (const Core::ArgumentRead read = Core::ReadNumberArgument(state, 1, seconds); read != Core::ArgumentRead::Read)
+        return Core::UnreadArgumentResult(read);
+    system.WarmUp(seconds);
     return 0;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Row operations shared by the framework's script method tables: plain accessors of one number, flag, name
 // or action. A setter given no argument does nothing; a setter given a value of the wrong type raises the
-// argument error; a getter pushes one value.
+// argument error, and numbers follow the number rule (Core_ScriptArguments.h); a getter pushes one value.
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptNumberRows.h"
+#include "core/Core_ScriptPath.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_String.h"
 #include "math/Math_Color.h"
@@ -12,27 +14,15 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <string_view>
 
 namespace Zantra::ScriptRows {
 
 template <class T, auto Set>
-int SetNumber(lua_State* state, T& object)
-{
-    if (Core::ScriptArgumentCount(state) < 1)
-        return 0;
-    float value = 0.0f;
-    if (!Core::ReadScriptNumber(state, 1, value))
-        return Core::ScriptTypeError(state, 1, "number");
-    (object.*Set)(value);
-    return 0;
-}
+constexpr auto SetNumber = Core::SetScriptNumberRow<T, Set>;
 
 template <class T, auto Get>
-int GetNumber(lua_State* state, T& object)
-{
-    lua_pushnumber(state, static_cast<lua_Number>((object.*Get)()));
-    return 1;
-}
+constexpr auto GetNumber = Core::GetScriptNumberRow<T, Get>;
 
 // Any value is accepted: nil and false are false.
 template <class T, auto Set>
@@ -52,8 +42,8 @@ int GetFlag(lua_State* state, T& object)
 }
 
 // A string argument, or a number read as its text (as the interpreter's string check does); false for
-// anything else.
-inline bool ReadText(lua_State* state, int index, Core::String& out)
+// anything else. The view stays valid while the argument is on the stack.
+inline bool ReadTextView(lua_State* state, int index, std::string_view& out)
 {
     std::size_t length = 0;
     const char* text = Core::ReadScriptString(state, index, length);
@@ -62,8 +52,29 @@ inline bool ReadText(lua_State* state, int index, Core::String& out)
             return false;
         text = lua_tolstring(state, index, &length);
     }
-    out = Core::String(text, length);
+    out = std::string_view(text, length);
     return true;
+}
+
+inline bool ReadText(lua_State* state, int index, Core::String& out)
+{
+    std::string_view text;
+    if (!ReadTextView(state, index, text))
+        return false;
+    out = Core::String(text);
+    return true;
+}
+
+// A file named by the text of argument index (ReadTextView), confined to folder (Core_ScriptPath.h): 1 with
+// relative set; otherwise the row's result, Core::ScriptTypeError's for no text or Core::ScriptRaise after
+// the path error.
+[[nodiscard]] inline int ReadPath(lua_State* state, int index, const Core::ScriptFolder& folder,
+                                  std::string_view& relative)
+{
+    std::string_view text;
+    if (!ReadTextView(state, index, text))
+        return Core::ScriptTypeError(state, index, "string");
+    return Core::CheckScriptPath(state, index, folder, text, relative) ? 1 : Core::ScriptRaise;
 }
 
 template <class T, auto Set>
@@ -102,57 +113,13 @@ inline int Nothing(lua_State*, void*)
 template <class T, int (*Function)(lua_State*, T&)>
 constexpr Core::ScriptOperation Row = Core::ScriptMethod<T, Function>;
 
-// Reads a finite number in the int32 range, truncated toward zero. False after pushing the argument error:
-// a type error for a value that is no number, a range error for one the destination cannot hold.
-[[nodiscard]] inline bool IntegerArgument(lua_State* state, int index, std::int32_t& value)
-{
-    if (Core::ReadScriptInteger(state, index, value))
-        return true;
-    if (!lua_isnumber(state, index))
-        Core::ScriptTypeError(state, index, "number");
-    else
-        Core::ScriptArgumentError(state, index, "integer out of range");
-    return false;
-}
-
-// As IntegerArgument, for an unsigned 32-bit value.
-[[nodiscard]] inline bool UnsignedArgument(lua_State* state, int index, std::uint32_t& value)
-{
-    double number = 0.0;
-    if (!Core::ReadScriptNumber(state, index, number)) {
-        if (!lua_isnumber(state, index))
-            Core::ScriptTypeError(state, index, "number");
-        else
-            Core::ScriptArgumentError(state, index, "finite number expected");
-        return false;
-    }
-    if (number < 0.0 || number >= 4294967296.0) {
-        Core::ScriptArgumentError(state, index, "unsigned integer out of range");
-        return false;
-    }
-    value = static_cast<std::uint32_t>(number);
-    return true;
-}
-
-// As IntegerArgument, for a finite float.
-[[nodiscard]] inline bool NumberArgument(lua_State* state, int index, float& value)
-{
-    if (Core::ReadScriptNumber(state, index, value))
-        return true;
-    if (!lua_isnumber(state, index))
-        Core::ScriptTypeError(state, index, "number");
-    else
-        Core::ScriptArgumentError(state, index, "finite number expected");
-    return false;
-}
-
 template <class T, auto Set>
 int SetInteger(lua_State* state, T& object)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
     std::int32_t value = 0;
-    if (!IntegerArgument(state, 1, value))
+    if (!Core::IntegerArgument(state, 1, value))
         return Core::ScriptRaise;
     (object.*Set)(value);
     return 0;

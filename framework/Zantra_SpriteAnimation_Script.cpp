@@ -21,7 +21,7 @@ int GetFrameDelay(lua_State* state, SpriteAnimation& animation)
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
     std::int32_t index = 0;
-    if (!Rows::IntegerArgument(state, 1, index))
+    if (!Core::IntegerArgument(state, 1, index))
         return Core::ScriptRaise;
     lua_pushnumber(state, static_cast<lua_Number>(animation.GetFrameDelay(index)));
     return 1;

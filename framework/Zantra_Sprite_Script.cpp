@@ -27,7 +27,7 @@ int ReadInteger(lua_State* state, int index, int32_t& value)
 {
     if (Core::ScriptArgumentCount(state) < index)
         return 0;
-    return Core::ReadScriptInteger(state, index, value) ? 1 : Core::ScriptTypeError(state, index, "number");
+    return Core::IntegerArgument(state, index, value) ? 1 : Core::ScriptRaise;
 }
 
 // The optional flag at index: false when absent.
@@ -194,13 +194,14 @@ int IsInViewport(lua_State* state, Sprite& sprite)
             return read;
         viewport = given;
     } else if (lua_type(state, 1) == LUA_TNUMBER) {
-        int32_t index = 0;
-        if (!Core::ReadScriptInteger(state, 1, index))
-            return Core::ScriptTypeError(state, 1, "number");
+        double number = 0.0;
+        if (!Core::NumberArgument(state, 1, number))
+            return Core::ScriptRaise;
+        int32_t index = -1;
         // A number names a viewport of the level the game runs, not an engine: only the global game knows it.
         const Zantra::Game* game = Zantra::Game::GetGame();
         const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
-        if (level != nullptr && index >= 0)
+        if (level != nullptr && Core::TruncateToInt32(number, index) && index >= 0)
             viewport = level->GetViewport(static_cast<std::uint32_t>(index));
     } else {
         return 0;

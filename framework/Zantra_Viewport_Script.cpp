@@ -10,7 +10,7 @@
 
 #include <lua.hpp>
 
-#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -32,7 +32,7 @@ int Set(lua_State* state, Viewport& viewport)
         return 0;
     std::int32_t values[4] = {};
     for (int i = 0; i < 4; ++i)
-        if (!Rows::IntegerArgument(state, i + 1, values[i]))
+        if (!Core::IntegerArgument(state, i + 1, values[i]))
             return Core::ScriptRaise;
     viewport.Set(values[0], values[1], values[2], values[3]);
     return 0;
@@ -64,7 +64,7 @@ int SetPosition(lua_State* state, Viewport& viewport)
             return Core::ScriptArgumentError(state, 1, "integer out of range");
         x = static_cast<std::int32_t>(fx);
         y = static_cast<std::int32_t>(fy);
-    } else if (!Rows::IntegerArgument(state, 1, x) || !Rows::IntegerArgument(state, 2, y)) {
+    } else if (!Core::IntegerArgument(state, 1, x) || !Core::IntegerArgument(state, 2, y)) {
         return Core::ScriptRaise;
     }
     viewport.SetPosition(x, y);
@@ -76,7 +76,7 @@ int SetPositionX(lua_State* state, Viewport& viewport)
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
     std::int32_t x = 0;
-    if (!Rows::IntegerArgument(state, 1, x))
+    if (!Core::IntegerArgument(state, 1, x))
         return Core::ScriptRaise;
     viewport.SetPosition(x, viewport.GetY());
     return 0;
@@ -87,7 +87,7 @@ int SetPositionY(lua_State* state, Viewport& viewport)
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
     std::int32_t y = 0;
-    if (!Rows::IntegerArgument(state, 1, y))
+    if (!Core::IntegerArgument(state, 1, y))
         return Core::ScriptRaise;
     viewport.SetPosition(viewport.GetX(), y);
     return 0;
@@ -139,16 +139,18 @@ int GetCamera(lua_State* state, Viewport& viewport)
     return camera != nullptr ? camera->PushToLua(state) : 0;
 }
 
+// The folder of the background images a script may set.
+constexpr Core::ScriptFolder BackgroundFiles{"\\Resources\\Viewports Backgrounds\\", true};
+
+// The background keeps the image's engine path.
 int SetBackground(lua_State* state, Viewport& viewport)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    Core::String path;
-    if (!Rows::ReadText(state, 1, path))
-        return Core::ScriptTypeError(state, 1, "string");
-    if (std::memchr(path.data(), 0, path.size()) != nullptr)  // would load another file than the one named
-        return Core::ScriptArgumentError(state, 1, "path holds a zero byte");
-    viewport.SetBackground(path);
+    std::string_view relative;
+    if (const int read = Rows::ReadPath(state, 1, BackgroundFiles, relative); read != 1)
+        return read;
+    viewport.SetBackground(Core::ScriptFolderPath(BackgroundFiles, relative));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // The "KeyboardImp" method table. A query without its key code, or with a value that is not a code,
-// returns nothing.
+// returns nothing; a number that is not finite is the argument error of the number rule
+// (Core_ScriptArguments.h).
 
 #include "input/Internal_Keyboard.h"
 
@@ -14,12 +15,21 @@ namespace {
 
 using Input::Keyboard;
 
+// The key code at argument 1: 1 when read; otherwise the row's result, no result or Core::ScriptRaise.
+int ReadCode(lua_State* state, int32_t& code)
+{
+    double number = 0.0;
+    if (const Core::ArgumentRead read = Core::ReadNumberArgument(state, 1, number); read != Core::ArgumentRead::Read)
+        return Core::UnreadArgumentResult(read);
+    return Core::TruncateToInt32(number, code) ? 1 : 0;
+}
+
 template <bool (Keyboard::*Query)(int) const>
 int KeyQuery(lua_State* state, Keyboard& keyboard)
 {
     int32_t code = 0;
-    if (!Core::ReadScriptInteger(state, 1, code))
-        return 0;
+    if (const int read = ReadCode(state, code); read != 1)
+        return read;
     lua_pushboolean(state, (keyboard.*Query)(code));
     return 1;
 }
@@ -43,8 +53,8 @@ int FindKey(lua_State* state, Keyboard& keyboard)
 int GetKeyAsChar(lua_State* state, Keyboard& keyboard)
 {
     int32_t code = 0;
-    if (!Core::ReadScriptInteger(state, 1, code))
-        return 0;
+    if (const int read = ReadCode(state, code); read != 1)
+        return read;
     lua_pushinteger(state, static_cast<unsigned char>(keyboard.GetKeyAsChar(code)));
     return 1;
 }

@@ -1,5 +1,6 @@
 // The "MouseImp" method table. A button query without its button number, or with a value that is not a
-// number, returns nothing.
+// number, returns nothing; a number that is not finite is the argument error of the number rule
+// (Core_ScriptArguments.h).
 
 #include "input/Internal_Mouse.h"
 
@@ -41,8 +42,11 @@ int GetFlag(lua_State* state, Mouse& mouse)
 template <bool (Mouse::*Query)(int) const>
 int ButtonQuery(lua_State* state, Mouse& mouse)
 {
+    double number = 0.0;
+    if (const Core::ArgumentRead read = Core::ReadNumberArgument(state, 1, number); read != Core::ArgumentRead::Read)
+        return Core::UnreadArgumentResult(read);
     int32_t button = 0;
-    if (!Core::ReadScriptInteger(state, 1, button))
+    if (!Core::TruncateToInt32(number, button))
         return 0;
     lua_pushboolean(state, (mouse.*Query)(button));
     return 1;

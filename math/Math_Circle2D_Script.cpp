@@ -38,17 +38,14 @@ int GetRadius(lua_State* state, Circle2D& circle)
     return 1;
 }
 
-// A value that is not a number is the caller's error; a number the circle cannot hold (not finite, beyond
-// the float range) leaves the radius as it was.
 int SetRadius(lua_State* state, Circle2D& circle)
 {
     if (Core::ScriptArgumentCount(state) < 1)
         return 0;
-    if (lua_isnumber(state, 1) == 0)
-        return Core::ScriptTypeError(state, 1, "number");
     float radius = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, radius))
-        circle.SetRadius(radius);
+    if (!Core::NumberArgument(state, 1, radius))
+        return Core::ScriptRaise;
+    circle.SetRadius(radius);
     return 0;
 }
 
@@ -60,13 +57,9 @@ int ClassifyToCircle(lua_State* state, Circle2D& circle)
         other = *given;
     } else if (Core::ScriptArgumentCount(state) >= 2) {
         Vector2D center;
-        if (!Math::ReadPointArgument(state, 1, 1, center))
-            return Core::ScriptRaise;
-        if (lua_isnumber(state, 2) == 0)
-            return Core::ScriptTypeError(state, 2, "number");
         float radius = 0.0f;
-        if (!Core::ReadScriptNumber(state, 2, radius))
-            return 0;
+        if (!Math::ReadPointArgument(state, 1, 1, center) || !Core::NumberArgument(state, 2, radius))
+            return Core::ScriptRaise;
         other = Circle2D(center, radius);
     } else {
         return 0;

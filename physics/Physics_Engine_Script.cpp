@@ -64,7 +64,7 @@ int AddRigidBody(lua_State* state, PhysicsEngine& engine)
 
 int RemoveRigidBody(lua_State* state, PhysicsEngine& engine)
 {
-    if (!Core::CheckScriptNumber(state, 1))
+    if (!Core::CheckNumberArgument(state, 1))
         return Core::ScriptRaise;
     engine.RemoveRigidBody(ToId(state, 1));
     return 0;
@@ -144,16 +144,15 @@ int MassPropertiesOfBody(lua_State* state, PhysicsEngine& engine)
         return PushFlag(state, engine.GetMassProperties(ToId(state, 1), *properties));
 }
 
-// SetRigidBodyOrientation and SetRigidBodyAngularVelocity: id and a number; a number the body cannot hold
-// (not finite) changes nothing.
+// SetRigidBodyOrientation and SetRigidBodyAngularVelocity: id and a number.
 template <bool (PhysicsEngine::*Setter)(std::uint32_t, float)>
 int SetBodyNumber(lua_State* state, PhysicsEngine& engine)
 {
-    if (int result = 0; !Core::CheckScriptArguments(state, 2, 2, result))
+    if (int result = 0; !Core::CheckScriptArguments(state, 2, 1, result))
         return result;
     float value = 0.0f;
-    if (!Core::ReadScriptNumber(state, 2, value))
-        return PushFlag(state, false);
+    if (!Core::NumberArgument(state, 2, value))
+        return Core::ScriptRaise;
     return PushFlag(state, (engine.*Setter)(ToId(state, 1), value));
 }
 
@@ -161,9 +160,11 @@ int SetRigidBodyVelocity(lua_State* state, PhysicsEngine& engine)
 {
     if (int result = 0; !Core::CheckScriptArguments(state, 2, 1, result))
         return result;
-    Math::Vector2D velocity;
-    if (!lua_istable(state, 2) || !Math::ReadScriptPoint(state, 2, velocity))
+    if (!lua_istable(state, 2))
         return PushFlag(state, false);
+    Math::Vector2D velocity;
+    if (!Math::ReadPointArgument(state, 2, 2, velocity))
+        return Core::ScriptRaise;
     return PushFlag(state, engine.SetRigidBodyVelocity(ToId(state, 1), velocity));
 }
 
@@ -220,21 +221,20 @@ int PushSetting(lua_State* state, PhysicsEngine&)
 template <void (*Setter)(float)>
 int SetSetting(lua_State* state, PhysicsEngine&)
 {
-    if (!Core::CheckScriptNumber(state, 1))
-        return Core::ScriptRaise;
     float value = 0.0f;
-    if (Core::ReadScriptNumber(state, 1, value))
-        Setter(value);
+    if (!Core::NumberArgument(state, 1, value))
+        return Core::ScriptRaise;
+    Setter(value);
     return 0;
 }
 
+// Iterations below the minimum, or beyond 32 bits, are clamped.
 int SetAccuracy(lua_State* state, PhysicsEngine& engine)
 {
-    if (!Core::CheckScriptNumber(state, 1))
+    double number = 0.0;
+    if (!Core::NumberArgument(state, 1, number))
         return Core::ScriptRaise;
-    const double iterations = std::trunc(lua_tonumber(state, 1));
-    if (std::isnan(iterations))
-        return 0;
+    const double iterations = std::trunc(number);
     if (iterations < PhysicsEngine::MinimumAccuracy)
         engine.SetAccuracy(PhysicsEngine::MinimumAccuracy);
     else if (iterations > static_cast<double>(UINT32_MAX))

@@ -8,8 +8,7 @@
 
 std::uint32_t Physics2D::ScriptArguments::ToId(lua_State* state, int index)
 {
-    std::uint32_t id = 0;
-    return Core::ReadScriptLowBits(state, index, id) ? id : 0;
+    return lua_isnumber(state, index) != 0 ? Core::LowBitsOf(lua_tonumber(state, index)) : 0;
 }
 
 Physics2D::RigidBody* Physics2D::ScriptArguments::ResolveBody(lua_State* state, int index)

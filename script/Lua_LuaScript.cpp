@@ -468,12 +468,18 @@ int LuaScript::CopyValue(lua_State* source, lua_State* destination, bool skip, i
 
 int LuaScript::ObjectFunction(lua_State* caller, LuaScript* script)
 {
-    if (script == nullptr || script->thread == nullptr)
-        return 0;
     const int count = lua_gettop(caller);
     int32_t resultCount = 0;
-    if (count >= 2 && !Core::ReadScriptInteger(caller, 2, resultCount))
-        resultCount = 0;
+    double wanted = 0.0;
+    if (count >= 2) {
+        const Core::ArgumentRead read = Core::ReadNumberArgument(caller, 2, wanted);
+        if (read == Core::ArgumentRead::Raise)
+            return Core::ScriptRaise;
+        if (read == Core::ArgumentRead::NotNumber || !Core::TruncateToInt32(wanted, resultCount))
+            resultCount = 0;
+    }
+    if (script == nullptr || script->thread == nullptr)
+        return 0;
     resultCount = std::clamp(resultCount, int32_t{0}, int32_t{MaxObjectFunctionResults});
     std::size_t nameLength = 0;
     const char* name = Core::ReadScriptString(caller, 1, nameLength);

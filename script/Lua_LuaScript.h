@@ -95,8 +95,9 @@ public:
     // The script method "ObjectFunction" of every class whose objects carry a script, run on caller with
     // its arguments (function name, result count, the function's arguments): calls that function of the
     // object's script and copies back its results. No results without a script, for a function that fails
-    // (the failure is reported) or when the script is not ready; a point, vector or colour argument with a
-    // bad field is the caller's argument error (Core::ScriptRaise).
+    // (the failure is reported) or when the script is not ready; a result count that breaks the number rule
+    // (Core_ScriptArguments.h), or a point, vector or colour argument with a bad field, is the caller's
+    // argument error (Core::ScriptRaise), with or without a script.
     static int ObjectFunction(lua_State* caller, LuaScript* script);
 
     // The message of the last script failure reported (compile, run or call); empty when none.

@@ -16,10 +16,14 @@
 #include "framework/Zantra_Viewport.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
+#include "platform/PAL_Paths.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -136,13 +140,27 @@ TEST_F(FrameworkScriptTables, LayerCollisionDataFromScripts)
     EXPECT_EQ(Eval("layer:SetVisibleCollisionData(true); layer:SetVisibleCollisionData(true)"), "");
     EXPECT_EQ(layer->GetCollisionDisplayCount(), 2u);
 
-    const std::string path = ::testing::TempDir() + "script_layer_collision.txt";
-    std::ofstream(path) << "Segments 1\n0,0,10,0,1,7\nCircles 0\n";
-    files.push_back(path);
-    EXPECT_EQ(Eval("layer:ReadInformation_StaticCollision('" + path + "')"), "");
+    // Collision-layer files are read from their folder only (the full path game:GetDirectory() gives, or the
+    // name in the folder); the same file named from outside the folder is refused.
+    const std::string folder = std::string(PAL::GetExecutableDirectory()) + "/Resources/Layers Collisions/";
+    const std::string name = "script_layer_" + std::to_string(::getpid()) + ".txt";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + name) << "Segments 1\n0,0,10,0,1,7\nCircles 0\n";
+    files.push_back(folder + name);
+    const std::string full = std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Layers Collisions\\" + name;
+    lua_pushlstring(thread, full.data(), full.size());
+    lua_setglobal(thread, "full");
+    EXPECT_EQ(Eval("layer:ReadInformation_StaticCollision(full)"), "");
     EXPECT_EQ(shapes.GetLineSegmentsNumber(), segments + 2);
-    EXPECT_EQ(Eval("layer:ReadInformation_StaticCollision('" + path + "\\0x')"), "");
-    EXPECT_EQ(shapes.GetLineSegmentsNumber(), segments + 2);
+    EXPECT_EQ(Eval("layer:ReadInformation_StaticCollision('" + name + "')"), "");
+    EXPECT_EQ(Eval("layer:ReadInformation_StaticCollision('" + folder + name + "')"), "");
+    EXPECT_EQ(shapes.GetLineSegmentsNumber(), segments + 4);
+    for (const std::string& outside : {folder + "../Layers Collisions/" + name, "../Layers Collisions/" + name,
+                                       "/Resources/Layers Collisions/../Layers Collisions/" + name, name + "\\0x"})
+        EXPECT_TRUE(ScriptTest::Contains(Eval("layer:ReadInformation_StaticCollision('" + outside + "')"),
+                                         "path outside its folder"))
+            << outside;
+    EXPECT_EQ(shapes.GetLineSegmentsNumber(), segments + 4);
     EXPECT_TRUE(ScriptTest::Contains(Eval("layer:ReadInformation_StaticCollision(7)"), "string expected"));
 }
 
@@ -169,7 +187,8 @@ TEST_F(GamelessScriptTables, ViewportRectangleColourAndCamera)
         {"view:SetPosition(9); view:SetPosition(); return view:GetPosition()", "Point2D(5 6)"},
         {"view:SetPosition({X = 1})", "error: bad argument #1"},
         {"view:SetPositionX('7'); view:SetPositionY(-8.5); return view:GetPosition()", "Point2D(7 -8)"},
-        {"view:SetPositionX(0/0)", "error: out of range"},
+        {"view:SetPositionX(0/0)", "error: bad argument #1 to 'SetPositionX' (finite number expected, got nan)"},
+        {"view:SetPositionY(2^31)", "error: integer out of range"},
         {"return view:GetClearColor()", "Color(0 0 0 1)"},
         {"view:SetClearColor({R = 0.5, G = 0.25, B = 1, A = 1}); view:SetClearColor('red');"
          "return view:GetClearColor()",
@@ -180,7 +199,8 @@ TEST_F(GamelessScriptTables, ViewportRectangleColourAndCamera)
         {"view:SetCamera(5); view:SetCamera(nil); return view:GetCamera()", ""},
         {"view:SetCamera(cam); return view:GetCamera(), view:GetCamera():GetFOV()", "Camera, 45"},
         {"view:SetName('main'); return view:GetName(), view:GetBackground()", "'main', ''"},
-        {"view:SetBackground('a\\0b')", "error: zero byte"},
+        {"view:SetBackground('a\\0b')", "error: path outside its folder"},
+        {"view:SetBackground('../a.png')", "error: path outside its folder"},
         {"view:SetBackground({})", "error: string expected, got table"},
     };
     Run(rows);

@@ -68,7 +68,11 @@ TEST_F(GameScript, SettingsAndPaths)
     ExpectRows({
         {"game:SetTitle('Sugarloom'); return game:GetTitle()", "'Sugarloom'"},
         {"game:SetTitle(); game:SetTitle(5); game:SetTitle({}); return game:GetTitle()", "'Sugarloom'"},
-        {"game:SetIcon('nowhere.ico'); return game:GetIcon()", "'nowhere.ico'"},
+        // The icon is a file of the icons folder, kept as its engine path.
+        {"game:SetIcon('nowhere.ico'); return game:GetIcon() == game:GetDirectory() .. "
+         "'\\\\Resources\\\\GameIcon\\\\nowhere.ico'",
+         "true"},
+        {"game:SetIcon('/etc/passwd')", "error: bad argument #1 to 'SetIcon' (path outside its folder)"},
         {"return game:GetDirectory() == '" + std::string(Zantra::Game::GetDirectory()) + "'", "true"},
         {"return game:GetExecutableName(), game:GetExecutableNameNoExtension()", "'test_framework', 'test_framework'"},
         {"return game:GetResolutionWidth(), game:GetResolutionHeight()", "1024, 768"},
@@ -127,34 +131,45 @@ TEST_F(GameScript, LevelNavigation)
     }
 }
 
-// Request rows in order, each meeting what the rows before it left: a refused name keeps the request before it.
+// Request rows in order, each meeting what the rows before it left: a refused name is the argument error and
+// keeps the request before it.
 TEST_F(GameScript, SaveLoadAndReplayRequestsKeepToTheSavesFolder)
 {
     using G = Zantra::Game;
+    const std::string refused = "path outside its folder";
     const struct {
         const char* code;
+        std::string error;  // a part of the error, or empty for none
         std::int32_t request;
         bool recording;
         bool replaying;
     } cases[] = {
-        {"game:Save(); game:Load(); game:Save({}); game:Load(true); game:Save(nil)", G::NoRequest, false, false},
-        {"game:Save('../escape')", G::NoRequest, false, false},
-        {"game:Load('..')", G::NoRequest, false, false},
-        {"game:Save('a/b'); game:Load('a\\\\b'); game:Save('')", G::NoRequest, false, false},
-        {"game:ReplayRecordingStart('../r'); game:ReplayStart('..'); game:ReplayStart('x/y')", G::NoRequest, false,
-         false},
-        {"game:Save('slot')", G::SaveRequest, false, false},
-        {"game:Load('../slot')", G::SaveRequest, false, false},
-        {"game:Load('slot')", G::LoadRequest, false, false},
-        {"game:Save(7)", G::SaveRequest, false, false},  // a number names the file by its text
-        {"game:ReplayRecordingStart(); game:ReplayStop()", G::SaveRequest, false, false},
-        {"game:ReplayRecordingStart('run')", G::SaveRequest, true, false},
-        {"game:ReplayRecordingStop()", G::WriteReplayRequest, false, false},
-        {"game:ReplayStart('run')", G::StartReplayRequest, false, true},
-        {"game:ReplayStop()", G::LoadRequest, false, false},  // back to the game saved before the replay
+        {"game:Save(); game:Load(); game:Save({}); game:Load(true); game:Save(nil)", "", G::NoRequest, false, false},
+        {"game:Save('../escape')", "#1 to 'Save' (" + refused, G::NoRequest, false, false},
+        {"game:Load('..')", "#1 to 'Load' (" + refused, G::NoRequest, false, false},
+        {"game:Save('a/b')", refused, G::NoRequest, false, false},
+        {"game:Load('a\\\\b')", refused, G::NoRequest, false, false},
+        {"game:Save('')", refused, G::NoRequest, false, false},
+        {"game:Save('/etc/passwd')", refused, G::NoRequest, false, false},
+        {"game:ReplayRecordingStart('../r')", "#1 to 'ReplayRecordingStart' (" + refused, G::NoRequest, false, false},
+        {"game:ReplayStart('x/y')", "#1 to 'ReplayStart' (" + refused, G::NoRequest, false, false},
+        {"game:Save('slot')", "", G::SaveRequest, false, false},
+        {"game:Load('../slot')", refused, G::SaveRequest, false, false},
+        {"game:Load('slot')", "", G::LoadRequest, false, false},
+        {"game:Save(7)", "", G::SaveRequest, false, false},  // a number names the file by its text
+        {"game:ReplayRecordingStart(); game:ReplayStop()", "", G::SaveRequest, false, false},
+        {"game:ReplayRecordingStart('run')", "", G::SaveRequest, true, false},
+        {"game:ReplayRecordingStop()", "", G::WriteReplayRequest, false, false},
+        {"game:ReplayStart('run')", "", G::StartReplayRequest, false, true},
+        {"game:ReplayStop()", "", G::LoadRequest, false, false},  // back to the game saved before the replay
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(ScriptTest::Eval(script->GetThread(), row.code), "") << row.code;
+        const std::string result = ScriptTest::Eval(script->GetThread(), row.code);
+        if (row.error.empty())
+            EXPECT_EQ(result, "") << row.code;
+        else
+            EXPECT_TRUE(ScriptTest::Contains(result, "error: ") && ScriptTest::Contains(result, row.error))
+                << row.code << " -> " << result;
         EXPECT_EQ(game->GetRequestState(), row.request) << row.code;
         EXPECT_EQ(game->IsRecording(), row.recording) << row.code;
         EXPECT_EQ(game->IsReplaying(), row.replaying) << row.code;

@@ -134,6 +134,16 @@ protected:
         return false;
     }
 
+    // The number rule's one answer: a number is never refused as if it were no number, and a list whose
+    // first number is not finite never meets a range error before the rule's own.
+    static bool KeepsTheNumberRule(const std::string& arguments, const std::string& result)
+    {
+        if (ScriptTest::Contains(result, "number expected, got number"))
+            return false;
+        const bool notFinite = arguments.rfind("0/0", 0) == 0 || arguments.rfind("1/0", 0) == 0;
+        return !notFinite || !ScriptTest::Contains(result, "out of range");
+    }
+
     // Sets the globals the argument lists name: "obj" (the object called), "same" (another of its class),
     // "other" (a game object, or a layer for the game objects) and "dead" (a destroyed object of its class).
     void SetGlobals(const std::string& className, const Maker& make)
@@ -225,6 +235,7 @@ TEST_F(ScriptArguments, EveryMethodGivesItsOutcomeOrACleanErrorForEveryArgumentL
                 const std::string call = std::string("return obj:") + method + "(" + arguments + ")";
                 const std::string result = Eval(call);
                 EXPECT_TRUE(IsClean(result)) << className << " " << call << " -> " << result;
+                EXPECT_TRUE(KeepsTheNumberRule(arguments, result)) << className << " " << call << " -> " << result;
                 EXPECT_EQ(lua_gettop(thread), 0);
                 // The object is still usable after any call.
                 EXPECT_TRUE(IsClean(Eval(std::string("return obj:") + method + "()"))) << className << " " << call;
@@ -310,6 +321,7 @@ TEST_F(ScriptArguments, GameMethodsGiveTheirOutcomeOrACleanErrorForEveryArgument
             const std::string call = std::string("return obj:") + method + "(" + arguments + ")";
             const std::string result = Eval(call);
             EXPECT_TRUE(IsClean(result)) << call << " -> " << result;
+            EXPECT_TRUE(KeepsTheNumberRule(arguments, result)) << call << " -> " << result;
             EXPECT_EQ(lua_gettop(thread), 0);
             EXPECT_TRUE(IsClean(Eval(std::string("return obj:") + method + "()"))) << call;
         }

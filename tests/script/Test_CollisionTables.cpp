@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -114,8 +115,9 @@ TEST_F(CollisionTables, EngineRows)
         {"engine:SetDynamicObjectCollisionType(id); return engine:GetDynamicObjectCollisionType(id)", "false"},
         {"engine:SetDynamicObjectCollisionThickness(id, '6'); return engine:GetDynamicObjectCollisionThickness(id)",
          "6"},
-        {"engine:SetDynamicObjectCollisionThickness(id, 0/0); return engine:GetDynamicObjectCollisionThickness(id)",
-         "6"},
+        {"return engine:SetDynamicObjectCollisionThickness(id, 0/0)",
+         "error: test:1: bad argument #2 to 'SetDynamicObjectCollisionThickness' (finite number expected, got nan)"},
+        {"return engine:GetDynamicObjectCollisionThickness(id)", "6"},
         {"return engine:GetDynamicObjectCollisionThickness(circleId)", "0"},
         {"return engine:SetDynamicObjectCollisionThickness(id, {})",
          "error: test:1: bad argument #2 to 'SetDynamicObjectCollisionThickness' (number expected, got table)"},
@@ -319,30 +321,44 @@ TEST_F(CollisionTables, TileMapRows)
          "0"},
         {"return map:ReadInformation(3)",
          "error: test:1: bad argument #1 to 'ReadInformation' (string expected, got number)"},
-        // A script's path may not climb out of the program's folder; a missing file changes nothing.
-        {"map:ReadInformation('../../etc/passwd'); map:ReadInformation('\\\\no\\\\such.map');"
-         " return map:NumberOfColumns()",
-         "4"},
+        // A missing file changes nothing.
+        {"map:ReadInformation('no\\\\such.map'); return map:NumberOfColumns()", "4"},
     });
     EXPECT_EQ(map->GetZCollision(), 1);
     EXPECT_EQ(map->GetPosition(), Math::Vector2D(10, 0));
 
-    // Paths are taken below the program's folder; one that climbs out is refused even when the file exists.
-    const std::string small = "NC=2\nNR=2\nDIM= 16\nTILE_COUNT= 0\n\nCELL_COUNT= 0\n";
+    // Tile maps are read from the program's resources: relative to that folder, or as its engine path with
+    // or without the program's directory. A path out of it is refused even where the file exists.
     const std::string directory = PAL::GetExecutableDirectory();
-    const std::string name = "zan_script_tiles_" + std::to_string(::getpid()) + ".map";
-    std::ofstream(directory + "/" + name) << small;
-    std::ofstream(directory + "/../" + name) << small;
-    SetString("inside", "\\" + name);
-    SetString("outside", "..\\" + name);
-    SetString("absolute", directory + "/" + name);
+    const std::string resources = directory + "/Resources/";
+    const std::string stem = "zan_script_tiles_" + std::to_string(::getpid());
+    const auto write = [](const std::string& path, int columns) {
+        std::ofstream(path) << "NC=" << columns << "\nNR=2\nDIM= 16\nTILE_COUNT= 0\n\nCELL_COUNT= 0\n";
+    };
+    std::filesystem::create_directories(resources);
+    write(resources + stem + "_a.map", 2);
+    write(resources + stem + "_b.map", 3);
+    write(resources + stem + "_c.map", 5);
+    write(directory + "/" + stem + "_a.map", 7);
+    SetString("relative", stem + "_a.map");
+    SetString("literal", "\\resources\\" + stem + "_b.map");  // the folder's letter case does not matter
+    SetString("full", resources + stem + "_c.map");
+    SetString("beside", "\\" + stem + "_a.map");
+    SetString("climbing", "..\\" + stem + "_a.map");
+    SetString("elsewhere", directory + "/" + stem + "_a.map");
+    const std::string refused = "error: test:1: bad argument #1 to 'ReadInformation' (path outside its folder)";
     ExpectRows({
-        {"map:ReadInformation(outside); return map:NumberOfColumns()", "4"},
-        {"map:ReadInformation(inside); return map:NumberOfColumns(), map:Dimension()", "2, 16"},
-        {"map:SetBoundingRectangle(1, 0, 1, 0); map:ReadInformation(absolute); return map:NumberOfRows()", "2"},
+        {"return map:ReadInformation(beside)", refused.c_str()},
+        {"return map:ReadInformation(climbing)", refused.c_str()},
+        {"return map:ReadInformation(elsewhere)", refused.c_str()},
+        {"return map:NumberOfColumns()", "4"},
+        {"map:ReadInformation(relative); return map:NumberOfColumns(), map:Dimension()", "2, 16"},
+        {"map:ReadInformation(literal); return map:NumberOfColumns()", "3"},
+        {"map:ReadInformation(full); return map:NumberOfColumns()", "5"},
     });
-    std::remove((directory + "/" + name).c_str());
-    std::remove((directory + "/../" + name).c_str());
+    for (const char* suffix : {"_a.map", "_b.map", "_c.map"})
+        std::remove((resources + stem + suffix).c_str());
+    std::remove((directory + "/" + stem + "_a.map").c_str());
 }
 
 TEST_F(CollisionTables, RecordTablesComeFromTheConstructorGlobals)

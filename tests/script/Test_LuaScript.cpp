@@ -432,9 +432,11 @@ TEST_F(LuaScriptTest, PropertiesReadAndWriteTheirFieldsWithTheirTypesChecked)
     };
     const Case cases[] = {
         {"thing.speed = 'fast'", "bad argument #3 to '?' (number expected, got string)"},
-        {"thing.speed = 1e39", "bad argument #3 to '?' (number expected, got number)"},
+        {"thing.speed = 1e39", "bad argument #3 to '?' (number out of range)"},
+        {"thing.speed = -1/0", "bad argument #3 to '?' (finite number expected, got -inf)"},
         {"thing.count = {}", "bad argument #3 to '?' (number expected, got table)"},
-        {"thing.count = 2^40", "bad argument #3 to '?' (number expected, got number)"},
+        {"thing.count = 2^40", "bad argument #3 to '?' (integer out of range)"},
+        {"thing.count = 0/0", "bad argument #3 to '?' (finite number expected, got nan)"},
         {"thing.readOnly = 1", "cannot assign 'readOnly'"},
         {"thing.GetValue = 1", "cannot assign 'GetValue'"},
     };

@@ -61,8 +61,8 @@ TEST_F(ScriptTables, Keyboard)
         {"return kb:IsPressed()", ""},
         {"return kb:IsPressed({})", ""},
         {"return kb:IsPressed('A')", ""},
-        {"return kb:IsPressed(1e300)", ""},
-        {"return kb:IsPressed(0/0)", ""},
+        {"return kb:IsPressed(1e300)", ""},  // not a code
+        {"return kb:IsPressed(0/0)", "error: test:1: bad argument #1 to 'IsPressed' (finite number expected, got nan)"},
         {"return kb:IsTriggered(53), kb:IsTriggered(22)", "true, false"},
         {"return kb:IsDown(53), kb:IsDown(22)", "true, false"},
         {"return kb:IsUp(27), kb:IsUp(53), kb:IsUp()", "true, false"},
@@ -148,7 +148,9 @@ TEST_F(ScriptTables, LineSegment2D)
         {"a:SetPointA(7); return a:GetPointA()", "Point2D(0 0)"},
         {"return a:SetPointA({ X = 1 })", "error: test:1: bad argument #1 to 'SetPointA' (number expected, got nil)"},
         {"return a:SetPointA({ X = 1, Y = 0/0 })",
-         "error: test:1: bad argument #1 to 'SetPointA' (number expected, got non-finite number)"},
+         "error: test:1: bad argument #1 to 'SetPointA' (finite number expected, got nan)"},
+        {"return a:SetPointA({ X = 1e39, Y = 0 })",
+         "error: test:1: bad argument #1 to 'SetPointA' (number out of range)"},
         {"return a:GetPointA()", "Point2D(0 0)"},
     });
 }
@@ -170,7 +172,10 @@ TEST_F(ScriptTables, Circle2D)
         {"return c:ClassifyToLineSegment(inner)", ""},
         {"c:SetRadius(); return c:GetRadius()", "5"},
         {"c:SetRadius('7'); return c:GetRadius()", "7"},
-        {"c:SetRadius(1/0); c:SetRadius(0/0); return c:GetRadius()", "7"},
+        {"return c:SetRadius(1/0)", "error: test:1: bad argument #1 to 'SetRadius' (finite number expected, got inf)"},
+        {"return c:ClassifyToCircle(P(3, 0), -1/0)",
+         "error: test:1: bad argument #2 to 'ClassifyToCircle' (finite number expected, got -inf)"},
+        {"return c:GetRadius()", "7"},
         {"return c:SetRadius('wide')", "error: test:1: bad argument #1 to 'SetRadius' (number expected, got string)"},
         {"c:SetCenter(P(1, 1)); return c:GetCenter()", "Point2D(1 1)"},
     });
