@@ -4,24 +4,25 @@
 #include "math/Math_Vector3D.h"
 #include "platform/PAL_ThreadManager.h"
 
-#include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 // The program's one audio engine, over OpenAL. It loads sound files whole (static sounds, cached by name and
-// loop point) or as streams, hands out sources that play them, keeps the listener, and runs one streaming
-// thread that refills streams, loops intro-and-loop sounds, restarts starved streams and clears the playing
-// flag of finished sources.
+// loop point) or as streams, hands out sources that play them, and keeps the listener. Its streaming thread
+// (SoundEngine::Streamer, Sound_Streamer.h) refills streams, loops intro-and-loop sounds, restarts starved
+// streams and clears the playing flag of finished sources; the engine starts it after making the locks and
+// stops it, waiting for its end, before it frees anything the thread reads.
 //
 // Locks, always taken in this order and never the other way round:
 //   decode lock  - held while a stream's read position or block buffers change outside the source lock:
 //                  the streaming thread decodes the next block of each playing stream under it, and the
 //                  main thread takes it before anything that rewinds or frees a stream.
 //   source lock  - the source list and every source's playback state and buffer queue.
-//   stop lock    - only for handing the stop of the streaming thread over; never held with another.
 // The streaming pass holds the source lock only to unqueue, fill and queue buffers; blocks are decoded ahead
-// of time outside it, so main-thread calls such as Play wait at most for the queue operations.
+// of time outside it, so main-thread calls such as Play wait at most for the queue operations. No lock is held
+// while another subsystem is called.
 class SoundEngine {
 public:
     class SoundData;
@@ -98,6 +99,7 @@ public:
     void ResetPassTimes();
 
 private:
+    class Streamer;
     struct CacheEntry {
         Core::String name;
         float loopPoint = 0.0f;
@@ -105,19 +107,8 @@ private:
     };
     using SourceList = std::list<Source>;
 
-    struct PrefetchTarget {
-        SoundData* data = nullptr;
-        bool wrap = false;  // the stream loops: an ended file starts again within the block
-    };
-
-    static void StreamThread(PAL::ThreadInfo* thread);
-    void StreamPass();
-    void PrefetchStreams();
-    void RecordPass(double heldMilliseconds);
-    static void RecordLongest(std::atomic<double>& longest, double heldMilliseconds);
     bool OpenDevice(int32_t deviceIndex);
     void AbandonInitialize();
-    void StopStreamThread();
     void DestroyLocks();
     void CloseDevice();
     void ListDevices();
@@ -132,21 +123,14 @@ private:
     bool DetachLocked(Source& source, bool rewindStream);
     void DeleteLocked(SourceList::iterator record);
     bool StopLocked(Source& source);
+    // The streaming thread rewinds an ended stream with it too.
     bool RewindLocked(Source& source);
-    void PassSingle(Source& source);
-    void PassIntroLoop(Source& source);
-    void PassStream(Source& source);
-    void FillAndQueue(Source& source, uint32_t buffer);
-    void RestartLoopingStream(Source& source);
 
     bool initialised = false;
     PAL::ThreadManager threadManager;
-    PAL::ThreadInfo* streamThread = nullptr;
     PAL::MutexHandle decodeLock = nullptr;
     PAL::MutexHandle sourceLock = nullptr;
-    PAL::MutexHandle stopLock = nullptr;
-    PAL::ConditionHandle stopCondition = nullptr;
-    bool threadExited = false;  // guarded by the stop lock: the streaming thread has left its loop
+    std::unique_ptr<Streamer> streamer;
 
     std::vector<Core::String> deviceNames;
     int32_t defaultDevice = 0;
@@ -163,15 +147,8 @@ private:
     float speedOfSound = 0.0f;
     int32_t distanceModel = 2;
     SourceList sources;  // records never move while listed: callers hold pointers to them
-    int32_t pollMilliseconds = 1;
     uint64_t epoch = 0;
 
-    // Streaming-thread scratch, reserved once so the passes allocate nothing.
-    std::vector<PrefetchTarget> prefetchTargets;
+    // RewindLocked's scratch, reserved once and guarded by the source lock (both threads rewind under it).
     std::vector<uint32_t> unqueued;
-
-    std::atomic<uint64_t> passCount{0};
-    std::atomic<double> passTotalMilliseconds{0.0};
-    std::atomic<double> passMaxMilliseconds{0.0};
-    std::atomic<double> decodeMaxMilliseconds{0.0};
 };

@@ -38,6 +38,7 @@ public:
 
 private:
     friend class SoundEngine;
+    friend class SoundEngine::Streamer;
 
     bool created = false;
     int32_t mode = ModeNone;  // written under the source lock only
