@@ -328,6 +328,11 @@ SoundEngine::SourceList::iterator SoundEngine::FindSource(const Source* source)
     return std::find_if(sources.begin(), sources.end(), [source](const Source& record) { return &record == source; });
 }
 
+bool SoundEngine::IsListed(const Source* source) const
+{
+    return std::any_of(sources.begin(), sources.end(), [source](const Source& record) { return &record == source; });
+}
+
 bool SoundEngine::IsStreamInUse(const SoundData* data) const
 {
     return std::any_of(sources.begin(), sources.end(), [data](const Source& record) { return record.data == data; });
@@ -465,7 +470,8 @@ bool SoundEngine::Stop(Source* source)
 // The playing flag stays set, so the streaming pass keeps a paused source.
 bool SoundEngine::Pause(Source* source)
 {
-    if (source == nullptr)
+    PAL::MutexLock lock(sourceLock);
+    if (!lock.IsLocked() || !IsListed(source))
         return false;
     return Succeeds([&] { alSourcePause(source->name); });
 }
@@ -520,12 +526,14 @@ bool SoundEngine::RewindLocked(Source& source)
 
 bool SoundEngine::IsPlaying(const Source* source) const
 {
-    return source != nullptr && IsPlayingState(source->name);
+    PAL::MutexLock lock(sourceLock);
+    return lock.IsLocked() && IsListed(source) && IsPlayingState(source->name);
 }
 
 bool SoundEngine::GetPlayingFlag(const Source* source) const
 {
-    return source != nullptr && source->playing.load();
+    PAL::MutexLock lock(sourceLock);
+    return lock.IsLocked() && IsListed(source) && source->playing.load();
 }
 
 void SoundEngine::ReleaseAll()

@@ -61,7 +61,8 @@ public:
     SoundData* LoadStream(const Core::String& path, float blockSeconds, uint32_t bufferCount);
     [[nodiscard]] SoundData* FindCached(const Core::String& path, float loopPoint) const;
 
-    // Sources. Every operation that takes a source gives false for a null source or one not in the list.
+    // Sources. Every operation that takes a source looks it up in the list first and gives false for a null
+    // source or one not listed, so a pointer kept past ReleaseSource or ReleaseAll is harmless to pass.
     Source* CreateSource(SoundData* data, bool relative, bool looping);
     bool ReleaseSource(Source* source);
     bool Play(Source* source);
@@ -118,6 +119,7 @@ private:
 
     // These expect the source lock held.
     SourceList::iterator FindSource(const Source* source);
+    [[nodiscard]] bool IsListed(const Source* source) const;
     bool IsStreamInUse(const SoundData* data) const;
     bool AttachLocked(Source& source, SoundData* data);
     bool DetachLocked(Source& source, bool rewindStream);

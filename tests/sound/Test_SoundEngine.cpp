@@ -296,6 +296,40 @@ TEST_F(SoundEngineTest, ReleaseAllDropsEverySourceAndSound)
     ASSERT_NE(engine.LoadStatic(path, 0.0f), nullptr);
 }
 
+// A source that was released, on its own or with all others, is refused by every operation that takes one;
+// none of them reads the freed record.
+TEST_F(SoundEngineTest, ReleasedSourcesAreRefusedEverywhere)
+{
+    Data* data = engine.LoadStatic(WavOfSeconds("released.wav", 2.0), 0.0f);
+    ASSERT_NE(data, nullptr);
+    Source* released = engine.CreateSource(data, true, false);
+    Source* dropped = engine.CreateSource(data, true, true);
+    ASSERT_TRUE(engine.Play(released));
+    ASSERT_TRUE(engine.Play(dropped));
+    const auto expectRefused = [&](Source* source) {
+        EXPECT_FALSE(engine.IsPlaying(source));
+        EXPECT_FALSE(engine.GetPlayingFlag(source));
+        EXPECT_FALSE(engine.Pause(source));
+        EXPECT_FALSE(engine.Rewind(source));
+        EXPECT_FALSE(engine.Stop(source));
+        EXPECT_FALSE(engine.Play(source));
+        EXPECT_FALSE(engine.ReleaseSource(source));
+    };
+    ASSERT_TRUE(engine.ReleaseSource(released));
+    {
+        SCOPED_TRACE("released");
+        expectRefused(released);
+    }
+    EXPECT_TRUE(engine.IsPlaying(dropped));
+    engine.ReleaseAll();
+    {
+        SCOPED_TRACE("after ReleaseAll");
+        expectRefused(dropped);
+    }
+    SCOPED_TRACE("null");
+    expectRefused(nullptr);
+}
+
 // The main thread's calls interleave with the streaming thread's passes and decoding without a deadlock, and
 // every source ends in a state its calls explain.
 TEST_F(SoundEngineTest, CallsFromTheMainThreadInterleaveWithTheStreamingThread)
