@@ -41,7 +41,8 @@ constexpr ALenum DistanceModels[] = {AL_NONE,
                                      AL_EXPONENT_DISTANCE_CLAMPED};
 constexpr int32_t DistanceModelCount = static_cast<int32_t>(std::size(DistanceModels));
 
-std::atomic<uint64_t> nextEpoch{1};
+// Serials of sources and sounds, process-wide so that no two records of any engines share one.
+std::atomic<uint64_t> nextSerial{1};
 
 std::mutex oggBinderLock;
 int oggBinders = 0;
@@ -56,7 +57,7 @@ bool IsStreamData(const Data& data)
 
 // ---- Lifetime ----
 
-SoundEngine::SoundEngine() : streamer(std::make_unique<Streamer>(*this)), epoch(nextEpoch++)
+SoundEngine::SoundEngine() : streamer(std::make_unique<Streamer>(*this))
 {
     ListDevices();
     BindOggDecoder();
@@ -258,6 +259,7 @@ SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float 
         return nullptr;
     data->loopPoint = storedPoint;
     data->pcm.reset();  // the samples live in OpenAL now
+    data->serial = nextSerial++;
     SoundData* published = data.release();
     soundData.push_back(published);
     cache.push_back(CacheEntry{path, storedPoint, published});
@@ -292,6 +294,7 @@ SoundEngine::SoundData* SoundEngine::LoadStream(const Core::String& path, float 
     });
     if (!filled)
         return nullptr;
+    data->serial = nextSerial++;
     SoundData* published = data.release();
     soundData.push_back(published);
     return published;
@@ -317,6 +320,7 @@ bool SoundEngine::CreateALSource(Source& source, bool relative, bool looping)
         return false;
     }
     source.name = name;
+    source.serial = nextSerial++;
     source.created = true;
     source.relative = relative;
     source.looping.store(looping);
@@ -552,7 +556,40 @@ void SoundEngine::ReleaseAll()
         delete data;  // its buffers with it
     soundData.clear();
     cache.clear();
-    epoch = nextEpoch++;
+}
+
+// ---- Handles ----
+
+SoundEngine::SourceHandle SoundEngine::HandleOf(Source* source) const
+{
+    PAL::MutexLock lock(sourceLock);
+    if (!lock.IsLocked() || !IsListed(source))
+        return {};
+    return SourceHandle(source, source->serial);
+}
+
+SoundEngine::DataHandle SoundEngine::HandleOf(SoundData* data) const
+{
+    if (std::find(soundData.begin(), soundData.end(), data) == soundData.end())
+        return {};
+    return DataHandle(data, data->serial);
+}
+
+// The address is matched before the serial is read, so a stale handle never reads freed memory.
+SoundEngine::Source* SoundEngine::Resolve(const SourceHandle& handle) const
+{
+    PAL::MutexLock lock(sourceLock);
+    if (!lock.IsLocked() || !IsListed(handle.record) || handle.record->serial != handle.serial)
+        return nullptr;
+    return handle.record;
+}
+
+SoundEngine::SoundData* SoundEngine::Resolve(const DataHandle& handle) const
+{
+    if (std::find(soundData.begin(), soundData.end(), handle.record) == soundData.end() ||
+        handle.record->serial != handle.serial)
+        return nullptr;
+    return handle.record;
 }
 
 size_t SoundEngine::GetSourceCount() const

@@ -62,7 +62,8 @@ public:
     [[nodiscard]] SoundData* FindCached(const Core::String& path, float loopPoint) const;
 
     // Sources. Every operation that takes a source looks it up in the list first and gives false for a null
-    // source or one not listed, so a pointer kept past ReleaseSource or ReleaseAll is harmless to pass.
+    // source or one not listed; it never reads a record that is not listed. A pointer kept across frames may
+    // come to name a later record at the same address, so clients keep a Handle (below) instead.
     Source* CreateSource(SoundData* data, bool relative, bool looping);
     bool ReleaseSource(Source* source);
     bool Play(Source* source);
@@ -73,9 +74,31 @@ public:
     [[nodiscard]] bool GetPlayingFlag(const Source* source) const;
     // Deletes every source and every sound; all pointers handed out become invalid at once.
     void ReleaseAll();
-    // Changes whenever every source and sound handed out becomes invalid (ReleaseAll); unique across the
-    // engines of the process, so a client that kept the value learns that its pointers died with them.
-    [[nodiscard]] uint64_t GetEpoch() const { return epoch; }
+
+    // What a client keeps of a source or a sound between frames. Only the engine reads a handle: Resolve gives
+    // the record while this engine still holds it under the serial it had when the handle was made (serials
+    // are unique in the process and never reused), else null. So a handle kept past ReleaseSource, ReleaseAll
+    // or its engine's end never reaches freed memory, nor a later record that took the same address.
+    template <typename Record>
+    class Handle {
+    public:
+        Handle() = default;
+        [[nodiscard]] bool IsEmpty() const { return record == nullptr; }
+
+    private:
+        friend class SoundEngine;
+        Handle(Record* held, uint64_t heldSerial) : record(held), serial(heldSerial) {}
+
+        Record* record = nullptr;
+        uint64_t serial = 0;
+    };
+    using SourceHandle = Handle<Source>;
+    using DataHandle = Handle<SoundData>;
+    // An empty handle for null or for a record this engine does not hold.
+    [[nodiscard]] SourceHandle HandleOf(Source* source) const;
+    [[nodiscard]] DataHandle HandleOf(SoundData* data) const;
+    [[nodiscard]] Source* Resolve(const SourceHandle& handle) const;
+    [[nodiscard]] SoundData* Resolve(const DataHandle& handle) const;
 
     // Listener.
     bool SetListenerPosition(const Math::Vector3D& position);
@@ -149,7 +172,6 @@ private:
     float speedOfSound = 0.0f;
     int32_t distanceModel = 2;
     SourceList sources;  // records never move while listed: callers hold pointers to them
-    uint64_t epoch = 0;
 
     // RewindLocked's scratch, reserved once and guarded by the source lock (both threads rewind under it).
     std::vector<uint32_t> unqueued;

@@ -330,6 +330,43 @@ TEST_F(SoundEngineTest, ReleasedSourcesAreRefusedEverywhere)
     expectRefused(nullptr);
 }
 
+TEST_F(SoundEngineTest, HandlesResolveOnlyWhileTheirRecordIsHeld)
+{
+    const Core::String path = WavOfSeconds("handles.wav", 0.5);
+    Data* data = engine.LoadStatic(path, 0.0f);
+    ASSERT_NE(data, nullptr);
+    Source* source = engine.CreateSource(data, true, false);
+    ASSERT_NE(source, nullptr);
+    const SoundEngine::SourceHandle sourceHandle = engine.HandleOf(source);
+    const SoundEngine::DataHandle dataHandle = engine.HandleOf(data);
+    EXPECT_EQ(engine.Resolve(sourceHandle), source);
+    EXPECT_EQ(engine.Resolve(dataHandle), data);
+    Source stranger;
+    EXPECT_TRUE(engine.HandleOf(&stranger).IsEmpty());
+    EXPECT_TRUE(engine.HandleOf(static_cast<Data*>(nullptr)).IsEmpty());
+    EXPECT_EQ(engine.Resolve(SoundEngine::SourceHandle()), nullptr);
+
+    ASSERT_TRUE(engine.ReleaseSource(source));
+    EXPECT_EQ(engine.Resolve(sourceHandle), nullptr);
+    // Later records may take the freed address (the allocator decides); the old handle stays unresolved.
+    for (int i = 0; i < 16; ++i) {
+        Source* later = engine.CreateSource(data, true, false);
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(engine.Resolve(sourceHandle), nullptr);
+        EXPECT_EQ(engine.Resolve(engine.HandleOf(later)), later);
+        ASSERT_TRUE(engine.ReleaseSource(later));
+    }
+    engine.ReleaseAll();
+    EXPECT_EQ(engine.Resolve(dataHandle), nullptr);
+    for (int i = 0; i < 16; ++i) {
+        Data* reloaded = engine.LoadStream(path, 0.05f, 2);
+        ASSERT_NE(reloaded, nullptr);
+        EXPECT_EQ(engine.Resolve(dataHandle), nullptr);
+        EXPECT_EQ(engine.Resolve(engine.HandleOf(reloaded)), reloaded);
+        engine.ReleaseAll();
+    }
+}
+
 // The main thread's calls interleave with the streaming thread's passes and decoding without a deadlock, and
 // every source ends in a state its calls explain.
 TEST_F(SoundEngineTest, CallsFromTheMainThreadInterleaveWithTheStreamingThread)
