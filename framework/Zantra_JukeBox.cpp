@@ -24,6 +24,14 @@ bool SamePlayback(const SoundEngine::Source* a, const SoundEngine::Source* b)
     return a != nullptr && b != nullptr && a->GetData() == b->GetData();
 }
 
+// The source plays the track's data; false when the engine holds either no longer.
+bool SourcePlaysData(const SoundEngine* engine, const SoundEngine::SourceHandle& source,
+                     const SoundEngine::DataHandle& data)
+{
+    const SoundEngine::Source* held = engine->Resolve(source);
+    return held != nullptr && held->GetData() == engine->Resolve(data);
+}
+
 bool ReadFlag(Core::File& file)
 {
     std::uint8_t value = 0;
@@ -42,7 +50,7 @@ JukeBox::~JukeBox()
     // engine's next ReleaseAll, and OpenAL has few.
     if (SoundEngine* engine = Engine()) {
         ReleaseFading(engine);
-        (void)engine->ReleaseSource(currentSource);
+        (void)engine->ReleaseSource(engine->Resolve(currentSource));
     }
     for (const Core::Ptr<Playlist>& playlist : playlists) {
         if (playlist->owner == this)
@@ -66,31 +74,16 @@ void JukeBox::SetEngines(Engines* record)
         engines = record;
 }
 
-SoundEngine* JukeBox::Engine()
+SoundEngine::Source* JukeBox::GetCurrentSource() const
 {
-    SoundEngine* engine = engines->sound;
-    if (engine == nullptr || engine->GetEpoch() != engineEpoch)
-        DropEnginePointers();
-    if (engine != nullptr)
-        engineEpoch = engine->GetEpoch();
-    return engine;
+    const SoundEngine* engine = Engine();
+    return engine != nullptr ? engine->Resolve(currentSource) : nullptr;
 }
 
-const SoundEngine* JukeBox::LiveEngine() const
+SoundEngine::Source* JukeBox::GetFadingSource() const
 {
-    const SoundEngine* engine = engines->sound;
-    return engine != nullptr && engine->GetEpoch() == engineEpoch ? engine : nullptr;
-}
-
-void JukeBox::DropEnginePointers()
-{
-    currentSource = nullptr;
-    fadingSource = nullptr;
-    music.clear();
-    for (const Core::Ptr<Playlist>& playlist : playlists) {
-        for (Playlist::Track& track : playlist->tracks)
-            track.data = nullptr;
-    }
+    const SoundEngine* engine = Engine();
+    return engine != nullptr ? engine->Resolve(fadingSource) : nullptr;
 }
 
 Playlist* JukeBox::GetPlaylist(std::size_t index) const
@@ -98,13 +91,30 @@ Playlist* JukeBox::GetPlaylist(std::size_t index) const
     return index < playlists.size() ? playlists[index].Get() : nullptr;
 }
 
-SoundEngine::SoundData* JukeBox::FindMusic(const Core::String& fileName) const
+std::vector<SoundEngine::SoundData*> JukeBox::GetMusic() const
 {
-    for (SoundEngine::SoundData* data : music) {
-        if (data->GetFileName() == fileName)
-            return data;
+    std::vector<SoundEngine::SoundData*> held;
+    const SoundEngine* engine = Engine();
+    if (engine == nullptr)
+        return held;
+    for (const SoundEngine::DataHandle& handle : music) {
+        if (SoundEngine::SoundData* data = engine->Resolve(handle))
+            held.push_back(data);
     }
-    return nullptr;
+    return held;
+}
+
+SoundEngine::DataHandle JukeBox::FindMusic(const Core::String& fileName) const
+{
+    const SoundEngine* engine = Engine();
+    if (engine == nullptr)
+        return {};
+    for (const SoundEngine::DataHandle& handle : music) {
+        const SoundEngine::SoundData* data = engine->Resolve(handle);
+        if (data != nullptr && data->GetFileName() == fileName)
+            return handle;
+    }
+    return {};
 }
 
 void JukeBox::SetMusicFiles(const std::vector<Core::String>& paths)
@@ -112,13 +122,13 @@ void JukeBox::SetMusicFiles(const std::vector<Core::String>& paths)
     SoundEngine* engine = Engine();
     if (engine != nullptr) {
         ReleaseFading(engine);
-        (void)engine->ReleaseSource(currentSource);
+        (void)engine->ReleaseSource(engine->Resolve(currentSource));
         for (const Core::String& path : paths) {
             if (SoundEngine::SoundData* data = engine->LoadSound(path, StreamThresholdBytes))
-                music.push_back(data);
+                music.push_back(engine->HandleOf(data));
         }
     }
-    currentSource = nullptr;
+    currentSource = {};
     currentPlaylist = nullptr;
     currentTrack = -1;
     repeatCounter = 0;
@@ -173,20 +183,20 @@ void JukeBox::SetFadeTime(float seconds)
 
 bool JukeBox::IsSounding() const
 {
-    const SoundEngine* engine = LiveEngine();
-    return engine != nullptr && currentSource != nullptr && engine->IsPlaying(currentSource);
+    const SoundEngine* engine = Engine();
+    return engine != nullptr && engine->IsPlaying(engine->Resolve(currentSource));
 }
 
 float JukeBox::GetMusicVolume() const
 {
-    return LiveEngine() != nullptr && currentSource != nullptr ? currentSource->GetGain() : 0.0f;
+    const SoundEngine::Source* current = GetCurrentSource();
+    return current != nullptr ? current->GetGain() : 0.0f;
 }
 
 void JukeBox::ReleaseFading(SoundEngine* engine)
 {
-    if (fadingSource != nullptr)
-        (void)engine->ReleaseSource(fadingSource);
-    fadingSource = nullptr;
+    (void)engine->ReleaseSource(engine->Resolve(fadingSource));
+    fadingSource = {};
     fadeOutRate = 0.0f;
 }
 
@@ -194,11 +204,14 @@ void JukeBox::FadeOutCurrent(SoundEngine* engine, float seconds)
 {
     ReleaseFading(engine);
     fadingSource = currentSource;
-    currentSource = nullptr;
-    if (fadingSource == nullptr)
+    currentSource = {};
+    const SoundEngine::Source* fading = engine->Resolve(fadingSource);
+    if (fading == nullptr) {
+        fadingSource = {};
         return;
+    }
     // A fade of no time, or of a silent track, would divide by 0 (a NaN rate never releases the source).
-    const float gain = fadingSource->GetGain();
+    const float gain = fading->GetGain();
     if (seconds > 0.0f && gain > 0.0f)
         fadeOutRate = -gain / seconds;
     else
@@ -207,10 +220,11 @@ void JukeBox::FadeOutCurrent(SoundEngine* engine, float seconds)
 
 void JukeBox::StartFade(float value, float seconds)
 {
-    if (LiveEngine() == nullptr || currentSource == nullptr)
+    const SoundEngine::Source* current = GetCurrentSource();
+    if (current == nullptr)
         return;
     volume = value;
-    fadeInRate = seconds > 0.0f ? (value - currentSource->GetGain()) / seconds : 0.0f;
+    fadeInRate = seconds > 0.0f ? (value - current->GetGain()) / seconds : 0.0f;
 }
 
 std::int32_t JukeBox::DrawUnplayedTrack() const
@@ -227,14 +241,14 @@ std::int32_t JukeBox::DrawUnplayedTrack() const
 
 bool JukeBox::StartTrackSource(SoundEngine* engine, std::int32_t index)
 {
-    Playlist::Track& track = currentPlaylist->GetTracks()[static_cast<std::size_t>(index)];
-    SoundEngine::Source* source = engine->CreateSource(track.data, true, false);
+    const Playlist::Track& track = currentPlaylist->GetTracks()[static_cast<std::size_t>(index)];
+    SoundEngine::Source* source = engine->CreateSource(engine->Resolve(track.data), true, false);
     if (source == nullptr || !engine->Play(source)) {
         (void)engine->ReleaseSource(source);
         return false;
     }
-    currentSource = source;
-    (void)currentSource->SetGain(0.0f);
+    currentSource = engine->HandleOf(source);
+    (void)source->SetGain(0.0f);
     StartFade(volume, fadeTime);
     elapsed = 0.0f;
     currentTrack = index;
@@ -252,11 +266,11 @@ bool JukeBox::PlayTrack(std::int32_t index)
     if (index < 0 || index >= currentPlaylist->GetTrackCount())
         index = shuffle ? DrawUnplayedTrack() : 0;
     tracks[static_cast<std::size_t>(index)].played = false;
-    if (currentSource != nullptr && currentSource->GetData() == tracks[static_cast<std::size_t>(index)].data) {
+    if (SourcePlaysData(engine, currentSource, tracks[static_cast<std::size_t>(index)].data)) {
         // The same music again: no cross-fade with itself.
         ReleaseFading(engine);
-        (void)engine->ReleaseSource(currentSource);
-        currentSource = nullptr;
+        (void)engine->ReleaseSource(engine->Resolve(currentSource));
+        currentSource = {};
     }
     FadeOutCurrent(engine, fadeTime);
     if (!StartTrackSource(engine, index))
@@ -292,14 +306,14 @@ void JukeBox::PreviousTrack()
 
 void JukeBox::PauseMusic()
 {
-    if (SoundEngine* engine = Engine(); engine != nullptr && currentSource != nullptr)
-        (void)engine->Pause(currentSource);
+    if (SoundEngine* engine = Engine())
+        (void)engine->Pause(engine->Resolve(currentSource));
 }
 
 void JukeBox::RewindMusic()
 {
-    if (SoundEngine* engine = Engine(); engine != nullptr && currentSource != nullptr) {
-        (void)engine->Rewind(currentSource);
+    if (SoundEngine::Source* current = GetCurrentSource()) {
+        (void)Engine()->Rewind(current);
         elapsed = 0.0f;
     }
 }
@@ -322,33 +336,37 @@ void JukeBox::Advance(SoundEngine* engine)
         next = 0;
     if (next >= count)
         return;
-    if (fadingSource != nullptr && fadingSource->GetData() == tracks[static_cast<std::size_t>(next)].data)
+    if (SourcePlaysData(engine, fadingSource, tracks[static_cast<std::size_t>(next)].data))
         ReleaseFading(engine);
     (void)StartTrackSource(engine, next);
 }
 
 void JukeBox::UpdateGains(SoundEngine* engine, float seconds)
 {
-    if (currentSource != nullptr) {
+    SoundEngine::Source* current = engine->Resolve(currentSource);
+    if (current != nullptr) {
         float gain = volume;
         if (fadeInRate != 0.0f) {
-            const float moved = currentSource->GetGain() + fadeInRate * seconds;
+            const float moved = current->GetGain() + fadeInRate * seconds;
             gain = fadeInRate > 0.0f ? std::min(moved, volume) : std::max(moved, volume);
         }
-        (void)currentSource->SetGain(gain);
+        (void)current->SetGain(gain);
     }
-    if (fadingSource == nullptr)
+    SoundEngine::Source* fading = engine->Resolve(fadingSource);
+    if (fading == nullptr) {
+        fadingSource = {};
         return;
-    if (SamePlayback(fadingSource, currentSource) || !(fadeOutRate < 0.0f)) {
+    }
+    if (SamePlayback(fading, current) || !(fadeOutRate < 0.0f)) {
         ReleaseFading(engine);
         return;
     }
-    const float gain = fadingSource->GetGain() + fadeOutRate * seconds;
+    const float gain = fading->GetGain() + fadeOutRate * seconds;
     if (gain <= 0.0f) {
         ReleaseFading(engine);
         return;
     }
-    (void)fadingSource->SetGain(gain);
+    (void)fading->SetGain(gain);
 }
 
 void JukeBox::Update(float seconds)
@@ -363,31 +381,33 @@ void JukeBox::Update(float seconds)
             return false;
         return currentPlaylist->GetTracks()[static_cast<std::size_t>(currentTrack)].repeatCount > repeatCounter;
     }();
-    if (currentSource == nullptr) {
+    SoundEngine::Source* current = engine->Resolve(currentSource);
+    if (current == nullptr) {
+        currentSource = {};
         elapsed = 0.0f;
-    } else if (!engine->GetPlayingFlag(currentSource)) {
+    } else if (!engine->GetPlayingFlag(current)) {
         // The track has ended, or was stopped.
         if (!playing) {
-            (void)engine->ReleaseSource(currentSource);
-            currentSource = nullptr;
+            (void)engine->ReleaseSource(current);
+            currentSource = {};
             return;
         }
         if (repeatsLeft) {
             ++repeatCounter;
-            (void)engine->Play(currentSource);
-            (void)currentSource->SetGain(volume);
+            (void)engine->Play(current);
+            (void)current->SetGain(volume);
             elapsed = 0.0f;
             return;
         }
         repeatCounter = 0;
-        (void)engine->ReleaseSource(currentSource);
-        currentSource = nullptr;
+        (void)engine->ReleaseSource(current);
+        currentSource = {};
         elapsed = 0.0f;
         if (currentPlaylist != nullptr)
             Advance(engine);
-    } else if (playing && engine->IsPlaying(currentSource)) {
+    } else if (playing && engine->IsPlaying(current)) {
         elapsed += seconds;
-        const float remaining = static_cast<float>(currentSource->GetData()->GetDuration()) - elapsed;
+        const float remaining = static_cast<float>(current->GetData()->GetDuration()) - elapsed;
         if (!repeatsLeft && remaining <= fadeTime) {
             // The cross-fade: this track fades out over what is left of it while the next fades in.
             FadeOutCurrent(engine, remaining);
@@ -402,8 +422,9 @@ void JukeBox::Update(float seconds)
 
 void JukeBox::Save(Core::File& file)
 {
-    file.WriteInt32(static_cast<std::int32_t>(music.size()));
-    for (const SoundEngine::SoundData* data : music)
+    const std::vector<SoundEngine::SoundData*> held = GetMusic();
+    file.WriteInt32(static_cast<std::int32_t>(held.size()));
+    for (const SoundEngine::SoundData* data : held)
         file << SoundPaths::StoredMusicPath(data->GetFileName());
     file.WriteInt32(static_cast<std::int32_t>(playlists.size()));
     for (const Core::Ptr<Playlist>& playlist : playlists)

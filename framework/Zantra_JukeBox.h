@@ -5,8 +5,8 @@
 // while the last one fades out over what is left of it. Sources come from the sound engine of its record of the
 // engines (Zantra_Engines.h); the player holds at most two, the current track and the one fading out.
 //
-// The engine's ReleaseAll invalidates every music data and source pointer; the player keeps the engine's
-// epoch of its pointers and drops them (music, track data, sources) once it has moved on.
+// The player keeps engine handles to its music, track data and sources and has the engine resolve them at each
+// use, so after the engine's ReleaseAll it finds nothing of them and stays silent.
 //
 // Stored form: int32 n + n music paths from "\resources" or "\Resources" on; int32 m + m playlist references;
 // current playlist reference; int32 current track, repeat counter; uint8 playing, repeat, shuffle; floats
@@ -54,8 +54,8 @@ public:
     // Stops the music and makes the named playlist current with every track unplayed; false, changing
     // nothing, when no playlist has that name.
     bool SetCurrentPlaylist(const Core::String& name);
-    // The first music of exactly that file name, or null.
-    [[nodiscard]] SoundEngine::SoundData* FindMusic(const Core::String& fileName) const;
+    // The first music of exactly that file name that the engine still holds; empty when there is none.
+    [[nodiscard]] SoundEngine::DataHandle FindMusic(const Core::String& fileName) const;
 
     // Plays a track of the current playlist from its beginning; an index outside the playlist picks the first
     // track, or with shuffle a random one not yet played. False when nothing could be played.
@@ -89,9 +89,11 @@ public:
     [[nodiscard]] Playlist* GetCurrentPlaylist() const { return currentPlaylist; }
     [[nodiscard]] std::size_t GetPlaylistCount() const { return playlists.size(); }
     [[nodiscard]] Playlist* GetPlaylist(std::size_t index) const;
-    [[nodiscard]] const std::vector<SoundEngine::SoundData*>& GetMusic() const { return music; }
-    [[nodiscard]] SoundEngine::Source* GetCurrentSource() const { return currentSource; }
-    [[nodiscard]] SoundEngine::Source* GetFadingSource() const { return fadingSource; }
+    // The music, in the order given, that the engine still holds.
+    [[nodiscard]] std::vector<SoundEngine::SoundData*> GetMusic() const;
+    // Null once given back, or released by the engine.
+    [[nodiscard]] SoundEngine::Source* GetCurrentSource() const;
+    [[nodiscard]] SoundEngine::Source* GetFadingSource() const;
 
     // True only while Load reads this player's playlists: the playlists read then may name it their owner.
     [[nodiscard]] bool IsReadingPlaylists() const { return readingPlaylists; }
@@ -101,10 +103,7 @@ public:
     void SetEngines(Engines* record);
 
 private:
-    // The sound engine, after dropping every pointer that an engine ReleaseAll has made invalid.
-    SoundEngine* Engine();
-    [[nodiscard]] const SoundEngine* LiveEngine() const;
-    void DropEnginePointers();
+    [[nodiscard]] SoundEngine* Engine() const { return engines->sound; }
     // Moves the current source to fading, giving back any source that fades already; it fades out over
     // seconds, or goes at once when there is no time or nothing audible left to fade.
     void FadeOutCurrent(SoundEngine* engine, float seconds);
@@ -116,15 +115,14 @@ private:
     // Starts the source of the track at index at gain 0 and fades it in; false when it cannot play.
     bool StartTrackSource(SoundEngine* engine, std::int32_t index);
 
-    Core::Ptr<Engines> engines;                  // never null
-    std::vector<SoundEngine::SoundData*> music;  // owned by the engine
+    Core::Ptr<Engines> engines;  // never null
+    std::vector<SoundEngine::DataHandle> music;
     std::vector<Core::Ptr<Playlist>> playlists;
     Playlist* currentPlaylist = nullptr;  // one of playlists, or null
     std::int32_t currentTrack = -1;
     std::int32_t repeatCounter = 0;
-    SoundEngine::Source* currentSource = nullptr;  // owned by the engine
-    SoundEngine::Source* fadingSource = nullptr;   // owned by the engine
-    std::uint64_t engineEpoch = 0;
+    SoundEngine::SourceHandle currentSource;
+    SoundEngine::SourceHandle fadingSource;
     bool playing = false;
     bool repeat = false;
     bool shuffle = false;

@@ -35,8 +35,8 @@ std::size_t Playlist::GetSize() const
 
 bool Playlist::AddTrack(const Core::String& fileName, std::int32_t repeatCount)
 {
-    SoundEngine::SoundData* data = owner != nullptr ? owner->FindMusic(fileName) : nullptr;
-    if (data == nullptr)
+    const SoundEngine::DataHandle data = owner != nullptr ? owner->FindMusic(fileName) : SoundEngine::DataHandle();
+    if (data.IsEmpty())
         return false;
     tracks.push_back(Track{fileName, data, std::max(repeatCount, 0), false});
     return true;

@@ -19,10 +19,10 @@ class JukeBox;
 class Playlist : public Core::Object {
 public:
     struct Track {
-        Core::String fileName;                   // the music file's path as loaded
-        SoundEngine::SoundData* data = nullptr;  // owned by the engine
-        std::int32_t repeatCount = 0;            // extra plays after the first
-        bool played = false;                     // played through or left in the current round
+        Core::String fileName;         // the music file's path as loaded
+        SoundEngine::DataHandle data;  // the owner's music of that file name
+        std::int32_t repeatCount = 0;  // extra plays after the first
+        bool played = false;           // played through or left in the current round
     };
 
     Playlist();
@@ -50,7 +50,7 @@ public:
     [[nodiscard]] const std::vector<Track>& GetTracks() const { return tracks; }
 
 private:
-    friend class JukeBox;  // sets and clears the owner, and drops track data the engine has freed
+    friend class JukeBox;  // sets and clears the owner
 
     std::vector<Track> tracks;
     Core::String name;

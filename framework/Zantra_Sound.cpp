@@ -56,30 +56,16 @@ std::size_t Sound::GetSize() const
     return sizeof(Sound);
 }
 
-SoundEngine* Sound::Engine()
-{
-    SoundEngine* engine = GetEngines().sound;
-    if (engine == nullptr || engine->GetEpoch() != engineEpoch) {
-        data = nullptr;
-        source = nullptr;
-    }
-    return engine;
-}
-
-const SoundEngine* Sound::LiveEngine() const
-{
-    const SoundEngine* engine = GetEngines().sound;
-    return engine != nullptr && engine->GetEpoch() == engineEpoch ? engine : nullptr;
-}
-
 SoundEngine::SoundData* Sound::GetData() const
 {
-    return LiveEngine() != nullptr ? data : nullptr;
+    SoundEngine* engine = Engine();
+    return engine != nullptr ? engine->Resolve(data) : nullptr;
 }
 
 SoundEngine::Source* Sound::GetSource() const
 {
-    return LiveEngine() != nullptr ? source : nullptr;
+    SoundEngine* engine = Engine();
+    return engine != nullptr ? engine->Resolve(source) : nullptr;
 }
 
 void Sound::Init(const Core::String& path, std::int32_t mode, float soundIntensity, bool loop, float loopAt,
@@ -87,34 +73,32 @@ void Sound::Init(const Core::String& path, std::int32_t mode, float soundIntensi
 {
     ReleaseSource();
     forceStatic = forceWhole;
-    data = nullptr;
+    data = {};
     SoundEngine* engine = Engine();
-    if (engine != nullptr)
-        engineEpoch = engine->GetEpoch();
     if (engine != nullptr && !path.empty()) {
-        data = engine->FindCached(path, loopAt);
-        if (data == nullptr) {
-            data = loopAt != 0.0f || forceWhole ? engine->LoadStatic(path, loopAt)
-                                                : engine->LoadSound(path, StreamThresholdBytes);
+        SoundEngine::SoundData* loaded = engine->FindCached(path, loopAt);
+        if (loaded == nullptr) {
+            loaded = loopAt != 0.0f || forceWhole ? engine->LoadStatic(path, loopAt)
+                                                  : engine->LoadSound(path, StreamThresholdBytes);
         }
+        data = engine->HandleOf(loaded);
+        if (loaded != nullptr)
+            fileName = loaded->GetFileName();
     }
-    if (data != nullptr)
-        fileName = data->GetFileName();
     loopPoint = loopAt;
     intensity = soundIntensity;
     looping = loop;
     positioningMode = mode;
     volume = 1.0f;
     pitch = 1.0f;
-    source = nullptr;
 }
 
+// A source of a released engine record resolves to null, which the engine refuses.
 void Sound::ReleaseSource()
 {
-    SoundEngine* engine = Engine();
-    if (engine != nullptr && source != nullptr)
-        (void)engine->ReleaseSource(source);
-    source = nullptr;
+    if (SoundEngine* engine = Engine())
+        (void)engine->ReleaseSource(engine->Resolve(source));
+    source = {};
 }
 
 bool Sound::Play(bool rewind)
@@ -122,42 +106,45 @@ bool Sound::Play(bool rewind)
     SoundEngine* engine = Engine();
     if (engine == nullptr)
         return false;
-    if (source == nullptr)
-        source = engine->CreateSource(data, positioningMode == NotPositioned, looping);
-    else if (rewind)
-        (void)engine->Stop(source);
-    if (source == nullptr)
+    SoundEngine::Source* held = engine->Resolve(source);
+    if (held == nullptr) {
+        held = engine->CreateSource(engine->Resolve(data), positioningMode == NotPositioned, looping);
+        source = engine->HandleOf(held);
+    } else if (rewind) {
+        (void)engine->Stop(held);
+    }
+    if (held == nullptr)
         return false;
     if (volume >= 0.0f)
-        (void)source->SetGain(volume);
+        (void)held->SetGain(volume);
     if (pitch > 0.0f)
-        (void)source->SetPitch(pitch);
-    (void)source->SetLooping(looping);
-    return engine->Play(source);
+        (void)held->SetPitch(pitch);
+    (void)held->SetLooping(looping);
+    return engine->Play(held);
 }
 
 void Sound::Stop()
 {
-    if (SoundEngine* engine = Engine(); engine != nullptr && source != nullptr)
-        (void)engine->Stop(source);
+    if (SoundEngine* engine = Engine())
+        (void)engine->Stop(engine->Resolve(source));
 }
 
 void Sound::Pause()
 {
-    if (SoundEngine* engine = Engine(); engine != nullptr && source != nullptr)
-        (void)engine->Pause(source);
+    if (SoundEngine* engine = Engine())
+        (void)engine->Pause(engine->Resolve(source));
 }
 
 void Sound::Rewind()
 {
-    if (SoundEngine* engine = Engine(); engine != nullptr && source != nullptr)
-        (void)engine->Rewind(source);
+    if (SoundEngine* engine = Engine())
+        (void)engine->Rewind(engine->Resolve(source));
 }
 
 bool Sound::IsPlaying() const
 {
-    const SoundEngine* engine = LiveEngine();
-    return engine != nullptr && source != nullptr && engine->IsPlaying(source);
+    const SoundEngine* engine = Engine();
+    return engine != nullptr && engine->IsPlaying(engine->Resolve(source));
 }
 
 void Sound::SetVolume(float value)
@@ -203,7 +190,7 @@ void Sound::Destroy()
     Stop();
 }
 
-void Sound::PlaceSource()
+void Sound::PlaceSource(SoundEngine::Source& held)
 {
     float z = 0.0f;
     if (positioningMode == ListenerPlane) {
@@ -216,19 +203,20 @@ void Sound::PlaceSource()
     } else {
         return;
     }
-    (void)source->SetPosition(Math::Vector3D(GetPositionX(), GetPositionY(), z));
+    (void)held.SetPosition(Math::Vector3D(GetPositionX(), GetPositionY(), z));
 }
 
 void Sound::PreUpdate(float dt)
 {
     GameObject::PreUpdate(dt);
     SoundEngine* engine = Engine();
-    if (engine == nullptr || source == nullptr)
+    SoundEngine::Source* held = engine != nullptr ? engine->Resolve(source) : nullptr;
+    if (held == nullptr)
         return;
-    (void)source->SetReferenceDistance(intensity);
-    PlaceSource();
+    (void)held->SetReferenceDistance(intensity);
+    PlaceSource(*held);
     // The streaming thread clears the flag of a finished sound; a paused one keeps it, and its source.
-    if (!engine->GetPlayingFlag(source))
+    if (!engine->GetPlayingFlag(held))
         ReleaseSource();
 }
 

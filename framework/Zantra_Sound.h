@@ -5,9 +5,9 @@
 // the source is placed according to the positioning mode and handed back to the engine once the sound has
 // finished; the next Play takes a new one.
 //
-// The engine's ReleaseAll invalidates every data and source pointer it handed out. The object keeps the
-// engine's epoch of its pointers and drops them when the epoch has moved on, so a sound that outlives a level
-// change never touches freed engine records; it then stays silent.
+// The object keeps engine handles to its data and source and has the engine resolve them at each use, so a
+// sound that outlives the engine's ReleaseAll (a level change) never touches freed engine records; it then
+// stays silent.
 //
 // Stored form (after the game-object part): file name below the sounds folder (string); int32 positioning
 // mode; float loop point; uint8 force static; float volume; float pitch; float intensity; uint8 looping;
@@ -87,20 +87,17 @@ public:
     [[nodiscard]] bool GetForceStatic() const { return forceStatic; }
     [[nodiscard]] std::int32_t GetPositioningMode() const { return positioningMode; }
     [[nodiscard]] const Core::String& GetFileName() const { return fileName; }
+    // The data and source while the engine still holds them, else null.
     [[nodiscard]] SoundEngine::SoundData* GetData() const;
     [[nodiscard]] SoundEngine::Source* GetSource() const;
 
 private:
-    // The game's engine when this object's pointers are still valid in it; pointers of an engine that has
-    // released everything since are dropped first. Null without an engine.
-    SoundEngine* Engine();
-    [[nodiscard]] const SoundEngine* LiveEngine() const;
+    [[nodiscard]] SoundEngine* Engine() const { return GetEngines().sound; }
     void ReleaseSource();
-    void PlaceSource();
+    void PlaceSource(SoundEngine::Source& held);
 
-    SoundEngine::SoundData* data = nullptr;  // owned by the engine
-    SoundEngine::Source* source = nullptr;   // owned by the engine; held while playing or paused
-    std::uint64_t engineEpoch = 0;           // the engine's epoch when data was taken
+    SoundEngine::DataHandle data;
+    SoundEngine::SourceHandle source;  // held while playing or paused
     Core::String fileName;
     bool looping = false;
     float loopPoint = 0.0f;

@@ -1,20 +1,23 @@
 #include "sound/Sound_Engine.h"
 
+#include "sound/Sound_OpenALCalls.h"
 #include "sound/Sound_SoundData.h"
 #include "sound/Sound_Source.h"
+#include "sound/Sound_Streamer.h"
 
-#include "platform/PAL_Clock.h"
 #include "platform/PAL_MutexLock.h"
-#include "platform/PAL_ThreadInfo.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <mutex>
+
+using namespace SoundAL;
 
 namespace {
 
@@ -27,8 +30,7 @@ constexpr uint32_t StreamBufferCount = 2;
 constexpr uint32_t MinStreamBuffers = 2;
 constexpr uint32_t MaxStreamBuffers = 64;
 constexpr double MaxStreamBlockBytes = 16.0 * 1024 * 1024;  // one block of seconds of 7.1 sound fits easily
-constexpr int32_t MinPollMilliseconds = 1;                  // 0 would make the streaming thread spin
-constexpr size_t ScratchReserve = 32;                       // streams and unqueued buffers before growing
+constexpr size_t UnqueuedReserve = 32;                      // buffers one rewind unqueues before growing
 
 constexpr ALenum DistanceModels[] = {AL_NONE,
                                      AL_INVERSE_DISTANCE,
@@ -39,43 +41,11 @@ constexpr ALenum DistanceModels[] = {AL_NONE,
                                      AL_EXPONENT_DISTANCE_CLAMPED};
 constexpr int32_t DistanceModelCount = static_cast<int32_t>(std::size(DistanceModels));
 
-std::atomic<uint64_t> nextEpoch{1};
+// Serials of sources and sounds, process-wide so that no two records of any engines share one.
+std::atomic<uint64_t> nextSerial{1};
 
 std::mutex oggBinderLock;
 int oggBinders = 0;
-
-// Clears the OpenAL error state, runs the call, and tells whether it raised an error.
-template <typename Call>
-bool Succeeds(Call call)
-{
-    alGetError();
-    call();
-    return alGetError() == AL_NO_ERROR;
-}
-
-bool GetSourceInt(ALuint source, ALenum parameter, ALint& value)
-{
-    value = 0;
-    return Succeeds([&] { alGetSourcei(source, parameter, &value); });
-}
-
-// A paused source is alive: the pass keeps it and its playing flag.
-bool IsAlive(ALuint source)
-{
-    ALint state = 0;
-    return GetSourceInt(source, AL_SOURCE_STATE, state) && (state == AL_PLAYING || state == AL_PAUSED);
-}
-
-bool IsPlayingState(ALuint source)
-{
-    ALint state = 0;
-    return GetSourceInt(source, AL_SOURCE_STATE, state) && state == AL_PLAYING;
-}
-
-ALsizei SizeOf(const std::vector<uint32_t>& names)
-{
-    return static_cast<ALsizei>(names.size());
-}
 
 bool IsStreamData(const Data& data)
 {
@@ -83,43 +53,15 @@ bool IsStreamData(const Data& data)
     return count > 2 || (count == 2 && data.GetLoopPoint() == 0.0f);
 }
 
-// Where an intro-and-loop sound's loop part starts: the loop point's share of the PCM in whole frames.
-uint32_t LoopSplit(uint32_t dataSize, float loopPoint, uint16_t blockAlign)
-{
-    uint32_t split = static_cast<uint32_t>(double(dataSize) * double(loopPoint));
-    split = std::min(split, dataSize);
-    return split - split % blockAlign;
-}
-
-// Holds a mutex for the scope when it can be taken at once.
-class TryMutexLock {
-public:
-    explicit TryMutexLock(PAL::MutexHandle mutex) : mutex(mutex), locked(PAL::ThreadManager::TryLockMutex(mutex)) {}
-    ~TryMutexLock()
-    {
-        if (locked)
-            PAL::ThreadManager::UnlockMutex(mutex);
-    }
-    TryMutexLock(const TryMutexLock&) = delete;
-    TryMutexLock& operator=(const TryMutexLock&) = delete;
-
-    [[nodiscard]] bool IsLocked() const { return locked; }
-
-private:
-    PAL::MutexHandle mutex;
-    bool locked;
-};
-
 }  // namespace
 
 // ---- Lifetime ----
 
-SoundEngine::SoundEngine() : epoch(nextEpoch++)
+SoundEngine::SoundEngine() : streamer(std::make_unique<Streamer>(*this))
 {
     ListDevices();
     BindOggDecoder();
-    prefetchTargets.reserve(ScratchReserve);
-    unqueued.reserve(ScratchReserve);
+    unqueued.reserve(UnqueuedReserve);
 }
 
 SoundEngine::~SoundEngine()
@@ -168,24 +110,14 @@ void SoundEngine::ListDevices()
     }
 }
 
-bool SoundEngine::Initialize(int32_t deviceIndex, int32_t pollPeriod)
+bool SoundEngine::Initialize(int32_t deviceIndex, int32_t pollMilliseconds)
 {
     if (initialised)
         return false;
-    pollMilliseconds = std::max(pollPeriod, MinPollMilliseconds);
     decodeLock = threadManager.CreateMutex(PAL::MutexTypeNormal);
     sourceLock = threadManager.CreateMutex(PAL::MutexTypeNormal);
-    stopLock = threadManager.CreateMutex(PAL::MutexTypeNormal);
-    stopCondition = threadManager.CreateCondition();
-    threadExited = false;
-    if (decodeLock == nullptr || sourceLock == nullptr || stopLock == nullptr || stopCondition == nullptr) {
-        DestroyLocks();
-        return false;
-    }
     // The thread starts before the device is open; until sources exist its passes do nothing.
-    streamThread = threadManager.CreateThread(&SoundEngine::StreamThread, nullptr, this,
-                                              PAL::ThreadManager::GetPriority(PAL::ThreadPriority::Normal), false);
-    if (streamThread == nullptr) {
+    if (decodeLock == nullptr || sourceLock == nullptr || !streamer->Start(pollMilliseconds)) {
         DestroyLocks();
         return false;
     }
@@ -236,7 +168,7 @@ bool SoundEngine::OpenDevice(int32_t deviceIndex)
 
 void SoundEngine::AbandonInitialize()
 {
-    StopStreamThread();
+    streamer->Stop();
     DestroyLocks();
     CloseDevice();
 }
@@ -245,7 +177,7 @@ void SoundEngine::Shutdown()
 {
     if (!initialised)
         return;
-    StopStreamThread();
+    streamer->Stop();
     // Sources and buffers go while their context is still current.
     ReleaseAll();
     DestroyLocks();
@@ -257,38 +189,14 @@ void SoundEngine::Shutdown()
     initialised = false;
 }
 
-// The thread sets its exited flag under the stop lock before signalling, so the wait neither misses a signal
-// sent before it began nor ends on a spurious wake-up. The thread may still be returning from its body after
-// that, so its end is awaited too before anything it used is freed.
-void SoundEngine::StopStreamThread()
-{
-    if (streamThread == nullptr)
-        return;
-    {
-        PAL::MutexLock lock(stopLock);
-        threadManager.RequestStop(streamThread, false);
-        while (lock.IsLocked() && !threadExited)
-            if (!PAL::ThreadManager::Wait(stopCondition, stopLock))
-                break;
-    }
-    threadManager.WaitForThread(streamThread);
-    streamThread = nullptr;
-}
-
 void SoundEngine::DestroyLocks()
 {
     if (decodeLock != nullptr)
         threadManager.DestroyMutex(decodeLock);
     if (sourceLock != nullptr)
         threadManager.DestroyMutex(sourceLock);
-    if (stopLock != nullptr)
-        threadManager.DestroyMutex(stopLock);
-    if (stopCondition != nullptr)
-        threadManager.DestroyCondition(stopCondition);
     decodeLock = nullptr;
     sourceLock = nullptr;
-    stopLock = nullptr;
-    stopCondition = nullptr;
 }
 
 void SoundEngine::CloseDevice()
@@ -351,6 +259,7 @@ SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float 
         return nullptr;
     data->loopPoint = storedPoint;
     data->pcm.reset();  // the samples live in OpenAL now
+    data->serial = nextSerial++;
     SoundData* published = data.release();
     soundData.push_back(published);
     cache.push_back(CacheEntry{path, storedPoint, published});
@@ -385,6 +294,7 @@ SoundEngine::SoundData* SoundEngine::LoadStream(const Core::String& path, float 
     });
     if (!filled)
         return nullptr;
+    data->serial = nextSerial++;
     SoundData* published = data.release();
     soundData.push_back(published);
     return published;
@@ -410,6 +320,7 @@ bool SoundEngine::CreateALSource(Source& source, bool relative, bool looping)
         return false;
     }
     source.name = name;
+    source.serial = nextSerial++;
     source.created = true;
     source.relative = relative;
     source.looping.store(looping);
@@ -419,6 +330,11 @@ bool SoundEngine::CreateALSource(Source& source, bool relative, bool looping)
 SoundEngine::SourceList::iterator SoundEngine::FindSource(const Source* source)
 {
     return std::find_if(sources.begin(), sources.end(), [source](const Source& record) { return &record == source; });
+}
+
+bool SoundEngine::IsListed(const Source* source) const
+{
+    return std::any_of(sources.begin(), sources.end(), [source](const Source& record) { return &record == source; });
 }
 
 bool SoundEngine::IsStreamInUse(const SoundData* data) const
@@ -558,7 +474,8 @@ bool SoundEngine::Stop(Source* source)
 // The playing flag stays set, so the streaming pass keeps a paused source.
 bool SoundEngine::Pause(Source* source)
 {
-    if (source == nullptr)
+    PAL::MutexLock lock(sourceLock);
+    if (!lock.IsLocked() || !IsListed(source))
         return false;
     return Succeeds([&] { alSourcePause(source->name); });
 }
@@ -613,12 +530,14 @@ bool SoundEngine::RewindLocked(Source& source)
 
 bool SoundEngine::IsPlaying(const Source* source) const
 {
-    return source != nullptr && IsPlayingState(source->name);
+    PAL::MutexLock lock(sourceLock);
+    return lock.IsLocked() && IsListed(source) && IsPlayingState(source->name);
 }
 
 bool SoundEngine::GetPlayingFlag(const Source* source) const
 {
-    return source != nullptr && source->playing.load();
+    PAL::MutexLock lock(sourceLock);
+    return lock.IsLocked() && IsListed(source) && source->playing.load();
 }
 
 void SoundEngine::ReleaseAll()
@@ -626,7 +545,7 @@ void SoundEngine::ReleaseAll()
     PAL::MutexLock decode(decodeLock);
     PAL::MutexLock lock(sourceLock);
     // Without the streaming thread nobody else reaches the lists, so they are emptied even with no lock.
-    if (!lock.IsLocked() && streamThread != nullptr)
+    if (!lock.IsLocked() && streamer->IsRunning())
         return;
     while (!sources.empty()) {
         // The data go next, so their streams need no rewinding.
@@ -637,7 +556,40 @@ void SoundEngine::ReleaseAll()
         delete data;  // its buffers with it
     soundData.clear();
     cache.clear();
-    epoch = nextEpoch++;
+}
+
+// ---- Handles ----
+
+SoundEngine::SourceHandle SoundEngine::HandleOf(Source* source) const
+{
+    PAL::MutexLock lock(sourceLock);
+    if (!lock.IsLocked() || !IsListed(source))
+        return {};
+    return SourceHandle(source, source->serial);
+}
+
+SoundEngine::DataHandle SoundEngine::HandleOf(SoundData* data) const
+{
+    if (std::find(soundData.begin(), soundData.end(), data) == soundData.end())
+        return {};
+    return DataHandle(data, data->serial);
+}
+
+// The address is matched before the serial is read, so a stale handle never reads freed memory.
+SoundEngine::Source* SoundEngine::Resolve(const SourceHandle& handle) const
+{
+    PAL::MutexLock lock(sourceLock);
+    if (!lock.IsLocked() || !IsListed(handle.record) || handle.record->serial != handle.serial)
+        return nullptr;
+    return handle.record;
+}
+
+SoundEngine::SoundData* SoundEngine::Resolve(const DataHandle& handle) const
+{
+    if (std::find(soundData.begin(), soundData.end(), handle.record) == soundData.end() ||
+        handle.record->serial != handle.serial)
+        return nullptr;
+    return handle.record;
 }
 
 size_t SoundEngine::GetSourceCount() const
@@ -672,207 +624,14 @@ bool SoundEngine::SetDistanceModel(int32_t kind)
     return true;
 }
 
-// ---- The streaming thread ----
-
-void SoundEngine::StreamThread(PAL::ThreadInfo* thread)
-{
-    auto* engine = static_cast<SoundEngine*>(thread->GetUserData());
-    const auto period = static_cast<uint32_t>(engine->pollMilliseconds);
-    while (thread->ShouldRun()) {
-        {
-            // A pass that cannot have the lock at once is skipped; the next one catches up.
-            TryMutexLock lock(engine->sourceLock);
-            if (lock.IsLocked()) {
-                const double start = Core::HighResolutionTime();
-                engine->StreamPass();
-                engine->RecordPass(Core::HighResolutionTime() - start);
-            }
-        }
-        engine->PrefetchStreams();
-        PAL::InterruptibleSleep(period, thread);
-    }
-    PAL::MutexLock lock(engine->stopLock);
-    engine->threadExited = true;
-    PAL::ThreadManager::Signal(engine->stopCondition, false);
-}
-
-// Decodes the next block of every playing stream outside the source lock. The decode lock keeps the main
-// thread from rewinding or freeing a stream meanwhile; the source lock is held only to pick the streams.
-void SoundEngine::PrefetchStreams()
-{
-    PAL::MutexLock decode(decodeLock);
-    const double decodeStart = Core::HighResolutionTime();
-    prefetchTargets.clear();
-    {
-        PAL::MutexLock lock(sourceLock);
-        const double start = Core::HighResolutionTime();
-        for (const Source& source : sources)
-            if (source.mode == Source::ModeStream && source.playing.load() && source.data != nullptr &&
-                !source.data->HasPrefetched())
-                prefetchTargets.push_back(PrefetchTarget{source.data, source.looping.load()});
-        RecordLongest(passMaxMilliseconds, Core::HighResolutionTime() - start);
-    }
-    for (const PrefetchTarget& target : prefetchTargets)
-        target.data->Prefetch(target.wrap);
-    RecordLongest(decodeMaxMilliseconds, Core::HighResolutionTime() - decodeStart);
-}
-
-void SoundEngine::RecordPass(double heldMilliseconds)
-{
-    passCount.fetch_add(1);
-    passTotalMilliseconds.store(passTotalMilliseconds.load() + heldMilliseconds);
-    RecordLongest(passMaxMilliseconds, heldMilliseconds);
-}
-
-// Only the streaming thread records, so a plain load and store cannot lose a larger value.
-void SoundEngine::RecordLongest(std::atomic<double>& longest, double heldMilliseconds)
-{
-    if (heldMilliseconds > longest.load())
-        longest.store(heldMilliseconds);
-}
+// ---- Measuring ----
 
 SoundEngine::PassTimes SoundEngine::GetPassTimes() const
 {
-    PassTimes times;
-    times.passes = passCount.load();
-    times.totalMilliseconds = passTotalMilliseconds.load();
-    times.maxMilliseconds = passMaxMilliseconds.load();
-    times.maxDecodeMilliseconds = decodeMaxMilliseconds.load();
-    return times;
+    return streamer->GetPassTimes();
 }
 
 void SoundEngine::ResetPassTimes()
 {
-    passCount.store(0);
-    passTotalMilliseconds.store(0.0);
-    passMaxMilliseconds.store(0.0);
-    decodeMaxMilliseconds.store(0.0);
-}
-
-// One pass over every source in list order; the source lock is held.
-void SoundEngine::StreamPass()
-{
-    for (Source& source : sources) {
-        if (!source.playing.load())
-            continue;
-        switch (source.mode) {
-        case Source::ModeSingle:
-            PassSingle(source);
-            break;
-        case Source::ModeIntroLoop:
-            PassIntroLoop(source);
-            break;
-        case Source::ModeStream:
-            PassStream(source);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-// A source that is neither playing nor paused has finished.
-void SoundEngine::PassSingle(Source& source)
-{
-    if (IsAlive(source.name))
-        return;
-    if (Succeeds([&] { alSourceStop(source.name); }))
-        source.playing.store(false);
-}
-
-// Looping on: once the intro is processed the loop part repeats on its own. Looping off, or an empty loop part
-// (a loop point of 1): the sound ends like a single buffer and its playing flag clears.
-void SoundEngine::PassIntroLoop(Source& source)
-{
-    const SoundData::Format& format = source.data->GetFormat();
-    const bool emptyLoop =
-        LoopSplit(format.dataSize, source.data->GetLoopPoint(), format.blockAlign) >= format.dataSize;
-    if (!source.looping.load() || emptyLoop) {
-        PassSingle(source);
-        return;
-    }
-    ALint processed = 0;
-    if (!GetSourceInt(source.name, AL_BUFFERS_PROCESSED, processed))
-        return;
-    const std::vector<uint32_t>& names = source.data->GetBuffers();
-    ALuint done[2] = {0, 0};
-    if (processed == 1) {
-        alSourceUnqueueBuffers(source.name, 1, done);
-        alSourcei(source.name, AL_LOOPING, AL_TRUE);
-    } else if (processed == 2) {
-        // The pass came so late that the loop part ended too: start it again alone.
-        alSourceUnqueueBuffers(source.name, 2, done);
-        ALuint loopPart = names[1];
-        alSourceQueueBuffers(source.name, 1, &loopPart);
-        alSourcei(source.name, AL_LOOPING, AL_TRUE);
-        if (Succeeds([&] { alSourcePlay(source.name); }))
-            source.playing.store(true);
-    }
-}
-
-void SoundEngine::PassStream(Source& source)
-{
-    ALint processed = 0;
-    GetSourceInt(source.name, AL_BUFFERS_PROCESSED, processed);
-    for (ALint i = 0; i < processed; ++i) {
-        ALuint buffer = 0;
-        if (!Succeeds([&] { alSourceUnqueueBuffers(source.name, 1, &buffer); }))
-            break;
-        FillAndQueue(source, buffer);
-    }
-    if (IsAlive(source.name))
-        return;
-    ALint queued = 0;
-    GetSourceInt(source.name, AL_BUFFERS_QUEUED, queued);
-    if (queued > 0) {
-        // The queue ran dry before the refill: play on from what is queued now.
-        if (Succeeds([&] { alSourcePlay(source.name); }))
-            source.playing.store(true);
-        return;
-    }
-    if (source.looping.load()) {
-        RestartLoopingStream(source);
-        return;
-    }
-    // The stream has ended: stopped, it is refilled from the start, ready for the next Play. The flag clears
-    // last: a caller that sees it clear finds the stream rewound, and no pass touches the stream after that.
-    const std::vector<uint32_t>& names = source.data->GetBuffers();
-    alSourceQueueBuffers(source.name, SizeOf(names), names.data());
-    if (Succeeds([&] { alSourceStop(source.name); })) {
-        RewindLocked(source);
-        source.playing.store(false);
-    }
-}
-
-// Refills one processed buffer with the next block; a looping stream at its end wraps to the start within the
-// same refill. A buffer that gets nothing stays unqueued.
-void SoundEngine::FillAndQueue(Source& source, uint32_t buffer)
-{
-    SoundData& data = *source.data;
-    uint32_t bytes = 0;
-    data.ReadBlock(bytes);
-    if (bytes == 0 && source.looping.load()) {
-        data.Rewind();
-        data.ReadBlock(bytes);
-    }
-    if (bytes == 0)
-        return;
-    alBufferData(buffer, data.GetALFormat(), data.GetPcm(), ALsizei(bytes), ALsizei(data.GetFormat().sampleRate));
-    ALuint queued = buffer;
-    alSourceQueueBuffers(source.name, 1, &queued);
-}
-
-void SoundEngine::RestartLoopingStream(Source& source)
-{
-    SoundData& data = *source.data;
-    data.Rewind();
-    for (uint32_t name : data.GetBuffers()) {
-        uint32_t bytes = 0;
-        data.ReadBlock(bytes);
-        alBufferData(name, data.GetALFormat(), data.GetPcm(), ALsizei(bytes), ALsizei(data.GetFormat().sampleRate));
-        ALuint queued = name;
-        alSourceQueueBuffers(source.name, 1, &queued);
-    }
-    if (Succeeds([&] { alSourcePlay(source.name); }))
-        source.playing.store(true);
+    streamer->ResetPassTimes();
 }

@@ -4,24 +4,25 @@
 #include "math/Math_Vector3D.h"
 #include "platform/PAL_ThreadManager.h"
 
-#include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 // The program's one audio engine, over OpenAL. It loads sound files whole (static sounds, cached by name and
-// loop point) or as streams, hands out sources that play them, keeps the listener, and runs one streaming
-// thread that refills streams, loops intro-and-loop sounds, restarts starved streams and clears the playing
-// flag of finished sources.
+// loop point) or as streams, hands out sources that play them, and keeps the listener. Its streaming thread
+// (SoundEngine::Streamer, Sound_Streamer.h) refills streams, loops intro-and-loop sounds, restarts starved
+// streams and clears the playing flag of finished sources; the engine starts it after making the locks and
+// stops it, waiting for its end, before it frees anything the thread reads.
 //
 // Locks, always taken in this order and never the other way round:
 //   decode lock  - held while a stream's read position or block buffers change outside the source lock:
 //                  the streaming thread decodes the next block of each playing stream under it, and the
 //                  main thread takes it before anything that rewinds or frees a stream.
 //   source lock  - the source list and every source's playback state and buffer queue.
-//   stop lock    - only for handing the stop of the streaming thread over; never held with another.
 // The streaming pass holds the source lock only to unqueue, fill and queue buffers; blocks are decoded ahead
-// of time outside it, so main-thread calls such as Play wait at most for the queue operations.
+// of time outside it, so main-thread calls such as Play wait at most for the queue operations. No lock is held
+// while another subsystem is called.
 class SoundEngine {
 public:
     class SoundData;
@@ -60,7 +61,9 @@ public:
     SoundData* LoadStream(const Core::String& path, float blockSeconds, uint32_t bufferCount);
     [[nodiscard]] SoundData* FindCached(const Core::String& path, float loopPoint) const;
 
-    // Sources. Every operation that takes a source gives false for a null source or one not in the list.
+    // Sources. Every operation that takes a source looks it up in the list first and gives false for a null
+    // source or one not listed; it never reads a record that is not listed. A pointer kept across frames may
+    // come to name a later record at the same address, so clients keep a Handle (below) instead.
     Source* CreateSource(SoundData* data, bool relative, bool looping);
     bool ReleaseSource(Source* source);
     bool Play(Source* source);
@@ -71,9 +74,31 @@ public:
     [[nodiscard]] bool GetPlayingFlag(const Source* source) const;
     // Deletes every source and every sound; all pointers handed out become invalid at once.
     void ReleaseAll();
-    // Changes whenever every source and sound handed out becomes invalid (ReleaseAll); unique across the
-    // engines of the process, so a client that kept the value learns that its pointers died with them.
-    [[nodiscard]] uint64_t GetEpoch() const { return epoch; }
+
+    // What a client keeps of a source or a sound between frames. Only the engine reads a handle: Resolve gives
+    // the record while this engine still holds it under the serial it had when the handle was made (serials
+    // are unique in the process and never reused), else null. So a handle kept past ReleaseSource, ReleaseAll
+    // or its engine's end never reaches freed memory, nor a later record that took the same address.
+    template <typename Record>
+    class Handle {
+    public:
+        Handle() = default;
+        [[nodiscard]] bool IsEmpty() const { return record == nullptr; }
+
+    private:
+        friend class SoundEngine;
+        Handle(Record* held, uint64_t heldSerial) : record(held), serial(heldSerial) {}
+
+        Record* record = nullptr;
+        uint64_t serial = 0;
+    };
+    using SourceHandle = Handle<Source>;
+    using DataHandle = Handle<SoundData>;
+    // An empty handle for null or for a record this engine does not hold.
+    [[nodiscard]] SourceHandle HandleOf(Source* source) const;
+    [[nodiscard]] DataHandle HandleOf(SoundData* data) const;
+    [[nodiscard]] Source* Resolve(const SourceHandle& handle) const;
+    [[nodiscard]] SoundData* Resolve(const DataHandle& handle) const;
 
     // Listener.
     bool SetListenerPosition(const Math::Vector3D& position);
@@ -98,6 +123,7 @@ public:
     void ResetPassTimes();
 
 private:
+    class Streamer;
     struct CacheEntry {
         Core::String name;
         float loopPoint = 0.0f;
@@ -105,19 +131,8 @@ private:
     };
     using SourceList = std::list<Source>;
 
-    struct PrefetchTarget {
-        SoundData* data = nullptr;
-        bool wrap = false;  // the stream loops: an ended file starts again within the block
-    };
-
-    static void StreamThread(PAL::ThreadInfo* thread);
-    void StreamPass();
-    void PrefetchStreams();
-    void RecordPass(double heldMilliseconds);
-    static void RecordLongest(std::atomic<double>& longest, double heldMilliseconds);
     bool OpenDevice(int32_t deviceIndex);
     void AbandonInitialize();
-    void StopStreamThread();
     void DestroyLocks();
     void CloseDevice();
     void ListDevices();
@@ -127,26 +142,20 @@ private:
 
     // These expect the source lock held.
     SourceList::iterator FindSource(const Source* source);
+    [[nodiscard]] bool IsListed(const Source* source) const;
     bool IsStreamInUse(const SoundData* data) const;
     bool AttachLocked(Source& source, SoundData* data);
     bool DetachLocked(Source& source, bool rewindStream);
     void DeleteLocked(SourceList::iterator record);
     bool StopLocked(Source& source);
+    // The streaming thread rewinds an ended stream with it too.
     bool RewindLocked(Source& source);
-    void PassSingle(Source& source);
-    void PassIntroLoop(Source& source);
-    void PassStream(Source& source);
-    void FillAndQueue(Source& source, uint32_t buffer);
-    void RestartLoopingStream(Source& source);
 
     bool initialised = false;
     PAL::ThreadManager threadManager;
-    PAL::ThreadInfo* streamThread = nullptr;
     PAL::MutexHandle decodeLock = nullptr;
     PAL::MutexHandle sourceLock = nullptr;
-    PAL::MutexHandle stopLock = nullptr;
-    PAL::ConditionHandle stopCondition = nullptr;
-    bool threadExited = false;  // guarded by the stop lock: the streaming thread has left its loop
+    std::unique_ptr<Streamer> streamer;
 
     std::vector<Core::String> deviceNames;
     int32_t defaultDevice = 0;
@@ -163,15 +172,7 @@ private:
     float speedOfSound = 0.0f;
     int32_t distanceModel = 2;
     SourceList sources;  // records never move while listed: callers hold pointers to them
-    int32_t pollMilliseconds = 1;
-    uint64_t epoch = 0;
 
-    // Streaming-thread scratch, reserved once so the passes allocate nothing.
-    std::vector<PrefetchTarget> prefetchTargets;
+    // RewindLocked's scratch, reserved once and guarded by the source lock (both threads rewind under it).
     std::vector<uint32_t> unqueued;
-
-    std::atomic<uint64_t> passCount{0};
-    std::atomic<double> passTotalMilliseconds{0.0};
-    std::atomic<double> passMaxMilliseconds{0.0};
-    std::atomic<double> decodeMaxMilliseconds{0.0};
 };

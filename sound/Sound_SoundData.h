@@ -119,6 +119,7 @@ private:
     std::vector<uint32_t> buffers;  // OpenAL buffer names made by the engine
     uint32_t blockSize = 0;
     float loopPoint = 0.0f;
+    uint64_t serial = 0;  // given when the engine publishes the data; what its handles check
 
     std::unique_ptr<uint8_t[]> spare;  // the prefetched block of a stream
     uint32_t spareBytes = 0;

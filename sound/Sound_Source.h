@@ -38,6 +38,7 @@ public:
 
 private:
     friend class SoundEngine;
+    friend class SoundEngine::Streamer;
 
     bool created = false;
     int32_t mode = ModeNone;  // written under the source lock only
@@ -50,4 +51,5 @@ private:
     float referenceDistance = 0.0f;
     uint32_t name = 0;  // the OpenAL source; 0 when none
     SoundData* data = nullptr;
+    uint64_t serial = 0;  // given when listed; what the engine's handles check
 };

@@ -296,6 +296,77 @@ TEST_F(SoundEngineTest, ReleaseAllDropsEverySourceAndSound)
     ASSERT_NE(engine.LoadStatic(path, 0.0f), nullptr);
 }
 
+// A source that was released, on its own or with all others, is refused by every operation that takes one;
+// none of them reads the freed record.
+TEST_F(SoundEngineTest, ReleasedSourcesAreRefusedEverywhere)
+{
+    Data* data = engine.LoadStatic(WavOfSeconds("released.wav", 2.0), 0.0f);
+    ASSERT_NE(data, nullptr);
+    Source* released = engine.CreateSource(data, true, false);
+    Source* dropped = engine.CreateSource(data, true, true);
+    ASSERT_TRUE(engine.Play(released));
+    ASSERT_TRUE(engine.Play(dropped));
+    const auto expectRefused = [&](Source* source) {
+        EXPECT_FALSE(engine.IsPlaying(source));
+        EXPECT_FALSE(engine.GetPlayingFlag(source));
+        EXPECT_FALSE(engine.Pause(source));
+        EXPECT_FALSE(engine.Rewind(source));
+        EXPECT_FALSE(engine.Stop(source));
+        EXPECT_FALSE(engine.Play(source));
+        EXPECT_FALSE(engine.ReleaseSource(source));
+    };
+    ASSERT_TRUE(engine.ReleaseSource(released));
+    {
+        SCOPED_TRACE("released");
+        expectRefused(released);
+    }
+    EXPECT_TRUE(engine.IsPlaying(dropped));
+    engine.ReleaseAll();
+    {
+        SCOPED_TRACE("after ReleaseAll");
+        expectRefused(dropped);
+    }
+    SCOPED_TRACE("null");
+    expectRefused(nullptr);
+}
+
+TEST_F(SoundEngineTest, HandlesResolveOnlyWhileTheirRecordIsHeld)
+{
+    const Core::String path = WavOfSeconds("handles.wav", 0.5);
+    Data* data = engine.LoadStatic(path, 0.0f);
+    ASSERT_NE(data, nullptr);
+    Source* source = engine.CreateSource(data, true, false);
+    ASSERT_NE(source, nullptr);
+    const SoundEngine::SourceHandle sourceHandle = engine.HandleOf(source);
+    const SoundEngine::DataHandle dataHandle = engine.HandleOf(data);
+    EXPECT_EQ(engine.Resolve(sourceHandle), source);
+    EXPECT_EQ(engine.Resolve(dataHandle), data);
+    Source stranger;
+    EXPECT_TRUE(engine.HandleOf(&stranger).IsEmpty());
+    EXPECT_TRUE(engine.HandleOf(static_cast<Data*>(nullptr)).IsEmpty());
+    EXPECT_EQ(engine.Resolve(SoundEngine::SourceHandle()), nullptr);
+
+    ASSERT_TRUE(engine.ReleaseSource(source));
+    EXPECT_EQ(engine.Resolve(sourceHandle), nullptr);
+    // Later records may take the freed address (the allocator decides); the old handle stays unresolved.
+    for (int i = 0; i < 16; ++i) {
+        Source* later = engine.CreateSource(data, true, false);
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(engine.Resolve(sourceHandle), nullptr);
+        EXPECT_EQ(engine.Resolve(engine.HandleOf(later)), later);
+        ASSERT_TRUE(engine.ReleaseSource(later));
+    }
+    engine.ReleaseAll();
+    EXPECT_EQ(engine.Resolve(dataHandle), nullptr);
+    for (int i = 0; i < 16; ++i) {
+        Data* reloaded = engine.LoadStream(path, 0.05f, 2);
+        ASSERT_NE(reloaded, nullptr);
+        EXPECT_EQ(engine.Resolve(dataHandle), nullptr);
+        EXPECT_EQ(engine.Resolve(engine.HandleOf(reloaded)), reloaded);
+        engine.ReleaseAll();
+    }
+}
+
 // The main thread's calls interleave with the streaming thread's passes and decoding without a deadlock, and
 // every source ends in a state its calls explain.
 TEST_F(SoundEngineTest, CallsFromTheMainThreadInterleaveWithTheStreamingThread)
