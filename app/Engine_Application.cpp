@@ -36,3 +36,13 @@ void Engine::QuitApplication()
 {
     PAL::PostQuit();
 }
+
+bool Engine::RunLoopTurn(Application& application)
+{
+    if (!PAL::PumpMessages())
+        return false;
+    application.BeginFrame();
+    application.Frame();
+    application.EndFrame();
+    return true;
+}

@@ -24,4 +24,9 @@ public:
 // Posts the quit message (exit code 0) that ends the main loop after the current turn.
 void QuitApplication();
 
+// One turn of the main loop: every waiting message, then the application's BeginFrame, Frame and EndFrame.
+// False, with no frame run, when the pump reached the quit message. Engine::Main turns it until then; a tool
+// may turn it one frame at a time.
+[[nodiscard]] bool RunLoopTurn(Application& application);
+
 }  // namespace Engine

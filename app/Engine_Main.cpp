@@ -3,7 +3,6 @@
 #include "app/Engine_Application.h"
 #include "core/Core_Startup.h"
 #include "math/Math_BoundingBox.h"
-#include "window/PAL_Messages.h"
 
 namespace {
 
@@ -13,10 +12,7 @@ int RunGame(const char* commandLine)
     CreateGameInstance(game, commandLine);
     if (!game)
         return Engine::NoGameExitCode;
-    while (PAL::PumpMessages()) {
-        game->BeginFrame();
-        game->Frame();
-        game->EndFrame();
+    while (Engine::RunLoopTurn(*game)) {
     }
     game->Shutdown();
     // Releasing the game destroys it, and with it the renderer, input, window and adapter record.

@@ -128,6 +128,7 @@ void Game::Frame()
     if (currentLevel == nullptr && levelFactory != nullptr) {
         currentLevel = levelFactory->CreateLevel(currentLevelIndex);
         if (currentLevel != nullptr) {
+            ++levelGeneration;
             OnLevelCreated();
             currentLevel->OnStart();
         }
@@ -292,8 +293,10 @@ void Game::ChangeLevel()
         networkEngine->ClearBaseNetObjects();
     GameObject::NextUniqueId = 0;
     currentLevel = levelFactory->CreateLevel(currentLevelIndex);
-    if (currentLevel != nullptr)
+    if (currentLevel != nullptr) {
+        ++levelGeneration;
         currentLevel->OnStart();
+    }
     levelChangePending = false;
     // [Network] A client tells the server that it has changed level.
     clockStamp = Core::GetTime();

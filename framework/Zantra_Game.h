@@ -72,6 +72,10 @@ public:
     [[nodiscard]] Level* GetCurrentLevel() const { return currentLevel.Get(); }
     [[nodiscard]] std::uint32_t GetCurrentLevelIndex() const { return currentLevelIndex; }
     [[nodiscard]] std::uint32_t GetStartLevelIndex() const { return startLevelIndex; }
+    // Grows by one whenever a new level becomes the current one: built by the factory (the first frame, every
+    // change and restart) or read from a saved game. A watcher compares it between frames: a rebuilt level may
+    // even sit at its predecessor's address.
+    [[nodiscard]] std::uint32_t GetLevelGeneration() const { return levelGeneration; }
     [[nodiscard]] std::int32_t GetResolutionWidth() const { return resolutionWidth; }
     [[nodiscard]] std::int32_t GetResolutionHeight() const { return resolutionHeight; }
     // True while a network game is active (never, until networking is built).
@@ -169,6 +173,7 @@ private:
     std::uint32_t currentLevelIndex = 0;
     std::uint32_t startLevelIndex = 0;
     std::uint32_t nextLevelIndex = 0;
+    std::uint32_t levelGeneration = 0;
     bool levelChangePending = false;
     std::vector<Collision2D::CollisionActor*> collisionAssets;  // owned, with their animations and frames
 

@@ -612,6 +612,7 @@ void Game::CommitStagedGame(StagedGame& staged)
     PublishEngines();
     currentLevel = staged.level;
     staged.level = nullptr;
+    ++levelGeneration;
     if (sceneGraph != nullptr) {
         for (std::uint32_t i = 0; i < currentLevel->GetLayersCount(); ++i)
             sceneGraph->AddChild(Core::Ptr<Engine::Node>(currentLevel->GetLayer(i)->GetGroup()));

@@ -82,7 +82,12 @@ void MyGame::ResetProgress()
     mapIndicatorY = ResetMapIndicatorY;
 }
 
+Zantra::LevelFactory* MyGame::CreateLevelFactory()
+{
+    return new StandInLevelFactory();
+}
+
 void CreateGameInstance(Core::Ptr<Engine::Application>& game, const char*)
 {
-    game = new MyGame(new StandInLevelFactory(), MyGame::GameSettings(), MyGame::FirstLevel);
+    game = new MyGame(MyGame::CreateLevelFactory(), MyGame::GameSettings(), MyGame::FirstLevel);
 }

@@ -66,6 +66,9 @@ public:
     [[nodiscard]] static MyGame* GetInstance();
     // The settings the game runs with: 1024, 768, 60, no multisampling, full screen, vertical sync.
     [[nodiscard]] static Engine::ApplicationSettings GameSettings();
+    // The game's level factory, the one the program runs on; the caller takes the first reference. Tools that
+    // start the game at another level make it themselves to look level names up.
+    [[nodiscard]] static Zantra::LevelFactory* CreateLevelFactory();
 
     // ---- The shared game state ----
     // Sets every field to its start-of-run value and the master volume to the default volume; returns 0. The

@@ -315,6 +315,21 @@ bool PAL::SdlBackend::Start()
     return true;
 }
 
+bool PAL::SdlBackend::PushClose(WindowHandle handle)
+{
+    SDL_Window* window = Lookup(handle);
+    if (window == nullptr)
+        return false;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(window);
+    // 1 when queued, 0 when an event filter dropped it, negative on failure.
+    if (SDL_PushEvent(&event) <= 0)
+        return Fail(ErrorCode::WindowOperation);
+    return true;
+}
+
 void PAL::SdlBackend::GetFullScreenClientSize(int& width, int& height)
 {
     SDL_Rect bounds{};

@@ -20,6 +20,11 @@ public:
     // error set, when there is no display to start on.
     bool Start();
 
+    // Queues the close request a window manager sends when the user closes the window (on X11 the
+    // WM_DELETE_WINDOW message, which SDL turns into this event); the next pump hands it to the window, whose
+    // close callback may cancel it. False, with the last error set, for an unknown window or a full queue.
+    bool PushClose(WindowHandle window);
+
     void GetFullScreenClientSize(int& width, int& height) override;
     int GetDisplayModeCount() override;
     bool GetDisplayMode(int index, DisplayMode& mode) override;

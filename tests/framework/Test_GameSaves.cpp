@@ -263,11 +263,13 @@ TEST_F(SavesTest, LoadedGameRestoresEveryObjectAndRelinksItsBodies)
     ASSERT_NE(Find(game->GetCurrentLevel(), "stranger"), nullptr);
     EXPECT_EQ(Zantra::Camera::GetActiveListener(), nullptr);
 
+    const std::uint32_t generation = game->GetLevelGeneration();
     game->RequestLoad(Core::String(name));
     game->ProcessSaveAndReplayRequests();
     ASSERT_TRUE(game->GetLastSaveFailure().empty()) << game->GetLastSaveFailure();
     Zantra::Level* loaded = game->GetCurrentLevel();
     ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(game->GetLevelGeneration(), generation + 1) << "a loaded level is a new current level";
     EXPECT_EQ(loaded->GetName(), Core::String("sample"));
     EXPECT_EQ(Find(loaded, "stranger"), nullptr);
     EXPECT_EQ(Zantra::GameObject::NextUniqueId, nextId);
@@ -344,6 +346,7 @@ TEST_F(SavesTest, MalformedSavesAreRefusedAndTheRunningGameIsUntouched)
     Physics2D::PhysicsEngine* physics = game->GetPhysicsEngine();
     const std::uint32_t nextId = Zantra::GameObject::NextUniqueId;
     const std::int32_t staticCircles = collision->GetLayer(0)->GetCirclesNumber();
+    const std::uint32_t generation = game->GetLevelGeneration();
     for (const auto& [what, bytes] : cases) {
         Core::MemoryFile file(bytes.data(), bytes.size());
         EXPECT_FALSE(game->Load(file)) << what;
@@ -356,6 +359,7 @@ TEST_F(SavesTest, MalformedSavesAreRefusedAndTheRunningGameIsUntouched)
         EXPECT_EQ(Zantra::Camera::GetActiveListener(), eye) << what;
         EXPECT_EQ(physics->GetRigidBody(crateBody)->GetData(), crate) << what;
         EXPECT_EQ(collision->GetLayer(0)->GetCirclesNumber(), staticCircles) << what;
+        EXPECT_EQ(game->GetLevelGeneration(), generation) << what;
     }
     // Still playable, and the sound record still loads.
     running->UpdateLayers(0.016f);

@@ -160,10 +160,12 @@ TEST_F(LevelChange, TheNewLevelIsBuiltOnAClearedGameAndIdsStartAgain)
 {
     TeardownProbe probe;
     Start(3, 1, [&](std::uint32_t index) { return probe.Build(index); });
+    EXPECT_EQ(game->GetLevelGeneration(), 0u);
     game->Frame();
     const std::vector<std::uint32_t> firstIds = probe.ids;
     NextFrame();
     NextFrame();
+    EXPECT_EQ(game->GetLevelGeneration(), 1u) << "frames without a build keep the generation";
     // Objects made since take further ids, which a restart must not continue from.
     Core::Ptr<Zantra::GameObject> extra(new Zantra::GameObject());
     EXPECT_GT(extra->GetID(), firstIds.back());
@@ -186,6 +188,7 @@ TEST_F(LevelChange, TheNewLevelIsBuiltOnAClearedGameAndIdsStartAgain)
     EXPECT_EQ(probe.ids, fromZero);
     EXPECT_FALSE(game->IsLevelChangePending());
     EXPECT_EQ(game->GetCollisionAssets().size(), 1u);
+    EXPECT_EQ(game->GetLevelGeneration(), 2u) << "a restart is a new level, wherever it was allocated";
 
     // The frame after a change measured only what followed the build, nothing on this clock: it runs no update.
     game->GoToLevel(2u);
@@ -193,6 +196,7 @@ TEST_F(LevelChange, TheNewLevelIsBuiltOnAClearedGameAndIdsStartAgain)
     NextFrame();
     EXPECT_EQ(game->GetCurrentLevelIndex(), 2u);
     EXPECT_EQ(probe.ids, fromZero);
+    EXPECT_EQ(game->GetLevelGeneration(), 3u);
 }
 
 TEST_F(LevelChange, TheNewLevelUpdatesInTheFrameOfTheChangeAndItsBuildIsNoFrameTime)

@@ -1,7 +1,8 @@
 // The SDL backend on a real X display (CTest runs inside xvfb-run): the GL context seam the renderer builds on,
-// style changes and display modes.
+// style changes, display modes and the close request a window manager sends.
 
 #include "window/PAL_LastError.h"
+#include "window/PAL_Messages.h"
 #include "window/PAL_SdlBackend.h"
 #include "window/PAL_Window.h"
 
@@ -98,6 +99,32 @@ TEST_F(SdlWindow, TheCurrentModeIsAcceptedAndAnUnknownOneRefusedWithACode)
     PAL::Window window(current.width, current.height);
     EXPECT_TRUE(backend.EnterFullScreen(window.GetHandle(), current)) << PAL::GetLastErrorText();
     EXPECT_TRUE(backend.LeaveFullScreen(window.GetHandle())) << PAL::GetLastErrorText();
+}
+
+TEST_F(SdlWindow, APushedCloseReachesItsWindowsCloseCallbackThroughThePumpAndQuits)
+{
+    static PAL::Window* closed = nullptr;
+    static int closes = 0;
+    closed = nullptr;
+    closes = 0;
+    const PAL::Window::CommandCallback onClose = [](PAL::Window* window, bool*) {
+        closed = window;
+        ++closes;
+    };
+    PAL::Window target(64, 64);
+    PAL::Window other(64, 64);
+    target.SetCloseCallback(onClose);
+    other.SetCloseCallback(onClose);
+    ASSERT_TRUE(backend.PushClose(target.GetHandle())) << PAL::GetLastErrorText();
+    EXPECT_EQ(closes, 0);  // queued, not delivered
+    EXPECT_FALSE(PAL::PumpMessages()) << "a close nobody cancels posts the quit message";
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(closed, &target);
+
+    EXPECT_FALSE(backend.PushClose(nullptr));
+    EXPECT_EQ(PAL::GetLastErrorCode(), PAL::ErrorCode::UnknownWindow);
+    EXPECT_TRUE(PAL::PumpMessages());
+    EXPECT_EQ(closes, 1);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "tools/autoplay/Autoplay_ScriptedInput.h"
+
+namespace Autoplay {
+
+ScriptedInput::ScriptedInput() : system(PAL::GetInputSource())
+{
+    PAL::SetInputSource(this);
+}
+
+ScriptedInput::~ScriptedInput()
+{
+    if (PAL::GetInputSource() == this)
+        PAL::SetInputSource(system);
+}
+
+void ScriptedInput::SetKey(int virtualKey, bool down)
+{
+    if (virtualKey < 0 || virtualKey >= PAL::VirtualKey::Count)
+        return;
+    const bool pressed = down && !held[virtualKey];
+    held[virtualKey] = down;
+    if (pressed && virtualKey == PAL::VirtualKey::CapsLock)
+        capsLock = !capsLock;
+    if (pressed && virtualKey == PAL::VirtualKey::NumLock)
+        numLock = !numLock;
+}
+
+void ScriptedInput::MoveCursor(int screenX, int screenY)
+{
+    cursorX = screenX;
+    cursorY = screenY;
+}
+
+void ScriptedInput::GetKeyboardState(std::uint8_t state[PAL::VirtualKey::Count])
+{
+    for (int key = 0; key < PAL::VirtualKey::Count; ++key)
+        state[key] = held[key] ? PAL::VirtualKey::DownBit : 0;
+    PAL::MergeGenericModifiers(state);
+    if (capsLock)
+        state[PAL::VirtualKey::CapsLock] |= PAL::VirtualKey::ToggledBit;
+    if (numLock)
+        state[PAL::VirtualKey::NumLock] |= PAL::VirtualKey::ToggledBit;
+}
+
+bool ScriptedInput::IsAsyncKeyDown(int virtualKey)
+{
+    if (virtualKey < 0 || virtualKey >= PAL::VirtualKey::Count)
+        return false;
+    std::uint8_t state[PAL::VirtualKey::Count];
+    GetKeyboardState(state);
+    return (state[virtualKey] & PAL::VirtualKey::DownBit) != 0;
+}
+
+void ScriptedInput::GetCursorScreenPosition(int& x, int& y)
+{
+    x = cursorX;
+    y = cursorY;
+}
+
+void ScriptedInput::SetCursorScreenPosition(int x, int y)
+{
+    MoveCursor(x, y);
+}
+
+bool ScriptedInput::GetClientRect(PAL::WindowHandle window, int& screenLeft, int& screenTop, int& width, int& height)
+{
+    screenLeft = screenTop = width = height = 0;
+    return system != nullptr && system->GetClientRect(window, screenLeft, screenTop, width, height);
+}
+
+int ScriptedInput::ShowCursor(bool show)
+{
+    return system != nullptr ? system->ShowCursor(show) : 0;
+}
+
+bool ScriptedInput::IsCursorShowing()
+{
+    return system != nullptr && system->IsCursorShowing();
+}
+
+}  // namespace Autoplay
