@@ -1,15 +1,25 @@
 // zan_media: generates the program's media into its run-time resource folder at build time.
 //
-//   zan_media <resource folder> <TrueType folder>
+//   zan_media --game-sounds <sound folder> <file>...
+//
+// synthesises every sound effect and music track of the game into the sound folder (once per build: it takes a
+// few seconds), checking that the files the build expects are exactly those of the game-sound table;
+//
+//   zan_media <resource folder> <TrueType folder> <sound folder>
 //
 // writes Fonts/<Name>/<Name>.fbf and .png for every font of the game, Animations/TestSheet.png,
-// Animations/SolidSheet.png, and the sounds and music of the sound tests.
+// Animations/SolidSheet.png, the sounds and music of the sound tests, and copies in the game's sounds.
 
 #include "tools/media/Media_BitmapFont.h"
+#include "tools/media/Media_GameSounds.h"
 #include "tools/media/Media_SheetWriter.h"
 #include "tools/media/Media_Sound.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -33,12 +43,57 @@ constexpr Media::SoundRecipe Sounds[] = {
     {"Music/LongTrack.ogg", 22050, 1, 8.0, 262.0},
 };
 
+// The build lists the game's sound files as its outputs; a name missing from either side would leave a stale or
+// unknown file, so the lists must match.
+bool CheckExpectedSounds(int count, char** names, std::string& error)
+{
+    std::set<std::string> expected(names, names + count);
+    for (const Media::GameSound& sound : Media::GameSounds()) {
+        if (expected.erase(sound.file) == 0) {
+            error = std::string("the build does not list ") + sound.file;
+            return false;
+        }
+    }
+    if (!expected.empty()) {
+        error = "the game-sound table has no " + *expected.begin();
+        return false;
+    }
+    return true;
+}
+
+int BakeGameSounds(const std::string& folder, int count, char** names)
+{
+    std::string error;
+    if (!CheckExpectedSounds(count, names, error)) {
+        std::fprintf(stderr, "zan_media: %s\n", error.c_str());
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (!Media::WriteGameSounds(folder, error)) {
+        std::fprintf(stderr, "zan_media: %s\n", error.c_str());
+        return 1;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::uintmax_t bytes = 0;
+    for (const Media::GameSound& sound : Media::GameSounds()) {
+        std::error_code ignored;  // the files were just written; a size that cannot be read counts as 0
+        const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(folder) / sound.file, ignored);
+        bytes += ignored ? 0 : size;
+    }
+    std::printf("zan_media: %zu game sounds, %.0f KiB, baked in %.2f s\n", Media::GameSounds().size(),
+                static_cast<double>(bytes) / 1024.0, took.count());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zan_media <resource folder> <TrueType folder>\n");
+    if (argc >= 3 && std::string(argv[1]) == "--game-sounds")
+        return BakeGameSounds(argv[2], argc - 3, argv + 3);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: zan_media <resource folder> <TrueType folder> <sound folder>\n"
+                             "       zan_media --game-sounds <sound folder> <file>...\n");
         return 2;
     }
     const std::string resources = argv[1];
@@ -63,6 +118,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "zan_media: %s\n", error.c_str());
             return 1;
         }
+    }
+    if (!Media::CopyGameSounds(argv[3], resources, error)) {
+        std::fprintf(stderr, "zan_media: %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }

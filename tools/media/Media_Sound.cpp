@@ -2,6 +2,7 @@
 
 #include "tools/media/Media_OggEncoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -46,29 +47,12 @@ void PutTag(std::vector<std::uint8_t>& out, const char* tag)
 
 std::vector<std::uint8_t> MakeWav(const SoundRecipe& recipe)
 {
+    std::vector<float> samples;
     const std::uint32_t frames = FrameCount(recipe);
-    const std::uint32_t blockAlign = recipe.channels * 2;
-    const std::uint32_t dataBytes = frames * blockAlign;
-    std::vector<std::uint8_t> out;
-    PutTag(out, "RIFF");
-    PutU32(out, 36 + dataBytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    PutU32(out, 16);
-    PutU16(out, 1);  // plain PCM
-    PutU16(out, recipe.channels);
-    PutU32(out, recipe.rate);
-    PutU32(out, recipe.rate * blockAlign);
-    PutU16(out, blockAlign);
-    PutU16(out, 16);
-    PutTag(out, "data");
-    PutU32(out, dataBytes);
-    for (std::uint32_t frame = 0; frame < frames; ++frame) {
-        const auto value = static_cast<std::int16_t>(std::lround(Sample(recipe, frame) * 32767.0f));
-        for (std::uint32_t c = 0; c < recipe.channels; ++c)
-            PutU16(out, static_cast<std::uint16_t>(value));
-    }
-    return out;
+    samples.reserve(std::size_t(frames) * recipe.channels);
+    for (std::uint32_t frame = 0; frame < frames; ++frame)
+        samples.insert(samples.end(), recipe.channels, Sample(recipe, frame));
+    return EncodeWav(recipe.rate, recipe.channels, samples);
 }
 
 bool MakeOgg(const SoundRecipe& recipe, std::vector<std::uint8_t>& out)
@@ -84,8 +68,6 @@ bool MakeOgg(const SoundRecipe& recipe, std::vector<std::uint8_t>& out)
 bool WriteSound(const SoundRecipe& recipe, const std::string& resourceFolder, std::string& error)
 {
     const std::filesystem::path path = std::filesystem::path(resourceFolder) / recipe.file;
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
     std::vector<std::uint8_t> bytes;
     if (path.extension() == ".wav") {
         bytes = MakeWav(recipe);
@@ -93,7 +75,40 @@ bool WriteSound(const SoundRecipe& recipe, const std::string& resourceFolder, st
         error = std::string("cannot encode ") + recipe.file;
         return false;
     }
-    std::ofstream out(path, std::ios::binary);
+    return WriteFileBytes(path, bytes, error);
+}
+
+std::vector<std::uint8_t> EncodeWav(std::uint32_t rate, std::uint32_t channels, const std::vector<float>& samples)
+{
+    const std::uint32_t blockAlign = channels * 2;
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
+    PutTag(out, "RIFF");
+    PutU32(out, 36 + dataBytes);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    PutU32(out, 16);
+    PutU16(out, 1);  // plain PCM
+    PutU16(out, channels);
+    PutU32(out, rate);
+    PutU32(out, rate * blockAlign);
+    PutU16(out, blockAlign);
+    PutU16(out, 16);
+    PutTag(out, "data");
+    PutU32(out, dataBytes);
+    for (const float sample : samples) {
+        const auto value = static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+        PutU16(out, static_cast<std::uint16_t>(value));
+    }
+    return out;
+}
+
+bool WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.good()) {
         error = "cannot write " + path.string();
