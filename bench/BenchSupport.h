@@ -1,6 +1,12 @@
 #pragma once
-// What the benchmark programs share: the box scratch list, a hidden window with the real renderer, and the run
-// of the benchmarks named on the command line.
+// What the benchmark programs share: the box scratch list, a hidden window with the real renderer, the run of the
+// benchmarks named on the command line, and the smoke run.
+//
+// ZAN_BENCH_SMOKE=1 in the environment makes a smoke run (CI runs each program so, with
+// --benchmark_min_time=0.001): fixed frame, iteration and warm-up counts drop to at most two, fixed waits and
+// minimum times shorten and the largest scenes are left out, so every benchmark runs briefly and only shows that
+// it still works. Its numbers mean nothing; without the variable (or with it empty or 0) every benchmark
+// measures in full.
 
 #include "core/Core_Ptr.h"
 #include "math/Math_BoundingBox.h"
@@ -10,10 +16,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace Bench {
+
+// True when ZAN_BENCH_SMOKE is set to anything but empty or 0; read once.
+[[nodiscard]] inline bool SmokeRun()
+{
+    static const bool smoke = [] {
+        const char* value = std::getenv("ZAN_BENCH_SMOKE");
+        return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+    }();
+    return smoke;
+}
+
+// A fixed count of frames, iterations or warm-up steps: count itself, or at most two under the smoke run.
+[[nodiscard]] inline int Frames(int count)
+{
+    constexpr int SmokeFrames = 2;
+    return SmokeRun() ? std::min(count, SmokeFrames) : count;
+}
 
 // The bounding-box scratch list the scene graph needs, for the life of main.
 class BoxScratchList {

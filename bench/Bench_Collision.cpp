@@ -10,6 +10,7 @@
 // proxies, querying each box), counting the overlapping pairs. Box2D is a yardstick only, linked into this
 // program and nowhere else; compare the two times as a ratio, and the pair counts, which must agree.
 
+#include "bench/BenchSupport.h"
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Grid.h"
 #include "collision/Collision_Layer.h"
@@ -106,7 +107,7 @@ void BM_CollisionUpdate(benchmark::State& state)
 BENCHMARK(BM_CollisionUpdate)
     ->ArgNames({"statics", "speed"})
     ->ArgsProduct({{300, 2000}, {0, 2, 10, 30}})
-    ->Iterations(FrameCount)
+    ->Iterations(Bench::Frames(FrameCount))
     ->Unit(benchmark::kMillisecond);
 
 // The bounding boxes of the scripted objects at a frame.
@@ -179,7 +180,7 @@ void BM_BroadPhaseGrid(benchmark::State& state)
     }
     state.counters["pairs"] = static_cast<double>(pairs);
 }
-BENCHMARK(BM_BroadPhaseGrid)->ArgName("speed")->Arg(0)->Arg(2)->Arg(10)->Arg(30)->Iterations(FrameCount);
+BENCHMARK(BM_BroadPhaseGrid)->ArgName("speed")->Arg(0)->Arg(2)->Arg(10)->Arg(30)->Iterations(Bench::Frames(FrameCount));
 
 b2AABB ToAABB(const Collision2D::ZanRect& rect)
 {
@@ -240,7 +241,13 @@ void BM_BroadPhaseBox2D(benchmark::State& state)
     }
     state.counters["pairs"] = static_cast<double>(pairs);
 }
-BENCHMARK(BM_BroadPhaseBox2D)->ArgName("speed")->Arg(0)->Arg(2)->Arg(10)->Arg(30)->Iterations(FrameCount);
+BENCHMARK(BM_BroadPhaseBox2D)
+    ->ArgName("speed")
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(10)
+    ->Arg(30)
+    ->Iterations(Bench::Frames(FrameCount));
 
 }  // namespace
 

@@ -195,7 +195,7 @@ void GameFrame(benchmark::State& state)
         if (!nullOutput || !game->GetSoundEngine()->IsInitialized() || !StartStreams(*game->GetSoundEngine())) {
             state.SkipWithError("no audio output or the streams did not start");
         } else {
-            for (int frame = 0; frame < WarmUpFrames; ++frame) {
+            for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame) {
                 gameClock += FrameMilliseconds;
                 game->Frame();
             }
@@ -220,9 +220,17 @@ void GameFrame(benchmark::State& state)
     Core::SetTimeSource(previousClock);
 }
 
+// Three seconds of timed frames; the smoke run keeps the command line's minimum time.
+void Timing(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (!Bench::SmokeRun())
+        benchmark->MinTime(3.0);
+}
+
 }  // namespace
 
-BENCHMARK(GameFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(GameFrame)->Apply(Timing);
 
 int main(int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 // in-process backend, so no display is needed and presenting costs nothing.
 
 #include "app/Engine_RenderingApplication.h"
+#include "bench/BenchSupport.h"
 #include "platform/PAL_Clock.h"
 #include "window/PAL_TestBackend.h"
 
@@ -40,13 +41,14 @@ void BM_FrameLock(benchmark::State& state)
     app->SetDesiredFrameRate(FramesPerSecond);
     app->LockFrameRate(true);
     const double body = state.range(0) / 1000.0;
+    const int frames = Bench::Frames(Frames);
 
     std::vector<double> frameTimes;
-    frameTimes.reserve(Frames);
+    frameTimes.reserve(frames);
     for (auto _ : state) {
         frameTimes.clear();
         double previous = Core::GetTime();
-        for (int i = 0; i < Frames; ++i) {
+        for (int i = 0; i < frames; ++i) {
             app->BeginFrame();
             Spin(body);
             app->EndFrame();
@@ -57,13 +59,13 @@ void BM_FrameLock(benchmark::State& state)
     }
 
     const double total = std::accumulate(frameTimes.begin(), frameTimes.end(), 0.0);
-    const double mean = total / Frames;
+    const double mean = total / frames;
     double squares = 0.0;
     for (double t : frameTimes)
         squares += (t - mean) * (t - mean);
-    state.counters["achieved_fps"] = Frames / (total / 1000.0);
+    state.counters["achieved_fps"] = frames / (total / 1000.0);
     state.counters["mean_ms"] = mean;
-    state.counters["stddev_ms"] = std::sqrt(squares / Frames);
+    state.counters["stddev_ms"] = std::sqrt(squares / frames);
     state.counters["min_ms"] = *std::min_element(frameTimes.begin(), frameTimes.end());
     state.counters["max_ms"] = *std::max_element(frameTimes.begin(), frameTimes.end());
 }

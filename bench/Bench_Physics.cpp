@@ -11,6 +11,7 @@
 // After the timings the program prints the times, the ratios and each scene's top-box drift after 10
 // simulated seconds from rest.
 
+#include "bench/BenchSupport.h"
 #include "tests/physics/PhysicsTestScenes.h"
 
 #include "physics/Physics_ConstraintSolver.h"
@@ -138,7 +139,7 @@ void OursSolver(benchmark::State& state, const SceneLayout& scene)
 {
     BoxWorld world;
     Build(world, scene);
-    for (int frame = 0; frame < WarmUpFrames; ++frame)
+    for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame)
         world.Step();
     SolverPass pass(*world.engine);
     pass.Run();  // the first solve grows the arrays
@@ -154,7 +155,7 @@ void OursStep(benchmark::State& state, const SceneLayout& scene)
 {
     BoxWorld world;
     Build(world, scene);
-    for (int frame = 0; frame < WarmUpFrames; ++frame)
+    for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame)
         world.Step();
     for (auto _ : state) {
         world.Step();
@@ -189,7 +190,7 @@ std::unique_ptr<PhysicsCollisionScene::Scene> BuildWithCollision(const SceneLayo
 void OursCollisionStep(benchmark::State& state, const SceneLayout& scene)
 {
     std::unique_ptr<PhysicsCollisionScene::Scene> world = BuildWithCollision(scene);
-    for (int frame = 0; frame < WarmUpFrames; ++frame)
+    for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame)
         world->Frame();
     for (auto _ : state) {
         world->Frame();
@@ -204,7 +205,7 @@ float CollisionDrift(const SceneLayout& scene)
     std::unique_ptr<PhysicsCollisionScene::Scene> world = BuildWithCollision(scene);
     const auto& table = world->physics->GetBodyTable();
     const Math::Vector2D start = table.back()->GetPosition();
-    for (int frame = 0; frame < DriftFrames; ++frame)
+    for (int frame = 0; frame < Bench::Frames(DriftFrames); ++frame)
         world->Frame();
     return (table.back()->GetPosition() - start).Length();
 }
@@ -269,7 +270,7 @@ public:
 void Box2DStep(benchmark::State& state, const SceneLayout& scene, int velocitySweeps, int positionSweeps)
 {
     Box2DScene box2d(scene);
-    for (int frame = 0; frame < WarmUpFrames; ++frame)
+    for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame)
         box2d.Step(velocitySweeps, positionSweeps);
     for (auto _ : state) {
         box2d.Step(velocitySweeps, positionSweeps);
@@ -299,7 +300,7 @@ float OursDrift(const SceneLayout& scene)
     BoxWorld world;
     Build(world, scene);
     const Math::Vector2D start = TopPosition(world);
-    for (int frame = 0; frame < DriftFrames; ++frame)
+    for (int frame = 0; frame < Bench::Frames(DriftFrames); ++frame)
         world.Step();
     return (TopPosition(world) - start).Length();
 }
@@ -308,7 +309,7 @@ float Box2DDrift(const SceneLayout& scene, int velocitySweeps, int positionSweep
 {
     Box2DScene box2d(scene);
     const Math::Vector2D start = box2d.TopPosition();
-    for (int frame = 0; frame < DriftFrames; ++frame)
+    for (int frame = 0; frame < Bench::Frames(DriftFrames); ++frame)
         box2d.Step(velocitySweeps, positionSweeps);
     return (box2d.TopPosition() - start).Length();
 }

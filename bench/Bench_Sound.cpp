@@ -5,6 +5,7 @@
 // playing, how long each streaming pass holds the source lock (the wait of a main-thread Play at worst); the
 // time column is the longest hold, in manual time.
 
+#include "bench/BenchSupport.h"
 #include "sound/Sound_Engine.h"
 #include "sound/Sound_SoundData.h"
 #include "sound/Sound_Source.h"
@@ -27,7 +28,8 @@ constexpr long DecodeRate = 44100;
 constexpr uint32_t DecodeSeconds = 10;
 constexpr uint32_t StaticSources = 17;
 constexpr uint32_t Streams = 2;
-constexpr uint32_t PlayMilliseconds = 2000;  // real time per iteration: four half-second blocks a stream
+constexpr uint32_t PlayMilliseconds = 2000;      // real time per iteration: four half-second blocks a stream
+constexpr uint32_t SmokePlayMilliseconds = 100;  // the smoke run's: a few 30 ms streaming passes
 
 // The benchmarks always mix into the null output, whatever device the machine has.
 const bool nullOutput = [] { return setenv("ALSOFT_DRIVERS", "null", 0) == 0; }();
@@ -127,7 +129,7 @@ void BM_StreamPassLockHold(benchmark::State& state)
     double maxDecode = 0.0;
     for (auto _ : state) {
         engine.ResetPassTimes();
-        PAL::SleepMilliseconds(PlayMilliseconds);
+        PAL::SleepMilliseconds(Bench::SmokeRun() ? SmokePlayMilliseconds : PlayMilliseconds);
         const SoundEngine::PassTimes times = engine.GetPassTimes();
         maxHold = std::max(maxHold, times.maxMilliseconds);
         maxDecode = std::max(maxDecode, times.maxDecodeMilliseconds);
@@ -139,7 +141,7 @@ void BM_StreamPassLockHold(benchmark::State& state)
     // Decoding ahead holds only the decode lock, which Stop, Rewind and releases wait for.
     state.counters["max_decode_ms"] = maxDecode;
 }
-BENCHMARK(BM_StreamPassLockHold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamPassLockHold)->UseManualTime()->Iterations(Bench::Frames(3))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -248,8 +248,10 @@ void BM_QuadsBaseline(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
+    // The smoke run draws the smallest scene only.
     for (int64_t n : {300, 1000, 3000, 10000})
-        benchmark->Arg(n);
+        if (n == 300 || !Bench::SmokeRun())
+            benchmark->Arg(n);
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
