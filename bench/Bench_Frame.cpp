@@ -199,6 +199,7 @@ void GameFrame(benchmark::State& state)
                 gameClock += FrameMilliseconds;
                 game->Frame();
             }
+            glFinish();  // the warm-up's queued drawing would otherwise land in the first timed frame
             double updateMilliseconds = 0.0, drawMilliseconds = 0.0;
             for (auto _ : state) {
                 gameClock += FrameMilliseconds;
