@@ -18,6 +18,9 @@ public:
     // A new level for an index below GetLevelsCount, not yet started; null for any other index. The caller
     // takes the first reference.
     [[nodiscard]] virtual Level* CreateLevel(std::uint32_t index) = 0;
+    // Called by a factory's own level builders as their last step, with the level's index; the framework never
+    // calls it.
+    virtual void OnLevelBuilt(std::uint32_t /*index*/) {}
     // Forgets the objects the factory placed in the level it built last.
     virtual void ResetLevelGlobals() = 0;
     // The index of the level with that name; false when the factory knows no such name.
