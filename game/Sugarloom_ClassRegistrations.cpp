@@ -1,20 +1,79 @@
-// The game's classes in the class registry, so that the object stream and scripts can create them by name.
-// Each is registered under its class name (which its GetTypeName returns) with a factory that makes a
-// default-constructed instance. A class joins the table when it is added to the game.
-#include "game/Sugarloom_MasterPS.h"
+// The game's classes in the class registry, so that the object stream and scripts can create them by name, and
+// the tables by which level content makes objects by class name. Each game class is registered under its class
+// name (which its GetTypeName returns) with a factory that makes a default-constructed instance. A class joins
+// GameClasses when it is added to the game, and leaves the stand-in table (Sugarloom_StandInClasses.cpp).
+#include "game/Sugarloom_ClassRegistrations.h"
 
-#include "core/Core_ClassRegistration.h"
+#include "framework/Zantra_Camera.h"
+#include "framework/Zantra_Level.h"
+#include "framework/Zantra_ParticleSystem.h"
+#include "framework/Zantra_Sprite.h"
+#include "framework/Zantra_Text.h"
+#include "game/Sugarloom_MasterPS.h"
+#include "game/Sugarloom_StandInClasses.h"
+#include "math/Math_Vector2D.h"
+
+#include <iterator>
 
 namespace {
 
-template <class T>
-Core::Object* Make()
-{
-    return new T();
-}
+constexpr bool Registered = true;
+constexpr bool RegisteredByTheFramework = false;
 
-const Core::ClassRegistration Registrations[] = {
-    {"MasterPS", &Make<MasterPS>},
+constexpr GameClass GameClasses[] = {
+    MakeGameClass<MasterPS>("MasterPS", Registered),
 };
 
+// The framework classes that level content names.
+constexpr GameClass FrameworkClasses[] = {
+    MakeGameClass<Zantra::Level>("Zantra::Level", RegisteredByTheFramework),
+    MakeGameClass<Zantra::Camera>("Zantra::Camera", RegisteredByTheFramework),
+    MakeGameClass<Zantra::Sprite>("Zantra::Sprite", RegisteredByTheFramework),
+    MakeGameClass<Zantra::Text>("Zantra::Text", RegisteredByTheFramework),
+    MakeGameClass<Zantra::ParticleSystem>("Zantra::ParticleSystem", RegisteredByTheFramework),
+};
+
+const GameClass* FindIn(GameClassList list, std::string_view name)
+{
+    for (const GameClass& row : list) {
+        if (name == row.name)
+            return &row;
+    }
+    return nullptr;
+}
+
+void Register(GameClassList list)
+{
+    for (const GameClass& row : list) {
+        if (row.registryFactory != nullptr)
+            (void)Core::ClassRegistry::Instance().Register(row.name, row.registryFactory);
+    }
+}
+
+// The tables are constant data, so registering from them during static initialisation reads them complete.
+[[maybe_unused]] const bool registered = [] {
+    Register(GetGameClasses());
+    Register(GetStandInClasses());
+    return true;
+}();
+
 }  // namespace
+
+GameClassList GetGameClasses()
+{
+    return {GameClasses, std::size(GameClasses)};
+}
+
+GameClassList GetFrameworkClasses()
+{
+    return {FrameworkClasses, std::size(FrameworkClasses)};
+}
+
+const GameClass* FindGameClass(std::string_view name)
+{
+    if (const GameClass* found = FindIn(GetGameClasses(), name))
+        return found;
+    if (const GameClass* found = FindIn(GetFrameworkClasses(), name))
+        return found;
+    return FindIn(GetStandInClasses(), name);
+}

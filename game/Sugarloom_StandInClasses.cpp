@@ -1,0 +1,153 @@
+#include "game/Sugarloom_StandInClasses.h"
+
+#include "framework/Zantra_Camera.h"
+#include "framework/Zantra_Level.h"
+#include "framework/Zantra_Sprite.h"
+#include "framework/Zantra_Text.h"
+
+#include <iterator>
+
+namespace {
+
+// The names live here so that each stand-in is a type of its own (its name is a template argument).
+namespace Names {
+#define SUGARLOOM_STAND_IN_NAME(name) constexpr char name[] = #name
+// Levels.
+SUGARLOOM_STAND_IN_NAME(MainTitle);
+SUGARLOOM_STAND_IN_NAME(gameOverLevel);
+SUGARLOOM_STAND_IN_NAME(gameWinLevel);
+SUGARLOOM_STAND_IN_NAME(settingsLevel);
+SUGARLOOM_STAND_IN_NAME(gameLevel1);
+SUGARLOOM_STAND_IN_NAME(gameLevel2);
+SUGARLOOM_STAND_IN_NAME(gameLevel3);
+SUGARLOOM_STAND_IN_NAME(gameLevel4);
+SUGARLOOM_STAND_IN_NAME(gameLevel5);
+SUGARLOOM_STAND_IN_NAME(splashLevel);
+SUGARLOOM_STAND_IN_NAME(storyLevel);
+SUGARLOOM_STAND_IN_NAME(gameFinishlevel);
+SUGARLOOM_STAND_IN_NAME(creditsLevel);
+// The stages' camera.
+SUGARLOOM_STAND_IN_NAME(playerCamera);
+// Texts.
+SUGARLOOM_STAND_IN_NAME(hpText);
+SUGARLOOM_STAND_IN_NAME(FPSText);
+SUGARLOOM_STAND_IN_NAME(chocoKeyAmount);
+// Sprites.
+SUGARLOOM_STAND_IN_NAME(changeControl);
+SUGARLOOM_STAND_IN_NAME(checkboxClass);
+SUGARLOOM_STAND_IN_NAME(checkpointFlag);
+SUGARLOOM_STAND_IN_NAME(chocoBlock);
+SUGARLOOM_STAND_IN_NAME(chocoClass);
+SUGARLOOM_STAND_IN_NAME(chocoDoorClass);
+SUGARLOOM_STAND_IN_NAME(chocoKeyClass);
+SUGARLOOM_STAND_IN_NAME(confirmationClass);
+SUGARLOOM_STAND_IN_NAME(cursorClass);
+SUGARLOOM_STAND_IN_NAME(exitButton);
+SUGARLOOM_STAND_IN_NAME(finalDoorClass);
+SUGARLOOM_STAND_IN_NAME(finalpoppingEnemy);
+SUGARLOOM_STAND_IN_NAME(finishButton);
+SUGARLOOM_STAND_IN_NAME(gigaPudding);
+SUGARLOOM_STAND_IN_NAME(lollipopEnemy);
+SUGARLOOM_STAND_IN_NAME(menuPudding);
+SUGARLOOM_STAND_IN_NAME(movingPlatformClass);
+SUGARLOOM_STAND_IN_NAME(muteVolumeClass);
+SUGARLOOM_STAND_IN_NAME(pipeClass);
+SUGARLOOM_STAND_IN_NAME(platformExtendTrap);
+SUGARLOOM_STAND_IN_NAME(platfromExtendVertical);
+SUGARLOOM_STAND_IN_NAME(playerClass);
+SUGARLOOM_STAND_IN_NAME(poppingEnemy);
+SUGARLOOM_STAND_IN_NAME(projectileClass);
+SUGARLOOM_STAND_IN_NAME(puddingEnemy);
+SUGARLOOM_STAND_IN_NAME(puzzleClass);
+SUGARLOOM_STAND_IN_NAME(puzzleSwitchClass);
+SUGARLOOM_STAND_IN_NAME(restartClass);
+SUGARLOOM_STAND_IN_NAME(rotatingTrap);
+SUGARLOOM_STAND_IN_NAME(saveButtonClass);
+SUGARLOOM_STAND_IN_NAME(soundManagerClass);
+SUGARLOOM_STAND_IN_NAME(switchSprite);
+SUGARLOOM_STAND_IN_NAME(teleportClass);
+SUGARLOOM_STAND_IN_NAME(thoughtBubbleClass);
+SUGARLOOM_STAND_IN_NAME(volBitClass);
+#undef SUGARLOOM_STAND_IN_NAME
+}  // namespace Names
+
+template <const char* Name>
+constexpr GameClass Level()
+{
+    return MakeGameClass<StandInLevel<Zantra::Level, Name>>(Name, true);
+}
+
+template <class Base, const char* Name>
+constexpr GameClass Object()
+{
+    return MakeGameClass<StandInObject<Base, Name>>(Name, true);
+}
+
+template <const char* Name>
+constexpr GameClass Sprite()
+{
+    return Object<Zantra::Sprite, Name>();
+}
+
+// STAND-IN table: every game class that is not built yet.
+constexpr GameClass StandInClasses[] = {
+    Level<Names::MainTitle>(),
+    Level<Names::gameOverLevel>(),
+    Level<Names::gameWinLevel>(),
+    Level<Names::settingsLevel>(),
+    Level<Names::gameLevel1>(),
+    Level<Names::gameLevel2>(),
+    Level<Names::gameLevel3>(),
+    Level<Names::gameLevel4>(),
+    Level<Names::gameLevel5>(),
+    Level<Names::splashLevel>(),
+    Level<Names::storyLevel>(),
+    Level<Names::gameFinishlevel>(),
+    Level<Names::creditsLevel>(),
+    Object<Zantra::Camera, Names::playerCamera>(),
+    Object<Zantra::Text, Names::hpText>(),
+    Object<Zantra::Text, Names::FPSText>(),
+    Object<Zantra::Text, Names::chocoKeyAmount>(),
+    Sprite<Names::changeControl>(),
+    Sprite<Names::checkboxClass>(),
+    Sprite<Names::checkpointFlag>(),
+    Sprite<Names::chocoBlock>(),
+    Sprite<Names::chocoClass>(),
+    Sprite<Names::chocoDoorClass>(),
+    Sprite<Names::chocoKeyClass>(),
+    Sprite<Names::confirmationClass>(),
+    Sprite<Names::cursorClass>(),
+    Sprite<Names::exitButton>(),
+    Sprite<Names::finalDoorClass>(),
+    Sprite<Names::finalpoppingEnemy>(),
+    Sprite<Names::finishButton>(),
+    Sprite<Names::gigaPudding>(),
+    Sprite<Names::lollipopEnemy>(),
+    Sprite<Names::menuPudding>(),
+    Sprite<Names::movingPlatformClass>(),
+    Sprite<Names::muteVolumeClass>(),
+    Sprite<Names::pipeClass>(),
+    Sprite<Names::platformExtendTrap>(),
+    Sprite<Names::platfromExtendVertical>(),
+    Sprite<Names::playerClass>(),
+    Sprite<Names::poppingEnemy>(),
+    Sprite<Names::projectileClass>(),
+    Sprite<Names::puddingEnemy>(),
+    Sprite<Names::puzzleClass>(),
+    Sprite<Names::puzzleSwitchClass>(),
+    Sprite<Names::restartClass>(),
+    Sprite<Names::rotatingTrap>(),
+    Sprite<Names::saveButtonClass>(),
+    Sprite<Names::soundManagerClass>(),
+    Sprite<Names::switchSprite>(),
+    Sprite<Names::teleportClass>(),
+    Sprite<Names::thoughtBubbleClass>(),
+    Sprite<Names::volBitClass>(),
+};
+
+}  // namespace
+
+GameClassList GetStandInClasses()
+{
+    return {StandInClasses, std::size(StandInClasses)};
+}
