@@ -1,7 +1,5 @@
 #include "game/Sugarloom_MyGame.h"
 
-#include "app/Engine_Main.h"
-#include "game/Sugarloom_StandInLevelFactory.h"
 #include "physics/Physics_Engine.h"
 
 #include <string>
@@ -80,14 +78,4 @@ void MyGame::ResetProgress()
     stageProgress = 0;
     mapIndicatorX = ResetMapIndicatorX;
     mapIndicatorY = ResetMapIndicatorY;
-}
-
-Zantra::LevelFactory* MyGame::CreateLevelFactory()
-{
-    return new StandInLevelFactory();
-}
-
-void CreateGameInstance(Core::Ptr<Engine::Application>& game, const char*)
-{
-    game = new MyGame(MyGame::CreateLevelFactory(), MyGame::GameSettings(), MyGame::FirstLevel);
 }

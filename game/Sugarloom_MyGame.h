@@ -7,7 +7,8 @@
 //
 // Game classes reach it anew each time through MyGame::GetInstance and read and write its fields directly.
 // Its contact filter decides every contact point of a body by the two sprites' names and the current level
-// (Sugarloom_MyGame_ContactRules.cpp). CreateGameInstance is the program's creation entry.
+// (Sugarloom_MyGame_ContactRules.cpp). The program's creation entry, CreateGameInstance, makes it with the game's
+// level factory (game/content/Sugarloom_GameInstance.cpp).
 #include "framework/Zantra_Game.h"
 #include "input/Input_KeyCodes.h"
 
@@ -67,7 +68,9 @@ public:
     // The settings the game runs with: 1024, 768, 60, no multisampling, full screen, vertical sync.
     [[nodiscard]] static Engine::ApplicationSettings GameSettings();
     // The game's level factory, the one the program runs on; the caller takes the first reference. Tools that
-    // start the game at another level make it themselves to look level names up.
+    // start the game at another level make it themselves to look level names up. Defined with the game's content
+    // (game/content/Sugarloom_GameInstance.cpp), which holds the factory: a program that calls it links
+    // zan_game_content.
     [[nodiscard]] static Zantra::LevelFactory* CreateLevelFactory();
 
     // ---- The shared game state ----

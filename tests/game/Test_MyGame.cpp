@@ -1,11 +1,10 @@
-// The game object on the test backend: the game's settings, the stand-in factory's one empty level built by the
-// first frame, the shared state (its start once per run, ResetProgress, not stored in saved games), the lookup of
-// objects by name and class, the GUI stand-in the game classes use, and the game's particle system.
+// The game object on the test backend: the game's settings, the shared state (its start once per run,
+// ResetProgress, not stored in saved games), the lookup of objects by name and class, the GUI stand-in the game
+// classes use, and the game's particle system.
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MasterPS.h"
 #include "game/Sugarloom_MyGame.h"
-#include "game/Sugarloom_StandInLevelFactory.h"
 
 #include "app/Engine_Main.h"
 #include "core/Core_ClassRegistry.h"
@@ -75,40 +74,7 @@ TEST_F(MyGameTest, TheCreationEntryMakesTheGameWithItsSettings)
     if (game->GetSoundEngine()->IsInitialized()) {
         EXPECT_EQ(game->GetMasterVolume(), MyGame::MasterVolume);
     }
-    // The stand-in factory knows one level, so the splash level's index starts the game at level 0.
-    EXPECT_EQ(game->GetCurrentLevelIndex(), 0u);
-}
-
-TEST_F(MyGameTest, TheFirstFrameBuildsTheStandInFactorysEmptyLevel)
-{
-    CreateGameInstance(application, "");
-    auto* game = dynamic_cast<MyGame*>(application.Get());
-    ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->GetCurrentLevel(), nullptr);
-    for (int frame = 0; frame < 3; ++frame) {
-        game->Frame();  // not EndFrame: its frame-rate lock waits on this clock, which only the test moves
-        now += 1000.0 / 60.0;
-    }
-    Zantra::Level* level = game->GetCurrentLevel();
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetName(), Core::String("empty"));
-    EXPECT_TRUE(level->GetClearBackBuffer());
-    EXPECT_EQ(level->GetLayersCount(), 0u);
-    game->RestartLevel();
-    game->Frame();
-    EXPECT_NE(game->GetCurrentLevel(), nullptr);
-}
-
-TEST(StandInLevelFactory, KnowsOneLevelByIndexAndName)
-{
-    Core::Ptr<StandInLevelFactory> factory(new StandInLevelFactory());
-    EXPECT_EQ(factory->GetLevelsCount(), 1u);
-    EXPECT_EQ(factory->CreateLevel(1), nullptr);
-    std::uint32_t index = 7;
-    EXPECT_FALSE(factory->GetLevelIndex(Core::String("splash"), index));
-    EXPECT_EQ(index, 7u);
-    EXPECT_TRUE(factory->GetLevelIndex(Core::String("empty"), index));
-    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(game->GetCurrentLevelIndex(), MyGame::FirstLevel);
 }
 
 // The game's thirteen levels, each with the three layers of a game level. A level index listed in failOnce

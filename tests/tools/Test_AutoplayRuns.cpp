@@ -286,22 +286,22 @@ TEST_F(AutoplayDisplayRun, ProbesShotsAndExpectationsReportTheStateAfterTheirFra
 TEST_F(AutoplayDisplayRun, TheRealGameBuildsItsStartLevelAtFrameZeroAndEndsAtTheClose)
 {
     // The script comes on standard input; the start level is the game's first, by index and by name.
-    for (const char* start : {"0", "empty"}) {
+    for (const char* start : {"9", "splash"}) {
         const Outcome run = Start(ZAN_AUTOPLAY_PATH, {"--start", start, "--frames", "600"},
                                   "0 probe player\n"
-                                  "3 expect level empty\n"
+                                  "3 expect level splash\n"
                                   "40 close\n"
                                   "41 probe never\n",
                                   true);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"frame 0 level 0 empty", "frame 0 probe player missing",
+        EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"frame 0 level 9 splash", "frame 0 probe player missing",
                                                             "end frame 40 exit 0"}))
             << start;
     }
     // Without a close the budget ends the run.
     const Outcome budget = Start(ZAN_AUTOPLAY_PATH, {"--frames", "3"}, "");
     ASSERT_EQ(budget.status, 0) << budget.err;
-    EXPECT_EQ(Lines(budget.out), (std::vector<std::string>{"frame 0 level 0 empty", "end frame 3 exit 0"}));
+    EXPECT_EQ(Lines(budget.out), (std::vector<std::string>{"frame 0 level 9 splash", "end frame 3 exit 0"}));
 }
 
 struct RefusedCase {

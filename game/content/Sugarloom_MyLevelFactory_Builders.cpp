@@ -1,0 +1,37 @@
+// The layer builders and collision loaders of every level: thin functions over the layers' rows
+// (Sugarloom_LevelContent.h). A builder runs the one creator over its rows, then its layer's collision loader.
+#include "game/content/Sugarloom_MyLevelFactory.h"
+
+#include "game/content/Sugarloom_LevelContent.h"
+
+#define SUGARLOOM_LAYER_BUILDER(N, L)                                                                                  \
+    void BuildLevel##N##Layer##L(MyLevelFactory& factory)                                                              \
+    {                                                                                                                  \
+        factory.CreateObjects(LevelContent::Level##N##Layer##L, L);                                                    \
+        LoadLevel##N##Layer##L##Collision(factory);                                                                    \
+    }                                                                                                                  \
+    void LoadLevel##N##Layer##L##Collision(MyLevelFactory& factory)                                                    \
+    {                                                                                                                  \
+        factory.LoadCollisionFile(N, L);                                                                               \
+    }
+#define SUGARLOOM_LEVEL_BUILDERS(N)                                                                                    \
+    SUGARLOOM_LAYER_BUILDER(N, 0)                                                                                      \
+    SUGARLOOM_LAYER_BUILDER(N, 1)                                                                                      \
+    SUGARLOOM_LAYER_BUILDER(N, 2)
+
+SUGARLOOM_LEVEL_BUILDERS(0)
+SUGARLOOM_LEVEL_BUILDERS(1)
+SUGARLOOM_LEVEL_BUILDERS(2)
+SUGARLOOM_LEVEL_BUILDERS(3)
+SUGARLOOM_LEVEL_BUILDERS(4)
+SUGARLOOM_LEVEL_BUILDERS(5)
+SUGARLOOM_LEVEL_BUILDERS(6)
+SUGARLOOM_LEVEL_BUILDERS(7)
+SUGARLOOM_LEVEL_BUILDERS(8)
+SUGARLOOM_LEVEL_BUILDERS(9)
+SUGARLOOM_LEVEL_BUILDERS(10)
+SUGARLOOM_LEVEL_BUILDERS(11)
+SUGARLOOM_LEVEL_BUILDERS(12)
+
+#undef SUGARLOOM_LEVEL_BUILDERS
+#undef SUGARLOOM_LAYER_BUILDER
