@@ -5,6 +5,7 @@
 #include "game/content/Sugarloom_ContentRows.h"
 #include "game/content/Sugarloom_LevelTable.h"
 #include "game/content/Sugarloom_ScreenContent.h"
+#include "game/content/Sugarloom_StageHudContent.h"
 
 namespace LevelContent {
 
@@ -22,19 +23,19 @@ inline constexpr Rows Level2Layer2{};
 inline constexpr Rows Level3Layer0{};
 inline constexpr Rows Level3Layer1{ScreenContent::SettingsLayer1};
 inline constexpr Rows Level3Layer2{};
-inline constexpr Rows Level4Layer0{};
+inline constexpr Rows Level4Layer0{StageHudContent::Stage1Hud};
 inline constexpr Rows Level4Layer1{};
 inline constexpr Rows Level4Layer2{};
-inline constexpr Rows Level5Layer0{};
+inline constexpr Rows Level5Layer0{StageHudContent::Stage2Hud};
 inline constexpr Rows Level5Layer1{};
 inline constexpr Rows Level5Layer2{};
-inline constexpr Rows Level6Layer0{};
+inline constexpr Rows Level6Layer0{StageHudContent::Stage3Hud};
 inline constexpr Rows Level6Layer1{};
 inline constexpr Rows Level6Layer2{};
-inline constexpr Rows Level7Layer0{};
+inline constexpr Rows Level7Layer0{StageHudContent::Stage4Hud};
 inline constexpr Rows Level7Layer1{};
 inline constexpr Rows Level7Layer2{};
-inline constexpr Rows Level8Layer0{};
+inline constexpr Rows Level8Layer0{StageHudContent::Stage5Hud};
 inline constexpr Rows Level8Layer1{};
 inline constexpr Rows Level8Layer2{};
 inline constexpr Rows Level9Layer0{ScreenContent::SplashLayer0};
