@@ -174,6 +174,13 @@ struct ObjectRow {
     bool wellFormed = true;
 
     // ---- Settings ----
+    // The same object placed elsewhere: rows that differ between levels only in place.
+    [[nodiscard]] constexpr ObjectRow At(float x, float y) const
+    {
+        ObjectRow row = *this;
+        row.position = {x, y};
+        return row;
+    }
     [[nodiscard]] constexpr ObjectRow Z(float value) const
     {
         ObjectRow row = *this;
@@ -368,6 +375,12 @@ struct ObjectRow {
     }
 
     // Texts.
+    [[nodiscard]] constexpr ObjectRow WithText(const char* initialText) const
+    {
+        ObjectRow row = *this;
+        row.text = initialText;
+        return row;
+    }
     [[nodiscard]] constexpr ObjectRow Font(const char* fontName) const
     {
         ObjectRow row = *this;

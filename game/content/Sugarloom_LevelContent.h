@@ -1,52 +1,54 @@
 #pragma once
 // The content of every layer of every level: its object rows in creation order (Sugarloom_ContentRows.h), as
-// plain data the media tool reads too. A layer whose content is not added yet holds no object; its builder
-// still loads its collision file. Layer N.L's rows are LevelNLayerL, also reached as Layers[N][L].
+// plain data the media tool reads too. A layer without content holds no object of its own; its builder still
+// loads its collision file. Layer N.L's rows are LevelNLayerL, also reached as Layers[N][L].
 #include "game/content/Sugarloom_ContentRows.h"
 #include "game/content/Sugarloom_LevelTable.h"
+#include "game/content/Sugarloom_ScreenContent.h"
+#include "game/content/Sugarloom_StageHudContent.h"
 
 namespace LevelContent {
 
 using Rows = ContentRows::List<ContentRows::ObjectRow>;
 
 inline constexpr Rows Level0Layer0{};
-inline constexpr Rows Level0Layer1{};
+inline constexpr Rows Level0Layer1{ScreenContent::MainMenuLayer1};
 inline constexpr Rows Level0Layer2{};
-inline constexpr Rows Level1Layer0{};
+inline constexpr Rows Level1Layer0{ScreenContent::GameOverLayer0};
 inline constexpr Rows Level1Layer1{};
 inline constexpr Rows Level1Layer2{};
 inline constexpr Rows Level2Layer0{};
-inline constexpr Rows Level2Layer1{};
+inline constexpr Rows Level2Layer1{ScreenContent::GameWinLayer1};
 inline constexpr Rows Level2Layer2{};
 inline constexpr Rows Level3Layer0{};
-inline constexpr Rows Level3Layer1{};
+inline constexpr Rows Level3Layer1{ScreenContent::SettingsLayer1};
 inline constexpr Rows Level3Layer2{};
-inline constexpr Rows Level4Layer0{};
+inline constexpr Rows Level4Layer0{StageHudContent::Stage1Hud};
 inline constexpr Rows Level4Layer1{};
 inline constexpr Rows Level4Layer2{};
-inline constexpr Rows Level5Layer0{};
+inline constexpr Rows Level5Layer0{StageHudContent::Stage2Hud};
 inline constexpr Rows Level5Layer1{};
 inline constexpr Rows Level5Layer2{};
-inline constexpr Rows Level6Layer0{};
+inline constexpr Rows Level6Layer0{StageHudContent::Stage3Hud};
 inline constexpr Rows Level6Layer1{};
 inline constexpr Rows Level6Layer2{};
-inline constexpr Rows Level7Layer0{};
+inline constexpr Rows Level7Layer0{StageHudContent::Stage4Hud};
 inline constexpr Rows Level7Layer1{};
 inline constexpr Rows Level7Layer2{};
-inline constexpr Rows Level8Layer0{};
+inline constexpr Rows Level8Layer0{StageHudContent::Stage5Hud};
 inline constexpr Rows Level8Layer1{};
 inline constexpr Rows Level8Layer2{};
-inline constexpr Rows Level9Layer0{};
+inline constexpr Rows Level9Layer0{ScreenContent::SplashLayer0};
 inline constexpr Rows Level9Layer1{};
 inline constexpr Rows Level9Layer2{};
 inline constexpr Rows Level10Layer0{};
-inline constexpr Rows Level10Layer1{};
+inline constexpr Rows Level10Layer1{ScreenContent::StoryLayer1};
 inline constexpr Rows Level10Layer2{};
 inline constexpr Rows Level11Layer0{};
-inline constexpr Rows Level11Layer1{};
+inline constexpr Rows Level11Layer1{ScreenContent::GameFinishLayer1};
 inline constexpr Rows Level11Layer2{};
 inline constexpr Rows Level12Layer0{};
-inline constexpr Rows Level12Layer1{};
+inline constexpr Rows Level12Layer1{ScreenContent::CreditsLayer1};
 inline constexpr Rows Level12Layer2{};
 
 inline constexpr Rows Layers[LevelTable::LevelCount][LevelTable::LayerCount] = {

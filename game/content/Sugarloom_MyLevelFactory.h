@@ -154,6 +154,11 @@ SUGARLOOM_DECLARE_LAYER_BUILDERS(11)
 SUGARLOOM_DECLARE_LAYER_BUILDERS(12)
 #undef SUGARLOOM_DECLARE_LAYER_BUILDERS
 
+// ---- Object creators named on their own ----
+// Each makes its one row of the title menu's layer 1 into layer slot 1, as BuildLevel0Layer1 does.
+void CreateClickSound(MyLevelFactory& factory);
+void CreateMainMenuBackground(MyLevelFactory& factory);
+
 // ---- Collision-actor builders ----
 // CreateCollisionActor<N> builds actor N and hands it to the running game when the game's list holds exactly N
 // actors, so that it lands at its index; otherwise (or without a factory) it builds nothing. N is 0 to 103.

@@ -1,5 +1,6 @@
-// The layer builders and collision loaders of every level: thin functions over the layers' rows
-// (Sugarloom_LevelContent.h). A builder runs the one creator over its rows, then its layer's collision loader.
+// The layer builders and collision loaders of every level, and the object creators named on their own: thin
+// functions over the layers' rows (Sugarloom_LevelContent.h). A builder runs the one creator over its rows, then
+// its layer's collision loader.
 #include "game/content/Sugarloom_MyLevelFactory.h"
 
 #include "game/content/Sugarloom_LevelContent.h"
@@ -35,3 +36,13 @@ SUGARLOOM_LEVEL_BUILDERS(12)
 
 #undef SUGARLOOM_LEVEL_BUILDERS
 #undef SUGARLOOM_LAYER_BUILDER
+
+void CreateClickSound(MyLevelFactory& factory)
+{
+    (void)factory.CreateObject(ScreenContent::Click, LevelTable::PlayLayer);
+}
+
+void CreateMainMenuBackground(MyLevelFactory& factory)
+{
+    (void)factory.CreateObject(ScreenContent::MainMenuBackground, LevelTable::PlayLayer);
+}

@@ -4,6 +4,7 @@
 // builders, and the one object creator fed rows made here (sprite, text, sound, particle system; in the HUD
 // layer and the play layer; outside a network game, on its server and on a client).
 
+#include "LevelFactoryFixture.h"
 #include "game/content/Sugarloom_ContentRows.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 
@@ -32,16 +33,13 @@
 #include "game/Sugarloom_StandInClasses.h"
 #include "game/content/Sugarloom_CollisionActorTable.h"
 #include "game/content/Sugarloom_CollisionActors.h"
+#include "game/content/Sugarloom_LevelContent.h"
 #include "game/content/Sugarloom_ObjectCreator.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_GravityForce.h"
 #include "physics/Physics_RigidBody.h"
-#include "physics/Physics_Settings.h"
-#include "platform/PAL_Clock.h"
 #include "platform/PAL_Paths.h"
 #include "sound/Sound_Engine.h"
-#include "window/PAL_Messages.h"
-#include "window/PAL_TestBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -55,68 +53,8 @@
 namespace {
 
 using ContentRows::ObjectRow;
+using GameTest::LevelFactoryTest;
 using Math::Vector2D;
-
-double now = 0.0;
-
-double ReadClock()
-{
-    return now;
-}
-
-class LevelFactoryTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        backend.Install();
-        previousClock = Core::GetTimeSource();
-        Core::SetTimeSource(&ReadClock);
-        factory = new MyLevelFactory();
-        game = new MyGame(factory, MyGame::GameSettings(), MyGame::FirstLevel);
-    }
-    void TearDown() override
-    {
-        game = nullptr;
-        while (!PAL::PumpMessages()) {
-        }
-        Core::SetTimeSource(previousClock);
-        Physics2D::Settings::ResetToDefaults();
-    }
-
-    // The level of that index, built as a level change builds it.
-    Zantra::Level* Build(std::uint32_t index)
-    {
-        if (game->GetCurrentLevel() == nullptr) {
-            game->Frame();  // builds the first level, the splash screen
-            now += 1000.0 / 60.0;
-        }
-        game->GoToLevel(index);
-        game->ChangeLevel();
-        return game->GetCurrentLevel();
-    }
-
-    std::vector<Zantra::GameObject*> Held(std::uint32_t layer) const
-    {
-        std::vector<Zantra::GameObject*> held;
-        game->GetCurrentLevel()->GetLayer(layer)->GetHeldGameObjects(held);
-        return held;
-    }
-
-    const Collision2D::CollisionLayer& CollisionLayerOf(std::uint32_t layer) const
-    {
-        return *game->GetCollisionEngine()->GetLayer(game->GetCurrentLevel()->GetLayer(layer)->GetCollisionId());
-    }
-
-    Physics2D::RigidBody* BodyOf(const Zantra::GameObject& object) const
-    {
-        return game->GetPhysicsEngine()->GetRigidBody(object.GetPhysicsId()).Get();
-    }
-
-    PAL::TestBackend backend;
-    Core::TimeSource previousClock = nullptr;
-    MyLevelFactory* factory = nullptr;  // owned by the game
-    Core::Ptr<MyGame> game;
-};
 
 // ---- The program's start ----
 
@@ -210,9 +148,12 @@ TEST_P(LevelTableTest, BuildsTheLevelWithItsClassLayersGridsCameraAndViewport)
     ExpectGrid(1, c.play);
     ExpectGrid(2, Screen);
 
-    // Layer 2 holds the camera and nothing else; the other layers hold no content yet.
-    EXPECT_TRUE(Held(0).empty());
-    EXPECT_TRUE(Held(1).empty());
+    // Layers 0 and 1 hold an object for each of their rows, each kept as an object global; layer 2 holds the
+    // camera and nothing else.
+    const auto hudRows = static_cast<std::size_t>(LevelContent::Layers[c.index][0].count);
+    const auto playRows = static_cast<std::size_t>(LevelContent::Layers[c.index][1].count);
+    EXPECT_EQ(Held(0).size(), hudRows);
+    EXPECT_EQ(Held(1).size(), playRows);
     const std::vector<Zantra::GameObject*> cameraLayer = Held(2);
     ASSERT_EQ(cameraLayer.size(), 1u);
     auto* camera = dynamic_cast<Zantra::Camera*>(cameraLayer[0]);
@@ -236,7 +177,7 @@ TEST_P(LevelTableTest, BuildsTheLevelWithItsClassLayersGridsCameraAndViewport)
     EXPECT_EQ(factory->GetLevelSlot(c.index), level);
     EXPECT_EQ(factory->GetCameraSlot(c.index), camera);
     EXPECT_EQ(factory->GetViewportSlot(), viewport);
-    EXPECT_EQ(factory->GetObjectGlobalCount(), 0u);
+    EXPECT_EQ(factory->GetObjectGlobalCount(), hudRows + playRows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,17 +271,23 @@ constexpr ContentRows::AnimationRow Solid[] = {{"SolidSheet", 3, 2, OneSecond}};
 TEST_F(LevelFactoryTest, ALevelChangeEmptiesTheSlotsAndGlobalsOfTheOldLevel)
 {
     ASSERT_NE(Build(9), nullptr);
+    const std::size_t content = factory->GetObjectGlobalCount();
+    ASSERT_GT(content, 0u);
     Zantra::GameObject* placed =
         factory->CreateObject(ContentRows::SpriteRow("logo", "Zantra::Sprite", Solid, {0, 0}).Actor(88), 0);
     ASSERT_NE(placed, nullptr);
-    ASSERT_EQ(factory->GetObjectGlobalCount(), 1u);
-    EXPECT_EQ(factory->GetObjectGlobal(0), placed);
+    ASSERT_EQ(factory->GetObjectGlobalCount(), content + 1);
+    EXPECT_EQ(factory->GetObjectGlobal(content), placed);
 
+    // The credits' globals are its own objects only.
     Zantra::Level* credits = Build(12);
     EXPECT_EQ(factory->GetLevelSlot(9), nullptr);
     EXPECT_EQ(factory->GetCameraSlot(9), nullptr);
-    EXPECT_EQ(factory->GetObjectGlobalCount(), 0u);
-    EXPECT_EQ(factory->GetObjectGlobal(0), nullptr);
+    const std::vector<Zantra::GameObject*> made = Held(1);
+    ASSERT_EQ(factory->GetObjectGlobalCount(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(factory->GetObjectGlobal(i), made[i]) << i;
+    EXPECT_EQ(factory->FindObjectGlobal(0, "logo"), nullptr);
     EXPECT_EQ(factory->GetLevelSlot(12), credits);
 
     // The reset forgets the level built last even while it lives; it releases nothing.
@@ -357,13 +304,15 @@ TEST_F(LevelFactoryTest, ALevelChangeEmptiesTheSlotsAndGlobalsOfTheOldLevel)
 TEST_F(LevelFactoryTest, AGlobalOfAnObjectTheGameDestroyedReadsNull)
 {
     ASSERT_NE(Build(9), nullptr);
+    const std::size_t content = factory->GetObjectGlobalCount();
     Zantra::GameObject* placed =
         factory->CreateObject(ContentRows::SpriteRow("logo", "Zantra::Sprite", Solid, {0, 0}).Actor(88), 1);
     ASSERT_NE(placed, nullptr);
     game->GetCurrentLevel()->UpdateLayers(0.0f);  // the object joins its layer
     placed->Destroy();
     game->GetCurrentLevel()->UpdateLayers(0.0f);  // and leaves it
-    EXPECT_EQ(factory->GetObjectGlobal(0), nullptr);
+    EXPECT_EQ(factory->GetObjectGlobal(content), nullptr);
+    EXPECT_NE(factory->GetObjectGlobal(0), nullptr);  // the splash screen's own objects live on
     EXPECT_EQ(factory->FindObjectGlobal(1, "logo"), nullptr);
 }
 
@@ -857,15 +806,16 @@ TEST_F(CreatorTest, ObjectsJoinTheirLayerAndTheGlobalsInCreationOrder)
 {
     const ObjectRow first = ContentRows::SpriteRow("levelObject", "Zantra::Sprite", Solid, {0, 0}).Actor(48);
     const ObjectRow second = first.Actor(47);
+    const std::size_t content = factory->GetObjectGlobalCount();  // the splash screen's, all in layer 0
     std::vector<Zantra::GameObject*> made;
     for (const ObjectRow* row : {&first, &StateText, &Click, &second, &Jump})
         made.push_back(factory->CreateObject(*row, 1));
     for (Zantra::GameObject* object : made)
         ASSERT_NE(object, nullptr);
     EXPECT_EQ(Held(1), made);
-    ASSERT_EQ(factory->GetObjectGlobalCount(), made.size());
+    ASSERT_EQ(factory->GetObjectGlobalCount(), content + made.size());
     for (std::size_t i = 0; i < made.size(); ++i)
-        EXPECT_EQ(factory->GetObjectGlobal(i), made[i]) << i;
+        EXPECT_EQ(factory->GetObjectGlobal(content + i), made[i]) << i;
     // Objects of one name are distinct; the first made is the one found. Its collision entry comes first.
     EXPECT_EQ(factory->FindObjectGlobal(1, "levelObject"), made[0]);
     EXPECT_EQ(factory->FindObjectGlobal(0, "levelObject"), nullptr);
@@ -883,13 +833,14 @@ TEST_F(CreatorTest, ARowOfAnUnknownClassOrTheWrongKindMakesNothing)
         ContentRows::ParticleSystemRow("x", "Zantra::Sprite", Sparks, {0, 0}),
         ContentRows::SpriteRow("x", "Zantra::Sprite", Solid, {0, 0}).Accepts({0, 1, 2, 3, 4, 5, 6, 7, 8}),
     };
+    const std::size_t content = factory->GetObjectGlobalCount();
     for (const ObjectRow& row : bad) {
         SCOPED_TRACE(row.className);
         EXPECT_EQ(factory->CreateObject(row, 1), nullptr);
     }
     EXPECT_EQ(factory->CreateObject(Player, 3), nullptr);  // no such layer
     EXPECT_TRUE(Held(1).empty());
-    EXPECT_EQ(factory->GetObjectGlobalCount(), 0u);
+    EXPECT_EQ(factory->GetObjectGlobalCount(), content);
 }
 
 // ---- Network games ----
