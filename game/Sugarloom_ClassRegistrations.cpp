@@ -9,8 +9,16 @@
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
+#include "game/Sugarloom_FPSText.h"
 #include "game/Sugarloom_MasterPS.h"
 #include "game/Sugarloom_StandInClasses.h"
+#include "game/Sugarloom_checkpointFlag.h"
+#include "game/Sugarloom_chocoBlock.h"
+#include "game/Sugarloom_chocoClass.h"
+#include "game/Sugarloom_hpText.h"
+#include "game/Sugarloom_playerCamera.h"
+#include "game/Sugarloom_playerClass.h"
+#include "game/Sugarloom_soundManagerClass.h"
 #include "math/Math_Vector2D.h"
 
 #include <iterator>
@@ -21,7 +29,15 @@ constexpr bool Registered = true;
 constexpr bool RegisteredByTheFramework = false;
 
 constexpr GameClass GameClasses[] = {
+    MakeGameClass<checkpointFlag>("checkpointFlag", Registered),
+    MakeGameClass<chocoBlock>("chocoBlock", Registered),
+    MakeGameClass<chocoClass>("chocoClass", Registered),
+    MakeGameClass<FPSText>("FPSText", Registered),
+    MakeGameClass<hpText>("hpText", Registered),
     MakeGameClass<MasterPS>("MasterPS", Registered),
+    MakeGameClass<playerCamera>("playerCamera", Registered),
+    MakeGameClass<playerClass>("playerClass", Registered),
+    MakeGameClass<soundManagerClass>("soundManagerClass", Registered),
 };
 
 // The framework classes that level content names.

@@ -36,3 +36,30 @@ template <class T>
     }
     return nullptr;
 }
+
+// Every object named exactly `name` in the current level, layer by layer, each layer's in the order they were
+// added, appended to out after clearing it. Nothing without a current level.
+inline void GetGameObjectsByName(std::string_view name, std::vector<Zantra::GameObject*>& out)
+{
+    out.clear();
+    const Zantra::Game* game = Zantra::Game::GetGame();
+    const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
+    if (level == nullptr)
+        return;
+    for (std::uint32_t index = 0; index < level->GetLayersCount(); ++index) {
+        const Zantra::Layer* layer = level->GetLayer(index);
+        if (const std::vector<Core::Ptr<Zantra::GameObject>>* named =
+                layer != nullptr ? layer->FindInNameIndex(name) : nullptr) {
+            for (const Core::Ptr<Zantra::GameObject>& object : *named)
+                out.push_back(object.Get());
+        }
+    }
+}
+
+// Layer `index` of the current level (1 is the play layer every spawned object joins); null when there is none.
+[[nodiscard]] inline Zantra::Layer* GetCurrentLayer(std::uint32_t index)
+{
+    const Zantra::Game* game = Zantra::Game::GetGame();
+    const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
+    return level != nullptr ? level->GetLayer(index) : nullptr;
+}

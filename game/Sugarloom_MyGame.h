@@ -9,12 +9,18 @@
 // Its contact filter decides every contact point of a body by the two sprites' names and the current level
 // (Sugarloom_MyGame_ContactRules.cpp). The program's creation entry, CreateGameInstance, makes it with the game's
 // level factory (game/content/Sugarloom_GameInstance.cpp).
+#include "core/Core_Ptr.h"
 #include "framework/Zantra_Game.h"
+#include "framework/Zantra_GameObject.h"
 #include "input/Input_KeyCodes.h"
+#include "math/Math_Vector2D.h"
+#include "physics/Physics_MassProperties.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // What the contact rules make of one contact point.
 struct ContactDecision {
@@ -110,6 +116,44 @@ public:
     // one-way flag.
     bool FilterContact(Zantra::Sprite* a, Zantra::Sprite* b, float* restitution, float* friction) override;
 
+    // ---- The pause freeze and the jump effect (Sugarloom_MyGame_Freeze.cpp) ----
+    //
+    // The freeze makes the player, the flying shots, the dropped blocks, the enemies, their shots and the boss
+    // immovable, still and ageless behind the pause menu, and the unfreeze gives each of them back exactly
+    // what it had: velocity, mass properties, remaining lifetime (an unlimited one stays unlimited). Each
+    // record belongs to the object it was taken from; the unfreeze restores the objects still in play and
+    // passes over those gone since (and any that appeared meanwhile, which were never frozen).
+
+    // What a frozen object gets back, and how.
+    enum class FrozenKind : std::uint8_t {
+        Player,     // its animation plays again
+        Expiring,   // shots, blocks, enemy shots: their animation stays paused
+        Character,  // enemies and the boss: their animation plays again
+    };
+    struct FrozenRecord {
+        Core::Ptr<Zantra::GameObject> object;
+        FrozenKind kind = FrozenKind::Player;
+        bool hasBody = false;
+        Math::Vector2D velocity;  // the body's own, in engine units, so that it comes back bit for bit
+        Physics2D::MassProperties massProperties;
+        float lifeTime = 0.0f;  // as it was; 0 unlimited
+        float age = 0.0f;
+    };
+
+    // Takes the snapshot and freezes; without "playerObject" the other objects are frozen all the same. A
+    // second call while a snapshot is held changes nothing: the held records are the objects' true values.
+    void FreezeObjects();
+    // Freezes one object into record index, whose object and kind FreezeObjects has set.
+    void FreezeObject(Zantra::GameObject& object, std::size_t index);
+    // Restores the objects of the snapshot still in play and frees it; nothing without a snapshot, and a
+    // snapshot of another level is only freed.
+    void UnfreezeObjects();
+    [[nodiscard]] bool HasFrozenObjects() const { return frozenHeld; }
+    [[nodiscard]] const std::vector<FrozenRecord>& GetFrozenRecords() const { return frozen; }
+    // One jump effect at point: a one-shot copy of the hidden particle effect "jump" in layer 1; nothing
+    // without that effect or a layer 1.
+    void SpawnJumpEffect(const Math::Vector2D& point);
+
 protected:
     // The first level exists: the shared state starts (once per run, also if a failed level change makes the
     // game build a first level again).
@@ -117,4 +161,7 @@ protected:
 
 private:
     bool gameStateInitialised = false;
+    std::vector<FrozenRecord> frozen;
+    std::uint32_t frozenGeneration = 0;  // the level generation the snapshot was taken in
+    bool frozenHeld = false;
 };

@@ -1,6 +1,5 @@
 #include "game/Sugarloom_StandInClasses.h"
 
-#include "framework/Zantra_Camera.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
@@ -26,18 +25,11 @@ SUGARLOOM_STAND_IN_NAME(splashLevel);
 SUGARLOOM_STAND_IN_NAME(storyLevel);
 SUGARLOOM_STAND_IN_NAME(gameFinishlevel);
 SUGARLOOM_STAND_IN_NAME(creditsLevel);
-// The stages' camera.
-SUGARLOOM_STAND_IN_NAME(playerCamera);
 // Texts.
-SUGARLOOM_STAND_IN_NAME(hpText);
-SUGARLOOM_STAND_IN_NAME(FPSText);
 SUGARLOOM_STAND_IN_NAME(chocoKeyAmount);
 // Sprites.
 SUGARLOOM_STAND_IN_NAME(changeControl);
 SUGARLOOM_STAND_IN_NAME(checkboxClass);
-SUGARLOOM_STAND_IN_NAME(checkpointFlag);
-SUGARLOOM_STAND_IN_NAME(chocoBlock);
-SUGARLOOM_STAND_IN_NAME(chocoClass);
 SUGARLOOM_STAND_IN_NAME(chocoDoorClass);
 SUGARLOOM_STAND_IN_NAME(chocoKeyClass);
 SUGARLOOM_STAND_IN_NAME(confirmationClass);
@@ -54,7 +46,6 @@ SUGARLOOM_STAND_IN_NAME(muteVolumeClass);
 SUGARLOOM_STAND_IN_NAME(pipeClass);
 SUGARLOOM_STAND_IN_NAME(platformExtendTrap);
 SUGARLOOM_STAND_IN_NAME(platfromExtendVertical);
-SUGARLOOM_STAND_IN_NAME(playerClass);
 SUGARLOOM_STAND_IN_NAME(poppingEnemy);
 SUGARLOOM_STAND_IN_NAME(projectileClass);
 SUGARLOOM_STAND_IN_NAME(puddingEnemy);
@@ -63,7 +54,6 @@ SUGARLOOM_STAND_IN_NAME(puzzleSwitchClass);
 SUGARLOOM_STAND_IN_NAME(restartClass);
 SUGARLOOM_STAND_IN_NAME(rotatingTrap);
 SUGARLOOM_STAND_IN_NAME(saveButtonClass);
-SUGARLOOM_STAND_IN_NAME(soundManagerClass);
 SUGARLOOM_STAND_IN_NAME(switchSprite);
 SUGARLOOM_STAND_IN_NAME(teleportClass);
 SUGARLOOM_STAND_IN_NAME(thoughtBubbleClass);
@@ -91,58 +81,28 @@ constexpr GameClass Sprite()
 
 // STAND-IN table: every game class that is not built yet.
 constexpr GameClass StandInClasses[] = {
-    Level<Names::MainTitle>(),
-    Level<Names::gameOverLevel>(),
-    Level<Names::gameWinLevel>(),
-    Level<Names::settingsLevel>(),
-    Level<Names::gameLevel1>(),
-    Level<Names::gameLevel2>(),
-    Level<Names::gameLevel3>(),
-    Level<Names::gameLevel4>(),
-    Level<Names::gameLevel5>(),
-    Level<Names::splashLevel>(),
-    Level<Names::storyLevel>(),
-    Level<Names::gameFinishlevel>(),
-    Level<Names::creditsLevel>(),
-    Object<Zantra::Camera, Names::playerCamera>(),
-    Object<Zantra::Text, Names::hpText>(),
-    Object<Zantra::Text, Names::FPSText>(),
-    Object<Zantra::Text, Names::chocoKeyAmount>(),
-    Sprite<Names::changeControl>(),
-    Sprite<Names::checkboxClass>(),
-    Sprite<Names::checkpointFlag>(),
-    Sprite<Names::chocoBlock>(),
-    Sprite<Names::chocoClass>(),
-    Sprite<Names::chocoDoorClass>(),
-    Sprite<Names::chocoKeyClass>(),
-    Sprite<Names::confirmationClass>(),
-    Sprite<Names::cursorClass>(),
-    Sprite<Names::exitButton>(),
-    Sprite<Names::finalDoorClass>(),
-    Sprite<Names::finalpoppingEnemy>(),
-    Sprite<Names::finishButton>(),
-    Sprite<Names::gigaPudding>(),
-    Sprite<Names::lollipopEnemy>(),
-    Sprite<Names::menuPudding>(),
-    Sprite<Names::movingPlatformClass>(),
-    Sprite<Names::muteVolumeClass>(),
-    Sprite<Names::pipeClass>(),
-    Sprite<Names::platformExtendTrap>(),
-    Sprite<Names::platfromExtendVertical>(),
-    Sprite<Names::playerClass>(),
-    Sprite<Names::poppingEnemy>(),
-    Sprite<Names::projectileClass>(),
-    Sprite<Names::puddingEnemy>(),
-    Sprite<Names::puzzleClass>(),
-    Sprite<Names::puzzleSwitchClass>(),
-    Sprite<Names::restartClass>(),
-    Sprite<Names::rotatingTrap>(),
-    Sprite<Names::saveButtonClass>(),
-    Sprite<Names::soundManagerClass>(),
-    Sprite<Names::switchSprite>(),
-    Sprite<Names::teleportClass>(),
-    Sprite<Names::thoughtBubbleClass>(),
-    Sprite<Names::volBitClass>(),
+    Level<Names::MainTitle>(),           Level<Names::gameOverLevel>(),
+    Level<Names::gameWinLevel>(),        Level<Names::settingsLevel>(),
+    Level<Names::gameLevel1>(),          Level<Names::gameLevel2>(),
+    Level<Names::gameLevel3>(),          Level<Names::gameLevel4>(),
+    Level<Names::gameLevel5>(),          Level<Names::splashLevel>(),
+    Level<Names::storyLevel>(),          Level<Names::gameFinishlevel>(),
+    Level<Names::creditsLevel>(),        Object<Zantra::Text, Names::chocoKeyAmount>(),
+    Sprite<Names::changeControl>(),      Sprite<Names::checkboxClass>(),
+    Sprite<Names::chocoDoorClass>(),     Sprite<Names::chocoKeyClass>(),
+    Sprite<Names::confirmationClass>(),  Sprite<Names::cursorClass>(),
+    Sprite<Names::exitButton>(),         Sprite<Names::finalDoorClass>(),
+    Sprite<Names::finalpoppingEnemy>(),  Sprite<Names::finishButton>(),
+    Sprite<Names::gigaPudding>(),        Sprite<Names::lollipopEnemy>(),
+    Sprite<Names::menuPudding>(),        Sprite<Names::movingPlatformClass>(),
+    Sprite<Names::muteVolumeClass>(),    Sprite<Names::pipeClass>(),
+    Sprite<Names::platformExtendTrap>(), Sprite<Names::platfromExtendVertical>(),
+    Sprite<Names::poppingEnemy>(),       Sprite<Names::projectileClass>(),
+    Sprite<Names::puddingEnemy>(),       Sprite<Names::puzzleClass>(),
+    Sprite<Names::puzzleSwitchClass>(),  Sprite<Names::restartClass>(),
+    Sprite<Names::rotatingTrap>(),       Sprite<Names::saveButtonClass>(),
+    Sprite<Names::switchSprite>(),       Sprite<Names::teleportClass>(),
+    Sprite<Names::thoughtBubbleClass>(), Sprite<Names::volBitClass>(),
 };
 
 }  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// A stage built in code for the player's tests and benchmark, with the real collision and physics engines.
+//
+// Level 4 ("gameLevel1"; level 8 with FinalStage) is the stage below; the game's other level names build three
+// empty layers, so that level requests land somewhere. Play layer 1, 6000 x 2000 units about (1000, 0):
+//
+//        -1500: the masters, hidden, high up       winBox (-350)   flag (150)   start (0)
+//   floor y = -100 from -2000 to 300 | hazard (user id 3) 300..500 | floor 500..4000; spikes (id 4) at 2000
+//
+// Layer 0 holds the HUD (opacityScreen, presentationMode, hpText, stateText, velocity, FPS), layer 2 the camera.
+// Every named object can be left out to test a level without it.
+#include "framework/Zantra_LevelFactory.h"
+#include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_playerClass.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace Zantra {
+class Layer;
+class Level;
+class Sprite;
+}  // namespace Zantra
+
+namespace PlayerTest {
+
+constexpr float FrameSeconds = 1.0f / 60.0f;
+constexpr std::uint32_t Stage1 = 4;
+constexpr std::uint32_t FinalStage = 8;
+constexpr std::uint32_t GameOverLevel = 1;
+constexpr std::uint32_t GameWinLevel = 2;
+
+// Where things stand in the stage.
+constexpr float FloorY = -100.0f;
+constexpr float StartX = 0.0f;
+constexpr float StartY = -40.0f;  // just above the floor: the player settles onto it
+constexpr float HazardLeft = 300.0f;
+constexpr float HazardRight = 500.0f;
+constexpr float FlagX = 150.0f;
+constexpr float FlagY = -25.0f;  // its rectangle stands on the floor
+constexpr float WinBoxX = -350.0f;
+constexpr float SpikesX = 2000.0f;
+constexpr float CameraX = -1.0f;
+
+// The stage's objects and extras: names in `omit` are not built; `extra` runs last on layer 1.
+struct StageSpec {
+    std::set<std::string> omit;
+    std::function<void(Zantra::Level&, Zantra::Layer&)> extra;
+};
+
+// The game's thirteen level names, the stage among them built by BuildStage.
+[[nodiscard]] Zantra::LevelFactory* MakeStageFactory(std::uint32_t stage, StageSpec spec);
+// Builds the 104 collision actors and the stage into level.
+void BuildStage(Zantra::Level& level, const StageSpec& spec);
+
+// A collision object of actor in the layer, set up as the level content sets them, registered where the sprite
+// stands (its position must be set first) with no sweep from elsewhere.
+void AddCollision(Zantra::Sprite& sprite, Zantra::Layer& layer, std::int32_t actor, std::int32_t type,
+                  std::uint8_t group, std::initializer_list<std::uint8_t> accepts, bool idle, float thickness = 4.0f);
+// A rigid body of that mass (inertia 0), pulled down by gravity when it is above 0.
+void AddBody(Zantra::Sprite& sprite, float mass, float gravity);
+
+}  // namespace PlayerTest
