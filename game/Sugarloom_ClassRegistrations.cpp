@@ -10,15 +10,24 @@
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FPSText.h"
+#include "game/Sugarloom_MainTitle.h"
 #include "game/Sugarloom_MasterPS.h"
 #include "game/Sugarloom_StandInClasses.h"
 #include "game/Sugarloom_checkpointFlag.h"
 #include "game/Sugarloom_chocoBlock.h"
 #include "game/Sugarloom_chocoClass.h"
+#include "game/Sugarloom_confirmationClass.h"
+#include "game/Sugarloom_creditsLevel.h"
+#include "game/Sugarloom_gameFinishlevel.h"
+#include "game/Sugarloom_gameOverLevel.h"
+#include "game/Sugarloom_gameWinLevel.h"
 #include "game/Sugarloom_hpText.h"
 #include "game/Sugarloom_playerCamera.h"
 #include "game/Sugarloom_playerClass.h"
+#include "game/Sugarloom_settingsLevel.h"
 #include "game/Sugarloom_soundManagerClass.h"
+#include "game/Sugarloom_splashLevel.h"
+#include "game/Sugarloom_storyLevel.h"
 #include "math/Math_Vector2D.h"
 
 #include <iterator>
@@ -32,12 +41,21 @@ constexpr GameClass GameClasses[] = {
     MakeGameClass<checkpointFlag>("checkpointFlag", Registered),
     MakeGameClass<chocoBlock>("chocoBlock", Registered),
     MakeGameClass<chocoClass>("chocoClass", Registered),
+    MakeGameClass<confirmationClass>("confirmationClass", Registered),
+    MakeGameClass<creditsLevel>("creditsLevel", Registered),
     MakeGameClass<FPSText>("FPSText", Registered),
+    MakeGameClass<gameFinishlevel>("gameFinishlevel", Registered),
+    MakeGameClass<gameOverLevel>("gameOverLevel", Registered),
+    MakeGameClass<gameWinLevel>("gameWinLevel", Registered),
     MakeGameClass<hpText>("hpText", Registered),
+    MakeGameClass<MainTitle>("MainTitle", Registered),
     MakeGameClass<MasterPS>("MasterPS", Registered),
     MakeGameClass<playerCamera>("playerCamera", Registered),
     MakeGameClass<playerClass>("playerClass", Registered),
+    MakeGameClass<settingsLevel>("settingsLevel", Registered),
     MakeGameClass<soundManagerClass>("soundManagerClass", Registered),
+    MakeGameClass<splashLevel>("splashLevel", Registered),
+    MakeGameClass<storyLevel>("storyLevel", Registered),
 };
 
 // The framework classes that level content names.

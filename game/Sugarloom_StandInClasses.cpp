@@ -12,19 +12,11 @@ namespace {
 namespace Names {
 #define SUGARLOOM_STAND_IN_NAME(name) constexpr char name[] = #name
 // Levels.
-SUGARLOOM_STAND_IN_NAME(MainTitle);
-SUGARLOOM_STAND_IN_NAME(gameOverLevel);
-SUGARLOOM_STAND_IN_NAME(gameWinLevel);
-SUGARLOOM_STAND_IN_NAME(settingsLevel);
 SUGARLOOM_STAND_IN_NAME(gameLevel1);
 SUGARLOOM_STAND_IN_NAME(gameLevel2);
 SUGARLOOM_STAND_IN_NAME(gameLevel3);
 SUGARLOOM_STAND_IN_NAME(gameLevel4);
 SUGARLOOM_STAND_IN_NAME(gameLevel5);
-SUGARLOOM_STAND_IN_NAME(splashLevel);
-SUGARLOOM_STAND_IN_NAME(storyLevel);
-SUGARLOOM_STAND_IN_NAME(gameFinishlevel);
-SUGARLOOM_STAND_IN_NAME(creditsLevel);
 // Texts.
 SUGARLOOM_STAND_IN_NAME(chocoKeyAmount);
 // Sprites.
@@ -32,7 +24,6 @@ SUGARLOOM_STAND_IN_NAME(changeControl);
 SUGARLOOM_STAND_IN_NAME(checkboxClass);
 SUGARLOOM_STAND_IN_NAME(chocoDoorClass);
 SUGARLOOM_STAND_IN_NAME(chocoKeyClass);
-SUGARLOOM_STAND_IN_NAME(confirmationClass);
 SUGARLOOM_STAND_IN_NAME(cursorClass);
 SUGARLOOM_STAND_IN_NAME(exitButton);
 SUGARLOOM_STAND_IN_NAME(finalDoorClass);
@@ -81,28 +72,41 @@ constexpr GameClass Sprite()
 
 // STAND-IN table: every game class that is not built yet.
 constexpr GameClass StandInClasses[] = {
-    Level<Names::MainTitle>(),           Level<Names::gameOverLevel>(),
-    Level<Names::gameWinLevel>(),        Level<Names::settingsLevel>(),
-    Level<Names::gameLevel1>(),          Level<Names::gameLevel2>(),
-    Level<Names::gameLevel3>(),          Level<Names::gameLevel4>(),
-    Level<Names::gameLevel5>(),          Level<Names::splashLevel>(),
-    Level<Names::storyLevel>(),          Level<Names::gameFinishlevel>(),
-    Level<Names::creditsLevel>(),        Object<Zantra::Text, Names::chocoKeyAmount>(),
-    Sprite<Names::changeControl>(),      Sprite<Names::checkboxClass>(),
-    Sprite<Names::chocoDoorClass>(),     Sprite<Names::chocoKeyClass>(),
-    Sprite<Names::confirmationClass>(),  Sprite<Names::cursorClass>(),
-    Sprite<Names::exitButton>(),         Sprite<Names::finalDoorClass>(),
-    Sprite<Names::finalpoppingEnemy>(),  Sprite<Names::finishButton>(),
-    Sprite<Names::gigaPudding>(),        Sprite<Names::lollipopEnemy>(),
-    Sprite<Names::menuPudding>(),        Sprite<Names::movingPlatformClass>(),
-    Sprite<Names::muteVolumeClass>(),    Sprite<Names::pipeClass>(),
-    Sprite<Names::platformExtendTrap>(), Sprite<Names::platfromExtendVertical>(),
-    Sprite<Names::poppingEnemy>(),       Sprite<Names::projectileClass>(),
-    Sprite<Names::puddingEnemy>(),       Sprite<Names::puzzleClass>(),
-    Sprite<Names::puzzleSwitchClass>(),  Sprite<Names::restartClass>(),
-    Sprite<Names::rotatingTrap>(),       Sprite<Names::saveButtonClass>(),
-    Sprite<Names::switchSprite>(),       Sprite<Names::teleportClass>(),
-    Sprite<Names::thoughtBubbleClass>(), Sprite<Names::volBitClass>(),
+    Level<Names::gameLevel1>(),
+    Level<Names::gameLevel2>(),
+    Level<Names::gameLevel3>(),
+    Level<Names::gameLevel4>(),
+    Level<Names::gameLevel5>(),
+    Object<Zantra::Text, Names::chocoKeyAmount>(),
+    Sprite<Names::changeControl>(),
+    Sprite<Names::checkboxClass>(),
+    Sprite<Names::chocoDoorClass>(),
+    Sprite<Names::chocoKeyClass>(),
+    Sprite<Names::cursorClass>(),
+    Sprite<Names::exitButton>(),
+    Sprite<Names::finalDoorClass>(),
+    Sprite<Names::finalpoppingEnemy>(),
+    Sprite<Names::finishButton>(),
+    Sprite<Names::gigaPudding>(),
+    Sprite<Names::lollipopEnemy>(),
+    Sprite<Names::menuPudding>(),
+    Sprite<Names::movingPlatformClass>(),
+    Sprite<Names::muteVolumeClass>(),
+    Sprite<Names::pipeClass>(),
+    Sprite<Names::platformExtendTrap>(),
+    Sprite<Names::platfromExtendVertical>(),
+    Sprite<Names::poppingEnemy>(),
+    Sprite<Names::projectileClass>(),
+    Sprite<Names::puddingEnemy>(),
+    Sprite<Names::puzzleClass>(),
+    Sprite<Names::puzzleSwitchClass>(),
+    Sprite<Names::restartClass>(),
+    Sprite<Names::rotatingTrap>(),
+    Sprite<Names::saveButtonClass>(),
+    Sprite<Names::switchSprite>(),
+    Sprite<Names::teleportClass>(),
+    Sprite<Names::thoughtBubbleClass>(),
+    Sprite<Names::volBitClass>(),
 };
 
 }  // namespace

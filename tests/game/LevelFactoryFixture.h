@@ -7,6 +7,7 @@
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
+#include "framework/Zantra_Sound.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "physics/Physics_Engine.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +62,20 @@ protected:
         std::vector<Zantra::GameObject*> held;
         game->GetCurrentLevel()->GetLayer(layer)->GetHeldGameObjects(held);
         return held;
+    }
+
+    // The layer's objects that its content made: without the music "sound1" that a screen level adds to its
+    // layer 1 when it starts.
+    std::vector<Zantra::GameObject*> Content(std::uint32_t layer) const
+    {
+        std::vector<Zantra::GameObject*> made = Held(layer);
+        made.erase(std::remove_if(made.begin(), made.end(),
+                                  [](const Zantra::GameObject* object) {
+                                      return dynamic_cast<const Zantra::Sound*>(object) != nullptr &&
+                                             object->GetName() == Core::String("sound1");
+                                  }),
+                   made.end());
+        return made;
     }
 
     const Collision2D::CollisionLayer& CollisionLayerOf(std::uint32_t layer) const

@@ -201,7 +201,7 @@ TEST_F(LevelContentTest, EachScreenMakesItsObjectsInTheOrderOfItsTable)
         ASSERT_NE(Build(screen.level), nullptr);
         for (std::uint32_t layer = 0; layer < 3; ++layer) {
             std::vector<std::string> made;
-            for (const Zantra::GameObject* object : Held(layer))
+            for (const Zantra::GameObject* object : Content(layer))
                 made.push_back(NameOf(*object));
             if (layer == screen.layer)
                 EXPECT_EQ(made, screen.names) << "layer " << layer;
@@ -409,6 +409,7 @@ TEST_F(LevelContentTest, EveryNameTheGameLooksUpIsFoundOnceInItsLayerAsItsClass)
 }
 
 // ---- Places and looks ----
+// Each level as it stands once it has started: the screens' own start hides, stretches and fades some objects.
 
 struct Placement {
     std::uint32_t level;
@@ -430,17 +431,17 @@ TEST_F(LevelContentTest, ObjectsStandWhereTheirLevelPutsThemWithTheirLook)
         {0, 1, "mainMenuBackground", "Zantra::Sprite", 0, 0, -1, true, 1, 1, 1},
         {0, 1, "menuPudding2", "menuPudding", 748, -321, 0, true, 1, 1, 1},
         {0, 1, "QuitButton", "Zantra::Sprite", 326, -114, 0.1f, true, 1, 1, 1},
-        {0, 1, "confirmationMenu", "Zantra::Sprite", 6, -11, 0.2f, true, 1, 1, 1},
+        {0, 1, "confirmationMenu", "Zantra::Sprite", 6, -11, 0.2f, false, 1, 1, 1},  // the title hides its question
         {0, 1, "noButton", "confirmationClass", 129, -107, 0.3f, true, 1, 1, 1},
         {0, 1, "fadeScreen", "Zantra::Sprite", 0, 0, 1, true, 0, 1, 1},
         {0, 1, "cursor", "Zantra::Sprite", -40, -132, 1, true, 1, 1, 1},
-        {1, 0, "blackbg", "Zantra::Sprite", 0, 0, -1, true, 1, 1, 1},
+        {1, 0, "blackbg", "Zantra::Sprite", 0, 0, -1, true, 1, 1024, 768},  // stretched over the view
         {1, 0, "background", "Zantra::Sprite", 0, 68, 0, true, 1, 1, 1},
         {1, 0, "restartButton", "Zantra::Sprite", -289, -303, 0, true, 1, 1, 1},
         {1, 0, "opacityScreen", "Zantra::Sprite", 0, 0, 1, true, 1, 1, 1},
         {2, 1, "level3Indicator", "Zantra::Sprite", 140, 201, 0, true, 1, 1, 1},
         {2, 1, "startIndicator", "Zantra::Sprite", -413, -39, 0, true, 0, 1, 1},
-        {2, 1, "clear4", "Zantra::Sprite", 151, 210, 0, true, 1, 1, 1},
+        {2, 1, "clear4", "Zantra::Sprite", 151, 210, 0, false, 1, 1, 1},  // hidden until its stage is passed
         {2, 1, "playerIndicator", "Zantra::Sprite", -379, -44, 0.5f, true, 1, 1, 1},
         {2, 1, "fadeScreen", "Zantra::Sprite", 0, 0, 1, true, 1, 1, 1},
         {3, 1, "rightKey", "Zantra::Text", -129, -80, 0, true, 1, 1, 1},
@@ -451,15 +452,15 @@ TEST_F(LevelContentTest, ObjectsStandWhereTheirLevelPutsThemWithTheirLook)
         {3, 1, "saveButton", "saveButtonClass", 265, -259, 0, true, 1, 1, 1},
         {3, 1, "assign", "Zantra::Sprite", -273, 254, 0, false, 1, 1, 1},
         {3, 1, "muteButton", "muteVolumeClass", 302, -46, 0, true, 1, 1, 1},
-        {3, 1, "volbit", "volBitClass", 338, 27, 0.5f, true, 1, 1, 1},
+        {3, 1, "volbit", "volBitClass", 208, 27, 0.5f, true, 1, 1, 1},  // where the run's volume of 0.5 puts it
         {3, 1, "opacityScreen", "Zantra::Sprite", 3357, -159, 1, true, 1, 1, 1},
         {3, 1, "cursor", "cursorClass", -74, -218, 1, true, 1, 1, 1},
-        {9, 0, "background", "Zantra::Sprite", 9, 0, -0.5f, true, 1, 1, 1},
-        {9, 0, "tessaryLogo", "Zantra::Sprite", 0, 0, 0, true, 1, 0.5f, 0.5f},
-        {9, 0, "blackbg", "Zantra::Sprite", 45, -8, 1, true, 0, 1, 1},
+        {9, 0, "background", "Zantra::Sprite", 9, 0, -0.5f, true, 1, 1024, 768},
+        {9, 0, "tessaryLogo", "Zantra::Sprite", 0, 0, 0, true, 0, 0.5f, 0.5f},  // the logos start unseen
+        {9, 0, "blackbg", "Zantra::Sprite", 45, -8, 1, true, 0, 1024, 768},
         {10, 1, "keyprompt", "Zantra::Text", 173, -362, 0, true, 1, 1, 1},
-        {10, 1, "blackbg", "Zantra::Sprite", 0, 0, -1, true, 1, 1, 1},
-        {10, 1, "frame5", "Zantra::Sprite", 0, 0, 0, true, 0, 1, 1},
+        {10, 1, "blackbg", "Zantra::Sprite", 0, 0, -1, true, 1, 1024, 768},
+        {10, 1, "frame5", "Zantra::Sprite", 0, 0, 0, false, 0, 1, 1},  // hidden until its turn
         {10, 1, "frame1", "Zantra::Sprite", 0, 0, 0, true, 1, 1, 1},
         {11, 1, "victoryExit", "Zantra::Sprite", 0, 70, 0, true, 1, 1, 1},
         {11, 1, "congratulation", "Zantra::Sprite", 0, -227, 0, true, 1, 1, 1},
@@ -694,10 +695,10 @@ TEST_F(LevelContentTest, OnlyTheMenuPuddingsHaveBodiesOfMassOneWithoutGravity)
 TEST_F(LevelContentTest, TheClickSoundAndTheTitleBackgroundHaveCreatorsOfTheirOwn)
 {
     ASSERT_NE(Build(0), nullptr);
-    const std::vector<Zantra::GameObject*> built = Held(1);
+    const std::vector<Zantra::GameObject*> built = Content(1);
     CreateClickSound(*factory);
     CreateMainMenuBackground(*factory);
-    const std::vector<Zantra::GameObject*> held = Held(1);
+    const std::vector<Zantra::GameObject*> held = Content(1);
     ASSERT_EQ(held.size(), built.size() + 2);
 
     const auto* click = dynamic_cast<const Zantra::Sound*>(held[built.size()]);

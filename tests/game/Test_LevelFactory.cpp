@@ -153,7 +153,7 @@ TEST_P(LevelTableTest, BuildsTheLevelWithItsClassLayersGridsCameraAndViewport)
     const auto hudRows = static_cast<std::size_t>(LevelContent::Layers[c.index][0].count);
     const auto playRows = static_cast<std::size_t>(LevelContent::Layers[c.index][1].count);
     EXPECT_EQ(Held(0).size(), hudRows);
-    EXPECT_EQ(Held(1).size(), playRows);
+    EXPECT_EQ(Content(1).size(), playRows);
     const std::vector<Zantra::GameObject*> cameraLayer = Held(2);
     ASSERT_EQ(cameraLayer.size(), 1u);
     auto* camera = dynamic_cast<Zantra::Camera*>(cameraLayer[0]);
@@ -283,7 +283,7 @@ TEST_F(LevelFactoryTest, ALevelChangeEmptiesTheSlotsAndGlobalsOfTheOldLevel)
     Zantra::Level* credits = Build(12);
     EXPECT_EQ(factory->GetLevelSlot(9), nullptr);
     EXPECT_EQ(factory->GetCameraSlot(9), nullptr);
-    const std::vector<Zantra::GameObject*> made = Held(1);
+    const std::vector<Zantra::GameObject*> made = Content(1);
     ASSERT_EQ(factory->GetObjectGlobalCount(), made.size());
     for (std::size_t i = 0; i < made.size(); ++i)
         EXPECT_EQ(factory->GetObjectGlobal(i), made[i]) << i;

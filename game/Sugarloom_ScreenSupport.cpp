@@ -1,0 +1,116 @@
+#include "game/Sugarloom_ScreenSupport.h"
+
+#include "core/Core_String.h"
+#include "framework/Zantra_CollisionData.h"
+#include "framework/Zantra_Game.h"
+#include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_Layer.h"
+#include "framework/Zantra_Level.h"
+#include "framework/Zantra_Sound.h"
+#include "framework/Zantra_Viewport.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
+#include "math/Math_Vector2D.h"
+
+#include <string>
+
+namespace ScreenSupport {
+
+namespace {
+
+constexpr std::uint32_t MusicLayer = 1;
+constexpr float SoundIntensity = 10.0f;
+
+}  // namespace
+
+Core::Ptr<Zantra::Sound> StartMusic(Zantra::Level& level, const char* fileLiteral)
+{
+    Zantra::Layer* layer = level.GetLayer(MusicLayer);
+    if (layer == nullptr)
+        return nullptr;
+    const std::string path = std::string(Zantra::Game::GetDirectory()) + fileLiteral;
+    Core::Ptr<Zantra::Sound> music(new Zantra::Sound(Core::String(path.c_str()), Zantra::Sound::NotPositioned,
+                                                     SoundIntensity, false, 0.0f, false));
+    music->SetName(Core::String("sound1"));
+    music->SetPosition(MusicX, MusicY);
+    music->SetLooping(true);
+    music->Play(false);
+    music->SetVolume(1.0f);
+    music->SetPitch(1.0f);
+    music->SetLifeTime(0.0f);
+    layer->AddGameObject(music.Get());
+    return music;
+}
+
+bool GetViewSize(float& width, float& height)
+{
+    width = height = 0.0f;
+    const Zantra::Game* game = Zantra::Game::GetGame();
+    const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
+    const Zantra::Viewport* view = level != nullptr ? level->GetViewport(0) : nullptr;
+    if (view == nullptr)
+        return false;
+    width = static_cast<float>(view->GetWidth());
+    height = static_cast<float>(view->GetHeight());
+    return true;
+}
+
+void FollowMouse(Zantra::GameObject& cursor)
+{
+    const Input::Mouse* mouse = Input::GetMouse();
+    float width = 0.0f, height = 0.0f;
+    if (mouse == nullptr || !GetViewSize(width, height))
+        return;
+    Math::Vector2D position;
+    mouse->GetPosition(position);
+    cursor.SetPosition(position - Math::Vector2D(width / 2.0f, height / 2.0f));
+}
+
+void StretchToView(Zantra::GameObject& backdrop)
+{
+    float width = 0.0f, height = 0.0f;
+    if (GetViewSize(width, height))
+        backdrop.SetScale(width, height);
+}
+
+bool Touches(const Zantra::GameObject& object, const char* name)
+{
+    return object.GetCollisionData().IsCollidedWithSprite(Core::String(name), false);
+}
+
+bool ButtonWentDown(int button)
+{
+    const Input::Mouse* mouse = Input::GetMouse();
+    return mouse != nullptr && mouse->IsTriggered(button);
+}
+
+bool ButtonHeld(int button)
+{
+    const Input::Mouse* mouse = Input::GetMouse();
+    return mouse != nullptr && mouse->IsPressed(button);
+}
+
+bool KeyWentDown(int keyCode)
+{
+    const Input::Keyboard* keyboard = Input::GetKeyboard();
+    return keyboard != nullptr && keyboard->IsTriggered(keyCode);
+}
+
+bool AnyKeyHeld()
+{
+    const Input::Keyboard* keyboard = Input::GetKeyboard();
+    return keyboard != nullptr && keyboard->AnyKey();
+}
+
+bool SkipRequested()
+{
+    return AnyKeyHeld() || ButtonWentDown(LeftButton) || ButtonWentDown(RightButton);
+}
+
+void RequestLevel(const char* name)
+{
+    if (Zantra::Game* game = Zantra::Game::GetGame())
+        game->GoToLevel(Core::String(name));
+}
+
+}  // namespace ScreenSupport

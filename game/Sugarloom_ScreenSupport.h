@@ -1,0 +1,61 @@
+#pragma once
+// What the screen levels (title, splash, settings, story, ending, game over, stage-clear map, credits) share:
+// their music object, the cursor sprite that follows the mouse, the size of the view they stretch backdrops to,
+// the button test on the cursor's collision results, and the mouse and keyboard of this machine. Every lookup
+// may come back empty (a content gap, a network client without collision objects): each helper then does
+// nothing and answers false or null.
+#include "core/Core_Ptr.h"
+
+namespace Input {
+class Keyboard;
+class Mouse;
+}  // namespace Input
+namespace Zantra {
+class GameObject;
+class Level;
+class Sound;
+}  // namespace Zantra
+
+namespace ScreenSupport {
+
+// Mouse buttons as the input queries number them.
+constexpr int LeftButton = 0;
+constexpr int RightButton = 2;
+
+// Every screen's music object is "sound1" in layer 1, placed below the view at (0, -500).
+constexpr float MusicX = 0.0f;
+constexpr float MusicY = -500.0f;
+
+// The music of a screen: a sound object on the file (a literal below the executable's directory that starts
+// with a backslash) named "sound1", looping, playing at volume 1 and pitch 1 with no lifetime, added to layer 1
+// of the level. The layer owns it; null only when the level has no layer 1.
+Core::Ptr<Zantra::Sound> StartMusic(Zantra::Level& level, const char* fileLiteral);
+
+// Width and height of viewport 0 of the current level; false (both 0) when there is none.
+bool GetViewSize(float& width, float& height);
+
+// Moves the object to the mouse in view coordinates: the client-area position (origin bottom left, y up) minus
+// half the view, so the view's centre is the origin.
+void FollowMouse(Zantra::GameObject& cursor);
+
+// Scales the object to the size of the view (backdrops of one pixel per unit).
+void StretchToView(Zantra::GameObject& backdrop);
+
+// True when the object's bounding-rectangle contacts of the last collision step include an object of that name.
+[[nodiscard]] bool Touches(const Zantra::GameObject& object, const char* name);
+
+// The mouse button went down in this update (false without a mouse).
+[[nodiscard]] bool ButtonWentDown(int button);
+// The mouse button is held in this update (false without a mouse).
+[[nodiscard]] bool ButtonHeld(int button);
+// The key went down in this update (false without a keyboard).
+[[nodiscard]] bool KeyWentDown(int keyCode);
+// Any key is held in this update (false without a keyboard).
+[[nodiscard]] bool AnyKeyHeld();
+// The skip of the splash and the story: any key held, or the left or right button went down.
+[[nodiscard]] bool SkipRequested();
+
+// Asks the running game for the level of that name (nothing without a game or for an unknown name).
+void RequestLevel(const char* name);
+
+}  // namespace ScreenSupport
