@@ -74,8 +74,11 @@ function(zan_library name)
   if(ARG_HOT)
     target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O1>)
   endif()
-  # The standard headers most engine files include, parsed once per library.
-  target_precompile_headers(${name} PRIVATE <algorithm> <cmath> <cstddef> <cstdint> <cstring> <string> <vector>)
+  # The standard headers most engine files include, parsed once per library (clang builds: with them precompiled,
+  # GCC 12 reports a false array-bounds overflow inside std::string's move).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${name} PRIVATE <algorithm> <cmath> <cstddef> <cstdint> <cstring> <string> <vector>)
+  endif()
 endfunction()
 
 function(_zan_executable name)
