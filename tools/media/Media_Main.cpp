@@ -1,19 +1,26 @@
-// zan_media: generates the program's media into its run-time resource folder at build time.
+// zan_media: bakes the program's media at build time.
 //
 //   zan_media --game-sounds <sound folder> <file>...
 //
-// synthesises every sound effect and music track of the game into the sound folder (once per build: it takes a
-// few seconds), checking that the files the build expects are exactly those of the game-sound table;
+// synthesises every sound effect and music track of the game into the sound folder (a few seconds, so the build
+// does it only when the synthesiser changes), checking that the files the build expects are exactly those of the
+// game-sound table;
 //
 //   zan_media <resource folder> <TrueType folder> <sound folder>
 //
-// writes Fonts/<Name>/<Name>.fbf and .png for every font of the game, Animations/TestSheet.png,
-// Animations/SolidSheet.png, the sounds and music of the sound tests, and copies in the game's sounds.
+// bakes the whole resource tree every program reads: the game's fonts, sprite sheets, particle texture, icon and
+// collision-layer files, the test media, and the game's sounds copied from the sound folder;
+//
+//   zan_media --contact-sheet <out.png> [<TrueType folder>]
+//
+// draws every sprite sheet onto one labelled picture for people to look at.
 
-#include "tools/media/Media_BitmapFont.h"
+#include "tools/media/Media_ContactSheet.h"
 #include "tools/media/Media_GameSounds.h"
-#include "tools/media/Media_SheetWriter.h"
-#include "tools/media/Media_Sound.h"
+#include "tools/media/Media_ResourceTree.h"
+#include "tools/media/Media_SheetBaker.h"
+#include "tools/media/Media_SheetCatalogue.h"
+#include "tools/media/Media_Typefaces.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,25 +30,6 @@
 #include <string>
 
 namespace {
-
-// The game's three fonts, each at its own size and style.
-constexpr Media::FontRecipe Fonts[] = {
-    {"DefaultFont", "DejaVuSans.ttf", 16.0f, "DejaVu Sans"},
-    {"Font0", "DejaVuSans-Bold.ttf", 32.0f, "DejaVu Sans Bold"},
-    {"DefaultFont00", "DejaVuSerif-Italic.ttf", 20.0f, "DejaVu Serif Italic"},
-};
-
-constexpr const char* SheetLabelFont = "DejaVuSans-Bold.ttf";
-
-// Test sounds: a short effect loaded whole (WAV and Ogg, one in a subfolder as the game keeps its effects), a
-// tone long enough to be streamed (over 262144 bytes of samples), three short music tracks and a
-// long one.
-constexpr Media::SoundRecipe Sounds[] = {
-    {"Sounds/Tone.wav", 8000, 1, 0.25, 440.0},     {"Sounds/SoundEffects/Blip.ogg", 22050, 1, 0.2, 880.0},
-    {"Sounds/LongTone.ogg", 22050, 1, 8.0, 220.0}, {"Music/TrackA.ogg", 22050, 1, 0.3, 330.0},
-    {"Music/TrackB.ogg", 22050, 1, 0.3, 392.0},    {"Music/TrackC.wav", 8000, 1, 0.3, 494.0},
-    {"Music/LongTrack.ogg", 22050, 1, 8.0, 262.0},
-};
 
 // The build lists the game's sound files as its outputs; a name missing from either side would leave a stale or
 // unknown file, so the lists must match.
@@ -85,43 +73,47 @@ int BakeGameSounds(const std::string& folder, int count, char** names)
     return 0;
 }
 
+int BakeTree(const std::string& resources, const std::string& trueType, const std::string& sounds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    if (!Media::BakeResourceTree(resources, trueType, sounds, Media::UsableProcessors(), error)) {
+        std::fprintf(stderr, "zan_media: %s\n", error.c_str());
+        return 1;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("zan_media: %s, %.1f MiB, baked in %.2f s\n", resources.c_str(),
+                double(Media::FolderBytes(resources)) / (1024.0 * 1024.0), took.count());
+    return 0;
+}
+
+int ContactSheet(const std::string& path, const std::string& trueType)
+{
+    Media::Typefaces type;
+    std::vector<Media::SheetSpec> sheets;
+    std::string error;
+    if (!type.Load(trueType, error) || !Media::BuildSheetCatalogue(sheets, error) ||
+        !Media::WriteContactSheet(sheets, type, path, error)) {
+        std::fprintf(stderr, "zan_media: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("zan_media: %zu sheets on %s\n", sheets.size(), path.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::string(argv[1]) == "--game-sounds")
         return BakeGameSounds(argv[2], argc - 3, argv + 3);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--contact-sheet")
+        return ContactSheet(argv[2], argc == 4 ? argv[3] : ZAN_TRUETYPE_FOLDER);
     if (argc != 4) {
         std::fprintf(stderr, "usage: zan_media <resource folder> <TrueType folder> <sound folder>\n"
-                             "       zan_media --game-sounds <sound folder> <file>...\n");
+                             "       zan_media --game-sounds <sound folder> <file>...\n"
+                             "       zan_media --contact-sheet <out.png> [<TrueType folder>]\n");
         return 2;
     }
-    const std::string resources = argv[1];
-    const std::string trueType = argv[2];
-    std::string error;
-    for (const Media::FontRecipe& recipe : Fonts) {
-        if (!Media::BakeFont(recipe, trueType, resources + "/Fonts", error)) {
-            std::fprintf(stderr, "zan_media: %s\n", error.c_str());
-            return 1;
-        }
-    }
-    if (!Media::WriteTestSheet(trueType + "/" + SheetLabelFont, resources + "/Animations", error)) {
-        std::fprintf(stderr, "zan_media: %s\n", error.c_str());
-        return 1;
-    }
-    if (!Media::WriteSolidSheet(resources + "/Animations", error)) {
-        std::fprintf(stderr, "zan_media: %s\n", error.c_str());
-        return 1;
-    }
-    for (const Media::SoundRecipe& recipe : Sounds) {
-        if (!Media::WriteSound(recipe, resources, error)) {
-            std::fprintf(stderr, "zan_media: %s\n", error.c_str());
-            return 1;
-        }
-    }
-    if (!Media::CopyGameSounds(argv[3], resources, error)) {
-        std::fprintf(stderr, "zan_media: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    return BakeTree(argv[1], argv[2], argv[3]);
 }

@@ -1,0 +1,608 @@
+// The screens' and the stages' interface: buttons in their two states, panels, the settings widgets, the pause
+// menu, the HUD panel, the cursor and the plain covers.
+
+#include "tools/media/Media_ArtPieces.h"
+#include "tools/media/Media_ArtTables.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace Media {
+
+namespace {
+
+// A button sheet: `lit` is the frame that shows the highlighted look.
+void ButtonFrame(const Frame& f, const char* label, int lit, const Colour& base = Palette::Chocolate)
+{
+    const Box& b = f.figure;
+    Button(f.cr, *f.type, b.left, b.top, b.Width(), b.Height(), label, f.index == lit, base);
+}
+
+void StartButton(const Frame& f)
+{
+    ButtonFrame(f, "START", 0);
+}
+void QuitButton(const Frame& f)
+{
+    ButtonFrame(f, "QUIT", 0);
+}
+void SettingsButton(const Frame& f)
+{
+    ButtonFrame(f, "SETTINGS", 1);
+}
+void CreditsButton(const Frame& f)
+{
+    ButtonFrame(f, "CREDITS", 1);
+}
+void YesButton(const Frame& f)
+{
+    ButtonFrame(f, "YES", 1, Palette::Mint.Shade(-0.35));
+}
+void NoButton(const Frame& f)
+{
+    ButtonFrame(f, "NO", 1);
+}
+void RestartButton(const Frame& f)
+{
+    ButtonFrame(f, "RESTART", 0);
+}
+void ExitButtonPause(const Frame& f)
+{
+    ButtonFrame(f, "EXIT", 1);
+}
+void ResumeButton(const Frame& f)
+{
+    ButtonFrame(f, "RESUME", 1, Palette::Mint.Shade(-0.35));
+}
+void RestartCheckpoint(const Frame& f)
+{
+    ButtonFrame(f, "CHECKPOINT", 1, Palette::Grape.Shade(-0.2));
+}
+void BackButton(const Frame& f)
+{
+    ButtonFrame(f, "BACK", -1);
+}
+void SaveButton(const Frame& f)
+{
+    ButtonFrame(f, "SAVE", -1, Palette::Mint.Shade(-0.35));
+}
+void LeftChange(const Frame& f)
+{
+    ButtonFrame(f, "LEFT", -1, Palette::Grape.Shade(-0.2));
+}
+void RightChange(const Frame& f)
+{
+    ButtonFrame(f, "RIGHT", -1, Palette::Grape.Shade(-0.2));
+}
+void JumpChange(const Frame& f)
+{
+    ButtonFrame(f, "JUMP", -1, Palette::Grape.Shade(-0.2));
+}
+
+// The glow that marks the selected title button.
+void Selection(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    for (int i = 3; i >= 0; --i) {
+        RoundedRect(cr, -170 + i * 6, -50 + i * 6, 340 - i * 12, 100 - i * 12, 46 - i * 6);
+        SetColour(cr, Palette::Lemon.Alpha(0.12 + 0.08 * (3 - i)));
+        cairo_fill(cr);
+    }
+    RoundedRect(cr, -150, -36, 300, 72, 34);
+    cairo_set_line_width(cr, 4);
+    const double dashes[] = {10, 8};
+    cairo_set_dash(cr, dashes, 2, 0);
+    SetColour(cr, Palette::White.Alpha(0.9));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    Sparkle(cr, -152, -30, 10);
+    Sparkle(cr, 154, 28, 8);
+}
+
+// The quit question over the title.
+void Confirmation(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    Panel(cr, *f.type, -300, -175, 600, 350, "QUIT");
+    TextStyle style;
+    style.size = 34;
+    style.fill = Palette::ChocolateDark;
+    DrawText(cr, *f.type, "Leave Sugarloom already?", 0, -55, style);
+    style.size = 20;
+    style.face = Face::SerifItalic;
+    style.fill = Palette::Chocolate;
+    DrawText(cr, *f.type, "The puddings will miss you.", 0, -15, style);
+}
+
+// The black cover every screen fades with.
+void Opacity(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -f.width / 2, -f.height / 2, f.width, f.height);
+    SetColour(cr, Palette::Black);
+    cairo_fill(cr);
+}
+
+void Solid(const Frame& f, const Colour& colour)
+{
+    cairo_t* cr = f.cr;
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -f.width / 2, -f.height / 2, f.width, f.height);
+    SetColour(cr, colour);
+    cairo_fill(cr);
+}
+
+void BlackBackground(const Frame& f)
+{
+    Solid(f, Palette::Black);
+}
+
+void WhiteBackground(const Frame& f)
+{
+    Solid(f, Palette::White);
+}
+
+// The menu pointer: a swirl candy centred on the mouse, turning a quarter each frame.
+void Cursor(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 12, 0, 2 * Pi);
+    FillOutlined(cr, Palette::White, 2.5);
+    cairo_save(cr);
+    cairo_arc(cr, 0, 0, 12, 0, 2 * Pi);
+    cairo_clip(cr);
+    cairo_rotate(cr, f.Phase() * Pi / 2);
+    for (int i = 0; i < 4; ++i) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, 0);
+        cairo_arc(cr, 0, 0, 14, i * Pi / 2, i * Pi / 2 + Pi / 4);
+        cairo_close_path(cr);
+        SetColour(cr, Palette::Strawberry);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 12, 0, 2 * Pi);
+    cairo_set_line_width(cr, 2.5);
+    SetColour(cr, Palette::Ink);
+    cairo_stroke(cr);
+    Gloss(cr, -4, -5, 4, 2.5, 0.8);
+}
+
+// A map marker of the next stages: a ring that pulses and turns.
+void Indicator(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    const double pulse = 0.5 + 0.5 * std::sin(f.Phase() * 2 * Pi);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 9 + 5 * pulse, 0, 2 * Pi);
+    RadialSource(cr, 0, 0, 14, Palette::Lemon.Alpha(0.9), Palette::Lemon.Alpha(0));
+    cairo_fill(cr);
+    Star(cr, 0, 0, 9 + 2 * pulse, 4.5, 5, f.Phase() * 2 * Pi / 5);
+    FillOutlinedVertical(cr, Palette::Lemon, Palette::Gold, 2.0);
+}
+
+void GoIndicator(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    cairo_new_path(cr);
+    cairo_move_to(cr, -72, -24);
+    cairo_line_to(cr, 36, -24);
+    cairo_line_to(cr, 36, -34);
+    cairo_line_to(cr, 72, 0);
+    cairo_line_to(cr, 36, 34);
+    cairo_line_to(cr, 36, 24);
+    cairo_line_to(cr, -72, 24);
+    cairo_close_path(cr);
+    FillOutlinedVertical(cr, Palette::Mint.Shade(0.2), Palette::Mint.Shade(-0.3));
+    TextStyle style;
+    style.size = 34;
+    style.fill = Palette::White;
+    style.outline = 2.5;
+    DrawText(cr, *f.type, "GO!", -10, 0, style);
+}
+
+// A stamp pressed on a cleared stage.
+void Clear(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    cairo_save(cr);
+    cairo_rotate(cr, -0.18);
+    RoundedRect(cr, -84, -44, 168, 88, 14);
+    SetColour(cr, Palette::Cream.Alpha(0.85));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 6);
+    SetColour(cr, Palette::Strawberry);
+    cairo_stroke(cr);
+    RoundedRect(cr, -74, -34, 148, 68, 9);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    TextStyle style;
+    style.size = 40;
+    style.fill = Palette::Strawberry;
+    style.spacing = 3;
+    DrawText(cr, *f.type, "CLEAR!", 0, 0, style);
+    cairo_restore(cr);
+}
+
+// The final stage's sign: a castle banner that blinks.
+void Level5(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    const bool lit = f.index == 0;
+    RoundedRect(cr, -190, -70, 380, 140, 24);
+    FillOutlinedVertical(cr, lit ? Palette::Strawberry.Shade(0.2) : Palette::Cherry.Shade(-0.2),
+                         lit ? Palette::Cherry : Palette::Cherry.Shade(-0.45));
+    RoundedRect(cr, -176, -56, 352, 112, 16);
+    cairo_set_line_width(cr, 3);
+    SetColour(cr, lit ? Palette::Lemon : Palette::Gold.Shade(-0.4));
+    cairo_stroke(cr);
+    TextStyle style;
+    style.size = 50;
+    style.fill = lit ? Palette::Lemon : Palette::Gold.Shade(-0.35);
+    style.outline = 3;
+    style.spacing = 4;
+    DrawText(cr, *f.type, "FINAL STAGE", 0, -8, style);
+    style.size = 22;
+    style.fill = lit ? Palette::White : Palette::Cream.Shade(-0.4);
+    style.outline = 2;
+    style.spacing = 1;
+    DrawText(cr, *f.type, "the Giga Pudding awaits", 0, 38, style);
+    if (lit) {
+        Sparkle(cr, -170, -58, 14);
+        Sparkle(cr, 172, 56, 12);
+    }
+}
+
+// The map marker of the hero: cheering, and its head alone.
+void PlayerVictory(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    cairo_save(cr);
+    cairo_translate(cr, 0, 10);
+    HeroPose pose;
+    pose.frontArm = 2.7;
+    pose.backArm = -2.7;
+    pose.openMouth = true;
+    pose.lookY = -0.4;
+    pose.bob = 2;
+    DrawHero(cr, pose);
+    cairo_restore(cr);
+    Sparkle(cr, -44, -52, 9, Palette::Lemon);
+    Sparkle(cr, 46, -40, 7, Palette::Lemon);
+}
+
+void PlayerHead(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    cairo_save(cr);
+    cairo_rectangle(cr, -64, -75, 128, 128);
+    cairo_clip(cr);
+    cairo_translate(cr, 0, 48);
+    cairo_scale(cr, 1.7, 1.7);
+    DrawHero(cr, HeroPose{});
+    cairo_restore(cr);
+}
+
+// ---- Settings ----
+
+void SettingsBackground(const Frame& f)
+{
+    Panel(f.cr, *f.type, -414, -310, 828, 620, "SETTINGS");
+}
+
+void SubPanel(cairo_t* cr, const Typefaces& type, const Box& b, const char* title)
+{
+    RoundedRect(cr, b.left + 4, b.top + 4, b.Width() - 8, b.Height() - 8, 18);
+    FillOutlinedVertical(cr, Palette::Blush.Shade(0.5), Palette::Blush, 2.5);
+    TextStyle style;
+    style.size = 26;
+    style.fill = Palette::Strawberry.Shade(-0.2);
+    style.spacing = 3;
+    DrawText(cr, type, title, b.CentreX(), b.top + 30, style);
+}
+
+void VolumeBar(const Frame& f)
+{
+    SubPanel(f.cr, *f.type, f.figure, "VOLUME");
+}
+
+void Assignment(const Frame& f)
+{
+    SubPanel(f.cr, *f.type, f.figure, "CONTROLS");
+}
+
+// The slider's groove from quiet to loud.
+void VolSlider(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    cairo_new_path(cr);
+    cairo_move_to(cr, -124, 14);
+    cairo_line_to(cr, 124, -6);
+    cairo_line_to(cr, 124, 14);
+    cairo_close_path(cr);
+    LinearSource(cr, -124, 0, 124, 0, Palette::Mint, Palette::Strawberry);
+    FillOutlined(cr, 2.5);
+    for (int i = 0; i <= 8; ++i) {
+        const double x = -124 + i * 31.0;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, 20);
+        cairo_line_to(cr, x, 26);
+        cairo_set_line_width(cr, 2);
+        SetColour(cr, Palette::ChocolateDark);
+        cairo_stroke(cr);
+    }
+    TextStyle style;
+    style.size = 22;
+    style.fill = Palette::ChocolateDark;
+    DrawText(cr, *f.type, "-", -116, -20, style);
+    DrawText(cr, *f.type, "+", 116, -24, style);
+}
+
+// The volume knob: an upright candy.
+void Knob(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    RoundedRect(cr, -11, -28, 22, 56, 10);
+    FillOutlinedVertical(cr, Palette::Blush, Palette::Strawberry, 2.5);
+    for (double y = -18; y <= 18; y += 9) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, -6, y);
+        cairo_line_to(cr, 6, y);
+        cairo_set_line_width(cr, 2);
+        SetColour(cr, Palette::White.Alpha(0.8));
+        cairo_stroke(cr);
+    }
+    Gloss(cr, -4, -18, 3, 6, 0.7);
+}
+
+void Caption(const Frame& f, const char* words, double size)
+{
+    TextStyle style;
+    style.size = size;
+    style.fill = Palette::ChocolateDark;
+    style.outline = 0;
+    style.maxWidth = f.figure.Width() - 12;
+    style.spacing = 2;
+    DrawText(f.cr, *f.type, words, f.figure.CentreX(), f.figure.CentreY(), style);
+}
+
+// A caption on a small cream plate, for the pause menu where it sits on the panel.
+void PlateCaption(const Frame& f, const char* words)
+{
+    const Box& b = f.figure;
+    RoundedRect(f.cr, b.left + 5, b.top + 8, b.Width() - 10, b.Height() - 16, 14);
+    FillOutlined(f.cr, Palette::Cream, 2.5);
+    TextStyle style;
+    style.size = (b.Height() - 16) * 0.5;
+    style.fill = Palette::ChocolateDark;
+    style.maxWidth = b.Width() - 30;
+    style.spacing = 1;
+    DrawText(f.cr, *f.type, words, b.CentreX(), b.CentreY(), style);
+}
+
+void Mute(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    // A speaker with its sound crossed out.
+    cairo_new_path(cr);
+    cairo_move_to(cr, -62, -8);
+    cairo_line_to(cr, -54, -8);
+    cairo_line_to(cr, -42, -18);
+    cairo_line_to(cr, -42, 18);
+    cairo_line_to(cr, -54, 8);
+    cairo_line_to(cr, -62, 8);
+    cairo_close_path(cr);
+    FillOutlined(cr, Palette::Grape, 2.0);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -36, -8);
+    cairo_line_to(cr, -28, 8);
+    cairo_move_to(cr, -28, -8);
+    cairo_line_to(cr, -36, 8);
+    cairo_set_line_width(cr, 3);
+    SetColour(cr, Palette::Strawberry);
+    cairo_stroke(cr);
+    TextStyle style;
+    style.size = 30;
+    style.fill = Palette::ChocolateDark;
+    style.spacing = 2;
+    DrawText(cr, *f.type, "MUTE", 20, 0, style);
+}
+
+void FullScreenText(const Frame& f)
+{
+    Caption(f, "FULL SCREEN", 30);
+}
+
+void FullScreenCaption(const Frame& f)
+{
+    PlateCaption(f, "FULL SCREEN");
+}
+
+void PresentationMode(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    RoundedRect(cr, -47, -10, 94, 20, 8);
+    FillOutlined(cr, Palette::Strawberry, 2.0);
+    TextStyle style;
+    style.size = 12;
+    style.fill = Palette::White;
+    style.spacing = 2;
+    DrawText(cr, *f.type, "DEMO", 0, 0, style);
+}
+
+// Off: an empty candy box; on: ticked.
+void CheckBox(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    const Box& b = f.figure;
+    const double side = std::min(b.Width(), b.Height()) - 8;
+    const double x = b.CentreX() - side / 2;
+    const double y = b.CentreY() - side / 2;
+    RoundedRect(cr, x, y, side, side, 10);
+    FillOutlinedVertical(cr, Palette::White, Palette::Blush);
+    if (f.index == 1) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x + side * 0.18, y + side * 0.5);
+        cairo_line_to(cr, x + side * 0.42, y + side * 0.76);
+        cairo_line_to(cr, x + side * 0.85, y + side * 0.12);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, 12);
+        SetColour(cr, Palette::Ink);
+        cairo_stroke_preserve(cr);
+        cairo_set_line_width(cr, 7);
+        SetColour(cr, Palette::Mint.Shade(-0.1));
+        cairo_stroke(cr);
+    }
+}
+
+// The prompt over a control that waits for a key.
+void PressAKey(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    RoundedRect(cr, -130, -46, 260, 76, 22);
+    cairo_move_to(cr, -20, 29);
+    cairo_line_to(cr, -6, 46);
+    cairo_line_to(cr, 8, 29);
+    FillOutlinedVertical(cr, Palette::Lemon, Palette::Gold);
+    TextStyle style;
+    style.size = 30;
+    style.fill = Palette::ChocolateDark;
+    style.spacing = 2;
+    DrawText(cr, *f.type, "PRESS A KEY", 0, -8, style);
+}
+
+// ---- The stages' HUD and pause menu ----
+
+// The HUD panel: the hero's portrait, a heart before the hit points and a key before the keys held.
+void Hud(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    RoundedRect(cr, -170, -86, 340, 172, 36);
+    LinearSource(cr, 0, -86, 0, 86, Palette::Cream.Alpha(0.92), Palette::Vanilla.Alpha(0.92));
+    FillOutlined(cr);
+    RoundedRect(cr, -160, -76, 320, 152, 28);
+    cairo_set_line_width(cr, 3);
+    const double dashes[] = {9, 7};
+    cairo_set_dash(cr, dashes, 2, 0);
+    SetColour(cr, Palette::Pink);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_new_path(cr);
+    cairo_arc(cr, -100, 0, 56, 0, 2 * Pi);
+    FillOutlinedVertical(cr, Palette::Sky, Palette::SkyDeep);
+    cairo_save(cr);
+    cairo_arc(cr, -100, 0, 54, 0, 2 * Pi);
+    cairo_clip(cr);
+    cairo_translate(cr, -100, 62);
+    cairo_scale(cr, 1.25, 1.25);
+    DrawHero(cr, HeroPose{});
+    cairo_restore(cr);
+    // The heart, left of the hit points.
+    cairo_save(cr);
+    cairo_translate(cr, 52, -40);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 18);
+    cairo_curve_to(cr, -30, -2, -18, -26, 0, -12);
+    cairo_curve_to(cr, 18, -26, 30, -2, 0, 18);
+    cairo_close_path(cr);
+    FillOutlinedVertical(cr, Palette::Pink, Palette::Strawberry);
+    Gloss(cr, -8, -8, 5, 3, 0.7);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 44, 22);
+    DrawKey(cr, 1.1);
+    cairo_restore(cr);
+    TextStyle style;
+    style.size = 22;
+    style.fill = Palette::ChocolateDark;
+    DrawText(cr, *f.type, "x", 78, -36, style);
+    DrawText(cr, *f.type, "x", 66, 24, style);
+}
+
+// The pause panel, and the panel of the exit question.
+void PauseMenu(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    const bool asking = f.index == 1;
+    Panel(cr, *f.type, -250, -189, 500, 378, asking ? "EXIT?" : "PAUSED",
+          asking ? Palette::Grape : Palette::Strawberry);
+    if (asking) {
+        TextStyle style;
+        style.size = 24;
+        style.fill = Palette::ChocolateDark;
+        style.maxWidth = 190;
+        DrawText(cr, *f.type, "Leave this", 118, -50, style);
+        DrawText(cr, *f.type, "stage?", 118, -20, style);
+        cairo_save(cr);
+        cairo_translate(cr, 118, 64);
+        cairo_scale(cr, 0.8, 0.8);
+        HeroPose pose;
+        pose.sad = true;
+        pose.lookX = -0.6;
+        DrawHero(cr, pose);
+        cairo_restore(cr);
+    } else {
+        TextStyle style;
+        style.size = 18;
+        style.face = Face::SerifItalic;
+        style.fill = Palette::Chocolate;
+        DrawText(cr, *f.type, "Take a sweet little break.", 0, -110, style);
+    }
+}
+
+}  // namespace
+
+const std::vector<SheetArt>& ScreenSheetArt()
+{
+    static const std::vector<SheetArt> table = {
+        {"startButton", StartButton, false},
+        {"quitButton", QuitButton, false},
+        {"settingsButton", SettingsButton, false},
+        {"creditsButton", CreditsButton, false},
+        {"yesButton", YesButton, false},
+        {"noButton", NoButton, false},
+        {"restartButton", RestartButton, false},
+        {"exitButtonPause0", ExitButtonPause, false},
+        {"resumeButton0", ResumeButton, false},
+        {"restartCheckpoint", RestartCheckpoint, false},
+        {"exitButton", BackButton, false},
+        {"saveButton", SaveButton, false},
+        {"leftChange", LeftChange, false},
+        {"rightChange", RightChange, false},
+        {"jumpChange", JumpChange, false},
+        {"selection", Selection, false},
+        {"confirmation", Confirmation, false},
+        {"opacity", Opacity, true},
+        {"blackbg", BlackBackground, true},
+        {"blackBackground", BlackBackground, true},
+        {"whiteBackground", WhiteBackground, true},
+        {"pauseCursor0", Cursor, false},
+        {"indicator", Indicator, false},
+        {"goIndicator", GoIndicator, false},
+        {"clear", Clear, false},
+        {"level5", Level5, false},
+        {"playerVictory", PlayerVictory, false},
+        {"playerHead", PlayerHead, false},
+        {"settingsBackground", SettingsBackground, false},
+        {"volumeBar", VolumeBar, false},
+        {"assignment", Assignment, false},
+        {"volslider", VolSlider, false},
+        {"Animation6", Knob, false},
+        {"mute", Mute, false},
+        {"fullScreenText", FullScreenText, false},
+        {"fullscrn2", FullScreenCaption, false},
+        {"Animation3", PresentationMode, false},
+        {"fullScreenCheckBox", CheckBox, false},
+        {"Animation8", PressAKey, false},
+        {"HUD", Hud, false},
+        {"pauseMenu0", PauseMenu, false},
+    };
+    return table;
+}
+
+}  // namespace Media

@@ -1,0 +1,135 @@
+#include "tools/media/Media_SheetCatalogue.h"
+
+#include "game/content/Sugarloom_CollisionActorTable.h"
+#include "game/content/Sugarloom_LevelContent.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace Media {
+
+namespace {
+
+namespace Actors = CollisionActorTable;
+
+// The rectangle every frame of the named animation has (the actor table proves there is one per name); null for
+// a name the table does not hold.
+const Actors::Rect* RectangleOfName(const std::string& name)
+{
+    for (std::int32_t actor = 0; actor < Actors::ActorCount; ++actor) {
+        const Actors::ActorRows& rows = Actors::Actors[std::size_t(actor)];
+        for (std::int32_t a = 0; a < rows.animations.count; ++a) {
+            if (name == Actors::Animations[rows.animations.first + a].name)
+                return Actors::FindRectangle(actor, a, 0);
+        }
+    }
+    return nullptr;
+}
+
+// A row's animation sized by its own actor: its animation of the same index, else its first.
+const Actors::Rect* RectangleOfRow(const ContentRows::ObjectRow& row, std::int32_t animation)
+{
+    if (const Actors::Rect* rect = Actors::FindRectangle(row.actor, animation, 0))
+        return rect;
+    return Actors::FindRectangle(row.actor, 0, 0);
+}
+
+// Sizes the sheet by the rectangle. False when no rectangle sizes it.
+bool SizeBy(const Actors::Rect* rect, SheetSpec& sheet, std::string& error)
+{
+    if (rect == nullptr) {
+        error = "no collision actor gives the frame size of the sheet " + sheet.name;
+        return false;
+    }
+    sheet.frameWidth = 2 * std::max(std::abs(rect->left), std::abs(rect->right));
+    sheet.frameHeight = 2 * std::max(std::abs(rect->top), std::abs(rect->bottom));
+    sheet.figure = Box{double(rect->left), double(-rect->top), double(rect->right), double(-rect->bottom)};
+    if (sheet.frameWidth <= 0 || sheet.frameHeight <= 0) {
+        error = "the collision actor of the sheet " + sheet.name + " has an empty rectangle";
+        return false;
+    }
+    return true;
+}
+
+bool SameCut(const SheetSpec& a, const SheetSpec& b)
+{
+    return a.columns == b.columns && a.rows == b.rows && a.frameWidth == b.frameWidth && a.frameHeight == b.frameHeight;
+}
+
+// Adds every sheet the rows name, checking that each is cut the same way wherever it appears.
+bool AddRowSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
+{
+    for (const auto& level : LevelContent::Layers) {
+        for (const LevelContent::Rows& layer : level) {
+            for (const ContentRows::ObjectRow& row : layer) {
+                if (row.kind != ContentRows::Kind::Sprite)
+                    continue;
+                for (std::int32_t a = 0; a < row.animations.count; ++a) {
+                    const ContentRows::AnimationRow& animation = row.animations[a];
+                    SheetSpec sheet;
+                    sheet.name = animation.name;
+                    sheet.columns = animation.columns;
+                    sheet.rows = animation.rows;
+                    sheet.frameCount = std::max<std::int32_t>(animation.delays.count, 1);
+                    if (sheet.columns <= 0 || sheet.rows <= 0 || sheet.frameCount > sheet.columns * sheet.rows) {
+                        error = "the row " + std::string(row.name) + " cuts the sheet " + sheet.name +
+                                " into fewer cells than it has frames";
+                        return false;
+                    }
+                    const Actors::Rect* rect = RectangleOfName(sheet.name);
+                    if (!SizeBy(rect != nullptr ? rect : RectangleOfRow(row, a), sheet, error))
+                        return false;
+                    const auto [known, added] = sheets.emplace(sheet.name, sheet);
+                    if (!added && !SameCut(known->second, sheet)) {
+                        error = "two rows cut the sheet " + sheet.name + " differently";
+                        return false;
+                    }
+                    if (!added)
+                        known->second.frameCount = std::max(known->second.frameCount, sheet.frameCount);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Adds the actor table's names that no row uses: one row of cells, one per frame.
+bool AddActorSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
+{
+    for (const Actors::AnimationRow& animation : Actors::Animations) {
+        if (sheets.count(animation.name) != 0)
+            continue;
+        SheetSpec sheet;
+        sheet.name = animation.name;
+        sheet.columns = animation.frameCount;
+        sheet.frameCount = animation.frameCount;
+        if (!SizeBy(RectangleOfName(sheet.name), sheet, error))
+            return false;
+        sheets.emplace(sheet.name, sheet);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BuildSheetCatalogue(std::vector<SheetSpec>& sheets, std::string& error)
+{
+    std::map<std::string, SheetSpec> byName;
+    if (!AddRowSheets(byName, error) || !AddActorSheets(byName, error))
+        return false;
+    std::vector<SheetSpec> list;
+    list.reserve(byName.size());
+    for (auto& [name, sheet] : byName) {
+        sheet.art = FindSheetArt(name);
+        if (sheet.art == nullptr) {
+            error = "no drawing for the sheet " + name;
+            return false;
+        }
+        list.push_back(sheet);
+    }
+    sheets = std::move(list);
+    return true;
+}
+
+}  // namespace Media
