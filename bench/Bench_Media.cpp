@@ -1,11 +1,19 @@
-// Baking the game's sounds, as the build does once for every build of the media tool: synthesis (render and level)
-// of every sound alone, and synthesis with encoding; the share of encoding is their difference. Counters: the
-// seconds of audio made and the bytes of the files. Run it on one core (taskset -c N) to read the build's cost.
+// Baking the game's media as the build does. The sounds, baked once for every change of the synthesiser: synthesis
+// (render and level) of every sound alone, and synthesis with encoding; the share of encoding is their difference.
+// The resource tree, baked for every change of the media tool or the content rows: every sheet drawn and written,
+// the fonts, icon, particle texture, collision-layer files and test media, the sounds copied in. Counters: the
+// seconds of audio made, the bytes of the files, the threads the tree's bake used (every processor this process may
+// run on, so `taskset -c 2,3` reads the cost on two cores).
 
 #include "tools/media/Media_GameSounds.h"
+#include "tools/media/Media_ResourceTree.h"
+#include "tools/media/Media_SheetBaker.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +65,48 @@ void BM_BakeGameSounds(benchmark::State& state)
     state.counters["file_bytes"] = bytes;
 }
 BENCHMARK(BM_BakeGameSounds)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A scratch folder of this process, removed when the program ends.
+class Scratch {
+public:
+    Scratch() : folder(std::filesystem::temp_directory_path() / ("bench_media_" + std::to_string(::getpid()))) {}
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    std::filesystem::path folder;
+};
+
+void BM_BakeResourceTree(benchmark::State& state)
+{
+    static Scratch scratch;
+    const std::string sounds = (scratch.folder / "GameSounds").string();
+    const std::string tree = (scratch.folder / "Resources").string();
+    std::string error;
+    if (!std::filesystem::exists(sounds) && !Media::WriteGameSounds(sounds, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int threads = Media::UsableProcessors();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ignored;
+        std::filesystem::remove_all(tree, ignored);
+        state.ResumeTiming();
+        if (!Media::BakeResourceTree(tree, ZAN_TRUETYPE_FOLDER, sounds, threads, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    state.counters["threads"] = threads;
+    state.counters["tree_bytes"] = double(Media::FolderBytes(tree));
+    state.counters["sheet_bytes"] = double(Media::FolderBytes(tree + "/Animations"));
+}
+BENCHMARK(BM_BakeResourceTree)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -43,6 +43,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -318,33 +322,41 @@ TEST_F(LevelFactoryTest, AGlobalOfAnObjectTheGameDestroyedReadsNull)
 
 // ---- Collision-layer files ----
 
-// Writes a collision-layer file beside the program for the test's duration.
+// Puts a collision-layer file of the test's own into the build's shared resource tree for the test's duration and
+// gives the baked file back afterwards. A lock file serialises the programs that do so (this one runs whole and
+// shuffled at once), so each finds and restores the baked text.
 class CollisionFile {
 public:
     CollisionFile(std::uint32_t level, std::uint32_t layer, const std::string& text)
     {
-        folder = std::filesystem::path(PAL::GetExecutableDirectory()) / "Resources" / "Layers Collisions";
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path folder =
+            std::filesystem::path(PAL::GetExecutableDirectory()) / "Resources" / "Layers Collisions";
+        lock = ::open((folder / ".test-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lock >= 0)
+            ::flock(lock, LOCK_EX);
         path = folder / ("level" + std::to_string(level) + "_layer" + std::to_string(layer) + ".txt");
-        std::ofstream(path) << text;
+        std::ifstream baked(path, std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(baked), std::istreambuf_iterator<char>());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
     ~CollisionFile()
     {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        std::filesystem::remove(folder, ignored);  // only when empty
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << original;
+        if (lock >= 0)
+            ::close(lock);
     }
     CollisionFile(const CollisionFile&) = delete;
     CollisionFile& operator=(const CollisionFile&) = delete;
 
 private:
-    std::filesystem::path folder;
+    int lock = -1;
     std::filesystem::path path;
+    std::string original;
 };
 
 TEST_F(LevelFactoryTest, EachLayerReadsItsOwnCollisionFileAndABadOrMissingOneAddsNothing)
 {
-    // Level 11 has no files: its layers hold no static geometry.
+    // Level 11's baked files hold no lines: its layers hold no static geometry.
     ASSERT_NE(Build(11), nullptr);
     const std::int32_t noSegments = CollisionLayerOf(0).GetLineSegmentsNumber();
     const std::int32_t noCircles = CollisionLayerOf(0).GetCirclesNumber();

@@ -150,12 +150,14 @@ void DrawHero(cairo_t* cr, const HeroPose& pose)
 
 void DrawGun(cairo_t* cr)
 {
+    cairo_save(cr);
+    cairo_translate(cr, 0, 1.5);
     // Grip, slanting back under the body.
     cairo_new_path(cr);
     cairo_move_to(cr, -3, 8);
     cairo_line_to(cr, 9, 8);
-    cairo_line_to(cr, 6, 22);
-    cairo_curve_to(cr, 5, 24, 0, 24, -1, 22);
+    cairo_line_to(cr, 6, 19);
+    cairo_curve_to(cr, 5, 21, 0, 21, -1, 19);
     cairo_close_path(cr);
     FillOutlinedVertical(cr, Palette::ChocolateLight, Palette::ChocolateDark, 2.5);
     // Trigger guard.
@@ -170,7 +172,7 @@ void DrawGun(cairo_t* cr)
     cairo_rectangle(cr, -6, 7, 38, 2.5);
     SetColour(cr, Palette::Cream);
     cairo_fill(cr);
-    Ellipse(cr, 11, 2.5, 7, 2.8);
+    Ellipse(cr, 11, 3, 7, 2.2);
     FillOutlined(cr, Palette::Pink, 2.0);
     // Muzzle: a striped candy nozzle.
     RoundedRect(cr, 31, 0.5, 10, 14, 3);
@@ -179,6 +181,7 @@ void DrawGun(cairo_t* cr)
     SetColour(cr, Palette::White.Alpha(0.8));
     cairo_fill(cr);
     Gloss(cr, 8, 4.5, 12, 2, 0.5);
+    cairo_restore(cr);
 }
 
 void DrawPudding(cairo_t* cr, const PuddingPose& pose)

@@ -481,9 +481,9 @@ void AnotherMovingPlatform(const Frame& f)
     cairo_t* cr = f.cr;
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
-        cairo_translate(cr, side * 70, 12);
+        cairo_translate(cr, side * 62, 12);
         cairo_rotate(cr, side * 0.4);
-        Ellipse(cr, side * 14, 8, 16, 8);
+        Ellipse(cr, side * 10, 6, 13, 7);
         FillOutlined(cr, Palette::White, 2);
         cairo_restore(cr);
     }
@@ -564,9 +564,9 @@ void Spikes(const Frame& f)
 {
     cairo_t* cr = f.cr;
     cairo_save(cr);
-    cairo_translate(cr, 0, -6);
+    cairo_translate(cr, 0, -5);
     cairo_scale(cr, 1, -1);
-    DrawSpikes(cr, 288, 12);
+    DrawSpikes(cr, 276, 11);
     cairo_restore(cr);
 }
 
@@ -574,8 +574,8 @@ void Level4Spikes(const Frame& f)
 {
     cairo_t* cr = f.cr;
     cairo_save(cr);
-    cairo_translate(cr, 0, 6);
-    DrawSpikes(cr, 288, 13);
+    cairo_translate(cr, 0, 5);
+    DrawSpikes(cr, 276, 11);
     cairo_restore(cr);
 }
 

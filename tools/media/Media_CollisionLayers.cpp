@@ -151,7 +151,7 @@ std::string FormatCollisionLayer(const std::vector<StaticLine>& lines)
     std::string text = "Segments " + std::to_string(lines.size()) + "\n";
     char record[160];
     for (const StaticLine& line : lines) {
-        std::snprintf(record, sizeof record, "%g, %g, %g, %g, %u, %u\n", double(line.x1), double(line.y1),
+        std::snprintf(record, sizeof record, "%.9g, %.9g, %.9g, %.9g, %u, %u\n", double(line.x1), double(line.y1),
                       double(line.x2), double(line.y2), unsigned(line.z), unsigned(line.userId));
         text += record;
     }
