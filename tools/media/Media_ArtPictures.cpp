@@ -295,25 +295,25 @@ void Map(const Frame& f)
     for (int i = 0; i < 64; ++i) {
         const double a = i * 2 * Pi / 64;
         const double r = 1.0 + 0.06 * std::sin(a * 5 + 1) + 0.04 * std::sin(a * 9);
-        cairo_line_to(cr, 10 + std::cos(a) * 470 * r, 10 + std::sin(a) * 345 * r);
+        cairo_line_to(cr, 10 + std::cos(a) * 430 * r, 16 + std::sin(a) * 310 * r);
     }
     cairo_close_path(cr);
     FillOutlinedVertical(cr, Hex(0xc8f0c8), Hex(0x9edc9e), 4);
     // A chocolate river.
     cairo_new_path(cr);
-    cairo_move_to(cr, -470, 120);
-    cairo_curve_to(cr, -250, 60, -120, 200, 60, 120);
-    cairo_curve_to(cr, 220, 50, 300, 200, 470, 150);
+    cairo_move_to(cr, -430, 150);
+    cairo_curve_to(cr, -250, 90, -120, 230, 60, 150);
+    cairo_curve_to(cr, 200, 90, 300, 220, 430, 190);
     cairo_set_line_width(cr, 26);
     SetColour(cr, Palette::Ink);
     cairo_stroke_preserve(cr);
     cairo_set_line_width(cr, 20);
     SetColour(cr, Palette::Chocolate);
     cairo_stroke(cr);
-    // Pink hills to the north.
-    for (int i = 0; i < 6; ++i) {
-        const double x = -120 + i * 70.0;
-        const double y = -260 + 30 * Noise(92, unsigned(i));
+    // Pink hills to the east.
+    for (int i = 0; i < 4; ++i) {
+        const double x = 300 + i * 40.0;
+        const double y = -150 + 60 * i + 20 * Noise(92, unsigned(i));
         cairo_new_path(cr);
         cairo_move_to(cr, x - 45, y + 30);
         cairo_curve_to(cr, x - 30, y - 40, x + 30, y - 40, x + 45, y + 30);
@@ -444,7 +444,7 @@ void StoryIntro2(const Frame& f)
         land.dusk = true;
         DrawCandyLand(cr, w, h, land);
         cairo_save(cr);
-        cairo_translate(cr, w * 0.5, h * 0.5);
+        cairo_translate(cr, w * 0.5, h * 0.62);
         cairo_scale(cr, 1.0, 1.0);
         DrawGigaPudding(cr, 0.3, false);
         cairo_restore(cr);

@@ -228,32 +228,32 @@ void Clear(const Frame& f)
     cairo_restore(cr);
 }
 
-// The final stage's sign: a castle banner that blinks.
+// The final stage's sign on the map: a banner on a post pointing right at the castle, blinking.
 void Level5(const Frame& f)
 {
     cairo_t* cr = f.cr;
     const bool lit = f.index == 0;
-    RoundedRect(cr, -190, -70, 380, 140, 24);
+    RoundedRect(cr, -170, -40, 14, 150, 5);
+    FillOutlinedVertical(cr, Palette::ChocolateLight, Palette::ChocolateDark, 2.5);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -160, -100);
+    cairo_line_to(cr, 110, -100);
+    cairo_line_to(cr, 160, -55);
+    cairo_line_to(cr, 110, -10);
+    cairo_line_to(cr, -160, -10);
+    cairo_close_path(cr);
     FillOutlinedVertical(cr, lit ? Palette::Strawberry.Shade(0.2) : Palette::Cherry.Shade(-0.2),
                          lit ? Palette::Cherry : Palette::Cherry.Shade(-0.45));
-    RoundedRect(cr, -176, -56, 352, 112, 16);
-    cairo_set_line_width(cr, 3);
-    SetColour(cr, lit ? Palette::Lemon : Palette::Gold.Shade(-0.4));
-    cairo_stroke(cr);
     TextStyle style;
-    style.size = 50;
+    style.size = 40;
     style.fill = lit ? Palette::Lemon : Palette::Gold.Shade(-0.35);
     style.outline = 3;
-    style.spacing = 4;
-    DrawText(cr, *f.type, "FINAL STAGE", 0, -8, style);
-    style.size = 22;
-    style.fill = lit ? Palette::White : Palette::Cream.Shade(-0.4);
-    style.outline = 2;
-    style.spacing = 1;
-    DrawText(cr, *f.type, "the Giga Pudding awaits", 0, 38, style);
+    style.spacing = 3;
+    style.maxWidth = 250;
+    DrawText(cr, *f.type, "FINAL STAGE", -20, -55, style);
     if (lit) {
-        Sparkle(cr, -170, -58, 14);
-        Sparkle(cr, 172, 56, 12);
+        Sparkle(cr, 140, -92, 12);
+        Sparkle(cr, -150, 10, 10);
     }
 }
 
@@ -515,7 +515,7 @@ void Hud(const Frame& f)
     cairo_restore(cr);
     cairo_save(cr);
     cairo_translate(cr, 44, 22);
-    DrawKey(cr, 1.1);
+    DrawKey(cr, 1.6);
     cairo_restore(cr);
     TextStyle style;
     style.size = 22;

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace Media {
 
@@ -158,30 +156,17 @@ std::string FormatCollisionLayer(const std::vector<StaticLine>& lines)
     return text + "Circles 0\n";
 }
 
-bool WriteCollisionLayers(const std::string& folder, std::string& error)
+std::vector<StaticLine> LayerLines(std::int32_t level, std::int32_t layer)
 {
-    std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be opened
-    std::filesystem::create_directories(folder, ignored);
-    for (std::int32_t level = 0; level < LevelTable::LevelCount; ++level) {
-        for (std::int32_t layer = 0; layer < LevelTable::LayerCount; ++layer) {
-            std::vector<StaticLine> lines =
-                DeriveLayerLines(LevelTable::Levels[level], layer, LevelContent::Layers[level][layer]);
-            for (const ExtraLine& extra : ExtraLines()) {
-                if (extra.level == level && extra.layer == layer)
-                    lines.push_back(extra.line);
-            }
-            const std::string path =
-                folder + "/level" + std::to_string(level) + "_layer" + std::to_string(layer) + ".txt";
-            std::ofstream file(path, std::ios::trunc);
-            file << FormatCollisionLayer(lines);
-            file.close();
-            if (!file) {
-                error = "cannot write " + path;
-                return false;
-            }
-        }
+    if (level < 0 || level >= LevelTable::LevelCount || layer < 0 || layer >= LevelTable::LayerCount)
+        return {};
+    std::vector<StaticLine> lines =
+        DeriveLayerLines(LevelTable::Levels[level], layer, LevelContent::Layers[level][layer]);
+    for (const ExtraLine& extra : ExtraLines()) {
+        if (extra.level == level && extra.layer == layer)
+            lines.push_back(extra.line);
     }
-    return true;
+    return lines;
 }
 
 }  // namespace Media

@@ -39,7 +39,8 @@ constexpr std::uint8_t HazardGroup = 3;
 // The file's text: "Segments n", one "x1, y1, x2, y2, z, id" line per segment, then "Circles 0".
 [[nodiscard]] std::string FormatCollisionLayer(const std::vector<StaticLine>& lines);
 
-// Writes folder/level<N>_layer<L>.txt for every level and layer. False, with the reason, on failure.
-[[nodiscard]] bool WriteCollisionLayers(const std::string& folder, std::string& error);
+// Every line of the game's layer: those its rows imply and its extra lines; none for a level or layer that does
+// not exist.
+[[nodiscard]] std::vector<StaticLine> LayerLines(std::int32_t level, std::int32_t layer);
 
 }  // namespace Media

@@ -51,6 +51,20 @@ void RemoveStaleSheets(const std::string& folder, const std::vector<SheetSpec>& 
     }
 }
 
+// level<N>_layer<L>.txt of every level and layer.
+bool WriteCollisionLayers(const std::string& folder, std::string& error)
+{
+    for (std::int32_t level = 0; level < LevelTable::LevelCount; ++level) {
+        for (std::int32_t layer = 0; layer < LevelTable::LayerCount; ++layer) {
+            const std::string text = FormatCollisionLayer(LayerLines(level, layer));
+            if (!WriteFile(folder + "/level" + std::to_string(level) + "_layer" + std::to_string(layer) + ".txt",
+                           std::vector<std::uint8_t>(text.begin(), text.end()), error))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Everything but the game's sprite sheets.
 bool BakeTheRest(const std::string& resources, const std::string& trueType, const std::string& soundFolder,
                  std::string& error)

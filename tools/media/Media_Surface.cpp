@@ -117,12 +117,18 @@ bool EncodePng(cairo_surface_t* surface, std::vector<std::uint8_t>& bytes)
 
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error)
 {
-    std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be opened
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::error_code code;  // a folder that cannot be made shows as a file that cannot be opened
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), code);
+    // Written aside and renamed into place, so that a program reading the tree meanwhile sees the old file or the
+    // new one, never half of one.
+    const std::string part = path + ".part";
+    std::ofstream file(part, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     file.close();
-    if (!file) {
+    if (file)
+        std::filesystem::rename(part, path, code);
+    if (!file || code) {
+        std::filesystem::remove(part, code);
         error = "cannot write " + path;
         return false;
     }
