@@ -40,12 +40,9 @@
 #include "physics/Physics_RigidBody.h"
 #include "platform/PAL_Paths.h"
 #include "sound/Sound_Engine.h"
+#include "tests/support/SharedResourceLock.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -322,46 +319,17 @@ TEST_F(LevelFactoryTest, AGlobalOfAnObjectTheGameDestroyedReadsNull)
 
 // ---- Collision-layer files ----
 
-// Holds a lock on the build's shared collision-layer files while any CollisionFile of this process lives, so that
-// the programs that change them (this one runs whole and shuffled at once) take turns. An flock belongs to its open
-// file, so the process opens the lock file once however many files it changes.
-class CollisionFilesLock {
-public:
-    explicit CollisionFilesLock(const std::filesystem::path& folder)
-    {
-        if (holders++ == 0) {
-            descriptor = ::open((folder / ".test-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-            if (descriptor >= 0)
-                ::flock(descriptor, LOCK_EX);
-        }
-    }
-    ~CollisionFilesLock()
-    {
-        if (--holders == 0 && descriptor >= 0) {
-            ::close(descriptor);
-            descriptor = -1;
-        }
-    }
-    CollisionFilesLock(const CollisionFilesLock&) = delete;
-    CollisionFilesLock& operator=(const CollisionFilesLock&) = delete;
-
-private:
-    static inline int holders = 0;
-    static inline int descriptor = -1;
-};
-
 std::filesystem::path CollisionFolder()
 {
     return std::filesystem::path(PAL::GetExecutableDirectory()) / "Resources" / "Layers Collisions";
 }
 
 // Puts a collision-layer file of the test's own into the build's shared resource tree for the test's duration and
-// gives the baked file back afterwards.
+// gives the baked file back afterwards, holding the tree's lock meanwhile.
 class CollisionFile {
 public:
     CollisionFile(std::uint32_t level, std::uint32_t layer, const std::string& text)
-        : lock(CollisionFolder()),
-          path(CollisionFolder() / ("level" + std::to_string(level) + "_layer" + std::to_string(layer) + ".txt"))
+        : path(CollisionFolder() / ("level" + std::to_string(level) + "_layer" + std::to_string(layer) + ".txt"))
     {
         std::ifstream baked(path, std::ios::binary);
         original.assign(std::istreambuf_iterator<char>(baked), std::istreambuf_iterator<char>());
@@ -372,7 +340,7 @@ public:
     CollisionFile& operator=(const CollisionFile&) = delete;
 
 private:
-    CollisionFilesLock lock;
+    TestSupport::SharedResourceLock lock;
     std::filesystem::path path;
     std::string original;
 };

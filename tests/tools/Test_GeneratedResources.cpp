@@ -12,6 +12,7 @@
 #include "game/content/Sugarloom_LevelContent.h"
 #include "platform/PAL_Paths.h"
 #include "renderer/Renderer_ImageDecoder.h"
+#include "tests/support/SharedResourceLock.h"
 #include "window/PAL_IconFile.h"
 #include "window/PAL_ImageDecoder.h"
 
@@ -216,6 +217,7 @@ TEST(GeneratedResources, SpriteFramesAreTransparentOutsideTheirFigureAndBackdrop
 
 TEST(GeneratedResources, EveryCollisionLayerFileParsesAndOnlyStagePlayLayersHoldLines)
 {
+    const TestSupport::SharedResourceLock lock;  // other tests put files of their own there for a while
     for (std::int32_t level = 0; level < LevelTable::LevelCount; ++level) {
         for (std::int32_t layer = 0; layer < LevelTable::LayerCount; ++layer) {
             const std::string literal =

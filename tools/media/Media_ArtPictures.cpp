@@ -586,7 +586,7 @@ void VictoryExit(const Frame& f)
         land.dusk = true;
         DrawCandyLand(cr, w, h, land);
         cairo_save(cr);
-        cairo_translate(cr, w * 0.25, h * 0.55);
+        cairo_translate(cr, w * 0.25, h * 0.66);
         cairo_scale(cr, 0.45, 0.45);
         DrawGigaPudding(cr, 0.0, true);
         cairo_restore(cr);
@@ -624,13 +624,13 @@ void VictoryKing(const Frame& f)
         DrawHero(cr, pose);
         // The crown.
         cairo_new_path(cr);
-        cairo_move_to(cr, -20, -62);
-        cairo_line_to(cr, -22, -80);
-        cairo_line_to(cr, -11, -70);
-        cairo_line_to(cr, 0, -84);
-        cairo_line_to(cr, 11, -70);
-        cairo_line_to(cr, 22, -80);
-        cairo_line_to(cr, 20, -62);
+        cairo_move_to(cr, -20, -54);
+        cairo_line_to(cr, -22, -72);
+        cairo_line_to(cr, -11, -62);
+        cairo_line_to(cr, 0, -76);
+        cairo_line_to(cr, 11, -62);
+        cairo_line_to(cr, 22, -72);
+        cairo_line_to(cr, 20, -54);
         cairo_close_path(cr);
         FillOutlinedVertical(cr, Palette::Lemon, Palette::Gold, 2);
         cairo_restore(cr);
@@ -762,7 +762,7 @@ void TessaryLogo(const Frame& f)
     cairo_t* cr = f.cr;
     // A tesseract: two squares and their joins.
     cairo_save(cr);
-    cairo_translate(cr, -520, 0);
+    cairo_translate(cr, -560, 0);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     RoundedRect(cr, -150, -150, 300, 300, 30);
@@ -789,13 +789,14 @@ void TessaryLogo(const Frame& f)
     TextStyle style;
     style.size = 230;
     style.fill = Palette::Ink;
-    style.spacing = 18;
-    DrawText(cr, *f.type, "TESSARY", 180, -40, style);
+    style.spacing = 14;
+    style.maxWidth = 1000;
+    DrawText(cr, *f.type, "TESSARY", 200, -40, style);
     style.size = 64;
     style.face = Face::Sans;
     style.fill = Palette::Strawberry;
     style.spacing = 40;
-    DrawText(cr, *f.type, "GAMES", 180, 140, style);
+    DrawText(cr, *f.type, "GAMES", 200, 140, style);
 }
 
 void CorvaneLogo(const Frame& f)
@@ -803,7 +804,8 @@ void CorvaneLogo(const Frame& f)
     cairo_t* cr = f.cr;
     // A bird of three folds.
     cairo_save(cr);
-    cairo_translate(cr, -220, 0);
+    cairo_translate(cr, -235, 0);
+    cairo_scale(cr, 0.85, 0.85);
     cairo_new_path(cr);
     cairo_move_to(cr, -80, 30);
     cairo_line_to(cr, 10, -80);
@@ -823,12 +825,13 @@ void CorvaneLogo(const Frame& f)
     style.size = 96;
     style.fill = Palette::Ink;
     style.spacing = 6;
-    DrawText(cr, *f.type, "CORVANE", 90, -14, style);
+    style.maxWidth = 450;
+    DrawText(cr, *f.type, "CORVANE", 80, -14, style);
     style.size = 24;
     style.face = Face::Sans;
     style.fill = Palette::Grey.Shade(-0.3);
     style.spacing = 10;
-    DrawText(cr, *f.type, "INTERACTIVE", 90, 62, style);
+    DrawText(cr, *f.type, "INTERACTIVE", 80, 62, style);
 }
 
 }  // namespace
