@@ -69,15 +69,15 @@ void SaveButton(const Frame& f)
 }
 void LeftChange(const Frame& f)
 {
-    ButtonFrame(f, "LEFT", -1, Palette::Grape.Shade(-0.2));
+    ButtonFrame(f, "LEFT", -1, Palette::Caramel);
 }
 void RightChange(const Frame& f)
 {
-    ButtonFrame(f, "RIGHT", -1, Palette::Grape.Shade(-0.2));
+    ButtonFrame(f, "RIGHT", -1, Palette::Caramel);
 }
 void JumpChange(const Frame& f)
 {
-    ButtonFrame(f, "JUMP", -1, Palette::Grape.Shade(-0.2));
+    ButtonFrame(f, "JUMP", -1, Palette::Caramel);
 }
 
 // The glow that marks the selected title button.
@@ -294,25 +294,29 @@ void SettingsBackground(const Frame& f)
     Panel(f.cr, *f.type, -414, -310, 828, 620, "SETTINGS");
 }
 
-void SubPanel(cairo_t* cr, const Typefaces& type, const Box& b, const char* title)
+// A panel inside the settings card; the controls' panel is dark, for the white key names drawn over it.
+void SubPanel(cairo_t* cr, const Typefaces& type, const Box& b, const char* title, bool dark)
 {
     RoundedRect(cr, b.left + 4, b.top + 4, b.Width() - 8, b.Height() - 8, 18);
-    FillOutlinedVertical(cr, Palette::Blush.Shade(0.5), Palette::Blush, 2.5);
+    if (dark)
+        FillOutlinedVertical(cr, Palette::Grape.Shade(-0.25), Palette::Grape.Shade(-0.5), 2.5);
+    else
+        FillOutlinedVertical(cr, Palette::Blush.Shade(0.5), Palette::Blush, 2.5);
     TextStyle style;
-    style.size = 26;
-    style.fill = Palette::Strawberry.Shade(-0.2);
+    style.size = 22;
+    style.fill = dark ? Palette::Lilac.Shade(0.4) : Palette::Strawberry.Shade(-0.2);
     style.spacing = 3;
-    DrawText(cr, type, title, b.CentreX(), b.top + 30, style);
+    DrawText(cr, type, title, b.CentreX(), b.top + 22, style);
 }
 
 void VolumeBar(const Frame& f)
 {
-    SubPanel(f.cr, *f.type, f.figure, "VOLUME");
+    SubPanel(f.cr, *f.type, f.figure, "VOLUME", false);
 }
 
 void Assignment(const Frame& f)
 {
-    SubPanel(f.cr, *f.type, f.figure, "CONTROLS");
+    SubPanel(f.cr, *f.type, f.figure, "CONTROLS", true);
 }
 
 // The slider's groove from quiet to loud.
@@ -406,10 +410,11 @@ void Mute(const Frame& f)
     SetColour(cr, Palette::Strawberry);
     cairo_stroke(cr);
     TextStyle style;
-    style.size = 30;
+    style.size = 28;
     style.fill = Palette::ChocolateDark;
     style.spacing = 2;
-    DrawText(cr, *f.type, "MUTE", 20, 0, style);
+    style.maxWidth = 84;
+    DrawText(cr, *f.type, "MUTE", 30, 0, style);
 }
 
 void FullScreenText(const Frame& f)
