@@ -18,12 +18,22 @@
 #include "game/Sugarloom_chocoClass.h"
 #include "game/Sugarloom_confirmationClass.h"
 #include "game/Sugarloom_creditsLevel.h"
+#include "game/Sugarloom_finalDoorClass.h"
+#include "game/Sugarloom_finalpoppingEnemy.h"
+#include "game/Sugarloom_finishButton.h"
 #include "game/Sugarloom_gameFinishlevel.h"
 #include "game/Sugarloom_gameOverLevel.h"
 #include "game/Sugarloom_gameWinLevel.h"
+#include "game/Sugarloom_gigaPudding.h"
 #include "game/Sugarloom_hpText.h"
+#include "game/Sugarloom_lollipopEnemy.h"
+#include "game/Sugarloom_platformExtendTrap.h"
+#include "game/Sugarloom_platfromExtendVertical.h"
 #include "game/Sugarloom_playerCamera.h"
 #include "game/Sugarloom_playerClass.h"
+#include "game/Sugarloom_poppingEnemy.h"
+#include "game/Sugarloom_projectileClass.h"
+#include "game/Sugarloom_puddingEnemy.h"
 #include "game/Sugarloom_settingsLevel.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/Sugarloom_splashLevel.h"
@@ -43,15 +53,25 @@ constexpr GameClass GameClasses[] = {
     MakeGameClass<chocoClass>("chocoClass", Registered),
     MakeGameClass<confirmationClass>("confirmationClass", Registered),
     MakeGameClass<creditsLevel>("creditsLevel", Registered),
+    MakeGameClass<finalDoorClass>("finalDoorClass", Registered),
+    MakeGameClass<finalpoppingEnemy>("finalpoppingEnemy", Registered),
+    MakeGameClass<finishButton>("finishButton", Registered),
     MakeGameClass<FPSText>("FPSText", Registered),
     MakeGameClass<gameFinishlevel>("gameFinishlevel", Registered),
     MakeGameClass<gameOverLevel>("gameOverLevel", Registered),
     MakeGameClass<gameWinLevel>("gameWinLevel", Registered),
+    MakeGameClass<gigaPudding>("gigaPudding", Registered),
     MakeGameClass<hpText>("hpText", Registered),
+    MakeGameClass<lollipopEnemy>("lollipopEnemy", Registered),
     MakeGameClass<MainTitle>("MainTitle", Registered),
     MakeGameClass<MasterPS>("MasterPS", Registered),
+    MakeGameClass<platformExtendTrap>("platformExtendTrap", Registered),
+    MakeGameClass<platfromExtendVertical>("platfromExtendVertical", Registered),
     MakeGameClass<playerCamera>("playerCamera", Registered),
     MakeGameClass<playerClass>("playerClass", Registered),
+    MakeGameClass<poppingEnemy>("poppingEnemy", Registered),
+    MakeGameClass<projectileClass>("projectileClass", Registered),
+    MakeGameClass<puddingEnemy>("puddingEnemy", Registered),
     MakeGameClass<settingsLevel>("settingsLevel", Registered),
     MakeGameClass<soundManagerClass>("soundManagerClass", Registered),
     MakeGameClass<splashLevel>("splashLevel", Registered),

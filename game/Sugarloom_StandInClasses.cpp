@@ -26,20 +26,10 @@ SUGARLOOM_STAND_IN_NAME(chocoDoorClass);
 SUGARLOOM_STAND_IN_NAME(chocoKeyClass);
 SUGARLOOM_STAND_IN_NAME(cursorClass);
 SUGARLOOM_STAND_IN_NAME(exitButton);
-SUGARLOOM_STAND_IN_NAME(finalDoorClass);
-SUGARLOOM_STAND_IN_NAME(finalpoppingEnemy);
-SUGARLOOM_STAND_IN_NAME(finishButton);
-SUGARLOOM_STAND_IN_NAME(gigaPudding);
-SUGARLOOM_STAND_IN_NAME(lollipopEnemy);
 SUGARLOOM_STAND_IN_NAME(menuPudding);
 SUGARLOOM_STAND_IN_NAME(movingPlatformClass);
 SUGARLOOM_STAND_IN_NAME(muteVolumeClass);
 SUGARLOOM_STAND_IN_NAME(pipeClass);
-SUGARLOOM_STAND_IN_NAME(platformExtendTrap);
-SUGARLOOM_STAND_IN_NAME(platfromExtendVertical);
-SUGARLOOM_STAND_IN_NAME(poppingEnemy);
-SUGARLOOM_STAND_IN_NAME(projectileClass);
-SUGARLOOM_STAND_IN_NAME(puddingEnemy);
 SUGARLOOM_STAND_IN_NAME(puzzleClass);
 SUGARLOOM_STAND_IN_NAME(puzzleSwitchClass);
 SUGARLOOM_STAND_IN_NAME(restartClass);
@@ -70,7 +60,9 @@ constexpr GameClass Sprite()
     return Object<Zantra::Sprite, Name>();
 }
 
-// STAND-IN table: every game class that is not built yet.
+// STAND-IN table: every game class that is not built yet, one to a line, so that building a class takes out its
+// own line.
+// clang-format off
 constexpr GameClass StandInClasses[] = {
     Level<Names::gameLevel1>(),
     Level<Names::gameLevel2>(),
@@ -84,20 +76,10 @@ constexpr GameClass StandInClasses[] = {
     Sprite<Names::chocoKeyClass>(),
     Sprite<Names::cursorClass>(),
     Sprite<Names::exitButton>(),
-    Sprite<Names::finalDoorClass>(),
-    Sprite<Names::finalpoppingEnemy>(),
-    Sprite<Names::finishButton>(),
-    Sprite<Names::gigaPudding>(),
-    Sprite<Names::lollipopEnemy>(),
     Sprite<Names::menuPudding>(),
     Sprite<Names::movingPlatformClass>(),
     Sprite<Names::muteVolumeClass>(),
     Sprite<Names::pipeClass>(),
-    Sprite<Names::platformExtendTrap>(),
-    Sprite<Names::platfromExtendVertical>(),
-    Sprite<Names::poppingEnemy>(),
-    Sprite<Names::projectileClass>(),
-    Sprite<Names::puddingEnemy>(),
     Sprite<Names::puzzleClass>(),
     Sprite<Names::puzzleSwitchClass>(),
     Sprite<Names::restartClass>(),
@@ -108,6 +90,7 @@ constexpr GameClass StandInClasses[] = {
     Sprite<Names::thoughtBubbleClass>(),
     Sprite<Names::volBitClass>(),
 };
+// clang-format on
 
 }  // namespace
 
