@@ -15,6 +15,7 @@
 #include "game/Sugarloom_chocoClass.h"
 #include "game/Sugarloom_hpText.h"
 #include "game/Sugarloom_playerCamera.h"
+#include "game/Sugarloom_projectileClass.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/content/Sugarloom_CollisionActors.h"
 #include "physics/Physics_GravityForce.h"
@@ -30,18 +31,16 @@ namespace {
 
 using Animations = std::vector<Core::Ptr<Zantra::SpriteAnimation>>;
 
+constexpr float FloorEnd = 8000.0f;
+constexpr int GridWidth = 10000;  // from x -2000
+
 const char* const LevelNames[MyGame::LevelCount] = {
     "mainMenu",   "gameOverLvl", "gameWinLvl", "settingsMenu", "gameLevel1", "gameLevel2",  "gameLevel3",
     "gameLevel4", "gameLevel5",  "splash",     "storyLevel",   "gameFinish", "creditsLevel"};
 
-// The sheets are not there: each animation gets the fallback picture, with its frames and delays.
 Core::Ptr<Zantra::SpriteAnimation> Animation(const char* name, std::int32_t frames)
 {
-    const std::string path = std::string(Zantra::Game::GetDirectory()) + "\\Resources\\Animations\\" + name + ".png";
-    Core::Ptr<Zantra::SpriteAnimation> animation(new Zantra::SpriteAnimation(
-        Core::String(path.c_str()), frames, 1, std::vector<float>(static_cast<std::size_t>(frames), 0.2f)));
-    animation->SetName(Core::String(name));
-    return animation;
+    return MakeAnimation(name, frames);
 }
 
 // The key counter of the stage, as the player sees it.
@@ -139,7 +138,7 @@ struct Builder {
             block->SetVisible(false);
         }
         if (Wanted("projectileMaster")) {
-            auto* shot = Place(play, new Zantra::Sprite(Animations{Animation("PROJECTILE", 1)}), "projectileMaster",
+            auto* shot = Place(play, new projectileClass(Animations{Animation("PROJECTILE", 1)}), "projectileMaster",
                                -1100.0f, 400.0f);
             AddCollision(*shot, play, 53, 1, 0, {0, 1, 2}, true);
             AddBody(*shot, 1.0f, 0.0f);
@@ -174,20 +173,20 @@ struct Builder {
     {
         play.AddStaticLineSegment(Math::Vector2D(-2000.0f, FloorY), Math::Vector2D(HazardLeft, FloorY), 0, 1);
         play.AddStaticLineSegment(Math::Vector2D(HazardLeft, FloorY), Math::Vector2D(HazardRight, FloorY), 0, 3);
-        play.AddStaticLineSegment(Math::Vector2D(HazardRight, FloorY), Math::Vector2D(4000.0f, FloorY), 0, 1);
+        play.AddStaticLineSegment(Math::Vector2D(HazardRight, FloorY), Math::Vector2D(FloorEnd, FloorY), 0, 1);
         // The player first: a pair is tested when the collision object listed first accepts the other's group,
         // and the flag accepts only scenery.
         if (Wanted("playerObject")) {
             auto* player = Place(play,
                                  new playerClass(Animations{Animation("playerIdle", 1), Animation("playerWalk", 4),
                                                             Animation("playerJump", 1)}),
-                                 "playerObject", StartX, StartY);
+                                 "playerObject", spec.playerX, StartY);
             AddCollision(*player, play, 46, 1, 1, {0, 1, 3}, true, 19.0f);
             AddBody(*player, 0.7f, 10.0f);
         }
         if (Wanted("playerGun")) {
-            auto* gun =
-                Place(play, new Zantra::Sprite(Animations{Animation("playerGun", 1)}), "playerGun", StartX, StartY);
+            auto* gun = Place(play, new Zantra::Sprite(Animations{Animation("playerGun", 1)}), "playerGun",
+                              spec.playerX, StartY);
             AddCollision(*gun, play, 66, 0, 2, {0}, true);
         }
         if (Wanted("winBox")) {
@@ -232,6 +231,20 @@ void AddCollision(Zantra::Sprite& sprite, Zantra::Layer& layer, std::int32_t act
     sprite.SetCollisionActorIndex(actor);
 }
 
+Core::Ptr<Zantra::SpriteAnimation> MakeAnimation(const char* name, std::int32_t frames, float delay)
+{
+    return MakeAnimation(name, std::vector<float>(static_cast<std::size_t>(frames), delay));
+}
+
+Core::Ptr<Zantra::SpriteAnimation> MakeAnimation(const char* name, const std::vector<float>& delays)
+{
+    const std::string path = std::string(Zantra::Game::GetDirectory()) + "\\Resources\\Animations\\" + name + ".png";
+    Core::Ptr<Zantra::SpriteAnimation> animation(
+        new Zantra::SpriteAnimation(Core::String(path.c_str()), static_cast<std::int32_t>(delays.size()), 1, delays));
+    animation->SetName(Core::String(name));
+    return animation;
+}
+
 void AddBody(Zantra::Sprite& sprite, float mass, float gravity)
 {
     sprite.AddPhysicalProperties(Physics2D::MassProperties(mass, 0.0f, Math::Vector2D()), 0);
@@ -249,7 +262,7 @@ void BuildStage(Zantra::Level& level, const StageSpec& spec)
     level.AddLayer(hud.Get());
     level.AddLayer(play.Get());
     level.AddLayer(back.Get());
-    play->SetCollisionProperties(Math::Vector2D(-2000.0f, -1000.0f), 6000, 2000, 200);
+    play->SetCollisionProperties(Math::Vector2D(-2000.0f, -1000.0f), GridWidth, 2000, 200);
     Builder builder{spec, *hud, *play, *back};
     builder.Hud();
     builder.Masters();

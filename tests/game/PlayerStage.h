@@ -1,14 +1,17 @@
 #pragma once
 // A stage built in code for the player's tests and benchmark, with the real collision and physics engines.
 //
-// Level 4 ("gameLevel1"; level 8 with FinalStage) is the stage below; the game's other level names build three
-// empty layers, so that level requests land somewhere. Play layer 1, 6000 x 2000 units about (1000, 0):
+// Level 4 ("gameLevel1"), or the stage index given, is the stage below; the game's other level names build three
+// empty layers, so that level requests land somewhere. Play layer 1, 10000 x 2000 units about (3000, 0):
 //
 //        -1500: the masters, hidden, high up       winBox (-350)   flag (150)   start (0)
-//   floor y = -100 from -2000 to 300 | hazard (user id 3) 300..500 | floor 500..4000; spikes (id 4) at 2000
+//   floor y = -100 from -2000 to 300 | hazard (user id 3) 300..500 | floor 500..8000; spikes (id 4) at 2000
+//
+// The floor and the collision grid reach x 8000, past the last stage's fixed places (the final door's 5500).
 //
 // Layer 0 holds the HUD (opacityScreen, presentationMode, hpText, stateText, velocity, FPS), layer 2 the camera.
 // Every named object can be left out to test a level without it.
+#include "core/Core_Ptr.h"
 #include "framework/Zantra_LevelFactory.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_playerClass.h"
@@ -17,11 +20,13 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Zantra {
 class Layer;
 class Level;
 class Sprite;
+class SpriteAnimation;
 }  // namespace Zantra
 
 namespace PlayerTest {
@@ -44,10 +49,12 @@ constexpr float WinBoxX = -350.0f;
 constexpr float SpikesX = 2000.0f;
 constexpr float CameraX = -1.0f;
 
-// The stage's objects and extras: names in `omit` are not built; `extra` runs last on layer 1.
+// The stage's objects and extras: names in `omit` are not built; `extra` runs last on layer 1. The player starts
+// at (playerX, StartY).
 struct StageSpec {
     std::set<std::string> omit;
     std::function<void(Zantra::Level&, Zantra::Layer&)> extra;
+    float playerX = StartX;
 };
 
 // The game's thirteen level names, the stage among them built by BuildStage.
@@ -61,5 +68,11 @@ void AddCollision(Zantra::Sprite& sprite, Zantra::Layer& layer, std::int32_t act
                   std::uint8_t group, std::initializer_list<std::uint8_t> accepts, bool idle, float thickness = 4.0f);
 // A rigid body of that mass (inertia 0), pulled down by gravity when it is above 0.
 void AddBody(Zantra::Sprite& sprite, float mass, float gravity);
+// An animation of that sheet name with frames frames of delay seconds each. The sheets are not there: each gets
+// the fallback picture, with its frames and delays.
+[[nodiscard]] Core::Ptr<Zantra::SpriteAnimation> MakeAnimation(const char* name, std::int32_t frames,
+                                                               float delay = 0.2f);
+// The same with a delay of its own for each frame.
+[[nodiscard]] Core::Ptr<Zantra::SpriteAnimation> MakeAnimation(const char* name, const std::vector<float>& delays);
 
 }  // namespace PlayerTest
