@@ -43,6 +43,26 @@ bool NeighbourMean(const PAL::DecodedImage& image, int x, int y, uint8_t mean[3]
     return true;
 }
 
+// For every pixel, how many of itself and its left and right neighbours are not transparent (0..3).
+std::vector<uint8_t> OpaqueRowCounts(const PAL::DecodedImage& image)
+{
+    const size_t width = size_t(image.width);
+    std::vector<uint8_t> counts(width * size_t(image.height));
+    for (size_t y = 0; y < size_t(image.height); ++y) {
+        const uint8_t* alpha = image.rgba.data() + y * width * Channels + AlphaChannel;
+        uint8_t* row = counts.data() + y * width;
+        for (size_t x = 0; x < width; ++x) {
+            const int opaque = alpha[x * Channels] != 0;
+            row[x] += uint8_t(opaque);
+            if (x > 0)
+                row[x - 1] += uint8_t(opaque);
+            if (x + 1 < width)
+                row[x + 1] += uint8_t(opaque);
+        }
+    }
+    return counts;
+}
+
 }  // namespace
 
 bool Renderer::IsImageFileName(const char* fileName)
@@ -78,12 +98,22 @@ bool Renderer::ConvertImage(const PAL::DecodedImage& image, PixelRows& rows)
     if (image.rgba.size() < totalBytes)
         return false;
     std::vector<uint8_t> pixels(totalBytes);
+    // Most transparent pixels of a sprite sheet have no opaque neighbour and keep their colour; the row counts find
+    // the few at a figure's edge that take their neighbours' mean, in one pass over the image.
+    const std::vector<uint8_t> opaqueNear = OpaqueRowCounts(image);
+    const size_t width = size_t(image.width);
     uint8_t* out = pixels.data();
     for (int y = image.height - 1; y >= 0; --y) {  // bottom row first
         const uint8_t* in = image.rgba.data() + size_t(y) * rowBytes;
+        const uint8_t* counts = opaqueNear.data() + size_t(y) * width;
+        const uint8_t* above = y > 0 ? counts - width : nullptr;
+        const uint8_t* below = y + 1 < image.height ? counts + width : nullptr;
         for (int x = 0; x < image.width; ++x, in += Channels, out += Channels) {
             std::memcpy(out, in, Channels);
-            if (in[AlphaChannel] == 0)
+            if (in[AlphaChannel] != 0)
+                continue;
+            const int near = counts[x] + (above != nullptr ? above[x] : 0) + (below != nullptr ? below[x] : 0);
+            if (near > 0)
                 NeighbourMean(image, x, y, out);  // reads the source only, never a filled pixel
         }
     }

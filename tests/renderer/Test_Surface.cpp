@@ -14,9 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -339,6 +342,56 @@ TEST(ImageRows, ConversionPutsTheBottomRowFirstAndRefusesAnImageShorterThanItsSi
         EXPECT_FALSE(Renderer::ConvertImage(*bad, rows));
         EXPECT_EQ(rows.width, 1);  // untouched
         EXPECT_EQ(rows.rgba.size(), size_t(8));
+    }
+}
+
+// The fill's definition, pixel by pixel: a transparent pixel takes the truncated mean colour of its opaque
+// neighbours (of the source) and keeps its own colour without any. The conversion must give exactly this on
+// images of every shape, edges and corners included.
+TEST(ImageRows, EveryTransparentPixelTakesTheMeanOfItsOpaqueNeighboursExactly)
+{
+    std::uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return std::uint8_t(seed >> 16);
+    };
+    for (const auto& size : {std::pair{1, 1}, std::pair{1, 7}, std::pair{9, 1}, std::pair{23, 17}, std::pair{64, 3}}) {
+        const int width = size.first, height = size.second;
+        PAL::DecodedImage image;
+        image.width = width;
+        image.height = height;
+        for (int i = 0; i < width * height; ++i) {
+            const bool opaque = next() < 40;  // sparse figures: most pixels transparent, some edges
+            image.rgba.insert(image.rgba.end(), {next(), next(), next(), std::uint8_t(opaque ? next() | 1 : 0)});
+        }
+        Renderer::PixelRows rows;
+        ASSERT_TRUE(Renderer::ConvertImage(image, rows));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* in = &image.rgba[(std::size_t(y) * width + x) * 4];
+                std::uint8_t expected[4] = {in[0], in[1], in[2], in[3]};
+                if (in[3] == 0) {
+                    int count = 0, sums[3] = {0, 0, 0};
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = x + dx, ny = y + dy;
+                            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height)
+                                continue;
+                            const std::uint8_t* n = &image.rgba[(std::size_t(ny) * width + nx) * 4];
+                            if (n[3] == 0)
+                                continue;
+                            ++count;
+                            for (int c = 0; c < 3; ++c)
+                                sums[c] += n[c];
+                        }
+                    for (int c = 0; count > 0 && c < 3; ++c)
+                        expected[c] = std::uint8_t(float(sums[c]) / float(count));
+                }
+                const std::uint8_t* out = &rows.rgba[(std::size_t(height - 1 - y) * width + x) * 4];
+                ASSERT_EQ(std::vector<std::uint8_t>(out, out + 4), std::vector<std::uint8_t>(expected, expected + 4))
+                    << width << "x" << height << " at " << x << "," << y;
+            }
+        }
     }
 }
 
