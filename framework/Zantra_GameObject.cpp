@@ -163,10 +163,11 @@ void GameObject::MovePose(const Math::Vector2D& newPosition, bool oldPosition)
     const Math::Vector2D offset(newPosition.x - position.x, newPosition.y - position.y);
     position = newPosition;
     if (Collision2D::CollisionEngine* collision = engines->collision) {
+        // An old position is where the collision object is now and where its next sweep starts: set both, or
+        // the next step sweeps from the new place back to the stale one and leaves the object there.
+        collision->SetObjectPosition(collisionId, position);
         if (oldPosition)
             collision->SetObjectOldPosition(collisionId, position);
-        else
-            collision->SetObjectPosition(collisionId, position);
     }
     if (Physics2D::PhysicsEngine* physics = engines->physics)
         physics->SetRigidBodyPosition(physicsId, position);
@@ -190,10 +191,9 @@ void GameObject::TurnPose(float degrees, bool oldOrientation)
     const float change = degrees - angle;
     angle = degrees;
     if (Collision2D::CollisionEngine* collision = engines->collision) {
+        collision->SetObjectOrientation(collisionId, angle);
         if (oldOrientation)
             collision->SetObjectOldOrientation(collisionId, angle);
-        else
-            collision->SetObjectOrientation(collisionId, angle);
     }
     if (Physics2D::PhysicsEngine* physics = engines->physics)
         physics->SetRigidBodyOrientation(physicsId, angle);

@@ -16,6 +16,9 @@
 #include "game/Sugarloom_checkpointFlag.h"
 #include "game/Sugarloom_chocoBlock.h"
 #include "game/Sugarloom_chocoClass.h"
+#include "game/Sugarloom_chocoDoorClass.h"
+#include "game/Sugarloom_chocoKeyAmount.h"
+#include "game/Sugarloom_chocoKeyClass.h"
 #include "game/Sugarloom_confirmationClass.h"
 #include "game/Sugarloom_creditsLevel.h"
 #include "game/Sugarloom_finalDoorClass.h"
@@ -27,6 +30,8 @@
 #include "game/Sugarloom_gigaPudding.h"
 #include "game/Sugarloom_hpText.h"
 #include "game/Sugarloom_lollipopEnemy.h"
+#include "game/Sugarloom_movingPlatformClass.h"
+#include "game/Sugarloom_pipeClass.h"
 #include "game/Sugarloom_platformExtendTrap.h"
 #include "game/Sugarloom_platfromExtendVertical.h"
 #include "game/Sugarloom_playerCamera.h"
@@ -34,10 +39,16 @@
 #include "game/Sugarloom_poppingEnemy.h"
 #include "game/Sugarloom_projectileClass.h"
 #include "game/Sugarloom_puddingEnemy.h"
+#include "game/Sugarloom_puzzleClass.h"
+#include "game/Sugarloom_puzzleSwitchClass.h"
+#include "game/Sugarloom_rotatingTrap.h"
 #include "game/Sugarloom_settingsLevel.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/Sugarloom_splashLevel.h"
 #include "game/Sugarloom_storyLevel.h"
+#include "game/Sugarloom_switchSprite.h"
+#include "game/Sugarloom_teleportClass.h"
+#include "game/Sugarloom_thoughtBubbleClass.h"
 #include "math/Math_Vector2D.h"
 
 #include <iterator>
@@ -51,6 +62,9 @@ constexpr GameClass GameClasses[] = {
     MakeGameClass<checkpointFlag>("checkpointFlag", Registered),
     MakeGameClass<chocoBlock>("chocoBlock", Registered),
     MakeGameClass<chocoClass>("chocoClass", Registered),
+    MakeGameClass<chocoDoorClass>("chocoDoorClass", Registered),
+    MakeGameClass<chocoKeyAmount>("chocoKeyAmount", Registered),
+    MakeGameClass<chocoKeyClass>("chocoKeyClass", Registered),
     MakeGameClass<confirmationClass>("confirmationClass", Registered),
     MakeGameClass<creditsLevel>("creditsLevel", Registered),
     MakeGameClass<finalDoorClass>("finalDoorClass", Registered),
@@ -65,6 +79,8 @@ constexpr GameClass GameClasses[] = {
     MakeGameClass<lollipopEnemy>("lollipopEnemy", Registered),
     MakeGameClass<MainTitle>("MainTitle", Registered),
     MakeGameClass<MasterPS>("MasterPS", Registered),
+    MakeGameClass<movingPlatformClass>("movingPlatformClass", Registered),
+    MakeGameClass<pipeClass>("pipeClass", Registered),
     MakeGameClass<platformExtendTrap>("platformExtendTrap", Registered),
     MakeGameClass<platfromExtendVertical>("platfromExtendVertical", Registered),
     MakeGameClass<playerCamera>("playerCamera", Registered),
@@ -72,10 +88,16 @@ constexpr GameClass GameClasses[] = {
     MakeGameClass<poppingEnemy>("poppingEnemy", Registered),
     MakeGameClass<projectileClass>("projectileClass", Registered),
     MakeGameClass<puddingEnemy>("puddingEnemy", Registered),
+    MakeGameClass<puzzleClass>("puzzleClass", Registered),
+    MakeGameClass<puzzleSwitchClass>("puzzleSwitchClass", Registered),
+    MakeGameClass<rotatingTrap>("rotatingTrap", Registered),
     MakeGameClass<settingsLevel>("settingsLevel", Registered),
     MakeGameClass<soundManagerClass>("soundManagerClass", Registered),
     MakeGameClass<splashLevel>("splashLevel", Registered),
     MakeGameClass<storyLevel>("storyLevel", Registered),
+    MakeGameClass<switchSprite>("switchSprite", Registered),
+    MakeGameClass<teleportClass>("teleportClass", Registered),
+    MakeGameClass<thoughtBubbleClass>("thoughtBubbleClass", Registered),
 };
 
 // The framework classes that level content names.

@@ -2,7 +2,6 @@
 
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sprite.h"
-#include "framework/Zantra_Text.h"
 
 #include <iterator>
 
@@ -17,27 +16,15 @@ SUGARLOOM_STAND_IN_NAME(gameLevel2);
 SUGARLOOM_STAND_IN_NAME(gameLevel3);
 SUGARLOOM_STAND_IN_NAME(gameLevel4);
 SUGARLOOM_STAND_IN_NAME(gameLevel5);
-// Texts.
-SUGARLOOM_STAND_IN_NAME(chocoKeyAmount);
 // Sprites.
 SUGARLOOM_STAND_IN_NAME(changeControl);
 SUGARLOOM_STAND_IN_NAME(checkboxClass);
-SUGARLOOM_STAND_IN_NAME(chocoDoorClass);
-SUGARLOOM_STAND_IN_NAME(chocoKeyClass);
 SUGARLOOM_STAND_IN_NAME(cursorClass);
 SUGARLOOM_STAND_IN_NAME(exitButton);
 SUGARLOOM_STAND_IN_NAME(menuPudding);
-SUGARLOOM_STAND_IN_NAME(movingPlatformClass);
 SUGARLOOM_STAND_IN_NAME(muteVolumeClass);
-SUGARLOOM_STAND_IN_NAME(pipeClass);
-SUGARLOOM_STAND_IN_NAME(puzzleClass);
-SUGARLOOM_STAND_IN_NAME(puzzleSwitchClass);
 SUGARLOOM_STAND_IN_NAME(restartClass);
-SUGARLOOM_STAND_IN_NAME(rotatingTrap);
 SUGARLOOM_STAND_IN_NAME(saveButtonClass);
-SUGARLOOM_STAND_IN_NAME(switchSprite);
-SUGARLOOM_STAND_IN_NAME(teleportClass);
-SUGARLOOM_STAND_IN_NAME(thoughtBubbleClass);
 SUGARLOOM_STAND_IN_NAME(volBitClass);
 #undef SUGARLOOM_STAND_IN_NAME
 }  // namespace Names
@@ -69,25 +56,14 @@ constexpr GameClass StandInClasses[] = {
     Level<Names::gameLevel3>(),
     Level<Names::gameLevel4>(),
     Level<Names::gameLevel5>(),
-    Object<Zantra::Text, Names::chocoKeyAmount>(),
     Sprite<Names::changeControl>(),
     Sprite<Names::checkboxClass>(),
-    Sprite<Names::chocoDoorClass>(),
-    Sprite<Names::chocoKeyClass>(),
     Sprite<Names::cursorClass>(),
     Sprite<Names::exitButton>(),
     Sprite<Names::menuPudding>(),
-    Sprite<Names::movingPlatformClass>(),
     Sprite<Names::muteVolumeClass>(),
-    Sprite<Names::pipeClass>(),
-    Sprite<Names::puzzleClass>(),
-    Sprite<Names::puzzleSwitchClass>(),
     Sprite<Names::restartClass>(),
-    Sprite<Names::rotatingTrap>(),
     Sprite<Names::saveButtonClass>(),
-    Sprite<Names::switchSprite>(),
-    Sprite<Names::teleportClass>(),
-    Sprite<Names::thoughtBubbleClass>(),
     Sprite<Names::volBitClass>(),
 };
 // clang-format on

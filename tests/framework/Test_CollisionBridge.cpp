@@ -156,6 +156,35 @@ TEST_F(CollisionBridge, SpriteQueriesNameTheOverlappingObjects)
     }
 }
 
+// An old position moves the collision object there with no sweep from where it was: nothing on the way is met,
+// and what stands at the new place is met in every pass, not only the first.
+TEST_F(CollisionBridge, AnOldPositionMovesTheCollisionObjectWithoutASweep)
+{
+    Core::Ptr<GameObject> mover(new GameObject());
+    Core::Ptr<GameObject> onTheWay(new GameObject());
+    Core::Ptr<GameObject> atTheEnd(new GameObject());
+    mover->SetPosition(100.0f, 100.0f);
+    onTheWay->SetPosition(400.0f, 100.0f);
+    atTheEnd->SetPosition(715.0f, 100.0f);
+    for (GameObject* object : {mover.Get(), onTheWay.Get(), atTheEnd.Get()})
+        ASSERT_NE(Collide(*object, FrameworkTest::ShapeTested), nullptr);
+    CollisionPass();
+
+    mover->SetOldPosition(Math::Vector2D(700.0f, 100.0f));
+    const Collision2D::DynamicObject& dynamic = *mover->GetCollisionObject();
+    EXPECT_EQ(dynamic.GetPosition(), Math::Vector2D(700.0f, 100.0f));
+    EXPECT_EQ(dynamic.GetOldPosition(), Math::Vector2D(700.0f, 100.0f));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        CollisionPass();
+        EXPECT_FALSE(onTheWay->ObjectInCollision());
+        EXPECT_TRUE(atTheEnd->ObjectInCollision());
+        EXPECT_EQ(mover->GetCollisionObject()->GetPosition(), Math::Vector2D(700.0f, 100.0f));
+    }
+    for (GameObject* object : {mover.Get(), onTheWay.Get(), atTheEnd.Get()})
+        object->RemoveCollision();
+}
+
 // Results written by hand, as a collision pass writes them, so that each query meets exactly the records it
 // must judge; the records beyond the counts are those a pass of an earlier frame left behind.
 class CollisionResultsQueries : public FrameworkTest::BridgeFixture {

@@ -8,11 +8,11 @@
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
 #include "game/Sugarloom_FPSText.h"
-#include "game/Sugarloom_KeyHolder.h"
 #include "game/Sugarloom_MasterPS.h"
 #include "game/Sugarloom_checkpointFlag.h"
 #include "game/Sugarloom_chocoBlock.h"
 #include "game/Sugarloom_chocoClass.h"
+#include "game/Sugarloom_chocoKeyClass.h"
 #include "game/Sugarloom_hpText.h"
 #include "game/Sugarloom_playerCamera.h"
 #include "game/Sugarloom_projectileClass.h"
@@ -42,14 +42,6 @@ Core::Ptr<Zantra::SpriteAnimation> Animation(const char* name, std::int32_t fram
 {
     return MakeAnimation(name, frames);
 }
-
-// The key counter of the stage, as the player sees it.
-class KeyCounter : public Zantra::Sprite, public KeyHolder {
-public:
-    using Zantra::Sprite::Sprite;
-    void AddKey() override { ++keys; }
-    int keys = 0;
-};
 
 class StageFactory : public Zantra::LevelFactory {
 public:
@@ -146,7 +138,7 @@ struct Builder {
         }
         if (Wanted("chocoKeyMaster")) {
             auto* keys =
-                Place(play, new KeyCounter(Animations{Animation("chocoKey", 1)}), "chocoKeyMaster", -900.0f, 400.0f);
+                Place(play, new chocoKeyClass(Animations{Animation("chocoKey", 1)}), "chocoKeyMaster", -900.0f, 400.0f);
             AddCollision(*keys, play, 49, 0, 1, {0, 1}, true);
             AddBody(*keys, 1.0f, 0.0f);
             keys->SetVisible(false);
