@@ -57,7 +57,7 @@ public:
         game = new MyGame(PlayerTest::MakeStageFactory(PlayerTest::Stage1, spec), MyGame::GameSettings(),
                           PlayerTest::Stage1);
         game->Frame();
-        for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame)
+        for (int frame = 0; frame < WarmUpFrames; ++frame)  // not shortened in a smoke run: control must start
             game->Update(PlayerTest::FrameSeconds);
     }
     ~CrowdedStage()

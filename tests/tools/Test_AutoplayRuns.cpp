@@ -290,12 +290,12 @@ TEST_F(AutoplayDisplayRun, TheRealGameBuildsItsStartLevelAtFrameZeroAndEndsAtThe
         const Outcome run = Start(ZAN_AUTOPLAY_PATH, {"--start", start, "--frames", "600"},
                                   "0 probe player\n"
                                   "3 expect level splash\n"
-                                  "40 close\n"
-                                  "41 probe never\n",
+                                  "6 close\n"
+                                  "7 probe never\n",
                                   true);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"frame 0 level 9 splash", "frame 0 probe player missing",
-                                                            "end frame 40 exit 0"}))
+                                                            "end frame 6 exit 0"}))
             << start;
     }
     // Without a close the budget ends the run.
