@@ -3,13 +3,15 @@
 // sheets move, sprites stay transparent outside their figure, every collision-layer file parses, and the particle
 // texture and the icon decode.
 //
-// The sizes are worked out here from the rows and the actor table alone: a sheet named by a row is cut into the
-// row's grid; a name only the actor table knows gets one row of a cell per frame; a cell is twice the larger extent
+// The sizes are worked out here from the rows, the play layers' catalogue and the actor table alone: a sheet named
+// by a row is cut into the row's grid, else by the catalogue's; a name only the actor table knows gets one row of a
+// cell per frame; a cell is twice the larger extent
 // of the actor's bounding rectangle each way, so the rectangle sits centred on the sprite's origin.
 
 #include "framework/Zantra_CollisionLayerFile.h"
 #include "game/content/Sugarloom_CollisionActorTable.h"
 #include "game/content/Sugarloom_LevelContent.h"
+#include "game/content/Sugarloom_PlayLayerCatalogue.h"
 #include "platform/PAL_Paths.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "tests/support/SharedResourceLock.h"
@@ -89,6 +91,17 @@ const std::map<std::string, ExpectedSheet>& ExpectedSheets()
                     }
                 }
             }
+        }
+        // The play layers' catalogue cuts its sheets by its own grids, sized by the actor of the name.
+        for (const ContentRows::AnimationRow& animation : PlayLayerCatalogue::All) {
+            if (byName.count(animation.name) != 0)
+                continue;
+            ExpectedSheet sheet;
+            sheet.columns = animation.columns;
+            sheet.rows = animation.rows;
+            sheet.frames = animation.delays.count;
+            SizeBy(*RectangleOfName(animation.name), sheet);
+            byName.emplace(animation.name, sheet);
         }
         for (const Actors::AnimationRow& animation : Actors::Animations) {
             if (byName.count(animation.name) != 0)

@@ -2,6 +2,7 @@
 
 #include "game/content/Sugarloom_CollisionActorTable.h"
 #include "game/content/Sugarloom_LevelContent.h"
+#include "game/content/Sugarloom_PlayLayerCatalogue.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,7 +58,34 @@ bool SameCut(const SheetSpec& a, const SheetSpec& b)
     return a.columns == b.columns && a.rows == b.rows && a.frameWidth == b.frameWidth && a.frameHeight == b.frameHeight;
 }
 
-// Adds every sheet the rows name, checking that each is cut the same way wherever it appears.
+// Adds the sheet of one animation, sized by the actor that names it (else by the row's own actor), checking that
+// it is cut the same way wherever it appears. `user` names the row or table that shows it.
+bool AddAnimationSheet(std::map<std::string, SheetSpec>& sheets, const ContentRows::AnimationRow& animation,
+                       const std::string& user, const Actors::Rect* rowRectangle, std::string& error)
+{
+    SheetSpec sheet;
+    sheet.name = animation.name;
+    sheet.columns = animation.columns;
+    sheet.rows = animation.rows;
+    sheet.frameCount = std::max<std::int32_t>(animation.delays.count, 1);
+    if (sheet.columns <= 0 || sheet.rows <= 0 || sheet.frameCount > sheet.columns * sheet.rows) {
+        error = user + " cuts the sheet " + sheet.name + " into fewer cells than it has frames";
+        return false;
+    }
+    const Actors::Rect* rect = RectangleOfName(sheet.name);
+    if (!SizeBy(rect != nullptr ? rect : rowRectangle, sheet, error))
+        return false;
+    const auto [known, added] = sheets.emplace(sheet.name, sheet);
+    if (!added && !SameCut(known->second, sheet)) {
+        error = user + " cuts the sheet " + sheet.name + " differently from another";
+        return false;
+    }
+    if (!added)
+        known->second.frameCount = std::max(known->second.frameCount, sheet.frameCount);
+    return true;
+}
+
+// Adds every sheet the rows name.
 bool AddRowSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
 {
     for (const auto& level : LevelContent::Layers) {
@@ -66,30 +94,22 @@ bool AddRowSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
                 if (row.kind != ContentRows::Kind::Sprite)
                     continue;
                 for (std::int32_t a = 0; a < row.animations.count; ++a) {
-                    const ContentRows::AnimationRow& animation = row.animations[a];
-                    SheetSpec sheet;
-                    sheet.name = animation.name;
-                    sheet.columns = animation.columns;
-                    sheet.rows = animation.rows;
-                    sheet.frameCount = std::max<std::int32_t>(animation.delays.count, 1);
-                    if (sheet.columns <= 0 || sheet.rows <= 0 || sheet.frameCount > sheet.columns * sheet.rows) {
-                        error = "the row " + std::string(row.name) + " cuts the sheet " + sheet.name +
-                                " into fewer cells than it has frames";
+                    if (!AddAnimationSheet(sheets, row.animations[a], "the row " + std::string(row.name),
+                                           RectangleOfRow(row, a), error))
                         return false;
-                    }
-                    const Actors::Rect* rect = RectangleOfName(sheet.name);
-                    if (!SizeBy(rect != nullptr ? rect : RectangleOfRow(row, a), sheet, error))
-                        return false;
-                    const auto [known, added] = sheets.emplace(sheet.name, sheet);
-                    if (!added && !SameCut(known->second, sheet)) {
-                        error = "two rows cut the sheet " + sheet.name + " differently";
-                        return false;
-                    }
-                    if (!added)
-                        known->second.frameCount = std::max(known->second.frameCount, sheet.frameCount);
                 }
             }
         }
+    }
+    return true;
+}
+
+// Adds the play layers' catalogue, so that its sheets are cut by their own grid before any row shows them.
+bool AddCatalogueSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
+{
+    for (const ContentRows::AnimationRow& animation : PlayLayerCatalogue::All) {
+        if (!AddAnimationSheet(sheets, animation, "the play-layer catalogue", nullptr, error))
+            return false;
     }
     return true;
 }
@@ -116,7 +136,7 @@ bool AddActorSheets(std::map<std::string, SheetSpec>& sheets, std::string& error
 bool BuildSheetCatalogue(std::vector<SheetSpec>& sheets, std::string& error)
 {
     std::map<std::string, SheetSpec> byName;
-    if (!AddRowSheets(byName, error) || !AddActorSheets(byName, error))
+    if (!AddRowSheets(byName, error) || !AddCatalogueSheets(byName, error) || !AddActorSheets(byName, error))
         return false;
     std::vector<SheetSpec> list;
     list.reserve(byName.size());

@@ -1,10 +1,10 @@
 #pragma once
 
-// Every sprite sheet the game names, as the media tool bakes it. The content rows of all layers name sheets with
-// their grids; the collision-actor table gives every sheet name its frame size (the frame holds the actor's
-// bounding rectangle centred on the sprite's origin: twice the rectangle's larger extent each way) and names some
-// sheets no row uses yet, which get one row of as many cells as the actor's animation has frames, so the game
-// never meets a missing sheet.
+// Every sprite sheet the game names, as the media tool bakes it. The content rows of all layers and the play
+// layers' animation catalogue name sheets with their grids; the collision-actor table gives every sheet name its
+// frame size (the frame holds the actor's bounding rectangle centred on the sprite's origin: twice the
+// rectangle's larger extent each way) and names some sheets neither uses, which get one row of as many cells as
+// the actor's animation has frames, so the game never meets a missing sheet.
 
 #include "tools/media/Media_SheetArt.h"
 
