@@ -20,13 +20,14 @@ constexpr ContentRows::AnimationRow PuddingLook[] = {{"puddingAlive", 1, 1, {}}}
 
 const LevelTable::LevelRow& Stage1 = LevelTable::Levels[4];
 
-// Two floors (actor 48: 326 x 70) with a gap between x 163 and 837, a pudding above the gap and one on the left
-// floor.
+// Two floors (actor 48: 326 x 70) with a gap between x 163 and 837, a pudding above the gap, one on the left
+// floor and one standing on the right floor as a placed pudding stands, its rectangle 15 units deep in the floor's.
 constexpr ObjectRow Stage[] = {
     SpriteRow("levelObject", "Zantra::Sprite", FloorLook, {0, 0}).Actor(48),
     SpriteRow("levelObject", "Zantra::Sprite", FloorLook, {1000, 0}).Actor(48),
     SpriteRow("puddingEnemy", "puddingEnemy", PuddingLook, {500, 300}).Actor(58).Mass(5).Gravity(9.8f),
     SpriteRow("puddingEnemy", "puddingEnemy", PuddingLook, {0, 85}).Actor(58).Mass(5).Gravity(9.8f),
+    SpriteRow("puddingEnemy", "puddingEnemy", PuddingLook, {1000, 70}).Actor(58).Mass(5).Gravity(9.8f),
     SpriteRow("chocoKeyMaster", "chocoKeyClass", PuddingLook, {500, 900}).Actor(58).Mass(1).Gravity(9.8f).Hidden(),
 };
 
@@ -36,7 +37,7 @@ TEST(CollisionLayerLines, OnlyAStagePlayLayerWithTerrainGetsLines)
     EXPECT_TRUE(Media::DeriveLayerLines(LevelTable::Levels[0], LevelTable::PlayLayer, rows).empty());
     EXPECT_TRUE(Media::DeriveLayerLines(Stage1, LevelTable::HudLayer, rows).empty());
     EXPECT_TRUE(Media::DeriveLayerLines(Stage1, LevelTable::PlayLayer, LevelContent::Rows{}).empty());
-    constexpr ObjectRow OnlyPuddings[] = {Stage[2], Stage[3]};
+    constexpr ObjectRow OnlyPuddings[] = {Stage[2], Stage[3], Stage[4]};
     EXPECT_TRUE(Media::DeriveLayerLines(Stage1, LevelTable::PlayLayer, LevelContent::Rows(OnlyPuddings)).empty());
 }
 
@@ -65,7 +66,7 @@ TEST(CollisionLayerLines, AStageGetsItsBoundsASafetyLineAndSupportUnderWhatWould
     EXPECT_FLOAT_EQ(lines[2].y2, safety);
     EXPECT_EQ(lines[2].userId, Media::LineKind::Hazard);
     EXPECT_EQ(lines[2].z, Media::LineKind::HazardGroup);
-    // Support under the pudding over the gap (actor 58: 140 x 100); the one on the floor and the hidden master
+    // Support under the pudding over the gap (actor 58: 140 x 100); those on the floors and the hidden master
     // need none.
     EXPECT_FLOAT_EQ(lines[3].x1, 430.0f);
     EXPECT_FLOAT_EQ(lines[3].x2, 570.0f);

@@ -16,8 +16,6 @@ namespace Actors = CollisionActorTable;
 // How far below the lowest terrain the safety line runs, in world units: deep enough that the hero is out of
 // sight when it dies, shallow enough to stay inside the grid of every stage.
 constexpr float SafetyDrop = 250.0f;
-// A falling object whose bottom is this close above a top rests on it.
-constexpr float RestingGap = 4.0f;
 
 struct ExtraLine {
     std::int32_t level;
@@ -135,8 +133,10 @@ std::vector<StaticLine> DeriveLayerLines(const LevelTable::LevelRow& level, std:
             Bounds under;
             if (&other == &row || !Solid(other) || !RowBounds(other, under))
                 continue;
+            // It lands on anything below its middle: shapes sit inside the rectangles, so the rectangle of an
+            // object standing on a floor sinks into the floor's.
             const bool overlaps = under.left < box.right && box.left < under.right;
-            resting = resting || (overlaps && under.top <= box.bottom + RestingGap);
+            resting = resting || (overlaps && under.top <= 0.5f * (box.bottom + box.top));
         }
         if (!resting)
             lines.push_back({box.left, box.bottom, box.right, box.bottom, 0, LineKind::Walkable});
