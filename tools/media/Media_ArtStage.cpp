@@ -23,14 +23,17 @@ void PlayerIdle(const Frame& f)
 // Four steps: contact, passing, the other contact, passing; the body rises on the passing frames.
 void PlayerWalk(const Frame& f)
 {
+    // Legs swing with the cosine and arms with the sine, so the four steps of the cycle are four poses: the two
+    // strides mirror each other, and so do the two passing steps.
     const double s = std::sin(f.Phase() * 2 * Pi);
+    const double c = std::cos(f.Phase() * 2 * Pi);
     HeroPose pose;
-    pose.frontLeg = 0.5 * s;
-    pose.backLeg = -0.5 * s;
+    pose.frontLeg = 0.5 * c;
+    pose.backLeg = -0.5 * c;
     pose.frontArm = 0.4 - 0.5 * s;
     pose.backArm = -0.2 + 0.5 * s;
-    pose.bob = 2.5 * std::abs(std::cos(f.Phase() * 2 * Pi)) - 0.5;
-    pose.knees = 0.25 * std::abs(s);
+    pose.bob = 2.5 * std::abs(s) - 0.5;
+    pose.knees = 0.25 * std::abs(c);
     GroundShadow(f.cr, 2, 57, 30, 4);
     DrawHero(f.cr, pose);
 }
