@@ -1,7 +1,6 @@
 // The game's classes in the class registry, so that the object stream and scripts can create them by name, and
 // the tables by which level content makes objects by class name. Each game class is registered under its class
-// name (which its GetTypeName returns) with a factory that makes a default-constructed instance. A class joins
-// GameClasses when it is added to the game, and leaves the stand-in table (Sugarloom_StandInClasses.cpp).
+// name (which its GetTypeName returns) with a factory that makes a default-constructed instance.
 #include "game/Sugarloom_ClassRegistrations.h"
 
 #include "framework/Zantra_Camera.h"
@@ -12,7 +11,8 @@
 #include "game/Sugarloom_FPSText.h"
 #include "game/Sugarloom_MainTitle.h"
 #include "game/Sugarloom_MasterPS.h"
-#include "game/Sugarloom_StandInClasses.h"
+#include "game/Sugarloom_changeControl.h"
+#include "game/Sugarloom_checkboxClass.h"
 #include "game/Sugarloom_checkpointFlag.h"
 #include "game/Sugarloom_chocoBlock.h"
 #include "game/Sugarloom_chocoClass.h"
@@ -21,16 +21,25 @@
 #include "game/Sugarloom_chocoKeyClass.h"
 #include "game/Sugarloom_confirmationClass.h"
 #include "game/Sugarloom_creditsLevel.h"
+#include "game/Sugarloom_cursorClass.h"
+#include "game/Sugarloom_exitButton.h"
 #include "game/Sugarloom_finalDoorClass.h"
 #include "game/Sugarloom_finalpoppingEnemy.h"
 #include "game/Sugarloom_finishButton.h"
 #include "game/Sugarloom_gameFinishlevel.h"
+#include "game/Sugarloom_gameLevel1.h"
+#include "game/Sugarloom_gameLevel2.h"
+#include "game/Sugarloom_gameLevel3.h"
+#include "game/Sugarloom_gameLevel4.h"
+#include "game/Sugarloom_gameLevel5.h"
 #include "game/Sugarloom_gameOverLevel.h"
 #include "game/Sugarloom_gameWinLevel.h"
 #include "game/Sugarloom_gigaPudding.h"
 #include "game/Sugarloom_hpText.h"
 #include "game/Sugarloom_lollipopEnemy.h"
+#include "game/Sugarloom_menuPudding.h"
 #include "game/Sugarloom_movingPlatformClass.h"
+#include "game/Sugarloom_muteVolumeClass.h"
 #include "game/Sugarloom_pipeClass.h"
 #include "game/Sugarloom_platformExtendTrap.h"
 #include "game/Sugarloom_platfromExtendVertical.h"
@@ -41,7 +50,9 @@
 #include "game/Sugarloom_puddingEnemy.h"
 #include "game/Sugarloom_puzzleClass.h"
 #include "game/Sugarloom_puzzleSwitchClass.h"
+#include "game/Sugarloom_restartClass.h"
 #include "game/Sugarloom_rotatingTrap.h"
+#include "game/Sugarloom_saveButtonClass.h"
 #include "game/Sugarloom_settingsLevel.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/Sugarloom_splashLevel.h"
@@ -49,6 +60,7 @@
 #include "game/Sugarloom_switchSprite.h"
 #include "game/Sugarloom_teleportClass.h"
 #include "game/Sugarloom_thoughtBubbleClass.h"
+#include "game/Sugarloom_volBitClass.h"
 #include "math/Math_Vector2D.h"
 
 #include <iterator>
@@ -59,6 +71,8 @@ constexpr bool Registered = true;
 constexpr bool RegisteredByTheFramework = false;
 
 constexpr GameClass GameClasses[] = {
+    MakeGameClass<changeControl>("changeControl", Registered),
+    MakeGameClass<checkboxClass>("checkboxClass", Registered),
     MakeGameClass<checkpointFlag>("checkpointFlag", Registered),
     MakeGameClass<chocoBlock>("chocoBlock", Registered),
     MakeGameClass<chocoClass>("chocoClass", Registered),
@@ -67,11 +81,18 @@ constexpr GameClass GameClasses[] = {
     MakeGameClass<chocoKeyClass>("chocoKeyClass", Registered),
     MakeGameClass<confirmationClass>("confirmationClass", Registered),
     MakeGameClass<creditsLevel>("creditsLevel", Registered),
+    MakeGameClass<cursorClass>("cursorClass", Registered),
+    MakeGameClass<exitButton>("exitButton", Registered),
     MakeGameClass<finalDoorClass>("finalDoorClass", Registered),
     MakeGameClass<finalpoppingEnemy>("finalpoppingEnemy", Registered),
     MakeGameClass<finishButton>("finishButton", Registered),
     MakeGameClass<FPSText>("FPSText", Registered),
     MakeGameClass<gameFinishlevel>("gameFinishlevel", Registered),
+    MakeGameClass<gameLevel1>("gameLevel1", Registered),
+    MakeGameClass<gameLevel2>("gameLevel2", Registered),
+    MakeGameClass<gameLevel3>("gameLevel3", Registered),
+    MakeGameClass<gameLevel4>("gameLevel4", Registered),
+    MakeGameClass<gameLevel5>("gameLevel5", Registered),
     MakeGameClass<gameOverLevel>("gameOverLevel", Registered),
     MakeGameClass<gameWinLevel>("gameWinLevel", Registered),
     MakeGameClass<gigaPudding>("gigaPudding", Registered),
@@ -79,7 +100,9 @@ constexpr GameClass GameClasses[] = {
     MakeGameClass<lollipopEnemy>("lollipopEnemy", Registered),
     MakeGameClass<MainTitle>("MainTitle", Registered),
     MakeGameClass<MasterPS>("MasterPS", Registered),
+    MakeGameClass<menuPudding>("menuPudding", Registered),
     MakeGameClass<movingPlatformClass>("movingPlatformClass", Registered),
+    MakeGameClass<muteVolumeClass>("muteVolumeClass", Registered),
     MakeGameClass<pipeClass>("pipeClass", Registered),
     MakeGameClass<platformExtendTrap>("platformExtendTrap", Registered),
     MakeGameClass<platfromExtendVertical>("platfromExtendVertical", Registered),
@@ -90,7 +113,9 @@ constexpr GameClass GameClasses[] = {
     MakeGameClass<puddingEnemy>("puddingEnemy", Registered),
     MakeGameClass<puzzleClass>("puzzleClass", Registered),
     MakeGameClass<puzzleSwitchClass>("puzzleSwitchClass", Registered),
+    MakeGameClass<restartClass>("restartClass", Registered),
     MakeGameClass<rotatingTrap>("rotatingTrap", Registered),
+    MakeGameClass<saveButtonClass>("saveButtonClass", Registered),
     MakeGameClass<settingsLevel>("settingsLevel", Registered),
     MakeGameClass<soundManagerClass>("soundManagerClass", Registered),
     MakeGameClass<splashLevel>("splashLevel", Registered),
@@ -98,6 +123,7 @@ constexpr GameClass GameClasses[] = {
     MakeGameClass<switchSprite>("switchSprite", Registered),
     MakeGameClass<teleportClass>("teleportClass", Registered),
     MakeGameClass<thoughtBubbleClass>("thoughtBubbleClass", Registered),
+    MakeGameClass<volBitClass>("volBitClass", Registered),
 };
 
 // The framework classes that level content names.
@@ -129,7 +155,6 @@ void Register(GameClassList list)
 // The tables are constant data, so registering from them during static initialisation reads them complete.
 [[maybe_unused]] const bool registered = [] {
     Register(GetGameClasses());
-    Register(GetStandInClasses());
     return true;
 }();
 
@@ -149,7 +174,5 @@ const GameClass* FindGameClass(std::string_view name)
 {
     if (const GameClass* found = FindIn(GetGameClasses(), name))
         return found;
-    if (const GameClass* found = FindIn(GetFrameworkClasses(), name))
-        return found;
-    return FindIn(GetStandInClasses(), name);
+    return FindIn(GetFrameworkClasses(), name);
 }

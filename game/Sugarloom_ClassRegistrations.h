@@ -1,7 +1,6 @@
 #pragma once
 // The classes the game makes by name: its own classes (each also in the class registry, so that the object
-// stream and scripts make it by the same name), the framework classes its level content names, and the STAND-INS
-// of game classes not built yet (Sugarloom_StandInClasses.h).
+// stream and scripts make it by the same name) and the framework classes its level content names.
 //
 // A row says how level content constructs an object of its class: a level from nothing, a camera from its field
 // of view, a sprite from its animation list, a text from its text and font path, a particle system from its
@@ -48,8 +47,8 @@ struct GameClass {
     ParticleSystemMaker particleSystem;
 };
 
-// The class named exactly (byte-wise, case-sensitive) `name`: a game class, then a framework class, then a
-// stand-in; null when the game knows no such class.
+// The class named exactly (byte-wise, case-sensitive) `name`: a game class, then a framework class; null when the
+// game knows no such class.
 [[nodiscard]] const GameClass* FindGameClass(std::string_view name);
 
 // The game's own classes and the framework classes its content names, for checks over the tables.

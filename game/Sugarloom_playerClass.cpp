@@ -98,6 +98,12 @@ void playerClass::StartCheckpointRestart()
     fadeTime = 0.0f;
 }
 
+void playerClass::StartStageRestart()
+{
+    stageRestart = true;
+    fadeTime = 0.0f;
+}
+
 void playerClass::OnStart()
 {
     const playerClass* player = FindGameObject<playerClass>("playerObject");
@@ -315,10 +321,8 @@ void playerClass::TestContacts()
     const Zantra::CollisionData contacts = GetCollisionData();
     if (contacts.IsCollidedWithSpriteLineSegment(PuddingTopId))
         Bounce();
-    if (contacts.IsCollidedWithSprite(Core::String("gigaPudding"), true) && !dying) {
-        stageRestart = true;
-        fadeTime = 0.0f;
-    }
+    if (contacts.IsCollidedWithSprite(Core::String("gigaPudding"), true) && !dying)
+        StartStageRestart();
     const bool hazard = contacts.IsCollidedWithSpriteLineSegment(LongSpikesId) ||
                         contacts.IsCollidedWithLineSegment(StaticHazardId) ||
                         contacts.IsCollidedWithSprite(Core::String("_poppingProjectile"), true) ||

@@ -81,6 +81,8 @@ public:
     void ClearJumpLatch() { jumpLatch = false; }
     // The pause menu's restart in stages 1 to 4: fade out, then respawn at the last checkpoint.
     void StartCheckpointRestart();
+    // The restart of the last stage (the pause menu's, or the boss's touch): fade out, then build it anew.
+    void StartStageRestart();
 
     // ---- Steps the states share ----
     void DampHorizontal();

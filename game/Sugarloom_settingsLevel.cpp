@@ -76,9 +76,10 @@ std::size_t settingsLevel::GetSize() const
     return sizeof(settingsLevel);
 }
 
-float settingsLevel::VolumeOfKnob(float knobX, float sliderX)
+float settingsLevel::VolumeOfKnob(float knobX, float sliderX, int halfTravel)
 {
-    return (knobX - sliderX) / static_cast<float>(2 * KnobHalfTravel) + 0.5f;
+    const int travel = halfTravel >= 1 ? halfTravel : KnobHalfTravel;
+    return (knobX - sliderX) / static_cast<float>(2 * travel) + 0.5f;
 }
 
 float settingsLevel::KnobForVolume(float chosen, float sliderX)
@@ -135,7 +136,9 @@ void settingsLevel::UpdateVolume()
     const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>("volslider");
     if (game == nullptr || knob == nullptr || slider == nullptr)
         return;
-    volume = VolumeOfKnob(knob->GetPositionX(), slider->GetPositionX());
+    const auto* travel = dynamic_cast<const volBitClass*>(knob);
+    volume = VolumeOfKnob(knob->GetPositionX(), slider->GetPositionX(),
+                          travel != nullptr ? travel->halfTravel : KnobHalfTravel);
     game->SetMasterVolume(game->muted ? 0.0f : volume);
 }
 

@@ -4,19 +4,20 @@
 // master volume, 0 while muted), and writes the three bound keys into the texts "jumpKey", "leftKey" and
 // "rightKey" every frame.
 //
-// The knob's travel is KnobHalfTravel either side of the slider's x; the volume runs linearly from 0 at the
-// left end to 1 at the right end, 0.5 on the slider's x. When the screen opens, the knob is put where the
-// current master volume puts it (where the chosen volume does while muted), so that opening the screen leaves
-// the volume as it is.
+// The knob's travel is its half travel (volBitClass) either side of the slider's x; the volume runs linearly
+// from 0 at the left end to 1 at the right end, 0.5 on the slider's x. When the screen opens, the knob is put
+// where the current master volume puts it (where the chosen volume does while muted), so that opening the
+// screen leaves the volume as it is.
 #include "core/Core_String.h"
 #include "framework/Zantra_Level.h"
+#include "game/Sugarloom_volBitClass.h"
 
 class settingsLevel : public Zantra::Level {
 public:
-    // The knob's half travel and the ends of its travel, in view units.
-    static constexpr int KnobHalfTravel = 127;
-    static constexpr float KnobLeftLimit = 83.0f;
-    static constexpr float KnobRightLimit = 336.0f;
+    // The knob's half travel and the ends of its travel, in view units: the knob's own.
+    static constexpr int KnobHalfTravel = volBitClass::StartHalfTravel;
+    static constexpr float KnobLeftLimit = volBitClass::StartLeftLimit;
+    static constexpr float KnobRightLimit = volBitClass::StartRightLimit;
 
     settingsLevel();
     ~settingsLevel() override;
@@ -27,8 +28,9 @@ public:
     void OnEnd() override {}
     void Update(float dt) override;
 
-    // The volume of a knob at knobX on a slider at sliderX.
-    [[nodiscard]] static float VolumeOfKnob(float knobX, float sliderX);
+    // The volume of a knob at knobX on a slider at sliderX, for a knob of that half travel (a travel below 1
+    // counts as the knob's usual one).
+    [[nodiscard]] static float VolumeOfKnob(float knobX, float sliderX, int halfTravel = KnobHalfTravel);
     // The whole-unit knob x (inside the travel) that gives the volume, the nearest one when none gives it.
     [[nodiscard]] static float KnobForVolume(float volume, float sliderX);
     // The label of a key that types `typed` (0: none): "SPACE" for the space bar, four spaces and the character

@@ -46,8 +46,8 @@ std::string NameOf(const Zantra::GameObject& object)
 }
 
 // The first object of that name over the level's layers, layer 0 first, as the game's lookup finds it, whose class
-// is className or derives from it: the framework's classes by their type, the game's by the name they answer (a
-// stand-in answers the name of the class it stands in for). layerFound is where it was found.
+// is className or derives from it: the framework's classes by their type, the game's by the name they answer.
+// layerFound is where it was found.
 Zantra::GameObject* Lookup(const Zantra::Level& level, std::string_view name, std::string_view className,
                            std::uint32_t& layerFound)
 {
@@ -409,7 +409,8 @@ TEST_F(LevelContentTest, EveryNameTheGameLooksUpIsFoundOnceInItsLayerAsItsClass)
 }
 
 // ---- Places and looks ----
-// Each level as it stands once it has started: the screens' own start hides, stretches and fades some objects.
+// Each level as it stands once it has started: the screens' own start hides, stretches and fades some objects;
+// a stage's start hides its debug texts and pause menu and lays its HUD out for the 1024 x 768 screen.
 
 struct Placement {
     std::uint32_t level;
@@ -473,19 +474,19 @@ TEST_F(LevelContentTest, ObjectsStandWhereTheirLevelPutsThemWithTheirLook)
         {12, 1, "cursor", "Zantra::Sprite", -250, 38, 0.5f, true, 1, 1, 1},
         {4, 0, "text0", "Zantra::Text", 370, 320, 0, true, 1, 1, 1},
         {4, 0, "FPS", "FPSText", -32, 247, 0, false, 1, 1, 1},
-        {4, 0, "stateText", "hpText", -20, -287, 0, true, 1, 1, 1},
-        {4, 0, "distanceText", "Zantra::Text", -335, -287, 0, true, 1, 1, 1},
-        {6, 0, "hpText", "hpText", -200, 278, 1, true, 1, 3, 3},
-        {6, 0, "pauseMenu", "Zantra::Sprite", 0, -40, -0.1f, true, 1, 1, 1},
-        {6, 0, "exitButton", "exitButton", 123, -91, 0, true, 1, 1, 1},
-        {6, 0, "resumeButton", "Zantra::Sprite", -125, -91, 0, true, 1, 1, 1},
-        {6, 0, "noButton", "confirmationClass", -125, -91, 0, true, 1, 1, 1},
+        {4, 0, "stateText", "hpText", -20, -287, 0, false, 1, 1, 1},
+        {4, 0, "distanceText", "Zantra::Text", -335, -287, 0, false, 1, 1, 1},
+        {6, 0, "hpText", "hpText", -209, 308, 1, true, 1, 3, 3},
+        {6, 0, "pauseMenu", "Zantra::Sprite", 0, -40, -0.1f, false, 1, 1, 1},
+        {6, 0, "exitButton", "exitButton", 123, -91, 0, false, 1, 1, 1},
+        {6, 0, "resumeButton", "Zantra::Sprite", -125, -91, 0, false, 1, 1, 1},
+        {6, 0, "noButton", "confirmationClass", -125, -91, 0, true, 1, 1, 1},  // hides itself when it starts
         {7, 0, "yesButton", "confirmationClass", -125, 18, 0, true, 1, 1, 1},
         {7, 0, "presentationMode", "Zantra::Sprite", 425, 305, 0, true, 1, 1, 1},
         {7, 0, "opacityScreen", "Zantra::Sprite", 0, 0, 1, true, 1, 1, 1},
         {8, 0, "viewChange", "Zantra::Sprite", -372, -39, 0, true, 1, 10, 15},
-        {8, 0, "chocoKeyHold", "chocoKeyAmount", -997, 229, 1, true, 1, 2, 2},
-        {8, 0, "pauseCursor", "Zantra::Sprite", 0, 0, 1, true, 1, 1, 1},
+        {8, 0, "chocoKeyHold", "chocoKeyAmount", -230, 258, 1, true, 1, 2, 2},
+        {8, 0, "pauseCursor", "Zantra::Sprite", 0, 0, 1, false, 1, 1, 1},
     };
     std::uint32_t built = LevelCount;
     for (const Placement& p : placements) {
@@ -560,9 +561,10 @@ TEST_F(LevelContentTest, StagesDifferInTheirTitleAndAFewPlaces)
         Vector2D at[5];  // stages 1 to 5
     };
     const StagePlaces places[] = {
-        {"chocoKeyHold", {{-976, 236}, {-997, 229}, {-997, 229}, {-997, 229}, {-997, 229}}},
-        {"playerHUD", {{-210, 215}, {-231, 209}, {-243, 209}, {-231, 220}, {-231, 209}}},
-        {"hpText", {{-200, 278}, {-200, 278}, {-200, 278}, {-200, 278}, {-200, 278}}},
+        // The stage's start lays these three out by screen size, so every stage shows them alike.
+        {"chocoKeyHold", {{-230, 258}, {-230, 258}, {-230, 258}, {-230, 258}, {-230, 258}}},
+        {"playerHUD", {{-305, 278}, {-305, 278}, {-305, 278}, {-305, 278}, {-305, 278}}},
+        {"hpText", {{-209, 308}, {-209, 308}, {-209, 308}, {-209, 308}, {-209, 308}}},
         {"restartCheckpoint", {{-1, 18}, {-2, 19}, {-2, 19}, {-2, 18}, {-1, 18}}},
         {"muteCheck", {{-28, -174}, {-29, -173}, {-29, -173}, {-29, -174}, {-28, -174}}},
         {"fullScreenCheck", {{222, -176}, {221, -175}, {221, -175}, {221, -176}, {222, -176}}},

@@ -30,7 +30,6 @@
 #include "framework/Zantra_Viewport.h"
 #include "game/Sugarloom_ClassRegistrations.h"
 #include "game/Sugarloom_MyGame.h"
-#include "game/Sugarloom_StandInClasses.h"
 #include "game/content/Sugarloom_CollisionActorTable.h"
 #include "game/content/Sugarloom_CollisionActors.h"
 #include "game/content/Sugarloom_LevelContent.h"
@@ -435,7 +434,7 @@ TEST_F(LevelFactoryTest, TheActorBuildersHandEachActorOverAtItsIndex)
 TEST(GameClasses, EveryRegisteredClassIsMadeByItsNameAndNoNameIsInTwoTables)
 {
     std::set<std::string> names;
-    for (GameClassList list : {GetGameClasses(), GetFrameworkClasses(), GetStandInClasses()}) {
+    for (GameClassList list : {GetGameClasses(), GetFrameworkClasses()}) {
         for (const GameClass& row : list) {
             SCOPED_TRACE(row.name);
             EXPECT_TRUE(names.insert(row.name).second) << "listed twice";
@@ -454,7 +453,7 @@ TEST(GameClasses, EveryRegisteredClassIsMadeByItsNameAndNoNameIsInTwoTables)
     EXPECT_EQ(FindGameClass("Zantra::Sound"), nullptr);  // the sound creator makes its class itself
 }
 
-TEST(GameClasses, EachOfTheGamesFiftyThreeClassesIsRegisteredOrStandsIn)
+TEST(GameClasses, EachOfTheGamesFiftyThreeClassesIsBuiltAndRegistered)
 {
     const char* classes[] = {
         "changeControl",
@@ -512,10 +511,13 @@ TEST(GameClasses, EachOfTheGamesFiftyThreeClassesIsRegisteredOrStandsIn)
         "volBitClass",
     };
     EXPECT_EQ(std::size(classes), 53u);
+    EXPECT_EQ(GetGameClasses().count, 53u) << "the game's own table holds them all";
     for (const char* name : classes) {
         SCOPED_TRACE(name);
         const GameClass* row = FindGameClass(name);
         ASSERT_NE(row, nullptr);
+        EXPECT_GE(row, GetGameClasses().begin());
+        EXPECT_LT(row, GetGameClasses().end());
         EXPECT_NE(row->registryFactory, nullptr);
         EXPECT_NE(Core::ClassRegistry::Instance().FindFactory(name), nullptr);
     }

@@ -1,0 +1,319 @@
+// The settings screen's widgets on its content: rebinding by the next key, the full-screen box through the
+// application frame, mute with the knob parked, the knob dragged within its travel, saving; the cursor that
+// follows the mouse; and the title puddings' legs and hops.
+
+#include "ScreenLevelsSupport.h"
+
+#include "game/Sugarloom_changeControl.h"
+#include "game/Sugarloom_checkboxClass.h"
+#include "game/Sugarloom_cursorClass.h"
+#include "game/Sugarloom_menuPudding.h"
+#include "game/Sugarloom_muteVolumeClass.h"
+#include "game/Sugarloom_saveButtonClass.h"
+#include "game/Sugarloom_settingsLevel.h"
+#include "game/Sugarloom_volBitClass.h"
+#include "physics/Physics_MassProperties.h"
+#include "window/PAL_LastError.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace ScreenTest;
+
+constexpr float SliderX = 208.0f;
+constexpr float SliderY = 25.0f;
+
+// The controls as the settings content places them, in its order.
+void WidgetContent(ContentBuilder& b)
+{
+    b.AddText(1, "jumpKey", -254, 90, "MyText");
+    b.AddText(1, "leftKey", -362, -78, "MyText");
+    b.AddText(1, "rightKey", -129, -80, "MyText");
+    b.Add<checkboxClass>(Place(1, "fullScreenCheck", 325, -151, 24).Button());
+    b.Add(Place(1, "volslider", SliderX, SliderY, 26));
+    b.Add<saveButtonClass>(Place(1, "saveButton", 265, -259, 28));
+    b.Add<changeControl>(Place(1, "changeLeft", -313, -138, 29));
+    b.Add<changeControl>(Place(1, "changeRight", -84, -141, 30));
+    b.Add<changeControl>(Place(1, "changeJump", -206, 25, 31));
+    b.Add(Place(1, "assign", -273, 254, 32))->SetVisible(false);
+    b.Add<muteVolumeClass>(Place(1, "muteButton", 302, -46, 24).Button());
+    b.Add<volBitClass>(Place(1, "volbit", 338, 27, 34));
+    b.Add<cursorClass>(Place(1, "cursor", -74, -218, 11).Idle());
+}
+
+class SettingsWidgets : public ScreenFixture {
+protected:
+    void StartSettings(const std::function<void(MyGame&)>& prepare = {})
+    {
+        content[Settings] = WidgetContent;
+        Start(Settings, prepare);
+        Updates(2);  // every widget has started; the knob stands where the volume puts it
+    }
+    // The cursor follows the pointer in its own update and is seen from the next; a move is swept, so it rests
+    // for an update before a click.
+    void HoverAt(float x, float y)
+    {
+        PointAt(x, y);
+        Updates(2);
+    }
+    static Zantra::Sprite& Knob() { return *Sprite("volbit"); }
+    settingsLevel& Level() { return *dynamic_cast<settingsLevel*>(game->GetCurrentLevel()); }
+};
+
+TEST_F(SettingsWidgets, ARebindingTakesTheNextKeyThatGoesDownWhateverItIs)
+{
+    StartSettings();
+    HoverAt(-206, 25);
+    Click();
+    EXPECT_TRUE(FindGameObject<changeControl>("changeJump")->capturing);
+    EXPECT_FALSE(FindGameObject<changeControl>("changeLeft")->capturing);
+    ASSERT_TRUE(Sprite("assign")->GetVisible());
+    EXPECT_EQ(Sprite("assign")->GetPosition(), Math::Vector2D(-206 + 120, 25 + 130));
+    EXPECT_EQ(game->jumpKey, MyGame::DefaultJumpKey) << "the click is no key";
+    Updates(3);
+    EXPECT_TRUE(FindGameObject<changeControl>("changeJump")->capturing) << "no key went down yet";
+
+    Press(Input::KeyCode::Space);
+    EXPECT_EQ(game->jumpKey, Input::KeyCode::Space);
+    EXPECT_FALSE(FindGameObject<changeControl>("changeJump")->capturing);
+    EXPECT_FALSE(Sprite("assign")->GetVisible());
+    EXPECT_EQ(FindGameObject<Zantra::Text>("jumpKey")->GetText(), Core::String("SPACE"));
+
+    // Any key, one already bound to another move or Escape included.
+    HoverAt(-313, -138);
+    Click();
+    Press(Input::KeyCode::Escape);
+    EXPECT_EQ(game->leftKey, Input::KeyCode::Escape);
+    EXPECT_EQ(game->rightKey, MyGame::DefaultRightKey);
+    EXPECT_EQ(game->jumpKey, Input::KeyCode::Space);
+}
+
+TEST_F(SettingsWidgets, TheFullScreenBoxSwitchesTheWindowAndShowsTheChoice)
+{
+    StartSettings();
+    ASSERT_TRUE(game->IsFullScreen());
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 1);
+    HoverAt(325, -151);
+    Click();
+    EXPECT_FALSE(game->fullScreen);
+    EXPECT_FALSE(game->IsFullScreen());
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
+    // Held down, the button switches once.
+    HoldButton(LeftButton, true);
+    Updates(5);
+    HoldButton(LeftButton, false);
+    Update();
+    EXPECT_TRUE(game->fullScreen);
+    EXPECT_TRUE(game->IsFullScreen());
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 1);
+
+    // A display that refuses full screen leaves the window as it is; the choice is still recorded.
+    Click();
+    backend.FailNext(PAL::TestBackend::Call::EnterFullScreen, PAL::ErrorCode::DisplayMode, "refused");
+    Click();
+    EXPECT_TRUE(game->fullScreen);
+    EXPECT_FALSE(game->IsFullScreen());
+    EXPECT_TRUE(backend.GetMessageBoxes().empty());
+}
+
+TEST_F(SettingsWidgets, MuteParksTheKnobAndUnmuteBringsItAndTheChosenVolumeBack)
+{
+    StartSettings([](MyGame& shared) {
+        shared.volume = 0.3f;
+        shared.SetMasterVolume(0.3f);
+    });
+    const float chosenX = Knob().GetPositionX();
+    EXPECT_EQ(chosenX, 157.0f);
+    HoverAt(302, -46);
+    Click();
+    EXPECT_TRUE(game->muted);
+    EXPECT_EQ(Sprite("muteButton")->GetCurrentFrameIndex(), 1);
+    EXPECT_EQ(game->GetMasterVolume(), 0.0f);
+    EXPECT_EQ(Knob().GetPositionX(), muteVolumeClass::ParkedKnobX);
+    EXPECT_EQ(Knob().GetPositionY(), SliderY);
+    EXPECT_EQ(game->volumeKnobX, 80);
+
+    Knob().SetPositionX(300.0f);  // where a drag might leave it: unmuting still restores the volume chosen
+    HoldButton(LeftButton, true);
+    Update();
+    HoldButton(LeftButton, false);
+    EXPECT_FALSE(game->muted);
+    EXPECT_EQ(game->GetMasterVolume(), 0.3f);
+    Update();
+    EXPECT_EQ(Knob().GetPositionX(), chosenX);
+    EXPECT_EQ(game->volumeKnobX, 157);
+    Update();
+    EXPECT_FLOAT_EQ(game->GetMasterVolume(), settingsLevel::VolumeOfKnob(chosenX, SliderX));
+}
+
+TEST_F(SettingsWidgets, AScreenOpenedMutedParksTheKnobAfterTheKnobsOwnStart)
+{
+    StartSettings([](MyGame& shared) {
+        shared.volume = 0.3f;
+        shared.muted = true;
+        shared.SetMasterVolume(0.0f);
+    });
+    EXPECT_EQ(Knob().GetPositionX(), muteVolumeClass::ParkedKnobX);
+    EXPECT_EQ(game->volumeKnobX, 80);
+    EXPECT_EQ(game->GetMasterVolume(), 0.0f);
+    HoverAt(302, -46);
+    Click();
+    EXPECT_EQ(Knob().GetPositionX(), 157.0f);
+    // The level reads the knob before the box brings it back: it is heard from the next update.
+    Update();
+    EXPECT_FLOAT_EQ(game->GetMasterVolume(), settingsLevel::VolumeOfKnob(157.0f, SliderX));
+}
+
+TEST_F(SettingsWidgets, TheKnobFollowsAHeldCursorWithinItsTravelAndStaysWhenLetGo)
+{
+    StartSettings();
+    ASSERT_EQ(Knob().GetPositionX(), SliderX);
+    HoverAt(SliderX, 27);
+    HoldButton(LeftButton, true);
+    for (float x = SliderX; x <= 400.0f; x += 16.0f) {
+        PointAt(x, 27);
+        Updates(2);
+    }
+    EXPECT_EQ(Knob().GetPositionX(), 336.0f);
+    EXPECT_NEAR(game->GetMasterVolume(), 1.0039370f, 1e-6f);
+    for (float x = 400.0f; x >= 0.0f; x -= 16.0f) {
+        PointAt(x, 27);
+        Updates(2);
+    }
+    EXPECT_EQ(Knob().GetPositionX(), 83.0f);
+    EXPECT_EQ(Knob().GetPositionY(), SliderY);
+    HoldButton(LeftButton, false);
+    PointAt(90, 27);
+    Updates(3);
+    EXPECT_EQ(Knob().GetPositionX(), 83.0f) << "the button is up";
+    EXPECT_EQ(game->volumeKnobX, 83);
+}
+
+TEST_F(SettingsWidgets, SaveStoresTheKnobsVolumeUnlessMutedAndReturnsToTheTitle)
+{
+    StartSettings();
+    Knob().SetPositionX(284.0f);
+    Update();
+    HoverAt(265, -259);
+    HoldButton(LeftButton, true);
+    Update();
+    EXPECT_FLOAT_EQ(game->volume, settingsLevel::VolumeOfKnob(284.0f, SliderX));
+    EXPECT_EQ(game->volumeKnobX, 284);
+    EXPECT_EQ(RequestedLevel(), "mainMenu");
+}
+
+TEST_F(SettingsWidgets, SavingWhileMutedKeepsTheChosenVolume)
+{
+    StartSettings([](MyGame& shared) {
+        shared.volume = 0.3f;
+        shared.muted = true;
+        shared.SetMasterVolume(0.0f);
+    });
+    ASSERT_EQ(Knob().GetPositionX(), muteVolumeClass::ParkedKnobX);
+    HoverAt(265, -259);
+    HoldButton(LeftButton, true);
+    Update();
+    EXPECT_EQ(game->volume, 0.3f) << "a parked knob shows no volume";
+    EXPECT_EQ(RequestedLevel(), "mainMenu");
+}
+
+TEST_F(SettingsWidgets, TheCursorStandsAtTheMouseAboutTheViewsCentre)
+{
+    StartSettings();
+    const struct {
+        int clientX, row;  // window pixels, rows from the top
+        Math::Vector2D at;
+    } cases[] = {{512, 383, {0, 0}}, {0, 767, {-512, -384}}, {1023, 0, {511, 383}}, {612, 283, {100, 100}}};
+    for (const auto& c : cases) {
+        backend.GetInput().SetCursor(c.clientX, c.row);
+        Update();
+        EXPECT_EQ(Sprite("cursor")->GetPosition(), c.at);
+    }
+}
+
+// ---- The title puddings ----
+
+void PuddingContent(ContentBuilder& b)
+{
+    // Apart and without collision objects, so that nothing but their own velocities moves them.
+    float x = 0.0f;
+    for (const char* name : {"menuPudding1", "menuPudding2", "menuPudding3", "menuPudding4"}) {
+        auto* pudding = b.Add<menuPudding>(Place(1, name, x, -320));
+        pudding->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 0.0f, Math::Vector2D()), 0);
+        x += 200.0f;
+    }
+}
+
+class TitlePuddings : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        content[MainMenu] = PuddingContent;
+        Start(MainMenu);
+        Update();
+    }
+    static menuPudding& Pudding(int n)
+    {
+        const std::string name = "menuPudding" + std::to_string(n);
+        return *FindGameObject<menuPudding>(name.c_str());
+    }
+    static Math::Vector2D Velocity(const menuPudding& pudding)
+    {
+        Math::Vector2D velocity;
+        EXPECT_TRUE(pudding.GetVelocity(velocity));
+        return velocity;
+    }
+};
+
+TEST_F(TitlePuddings, LeftOnTheStartLineThenRightHoppingUpToTheirStrengthEachLegAFullSevenSeconds)
+{
+    for (int n = 1; n <= 4; ++n) {
+        const menuPudding& pudding = Pudding(n);
+        EXPECT_TRUE(pudding.walkingLeft);
+        EXPECT_FALSE(pudding.GetFlipHorizontal());
+        EXPECT_EQ(Velocity(pudding), Math::Vector2D(-15.0f, 0.0f));
+        EXPECT_EQ(pudding.GetPositionY(), -320.0f);
+    }
+    // The update that ends the leg still walks left; the right leg starts with the next.
+    for (int n = 1; n <= 4; ++n)
+        Pudding(n).timer = 7.0f - FrameSeconds / 2.0f;
+    Update();
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_FALSE(Pudding(n).walkingLeft);
+        EXPECT_EQ(Pudding(n).timer, 0.0f);
+        EXPECT_EQ(Velocity(Pudding(n)), Math::Vector2D(-15.0f, 0.0f));
+    }
+    bool hopped[3] = {};
+    const float strengths[3] = {10.0f, 7.0f, 5.0f};
+    for (int i = 0; i < 30; ++i) {
+        Update();
+        for (int n = 1; n <= 3; ++n) {
+            const menuPudding& pudding = Pudding(n);
+            const Math::Vector2D velocity = Velocity(pudding);
+            EXPECT_TRUE(pudding.GetFlipHorizontal());
+            EXPECT_EQ(velocity.x, 15.0f);
+            // A whole strength from 0 to the pudding's own, times the sine of the leg's time.
+            const float strength = velocity.y / std::sin(pudding.timer);
+            EXPECT_NEAR(strength, std::round(strength), 1e-3f) << n;
+            EXPECT_GE(std::round(strength), 0.0f) << n;
+            EXPECT_LE(std::round(strength), strengths[n - 1]) << n;
+            hopped[n - 1] = hopped[n - 1] || velocity.y > 0.0f;
+        }
+        EXPECT_EQ(Velocity(Pudding(4)), Math::Vector2D(-15.0f, 0.0f)) << "another name keeps its velocity";
+    }
+    EXPECT_TRUE(hopped[0] && hopped[1] && hopped[2]);
+    EXPECT_NE(Pudding(1).GetPositionY(), -320.0f) << "the hops move it off its line";
+
+    Pudding(1).timer = 7.0f - FrameSeconds / 2.0f;
+    Update();
+    EXPECT_TRUE(Pudding(1).walkingLeft);
+    EXPECT_TRUE(Pudding(1).GetFlipHorizontal()) << "still the right leg's update";
+    Update();
+    EXPECT_FALSE(Pudding(1).GetFlipHorizontal());
+    EXPECT_EQ(Pudding(1).GetPositionY(), -320.0f);
+    EXPECT_EQ(Velocity(Pudding(1)), Math::Vector2D(-15.0f, 0.0f));
+}
+
+}  // namespace
