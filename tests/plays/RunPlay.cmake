@@ -1,8 +1,10 @@
 # Runs one play script with the play tool and checks the run (cmake -P, from tests/plays/CMakeLists.txt):
 #   -DTOOL=<zan_autoplay> -DSCRIPT=<file.play> -DFRAMES=<budget> [-DSTART=<level>] [-DSEED=<seed>]
+#   [-DWAVE=<file.wav>]
 # The play passes when the tool exits with 0, every "# expect: <line>" of the script appears in the output in
 # the script's order, and the output's level lines are exactly the expected ones (the whole level trace). The
-# tool's standard error passes through.
+# tool's standard error passes through. With WAVE, sound goes to OpenAL Soft's wave output in that file, and the
+# file must hold sound (a sample other than zero) in its first half and in its last second.
 cmake_minimum_required(VERSION 3.25)
 
 set(arguments --frames ${FRAMES})
@@ -11,6 +13,13 @@ if(DEFINED START)
 endif()
 if(DEFINED SEED)
   list(APPEND arguments --seed ${SEED})
+endif()
+if(DEFINED WAVE)
+  file(REMOVE ${WAVE})
+  set(config ${WAVE}.conf)
+  file(WRITE ${config} "[general]\ndrivers = wave\n[wave]\nfile = ${WAVE}\n")
+  set(ENV{ALSOFT_CONF} ${config})
+  set(ENV{ALSOFT_DRIVERS} wave)
 endif()
 execute_process(COMMAND ${TOOL} ${arguments} ${SCRIPT} OUTPUT_VARIABLE output RESULT_VARIABLE result)
 message("${output}")
@@ -47,3 +56,43 @@ list(FILTER expectedTrace INCLUDE REGEX "^frame [0-9]+ level ")
 if(NOT trace STREQUAL expectedTrace)
   message(FATAL_ERROR "level trace: got [${trace}], expected [${expectedTrace}]")
 endif()
+
+if(NOT DEFINED WAVE)
+  return()
+endif()
+
+# The wave file: its "data" chunk among the first bytes, then the samples; silence is all zero bytes in every
+# sample format OpenAL Soft writes here (float and 16-bit).
+if(NOT EXISTS ${WAVE})
+  message(FATAL_ERROR "no wave file was written: ${WAVE}")
+endif()
+file(SIZE ${WAVE} size)
+file(READ ${WAVE} head LIMIT 256 HEX)
+string(FIND "${head}" "64617461" at)  # "data"
+if(at LESS 0 OR size LESS 1024)
+  message(FATAL_ERROR "the wave file holds no samples: ${WAVE} (${size} bytes)")
+endif()
+file(READ ${WAVE} format OFFSET 24 LIMIT 8 HEX)  # sample rate and bytes per second, little-endian
+string(SUBSTRING "${format}" 8 8 rateHex)
+set(bytesPerSecond 0)
+foreach(i 6 4 2 0)
+  string(SUBSTRING "${rateHex}" ${i} 2 byte)
+  math(EXPR bytesPerSecond "${bytesPerSecond} * 256 + 0x${byte}")
+endforeach()
+math(EXPR data "${at} / 2 + 8")
+math(EXPR samples "${size} - ${data}")
+if(bytesPerSecond LESS 1 OR samples LESS bytesPerSecond)
+  message(FATAL_ERROR "the wave file is shorter than a second: ${WAVE}")
+endif()
+math(EXPR half "${samples} / 2")
+math(EXPR last "${size} - ${bytesPerSecond}")
+foreach(part "first half;${data};${half}" "last second;${last};${bytesPerSecond}")
+  list(GET part 0 name)
+  list(GET part 1 offset)
+  list(GET part 2 length)
+  file(READ ${WAVE} bytes OFFSET ${offset} LIMIT ${length} HEX)
+  if(NOT bytes MATCHES "[1-9a-f]")
+    message(FATAL_ERROR "the wave output is silent in its ${name}: ${WAVE}")
+  endif()
+endforeach()
+message("wave output: ${samples} bytes of samples, audible in its first half and its last second")
