@@ -290,8 +290,9 @@ TEST_F(Enemies, ThePlayerCloseByPopsItAtFullHpItBlinksFiresATurningBurstAndVanis
     while (enemy->popTime <= poppingEnemy::BurstEnd + 0.05f) {
         Step();
         lowest = std::min(lowest, enemy->GetOpacity());
-        if (enemy->popTime > 2.0f * poppingEnemy::BlinkSeconds && enemy->popTime < 1.1f)
+        if (enemy->popTime > 2.0f * poppingEnemy::BlinkSeconds && enemy->popTime < 1.1f) {
             EXPECT_NEAR(enemy->GetOpacity(), 1.0f, 0.1f) << "back after the blink";
+        }
         const std::vector<Zantra::GameObject*> shots = Named("_poppingProjectile");
         ASSERT_LE(shots.size(), seen + 1) << "one burst shot a frame at most";
         if (shots.size() == seen)

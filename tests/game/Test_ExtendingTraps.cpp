@@ -93,8 +93,9 @@ TEST_F(ExtendingTraps, EachNameMovesTheTablesFramesAndDistanceOnItsTriggerOneUni
     std::vector<Math::Vector2D> starts;
     for (std::size_t i = 0; i < traps.size(); ++i) {
         starts.push_back(traps[i]->GetPosition());
-        if (Cases[i].kind == Kind::Sideways)
+        if (Cases[i].kind == Kind::Sideways) {
             EXPECT_FALSE(traps[i]->GetCollisionObject()->GetCanCollid(0)) << "it refuses the scenery's group";
+        }
         Fire(*traps[i], Cases[i].trigger);
     }
 

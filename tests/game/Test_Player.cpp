@@ -65,8 +65,9 @@ TEST_F(PlayerScenario, OpeningFadeClearsInHalfASecondAndControlStartsAtOneSecond
             ASSERT_FALSE(player.fadeInDone) << frame;
             EXPECT_FLOAT_EQ(ScreenOpacity(), 1.0f - 2.0f * fade) << frame;
             EXPECT_EQ(player.GetPositionX(), StartX) << "no control before the fade ends, frame " << frame;
-            if (fade >= 0.5f)
+            if (fade >= 0.5f) {
                 EXPECT_LE(ScreenOpacity(), 0.0f) << "clear after half a second, frame " << frame;
+            }
         } else {
             ASSERT_TRUE(player.fadeInDone) << frame;
             EXPECT_EQ(player.fadeTime, 0.0f);
@@ -286,8 +287,9 @@ TEST_F(PlayerScenario, TheGoalRequestsTheStageClearMapAfterItsFadeAndStoresThePr
     float fade = 0.0f;
     int frames = 0;
     while (Game().GetCurrentLevelIndex() == Stage1 && frames < 120) {
-        if (Game().GetCurrentLevelIndex() == Stage1 && Player() != nullptr)
+        if (Game().GetCurrentLevelIndex() == Stage1 && Player() != nullptr) {
             EXPECT_FLOAT_EQ(ScreenOpacity(), 2.0f * fade) << frames;
+        }
         Step();
         fade += FrameSeconds;
         ++frames;

@@ -240,8 +240,9 @@ TEST(GeneratedResources, EveryCollisionLayerFileParsesAndOnlyStagePlayLayersHold
             ASSERT_TRUE(file.Read(ResourcePath(literal).c_str()));
             EXPECT_TRUE(file.circles.empty());
             const bool stagePlayLayer = layer == LevelTable::PlayLayer && level >= 4 && level <= 8;
-            if (!stagePlayLayer || LevelContent::Layers[level][layer].empty())
+            if (!stagePlayLayer || LevelContent::Layers[level][layer].empty()) {
                 EXPECT_TRUE(file.segments.empty());
+            }
         }
     }
 }
