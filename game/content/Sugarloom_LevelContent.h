@@ -5,6 +5,7 @@
 #include "game/content/Sugarloom_ContentRows.h"
 #include "game/content/Sugarloom_LevelTable.h"
 #include "game/content/Sugarloom_ScreenContent.h"
+#include "game/content/Sugarloom_Stage4Content.h"
 #include "game/content/Sugarloom_StageHudContent.h"
 
 namespace LevelContent {
@@ -33,7 +34,7 @@ inline constexpr Rows Level6Layer0{StageHudContent::Stage3Hud};
 inline constexpr Rows Level6Layer1{};
 inline constexpr Rows Level6Layer2{};
 inline constexpr Rows Level7Layer0{StageHudContent::Stage4Hud};
-inline constexpr Rows Level7Layer1{};
+inline constexpr Rows Level7Layer1{Stage4Content::Layer1};
 inline constexpr Rows Level7Layer2{};
 inline constexpr Rows Level8Layer0{StageHudContent::Stage5Hud};
 inline constexpr Rows Level8Layer1{};

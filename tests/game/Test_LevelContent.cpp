@@ -45,6 +45,12 @@ std::string NameOf(const Zantra::GameObject& object)
     return std::string(object.GetName().View());
 }
 
+// A stage's play layer holds the stage's own content, which its own tests check.
+bool IsStagePlayLayer(std::uint32_t level, std::uint32_t layer)
+{
+    return level >= FirstStage && level <= LastStage && layer == 1;
+}
+
 // The first object of that name over the level's layers, layer 0 first, as the game's lookup finds it, whose class
 // is className or derives from it: the framework's classes by their type, the game's by the name they answer.
 // layerFound is where it was found.
@@ -120,17 +126,19 @@ TEST_P(EveryLevel, EverySpriteShowsItsActorsAnimationsAndFramesAndCollidesAsIt)
                 EXPECT_EQ(look.GetAnimation(a)->GetFramesCount(), expected.frameCount) << a;
             }
 
-            // Every sprite of these layers collides by its bounding rectangle on its own actor, thickness 4, in
-            // group 0 accepting group 0; stage 5's wipe panel alone accepts nothing.
             const Collision2D::DynamicObject* collision = sprite->GetCollisionObject();
             ASSERT_NE(collision, nullptr);
             EXPECT_EQ(collision->GetCollisionActor(), GetCollisionActor(*game, actor));
+            EXPECT_EQ(CollisionLayerOf(layer).GetDynamicObject(collision->GetLayerIndex()), collision);
+            if (IsStagePlayLayer(index, layer))
+                continue;
+            // Every sprite of the screens and the HUD layers collides by its bounding rectangle, thickness 4, in
+            // group 0 accepting group 0; stage 5's wipe panel alone accepts nothing.
             EXPECT_EQ(collision->GetCollisionType(), 0);
             EXPECT_EQ(collision->GetCollisionThickness(), 4.0f);
             EXPECT_EQ(collision->GetZCollision(), 0);
             EXPECT_EQ(collision->GetCanCollid(0), sprite->GetName().View() != "viewChange");
             EXPECT_FALSE(collision->GetCanCollid(1));
-            EXPECT_EQ(CollisionLayerOf(layer).GetDynamicObject(collision->GetLayerIndex()), collision);
         }
     }
     EXPECT_GT(sprites, 0);
@@ -668,13 +676,15 @@ TEST_F(LevelContentTest, ControlsStandOnTheirFrameAndAreTestedWhileIdle)
 
 // ---- Bodies ----
 
-TEST_F(LevelContentTest, OnlyTheMenuPuddingsHaveBodiesOfMassOneWithoutGravity)
+TEST_F(LevelContentTest, OutsideTheStagesPlayLayersOnlyTheMenuPuddingsHaveBodiesOfMassOneWithoutGravity)
 {
     for (std::uint32_t level = 0; level < LevelCount; ++level) {
         SCOPED_TRACE(level);
         ASSERT_NE(Build(level), nullptr);
         int bodies = 0;
         for (std::uint32_t layer = 0; layer < 3; ++layer) {
+            if (IsStagePlayLayer(level, layer))
+                continue;
             for (const Zantra::GameObject* object : Held(layer)) {
                 const Physics2D::RigidBody* body = BodyOf(*object);
                 const bool pudding = std::string_view(object->GetTypeName()) == "menuPudding";
