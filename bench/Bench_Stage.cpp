@@ -1,0 +1,146 @@
+// A stage of the game as the program runs it: the game's level factory builds the stage with its own content and
+// its generated collision files, in a 1024 x 768 window with the real OpenGL renderer (vsync off, no frame lock),
+// and every timed iteration is one whole frame (Zantra::Game::Frame) with the player standing at its start, the
+// enemies, switches and platforms running. Needs an X display (run under xvfb-run).
+//
+// Each frame is split as in bench_frame: update runs from the start of the frame to the scene-graph update (input,
+// the level's objects, physics, collision, the contact bridge), draw from there to the end of the GL work. The
+// counters give the median and the 99th percentile of each over the timed frames. The game's clock advances 1/60 s
+// per frame, so the physics always steps a whole frame.
+
+#include "bench/BenchSupport.h"
+#include "core/Core_Startup.h"
+#include "engine/Engine_Node.h"
+#include "engine/Engine_SceneGraph.h"
+#include "framework/Zantra_Level.h"
+#include "game/Sugarloom_MyGame.h"
+#include "game/content/Sugarloom_LevelTable.h"
+#include "game/content/Sugarloom_MyLevelFactory.h"
+#include "platform/PAL_Clock.h"
+#include "window/PAL_SdlBackend.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int WarmUpFrames = 120;  // the opening fade is over and the dropped objects rest
+constexpr double FrameMilliseconds = 1000.0 / 60.0;
+constexpr std::uint32_t Stage4 = 7;
+
+// The game opens the sound device; the benchmark plays nothing.
+const bool nullOutput = [] { return setenv("ALSOFT_DRIVERS", "null", 0) == 0; }();
+
+// The game's clock moves one frame per Frame call.
+double gameClock = 0.0;
+double ReadGameClock()
+{
+    return gameClock;
+}
+
+using WallClock = std::chrono::steady_clock;
+WallClock::time_point drawStart;
+
+// First child of the scene graph: its update is the first step of drawing.
+class DrawMark : public Engine::Node {
+public:
+    void Update(float frameTime) override
+    {
+        drawStart = WallClock::now();
+        Node::Update(frameTime);
+    }
+};
+
+// The game's own factory; the mark goes into the scene graph before the level's nodes.
+class MarkedFactory : public MyLevelFactory {
+public:
+    Zantra::Level* CreateLevel(std::uint32_t index) override
+    {
+        if (Zantra::Game* game = Zantra::Game::GetGame())
+            game->GetSceneGraph()->AddChild(Core::Ptr<Engine::Node>(new DrawMark()));
+        return MyLevelFactory::CreateLevel(index);
+    }
+};
+
+// The value below which that fraction of the sorted samples lies (nearest rank).
+double Percentile(std::vector<double>& samples, double fraction)
+{
+    if (samples.empty())
+        return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[std::min(rank, samples.size() - 1)];
+}
+
+void StageFrame(benchmark::State& state)
+{
+    const auto stage = static_cast<std::uint32_t>(state.range(0));
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("needs an X display");
+        return;
+    }
+    PAL::SdlBackend backend;
+    if (!backend.Start()) {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    const Core::TimeSource previousClock = Core::GetTimeSource();
+    Core::SetTimeSource(&ReadGameClock);
+    {
+        Engine::ApplicationSettings settings = MyGame::GameSettings();
+        settings.fullScreen = false;
+        settings.verticalSync = false;
+        Core::Ptr<MyGame> game(new MyGame(new MarkedFactory(), settings, stage));
+        for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame) {
+            gameClock += FrameMilliseconds;
+            game->Frame();
+        }
+        glFinish();  // the warm-up's queued drawing would otherwise land in the first timed frame
+        std::vector<double> update;
+        std::vector<double> draw;
+        for (auto _ : state) {
+            gameClock += FrameMilliseconds;
+            const WallClock::time_point start = WallClock::now();
+            game->Frame();
+            glFinish();
+            const WallClock::time_point end = WallClock::now();
+            update.push_back(std::chrono::duration<double, std::milli>(drawStart - start).count());
+            draw.push_back(std::chrono::duration<double, std::milli>(end - drawStart).count());
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        }
+        if (game->GetCurrentLevelIndex() != stage)
+            state.SkipWithError("the stage was left during the run");
+        state.SetLabel(LevelTable::Levels[stage].name);
+        state.counters["update_median_ms"] = Percentile(update, 0.5);
+        state.counters["update_p99_ms"] = Percentile(update, 0.99);
+        state.counters["draw_median_ms"] = Percentile(draw, 0.5);
+        state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
+        game->Shutdown();
+    }
+    Core::SetTimeSource(previousClock);
+}
+
+// Three seconds of timed frames; the smoke run keeps the command line's minimum time.
+void Timing(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (!Bench::SmokeRun())
+        benchmark->MinTime(3.0);
+}
+
+}  // namespace
+
+BENCHMARK(StageFrame)->Arg(Stage4)->Apply(Timing);
+
+int main(int argc, char** argv)
+{
+    Core::Startup startup;
+    Bench::BoxScratchList boxes;
+    return nullOutput ? Bench::RunBenchmarks(argc, argv) : 1;
+}
