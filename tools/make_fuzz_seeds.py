@@ -13,6 +13,8 @@ Object-stream seeds are streams of the engine's registered classes as Core::File
 the class name and stream id, then the object's own data (see tests/fuzz/Fuzz_ObjectStream.cpp): a plain object,
 nodes, groups with children that name them as parent, a transformation group over a group, a back reference to
 an object already read, and a node naming a group that does not list it.
+Network-frame seeds are byte streams cut into chunks for fuzz_networkframes (a size byte, then that many bytes):
+whole frames, a frame in three pieces, two frames and part of a third, and headers with invalid lengths.
 Bitmap-font seeds are .fbf metrics files: whole ones with and without a name, one with bytes after the records,
 one cut inside the glyph records and one with a negative name length (see tests/fuzz/Fuzz_BitmapFont.cpp).
 """
@@ -289,6 +291,38 @@ def objectstream_seeds():
     }
 
 
+# ---- network frames ----
+
+
+def net_frame(message_id, payload):
+    """One frame: int32 message id, int32 total length (8 + payload), little-endian, then the payload."""
+    return struct.pack("<ii", message_id, 8 + len(payload)) + payload
+
+
+def chunks(stream, sizes):
+    """The stream as fuzz_networkframes reads it: chunks, each a size byte followed by that many bytes."""
+    out = b""
+    offset = 0
+    for size in sizes:
+        piece = stream[offset:offset + size]
+        out += bytes([len(piece)]) + piece
+        offset += size
+    return out
+
+
+def networkframes_seeds():
+    two = net_frame(1, b"\x01\x02\x03\x04") + net_frame(2, b"")
+    return {
+        "one_frame": chunks(net_frame(17, b"ping"), [12]),
+        "split_5_3_rest": chunks(net_frame(5, b"payload!"), [5, 3, 8]),
+        "two_and_a_half": chunks(two + net_frame(3, b"abc")[:3], [len(two) + 3]),
+        "short_length": chunks(struct.pack("<ii", 1, 3), [8]),
+        "huge_length": chunks(struct.pack("<ii", 1, 0x7FFFFFFF) + b"x" * 8, [16]),
+        "datagram_with_tail": chunks(net_frame(9, b"abcd") + b"\xee" * 8, [20]),
+        "empty_chunks": bytes([0, 0, 0]),
+    }
+
+
 def write(folder, seeds):
     path = os.path.join(CORPUS, folder)
     os.makedirs(path, exist_ok=True)
@@ -303,3 +337,4 @@ if __name__ == "__main__":
     write("surface", surface_seeds())
     write("bitmapfont", font_seeds())
     write("objectstream", objectstream_seeds())
+    write("networkframes", networkframes_seeds())

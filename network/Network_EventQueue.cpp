@@ -1,0 +1,223 @@
+#include "network/Network_EventQueue.h"
+
+#include "network/Network_Frame.h"
+
+#include "platform/PAL_Clock.h"
+#include "platform/PAL_MutexLock.h"
+#include "platform/PAL_Stopwatch.h"
+#include "platform/PAL_ThreadInfo.h"
+
+namespace Network {
+
+struct EventQueue::EventThreadRecord {
+    SessionEvent event;
+    EventQueue* queue = nullptr;
+};
+
+EventQueue::~EventQueue()
+{
+    Stop();
+    for (SessionEvent& event : events)
+        ReleaseFrame(event.frame);
+    events.clear();
+    if (queueMutex != nullptr)
+        threads.DestroyMutex(queueMutex);
+}
+
+bool EventQueue::Init(DispatchFunction function, bool threaded, uint32_t maximum, int32_t threadPriority,
+                      uint32_t idleSleep)
+{
+    if (function == nullptr || queueMutex != nullptr)
+        return false;
+    queueMutex = threads.CreateMutex(PAL::MutexTypeNormal);
+    if (queueMutex == nullptr)
+        return false;
+    dispatch = function;
+    idleSleepMilliseconds = idleSleep;
+    priority = threadPriority;
+    if (!threaded) {
+        mode = 0;
+        return true;
+    }
+    maxEventThreads = maximum;
+    mode = maximum == 0 ? 1 : 2;
+    dispatchThread = threads.CreateThread(mode == 1 ? &EventQueue::DispatchThread : &EventQueue::SpawnThread, nullptr,
+                                          this, threadPriority, false);
+    if (dispatchThread == nullptr) {
+        mode = 0;
+        stopping = true;
+        return false;
+    }
+    return true;
+}
+
+bool EventQueue::Post(const SessionEvent& event, PAL::ThreadInfo* poster)
+{
+    if (stopping || queueMutex == nullptr || (poster != nullptr && poster->IsStopRequested()))
+        return false;
+    PAL::MutexLock lock(queueMutex);
+    if (!lock.IsLocked() || stopping)
+        return false;
+    if (event.frame != nullptr) {
+        const auto bytes = static_cast<size_t>(event.frameLength);
+        if (queuedFrames >= MaxQueuedFrames || queuedFrameBytes + bytes > MaxQueuedFrameBytes)
+            return false;
+        ++queuedFrames;
+        queuedFrameBytes += bytes;
+    }
+    events.push_back(event);
+    return true;
+}
+
+// Takes the oldest event out under the mutex; the caller dispatches it after the mutex is released.
+bool EventQueue::TakeOldest(SessionEvent& out, size_t* remaining)
+{
+    PAL::MutexLock lock(queueMutex);
+    if (!lock.IsLocked() || events.empty())
+        return false;
+    out = events.front();
+    events.pop_front();
+    Forget(out);
+    if (remaining != nullptr)
+        *remaining = events.size();
+    return true;
+}
+
+void EventQueue::Forget(const SessionEvent& event)
+{
+    if (event.frame == nullptr)
+        return;
+    --queuedFrames;
+    queuedFrameBytes -= static_cast<size_t>(event.frameLength);
+}
+
+void EventQueue::Poll(uint32_t maxMilliseconds, uint32_t minMilliseconds, int32_t& handled, int32_t& remaining)
+{
+    handled = 0;
+    if (queueMutex == nullptr)
+        return;
+    PAL::Stopwatch pollTimer;
+    pollTimer.Start();
+    PAL::Stopwatch idle;
+    idle.Start();
+    double overshoot = 0.0;
+    do {
+        SessionEvent event;
+        size_t left = 0;
+        if (TakeOldest(event, &left)) {
+            dispatch(&event);
+            ++handled;
+            remaining = static_cast<int32_t>(left);
+            continue;
+        }
+        if (pollTimer.Elapsed() >= minMilliseconds)
+            return;
+        // Sleeps that overshot their time are paid back by yields, so idle sleeps never add up beyond what
+        // was asked.
+        if (idle.Elapsed() <= overshoot) {
+            PAL::SleepMilliseconds(0);
+        } else {
+            idle.Reset();
+            idle.Start();
+            PAL::SleepMilliseconds(idleSleepMilliseconds);
+            overshoot = idle.Elapsed() - idleSleepMilliseconds;
+            idle.Reset();
+            idle.Start();
+        }
+    } while (pollTimer.Elapsed() < maxMilliseconds);
+}
+
+void EventQueue::Stop()
+{
+    if (queueMutex == nullptr)
+        return;
+    {
+        PAL::MutexLock lock(queueMutex);
+        stopping = true;
+    }
+    if (dispatchThread != nullptr) {
+        threads.RequestStop(dispatchThread, false);
+        threads.WaitForThread(dispatchThread);
+        dispatchThread = nullptr;
+    }
+    // Handlers of mode 2 still running use the dispatch function and their own copies only; wait for them, so
+    // nothing of the session is freed under them.
+    while (runningEventThreads.load() > 0)
+        PAL::SleepMilliseconds(1);
+}
+
+void EventQueue::Drain()
+{
+    SessionEvent event;
+    while (TakeOldest(event, nullptr))
+        dispatch(&event);
+}
+
+bool EventQueue::HasFrameRoom(size_t frames, size_t bytes) const
+{
+    PAL::MutexLock lock(queueMutex);
+    return queuedFrames + frames <= MaxQueuedFrames && queuedFrameBytes + bytes <= MaxQueuedFrameBytes;
+}
+
+size_t EventQueue::GetQueuedCount() const
+{
+    PAL::MutexLock lock(queueMutex);
+    return events.size();
+}
+
+void EventQueue::DispatchThread(PAL::ThreadInfo* thread)
+{
+    auto* queue = static_cast<EventQueue*>(thread->GetUserData());
+    while (thread->ShouldRun()) {
+        SessionEvent event;
+        if (queue->TakeOldest(event, nullptr))
+            queue->dispatch(&event);
+        else
+            PAL::InterruptibleSleep(queue->idleSleepMilliseconds, thread);
+    }
+}
+
+// Starts one thread per event while fewer than maxEventThreads run; further events wait in the queue. An event
+// whose thread can't be started goes back to the front of the queue and is tried again.
+void EventQueue::SpawnThread(PAL::ThreadInfo* thread)
+{
+    auto* queue = static_cast<EventQueue*>(thread->GetUserData());
+    while (thread->ShouldRun()) {
+        bool started = false;
+        SessionEvent event;
+        if (queue->runningEventThreads.load() < queue->maxEventThreads && queue->TakeOldest(event, nullptr)) {
+            auto* record = new EventThreadRecord{event, queue};
+            ++queue->runningEventThreads;
+            started = queue->threads.CreateThread(&EventQueue::EventThread, nullptr, record, 0, true) != nullptr;
+            if (!started) {
+                --queue->runningEventThreads;
+                delete record;
+                queue->PutBack(event);
+            }
+        }
+        if (!started)
+            PAL::InterruptibleSleep(queue->idleSleepMilliseconds, thread);
+    }
+}
+
+void EventQueue::PutBack(const SessionEvent& event)
+{
+    PAL::MutexLock lock(queueMutex);
+    events.push_front(event);
+    if (event.frame != nullptr) {
+        ++queuedFrames;
+        queuedFrameBytes += static_cast<size_t>(event.frameLength);
+    }
+}
+
+void EventQueue::EventThread(PAL::ThreadInfo* thread)
+{
+    auto* record = static_cast<EventThreadRecord*>(thread->GetUserData());
+    EventQueue* queue = record->queue;
+    queue->dispatch(&record->event);
+    // A handler that kept the frame owns it; otherwise the dispatch released it already.
+    delete record;
+    --queue->runningEventThreads;
+}
+
+}  // namespace Network

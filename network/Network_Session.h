@@ -1,0 +1,213 @@
+#pragma once
+
+#include "network/Network_EventQueue.h"
+#include "network/Network_SessionEvent.h"
+#include "network/Network_Socket.h"
+#include "network/Network_SocketAddress.h"
+
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+
+#include "platform/PAL_ThreadManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace Network {
+
+struct Channel;
+class Zan_Broadcast_Data;
+
+// One network endpoint: socket channels found by key, accepted connections of its listening channels, one
+// worker thread that watches the sockets (poll) and carries out queued connects, sends and closes, and the
+// event queue through which everything it learns reaches the owner.
+//
+// Threads: the owner calls every operation; the worker runs WorkerLoop; the broadcast thread sends discovery
+// frames. Lock order: channelLock first, then the event queue's mutex; a record's send and receive locks are
+// taken only without channelLock. Records are removed only by the worker (and by Stop once the worker has
+// ended), so the worker may use the records it collected after releasing channelLock.
+//
+// Bounds: at most MaxConnections accepted connections (more are refused with a failed event 1), at most
+// MaxQueuedSendBytes of queued sends, every frame within MaxFrameBytes, and waits on the owner's thread end
+// after a time-out.
+class Zan_Session : public Core::Object {
+public:
+    static constexpr size_t MaxConnections = 64;
+    static constexpr size_t MaxQueuedSendBytes = 8u << 20;
+    static constexpr uint32_t DefaultReceiveTimeoutMs = 5000;  // the blocking receive of a join reply
+    static constexpr uint32_t CloseWaitLimitMs = 5000;         // CloseChannel with wait gives up after this
+    static constexpr uint32_t SendWaitLimitMs = 2000;          // a direct send waits this long for a full socket
+
+    Zan_Session();
+    ~Zan_Session() override;
+
+    // Looks up the local host, starts the event queue, makes the lock and starts the worker; hands event 0 to
+    // the handler on this thread. context comes back in every event. Called once.
+    bool Start(const Core::String& name, const Core::String& password, bool hasPassword, EventHandler handler,
+               int32_t threadPriority, bool threadedEvents, uint32_t maxEventThreads, uint32_t eventIdleSleepMs,
+               uint32_t selectTimeoutMs, void* context = nullptr);
+    // Ends the broadcast and the worker (waiting for both), closes every channel (events 6) and connection
+    // (events 7), hands out what is still queued, then event 8. False when not running.
+    bool Stop();
+    bool LookUpLocalHost();
+
+    // ---- Channels ----
+    // Opens and binds a socket under a key not open yet and applies the option bits; hands event 5 on this
+    // thread. False (after which the record is closed by request, event 6) when a step fails.
+    bool OpenChannel(int32_t key, int32_t type, const SocketAddress& local, int32_t flags, int32_t options);
+    // Asks the worker to close the channel (event 6 follows). With wait, returns once it was closed, the worker
+    // has ended, or CloseWaitLimitMs passed. False when the key is not open.
+    bool CloseChannel(int32_t key, bool wait);
+    bool CloseConnection(int32_t key, const SocketAddress& peer, bool wait);
+    // Blocking channel: connects now. Non-blocking: queues the connect; event 2 tells the outcome.
+    bool Connect(int32_t key, const SocketAddress& address);
+    bool Listen(int32_t key, int32_t backlog);
+    bool StartListening(const SocketAddress& address, int32_t backlog);
+    bool StopListening(bool wait);
+    // Key 1 on the given local address (the any-address by default) with the port.
+    bool OpenDiscoveryListener(int32_t port, const SocketAddress& local = SocketAddress());
+    bool CloseDiscoveryListener(bool wait);
+    // The channel's bound address as the socket reports it (the real port of a port-0 bind).
+    bool GetLocalAddress(int32_t key, SocketAddress& out);
+    bool GetPeerAddress(int32_t key, SocketAddress& out);
+    bool SetChannelFlags(int32_t key, int32_t flags);
+    [[nodiscard]] size_t GetConnectionCount() const;
+
+    // ---- Frames ----
+    // Sends one frame (id, payload). Queued channels hand it to the worker (event 4 follows); others send the
+    // whole frame now, waiting for a full socket up to SendWaitLimitMs. A stream on which a frame could be sent
+    // only in part is closed, so the peer never sees a partial frame followed by another.
+    bool Send(int32_t key, int32_t messageId, const void* payload, int32_t payloadLength,
+              const SocketAddress& destination, int32_t* bytesSent);
+    // Waits up to timeoutMs for frames on a connected stream or a datagram channel that the worker does not
+    // watch and appends them as events 3. A non-blocking channel does not wait. True when frames came.
+    bool Receive(int32_t key, std::vector<SessionEvent>& events, uint32_t timeoutMs = DefaultReceiveTimeoutMs);
+    static void DispatchEvents(std::vector<SessionEvent>& events);
+    static void ReleaseEvents(std::vector<SessionEvent>& events);
+    void PollEvents(uint32_t maxMs, uint32_t minMs, int32_t& handled, int32_t& remaining);
+
+    // ---- Discovery broadcast ----
+    // Opens key 0 and sends the frame to the broadcast destination every periodMs from a thread of its own.
+    bool StartBroadcast(int32_t port, int32_t addressKind, uint32_t periodMs, int32_t messageId, const void* payload,
+                        int32_t payloadLength, int32_t threadPriority);
+    bool SetBroadcastPayload(const void* payload, int32_t payloadLength);
+    // Replaces the destination derived from the host address (any-address: back to the derived one); takes
+    // effect at the next StartBroadcast.
+    void SetBroadcastAddress(const SocketAddress& address) { broadcastAddress = address; }
+    // Frames the running broadcast has sent (0 without one).
+    [[nodiscard]] uint32_t GetBroadcastSentCount() const;
+    // The broadcast destination for a host address (host byte order): kind 1 a.b.c.255, 2 a.b.255.255,
+    // 3 a.255.255.255, otherwise 255.255.255.255.
+    static uint32_t BroadcastDestination(uint32_t hostAddress, int32_t addressKind);
+
+    const Core::String& GetName() const { return name; }
+    bool HasPassword() const { return hasPassword; }
+    const Core::String& GetPassword() const { return password; }
+    const Core::String& GetHostName() const { return hostName; }
+    const Core::String& GetHostAddressText() const { return hostAddressText; }
+    const SocketAddress& GetHostAddress() const { return hostAddress; }
+    [[nodiscard]] bool IsRunning() const { return running; }
+    [[nodiscard]] bool IsListening() const { return listening; }
+    [[nodiscard]] size_t GetQueuedEventCount() const { return events.GetQueuedCount(); }
+
+    const char* GetTypeName() const override { return "Network::Zan_Session"; }
+
+private:
+    struct CloseRequest {
+        Channel* record = nullptr;
+        std::shared_ptr<std::atomic<bool>> done;  // shared with a waiting closer, which may give up first
+    };
+    struct ConnectRequest {
+        int32_t key = -1;
+        SocketAddress address;
+    };
+    struct SendRequest {
+        int32_t key = -1;
+        SocketAddress destination;
+        uint8_t* frame = nullptr;
+        int32_t frameLength = 0;
+    };
+    enum class WatchRole { Read, Write, Connect };
+    struct Watched {
+        Channel* record = nullptr;
+        WatchRole role = WatchRole::Read;
+    };
+
+    // Lookups; the caller holds channelLock.
+    Channel* FindChannel(int32_t key) const;
+    Channel* FindConnection(int32_t key, const SocketAddress& address) const;
+    // Under channelLock for writing: marks the record closing and queues its close.
+    std::shared_ptr<std::atomic<bool>> RequestCloseLocked(Channel* record, bool wantDone);
+    void RequestClose(Channel* record);
+    bool WaitForClose(const std::shared_ptr<std::atomic<bool>>& done) const;
+    bool MakeRecordLocks(Channel& record);
+    void DestroyRecord(Channel* record);  // closes the socket, destroys the locks, removes and frees the record
+    void Post(SessionEvent event);
+    SessionEvent MakeEvent(int32_t kind, int32_t key, const SocketAddress& address, uint8_t* frame, bool failed);
+
+    // Sending.
+    bool SendDirect(Channel& record, int32_t messageId, const void* payload, int32_t payloadLength,
+                    const SocketAddress& destination);
+    bool SendFrameWhole(Channel& record, const uint8_t* frame, int32_t frameLength);
+
+    // Receiving on the owner's thread.
+    bool ReceiveStream(Channel& record, std::vector<SessionEvent>& out, uint32_t timeoutMs, bool wait);
+    bool ReceiveDatagrams(Channel& record, std::vector<SessionEvent>& out, uint32_t timeoutMs, bool wait);
+
+    // The worker.
+    static void WorkerThread(PAL::ThreadInfo* thread);
+    void WorkerPass();
+    void CarryOutCloses();
+    void CarryOutConnects();
+    void CarryOutSends();
+    void CollectReaders();
+    void Watch(Channel* record, WatchRole role, int16_t wanted);
+    void HandleReady();
+    void AcceptOn(Channel& listener);
+    void ReadStream(Channel& record);
+    void ReadDatagrams(Channel& record);
+    void FinishConnect(Channel& record);
+    void ContinueSend(Channel& record);
+    void FinishOutgoing(Channel& record, bool failed);
+
+    void StopBroadcast();
+    void CloseAllRecords();
+
+    EventQueue events;
+    std::atomic<bool> running{false};
+    std::atomic<bool> workerAlive{false};
+    bool hasPassword = false;
+    bool listening = false;
+    int32_t threadPriority = 0;
+    Core::String hostName;
+    Core::String hostAddressText;
+    SocketAddress hostAddress;
+    Core::String name;
+    Core::String password;
+    std::list<Channel> channels;
+    std::list<Channel> connections;
+    std::vector<CloseRequest> closeRequests;
+    std::vector<ConnectRequest> connectRequests;
+    std::vector<SendRequest> sendRequests;
+    size_t queuedSendBytes = 0;
+    PAL::ThreadInfo* workerThread = nullptr;
+    PAL::ThreadInfo* broadcastThread = nullptr;
+    Zan_Broadcast_Data* broadcast = nullptr;
+    Channel* broadcastChannel = nullptr;
+    SocketAddress broadcastAddress;
+    PAL::ReadWriteLockHandle channelLock = nullptr;
+    uint32_t selectTimeoutMs = 0;
+    EventHandler handler = nullptr;
+    void* context = nullptr;
+
+    // Worker scratch, reused every pass.
+    std::vector<Socket::Watch> watches;
+    std::vector<Watched> watched;
+    std::vector<uint8_t*> cutFrames;
+    std::vector<uint8_t> readScratch;
+};
+
+}  // namespace Network

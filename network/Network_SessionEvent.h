@@ -1,0 +1,55 @@
+#pragma once
+
+#include "network/Network_SocketAddress.h"
+
+#include <cstdint>
+
+namespace Network {
+
+class Zan_Session;
+struct SessionEvent;
+
+// Receives every event of a session. For a frame event (kind 3) returning true lets the dispatcher release the
+// frame; returning false takes the frame over (release it later with ReleaseFrame).
+using EventHandler = bool (*)(SessionEvent* event);
+
+// What a session tells its owner, handed to the session's handler.
+struct SessionEvent {
+    enum Kind : int32_t {
+        None = -1,
+        SessionStarted = 0,      // handed at once by Start
+        ConnectionAccepted = 1,  // on a listening channel; failed when the connection was not set up
+        ConnectResult = 2,       // of a non-blocking connect
+        FrameReceived = 3,
+        SendResult = 4,     // of a queued send
+        ChannelOpened = 5,  // handed at once by OpenChannel
+        ChannelClosed = 6,
+        ConnectionClosed = 7,  // an accepted connection
+        SessionStopped = 8,    // handed at once by Stop, last
+    };
+
+    SessionEvent() = default;
+    // An event with the header fields of frame (when given) derived.
+    SessionEvent(int32_t kind, Zan_Session* session, EventHandler handler, void* context, int32_t key,
+                 const SocketAddress& address, uint8_t* frame, bool failed);
+
+    EventHandler handler = nullptr;
+    void* context = nullptr;   // the owner's pointer given at Start, handed back with every event
+    uint8_t* frame = nullptr;  // a received frame owned by the event; null without one
+    int32_t frameLength = 0;   // the frame's total length; 0 without a frame
+    int32_t kind = None;
+    Zan_Session* session = nullptr;
+    int32_t key = -1;             // the channel concerned (an accepted connection carries its listener's key)
+    bool fromConnection = false;  // the record concerned is an accepted connection
+    SocketAddress address;        // the remote endpoint concerned
+    int32_t messageId = -1;       // the frame's message id; -1 without a frame
+    const uint8_t* payload = nullptr;
+    int32_t payloadLength = 0;
+    bool failed = false;
+};
+
+// The dispatch rule: the handler (when there is one) gets the event; a frame event whose handler is missing or
+// returned true has its frame released and cleared.
+void DispatchEvent(SessionEvent* event);
+
+}  // namespace Network

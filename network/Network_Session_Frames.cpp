@@ -1,0 +1,254 @@
+// Sending and the blocking receive of Zan_Session, on the owner's thread.
+
+#include "network/Network_Session.h"
+
+#include "network/Network_Channel.h"
+#include "network/Network_Frame.h"
+#include "network/Network_Socket.h"
+
+#include "platform/PAL_Clock.h"
+#include "platform/PAL_MutexLock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Network {
+
+namespace {
+
+constexpr size_t ReceiveChunkBytes = 64 * 1024;
+constexpr size_t MaxDatagramBytes = 65536;
+
+// Holds the channel lock for reading for the scope.
+class ReadLockScope {
+public:
+    explicit ReadLockScope(PAL::ReadWriteLockHandle lock) : lock(lock), locked(PAL::ThreadManager::ReadLock(lock)) {}
+    ~ReadLockScope()
+    {
+        if (locked)
+            PAL::ThreadManager::UnlockReadWrite(lock);
+    }
+    ReadLockScope(const ReadLockScope&) = delete;
+    ReadLockScope& operator=(const ReadLockScope&) = delete;
+    [[nodiscard]] bool IsLocked() const { return locked; }
+
+private:
+    PAL::ReadWriteLockHandle lock;
+    bool locked;
+};
+
+int32_t RemainingMs(double start, uint32_t limitMs)
+{
+    const double left = limitMs - (Core::GetTime() - start);
+    return left <= 0.0 ? 0 : static_cast<int32_t>(left) + 1;
+}
+
+}  // namespace
+
+// ---- Send ----
+
+bool Zan_Session::Send(int32_t key, int32_t messageId, const void* payload, int32_t payloadLength,
+                       const SocketAddress& destination, int32_t* bytesSent)
+{
+    if (payloadLength < 0 || payloadLength > MaxPayloadBytes || (payloadLength > 0 && payload == nullptr))
+        return false;
+    Channel* record = nullptr;
+    Channel* target = nullptr;  // the accepted connection a listener sends on
+    bool toPeer = false;
+    {
+        ReadLockScope lock(channelLock);
+        record = lock.IsLocked() ? FindChannel(key) : nullptr;
+        if (record == nullptr)
+            return false;
+        const bool queued = (record->flags.load() & ChannelFlag::Queued) != 0;
+        if (!queued && record->IsStream() && !record->connected.load()) {
+            target = FindConnection(key, destination);
+            if (target == nullptr)
+                return false;
+            target->AddUse();
+        }
+        toPeer = destination.SameEndpoint(record->peerAddress);
+        record->AddUse();
+    }
+    const int32_t frameLength = payloadLength + FrameHeaderBytes;
+    bool result = false;
+    if ((record->flags.load() & ChannelFlag::Queued) != 0) {
+        uint8_t* frame = NewFrame(messageId, payload, payloadLength);
+        PAL::ThreadManager::WriteLock(channelLock);
+        if (frame != nullptr && queuedSendBytes + static_cast<size_t>(frameLength) <= MaxQueuedSendBytes) {
+            sendRequests.push_back(SendRequest{key, destination, frame, frameLength});
+            queuedSendBytes += static_cast<size_t>(frameLength);
+            frame = nullptr;
+            result = true;
+        }
+        PAL::ThreadManager::UnlockReadWrite(channelLock);
+        ReleaseFrame(frame);
+        record->ReleaseUse();
+        return result;  // bytesSent is not written: the worker sends later
+    }
+    if (target != nullptr) {
+        result = SendDirect(*target, messageId, payload, payloadLength, destination);
+        target->ReleaseUse();
+    } else if (!record->IsStream() || toPeer) {
+        result = SendDirect(*record, messageId, payload, payloadLength, destination);
+    }
+    record->ReleaseUse();
+    if (result && bytesSent != nullptr)
+        *bytesSent = frameLength;
+    return result;
+}
+
+// Builds the frame in the record's send buffer and sends it whole, under the record's send lock so that frames
+// of two threads never interleave.
+bool Zan_Session::SendDirect(Channel& record, int32_t messageId, const void* payload, int32_t payloadLength,
+                             const SocketAddress& destination)
+{
+    PAL::MutexLock sendLock(record.sendLock);
+    if (!sendLock.IsLocked())
+        return false;
+    const int32_t frameLength = payloadLength + FrameHeaderBytes;
+    record.sendBuffer.resize(static_cast<size_t>(frameLength));
+    uint8_t* frame = record.sendBuffer.data();
+    WriteInt32(frame, messageId);
+    WriteInt32(frame + 4, frameLength);
+    if (payloadLength > 0)
+        std::memcpy(frame + FrameHeaderBytes, payload, static_cast<size_t>(payloadLength));
+    if (record.IsStream())
+        return SendFrameWhole(record, frame, frameLength);
+    size_t sent = 0;
+    return Socket::SendTo(record.socket, frame, static_cast<size_t>(frameLength),
+                          Socket::Endpoint{destination.ipv4, destination.port}, sent) == Socket::Transfer::Done &&
+           sent == static_cast<size_t>(frameLength);
+}
+
+// Writes the whole frame on a stream, waiting for a full socket up to SendWaitLimitMs; the caller holds the
+// record's send lock. A frame left half-written makes the stream unusable: the record is marked and closed.
+bool Zan_Session::SendFrameWhole(Channel& record, const uint8_t* frame, int32_t frameLength)
+{
+    if (record.socket == Socket::None || record.midFrame.load())
+        return false;
+    const double start = Core::GetTime();
+    size_t done = 0;
+    const auto total = static_cast<size_t>(frameLength);
+    while (done < total) {
+        size_t sent = 0;
+        const Socket::Transfer result = Socket::Send(record.socket, frame + done, total - done, sent);
+        if (result == Socket::Transfer::Done) {
+            done += sent;
+            continue;
+        }
+        if (result == Socket::Transfer::WouldBlock) {
+            const int32_t left = RemainingMs(start, SendWaitLimitMs);
+            if (left > 0 && Socket::WaitOne(record.socket, Socket::WatchWrite, left))
+                continue;
+        }
+        break;
+    }
+    if (done == total)
+        return true;
+    if (done > 0) {
+        record.midFrame = true;
+        RequestClose(&record);
+    }
+    return false;
+}
+
+// ---- Receive ----
+
+bool Zan_Session::Receive(int32_t key, std::vector<SessionEvent>& out, uint32_t timeoutMs)
+{
+    Channel* record = nullptr;
+    {
+        ReadLockScope lock(channelLock);
+        record = lock.IsLocked() ? FindChannel(key) : nullptr;
+        if (record == nullptr)
+            return false;
+        record->AddUse();
+    }
+    bool result = false;
+    const bool wait = (record->options & ChannelOption::NonBlocking) == 0;
+    if ((record->flags.load() & ChannelFlag::Watched) == 0) {
+        if (record->IsStream() && record->connected.load())
+            result = ReceiveStream(*record, out, timeoutMs, wait);
+        else if (!record->IsStream())
+            result = ReceiveDatagrams(*record, out, timeoutMs, wait);
+    }
+    record->ReleaseUse();
+    return result;
+}
+
+// Reads until at least one whole frame has come (or the time-out, the peer's close, or a broken stream), then
+// hands out every frame cut so far. Bytes of a frame not yet complete stay in the record's assembler, which the
+// worker goes on with once it watches the channel.
+bool Zan_Session::ReceiveStream(Channel& record, std::vector<SessionEvent>& out, uint32_t timeoutMs, bool wait)
+{
+    PAL::MutexLock lock(record.receiveLock);
+    if (!lock.IsLocked())
+        return false;
+    const double start = Core::GetTime();
+    record.receiveBuffer.resize(ReceiveChunkBytes);
+    std::vector<uint8_t*> frames;
+    bool lost = false;
+    while (frames.empty() && !lost) {
+        size_t received = 0;
+        const Socket::Transfer result =
+            Socket::Receive(record.socket, record.receiveBuffer.data(), record.receiveBuffer.size(), received);
+        if (result == Socket::Transfer::Done) {
+            lost =
+                record.assembler.Feed(record.receiveBuffer.data(), received, frames) == FrameAssembler::Result::Broken;
+            continue;
+        }
+        if (result != Socket::Transfer::WouldBlock) {
+            lost = true;
+            break;
+        }
+        const int32_t left = RemainingMs(start, timeoutMs);
+        if (!wait || left == 0 || !Socket::WaitOne(record.socket, Socket::WatchRead, left))
+            break;
+    }
+    if (lost)
+        RequestClose(&record);
+    for (uint8_t* frame : frames) {
+        SessionEvent event = MakeEvent(SessionEvent::FrameReceived, record.key, record.peerAddress, frame, false);
+        event.fromConnection = record.isConnection;
+        out.push_back(event);
+    }
+    return !frames.empty();
+}
+
+// Waits for the first datagram, then reads every datagram waiting; malformed ones are dropped.
+bool Zan_Session::ReceiveDatagrams(Channel& record, std::vector<SessionEvent>& out, uint32_t timeoutMs, bool wait)
+{
+    PAL::MutexLock lock(record.receiveLock);
+    if (!lock.IsLocked())
+        return false;
+    const double start = Core::GetTime();
+    record.receiveBuffer.resize(MaxDatagramBytes);
+    bool any = false;
+    for (;;) {
+        size_t received = 0;
+        Socket::Endpoint from;
+        const Socket::Transfer result = Socket::ReceiveFrom(record.socket, record.receiveBuffer.data(),
+                                                            record.receiveBuffer.size(), received, from);
+        if (result == Socket::Transfer::Done) {
+            uint8_t* frame = FrameFromDatagram(record.receiveBuffer.data(), received);
+            if (frame != nullptr) {
+                SocketAddress sender;
+                sender.ipv4 = from.ipv4;
+                sender.port = from.port;
+                sender.UpdateText();
+                out.push_back(MakeEvent(SessionEvent::FrameReceived, record.key, sender, frame, false));
+                any = true;
+            }
+            continue;
+        }
+        if (result != Socket::Transfer::WouldBlock || any)
+            break;
+        const int32_t left = RemainingMs(start, timeoutMs);
+        if (!wait || left == 0 || !Socket::WaitOne(record.socket, Socket::WatchRead, left))
+            break;
+    }
+    return any;
+}
+
+}  // namespace Network

@@ -1,0 +1,401 @@
+// The worker thread of Zan_Session. Each pass: under the channel lock for writing, carry out the queued closes,
+// start queued connects, hand queued sends to their records and collect the sockets to watch; then, without the
+// lock, poll() them for at most the session's time-out and act on what is ready. Every event goes through the
+// event queue.
+
+#include "network/Network_Session.h"
+
+#include "network/Network_Channel.h"
+#include "network/Network_Frame.h"
+#include "network/Network_Socket.h"
+
+#include "platform/PAL_MutexLock.h"
+#include "platform/PAL_ThreadInfo.h"
+
+#include <algorithm>
+
+namespace Network {
+
+namespace {
+
+constexpr size_t ReadChunkBytes = 64 * 1024;  // one recv; the scratch buffer also holds a whole datagram
+constexpr int32_t StreamReadsPerPass = 4;     // a busy stream can't starve the others
+constexpr int32_t DatagramsPerPass = 64;
+constexpr int32_t AcceptsPerPass = 16;
+constexpr size_t MinFrameBytesRead = FrameHeaderBytes;
+
+SocketAddress ToAddress(const Socket::Endpoint& endpoint)
+{
+    SocketAddress address;
+    address.ipv4 = endpoint.ipv4;
+    address.port = endpoint.port;
+    address.UpdateText();
+    return address;
+}
+
+class WriteLockScope {
+public:
+    explicit WriteLockScope(PAL::ReadWriteLockHandle lock) : lock(lock), locked(PAL::ThreadManager::WriteLock(lock)) {}
+    ~WriteLockScope()
+    {
+        if (locked)
+            PAL::ThreadManager::UnlockReadWrite(lock);
+    }
+    WriteLockScope(const WriteLockScope&) = delete;
+    WriteLockScope& operator=(const WriteLockScope&) = delete;
+    [[nodiscard]] bool IsLocked() const { return locked; }
+
+private:
+    PAL::ReadWriteLockHandle lock;
+    bool locked;
+};
+
+}  // namespace
+
+void Zan_Session::WorkerThread(PAL::ThreadInfo* thread)
+{
+    auto* session = static_cast<Zan_Session*>(thread->GetUserData());
+    const uint32_t waitMs = std::max<uint32_t>(session->selectTimeoutMs, 1);  // 0 would make the thread spin
+    while (thread->ShouldRun()) {
+        {
+            WriteLockScope lock(session->channelLock);
+            if (!lock.IsLocked() || thread->IsStopRequested())
+                continue;
+            session->WorkerPass();
+        }
+        if (session->watches.empty()) {
+            PAL::InterruptibleSleep(waitMs, thread);
+            continue;
+        }
+        if (Socket::Wait(session->watches.data(), session->watches.size(), static_cast<int32_t>(waitMs)) > 0)
+            session->HandleReady();
+    }
+}
+
+// Under channelLock for writing.
+void Zan_Session::WorkerPass()
+{
+    watches.clear();
+    watched.clear();
+    CarryOutCloses();
+    CarryOutConnects();
+    CarryOutSends();
+    CollectReaders();
+}
+
+void Zan_Session::Watch(Channel* record, WatchRole role, int16_t wanted)
+{
+    watches.push_back(Socket::Watch{record->socket, wanted, 0});
+    watched.push_back(Watched{record, role});
+}
+
+// A record still in use by another thread has its socket shut down (which ends a blocked call on it) and is
+// freed on the first pass after the use ends; its handle is never closed under the user, so it can't be reused
+// by a new socket meanwhile.
+void Zan_Session::CarryOutCloses()
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < closeRequests.size(); ++i) {
+        CloseRequest request = closeRequests[i];
+        Channel* record = request.record;
+        if (record->useCount.load() > 0) {
+            if (!record->shutDown) {
+                Socket::Shutdown(record->socket);
+                record->shutDown = true;
+            }
+            closeRequests[kept++] = request;
+            continue;
+        }
+        DestroyRecord(record);
+        if (request.done)
+            request.done->store(true);
+    }
+    closeRequests.resize(kept);
+}
+
+void Zan_Session::CarryOutConnects()
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < connectRequests.size(); ++i) {
+        ConnectRequest& request = connectRequests[i];
+        Channel* record = FindChannel(request.key);
+        if (record != nullptr && !record->connectPending) {
+            record->connectPending = true;
+            const Socket::Transfer started =
+                record->socket == Socket::None
+                    ? Socket::Transfer::Failed
+                    : Socket::ConnectStart(record->socket,
+                                           Socket::Endpoint{request.address.ipv4, request.address.port});
+            if (started == Socket::Transfer::Failed) {
+                record->connectPending = false;
+                record = nullptr;
+            }
+        }
+        if (record == nullptr) {
+            Post(MakeEvent(SessionEvent::ConnectResult, request.key, request.address, nullptr, true));
+            continue;
+        }
+        Watch(record, WatchRole::Connect, Socket::WatchWrite);
+        if (kept != i)
+            connectRequests[kept] = request;
+        ++kept;
+    }
+    connectRequests.resize(kept);
+}
+
+// Each record carries out one queued frame at a time (its outgoing slot); the next request for it waits in the
+// list, so frames leave in the order they were queued.
+void Zan_Session::CarryOutSends()
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < sendRequests.size(); ++i) {
+        SendRequest& request = sendRequests[i];
+        Channel* record = FindChannel(request.key);
+        Channel* target = nullptr;
+        bool wait = false;
+        if (record != nullptr && !record->IsStream()) {
+            target = record;
+        } else if (record != nullptr && record->connected.load()) {
+            target = request.destination.SameEndpoint(record->peerAddress) ? record : nullptr;
+        } else if (record != nullptr && record->connectPending) {
+            wait = true;
+        } else if (record != nullptr) {
+            target = FindConnection(request.key, request.destination);
+        }
+        if (target != nullptr && target->outgoing.frame != nullptr)
+            wait = true;
+        if (wait) {
+            if (kept != i)
+                sendRequests[kept] = request;
+            ++kept;
+            continue;
+        }
+        queuedSendBytes -= static_cast<size_t>(request.frameLength);
+        if (target == nullptr) {
+            ReleaseFrame(request.frame);
+            Post(MakeEvent(SessionEvent::SendResult, request.key, request.destination, nullptr, true));
+            continue;
+        }
+        target->outgoing = Channel::Outgoing{request.frame, request.frameLength, 0, request.key, request.destination};
+    }
+    sendRequests.resize(kept);
+    for (std::list<Channel>* list : {&channels, &connections})
+        for (Channel& record : *list)
+            if (record.outgoing.frame != nullptr && !record.closing)
+                Watch(&record, WatchRole::Write, Socket::WatchWrite);
+}
+
+// Streams are read only while the event queue has room for a whole read; a flooding peer then waits in its own
+// TCP window instead of growing the queue.
+void Zan_Session::CollectReaders()
+{
+    const bool room = events.HasFrameRoom(ReadChunkBytes / MinFrameBytesRead, MaxFrameBytes + ReadChunkBytes);
+    for (std::list<Channel>* list : {&channels, &connections})
+        for (Channel& record : *list) {
+            if (record.closing || record.socket == Socket::None || (record.flags.load() & ChannelFlag::Watched) == 0)
+                continue;
+            if (record.listening.load())
+                Watch(&record, WatchRole::Read, Socket::WatchRead);
+            else if (room && (!record.IsStream() || record.connected.load()))
+                Watch(&record, WatchRole::Read, Socket::WatchRead);
+        }
+}
+
+// ---- What poll reported ----
+
+void Zan_Session::HandleReady()
+{
+    for (size_t i = 0; i < watches.size(); ++i) {
+        if (watches[i].ready == 0)
+            continue;
+        Channel& record = *watched[i].record;
+        switch (watched[i].role) {
+        case WatchRole::Read:
+            if (record.listening.load())
+                AcceptOn(record);
+            else if (record.IsStream())
+                ReadStream(record);
+            else
+                ReadDatagrams(record);
+            break;
+        case WatchRole::Connect:
+            FinishConnect(record);
+            break;
+        case WatchRole::Write:
+            ContinueSend(record);
+            break;
+        }
+    }
+}
+
+void Zan_Session::AcceptOn(Channel& listener)
+{
+    for (int32_t n = 0; n < AcceptsPerPass; ++n) {
+        Socket::Endpoint peer;
+        const Socket::Handle socket = Socket::Accept(listener.socket, peer);
+        if (socket == Socket::None)
+            return;
+        const SocketAddress peerAddress = ToAddress(peer);
+        bool accepted = false;
+        {
+            WriteLockScope lock(channelLock);
+            size_t open = 0;
+            for (const Channel& record : connections)
+                open += record.closing ? 0 : 1;
+            if (lock.IsLocked() && open < MaxConnections) {
+                Channel& record = connections.emplace_back();
+                record.socket = socket;
+                record.type = Socket::TypeStream;
+                record.key = listener.key;
+                record.flags = listener.flags.load();
+                record.options = listener.options;
+                record.localAddress = listener.localAddress;
+                record.peerAddress = peerAddress;
+                record.isConnection = true;
+                record.connected = true;
+                accepted = MakeRecordLocks(record);
+                if (!accepted) {
+                    PAL::ThreadManager& threads = events.GetThreadManager();
+                    threads.DestroyMutex(record.sendLock);
+                    threads.DestroyMutex(record.receiveLock);
+                    connections.pop_back();
+                }
+            }
+        }
+        if (!accepted)
+            Socket::Close(socket);
+        SessionEvent event = MakeEvent(SessionEvent::ConnectionAccepted, listener.key, peerAddress, nullptr, !accepted);
+        event.fromConnection = accepted;
+        Post(event);
+    }
+}
+
+void Zan_Session::ReadStream(Channel& record)
+{
+    cutFrames.clear();
+    bool lost = false;
+    {
+        PAL::MutexLock lock(record.receiveLock);
+        for (int32_t n = 0; lock.IsLocked() && n < StreamReadsPerPass && !lost; ++n) {
+            if (n > 0 && !events.HasFrameRoom(ReadChunkBytes / MinFrameBytesRead, MaxFrameBytes + ReadChunkBytes))
+                break;
+            size_t received = 0;
+            const Socket::Transfer result =
+                Socket::Receive(record.socket, readScratch.data(), ReadChunkBytes, received);
+            if (result == Socket::Transfer::WouldBlock)
+                break;
+            if (result != Socket::Transfer::Done) {
+                lost = true;
+                break;
+            }
+            lost = record.assembler.Feed(readScratch.data(), received, cutFrames) == FrameAssembler::Result::Broken;
+            if (received < ReadChunkBytes)
+                break;
+        }
+    }
+    for (uint8_t* frame : cutFrames) {
+        SessionEvent event = MakeEvent(SessionEvent::FrameReceived, record.key, record.peerAddress, frame, false);
+        event.fromConnection = record.isConnection;
+        if (!events.Post(event, nullptr)) {
+            // The queue can't take a frame of a reliable stream: that stream is overloaded and closes.
+            ReleaseFrame(frame);
+            lost = true;
+        }
+    }
+    cutFrames.clear();
+    if (lost)
+        RequestClose(&record);
+}
+
+// Malformed and empty datagrams are dropped and receive errors ignored: nothing a datagram brings closes the
+// channel.
+void Zan_Session::ReadDatagrams(Channel& record)
+{
+    PAL::MutexLock lock(record.receiveLock);
+    for (int32_t n = 0; lock.IsLocked() && n < DatagramsPerPass; ++n) {
+        if (!events.HasFrameRoom(1, readScratch.size()))
+            return;
+        size_t received = 0;
+        Socket::Endpoint from;
+        if (Socket::ReceiveFrom(record.socket, readScratch.data(), readScratch.size(), received, from) !=
+            Socket::Transfer::Done)
+            return;
+        uint8_t* frame = FrameFromDatagram(readScratch.data(), received);
+        if (frame != nullptr)
+            Post(MakeEvent(SessionEvent::FrameReceived, record.key, ToAddress(from), frame, false));
+    }
+}
+
+// A non-blocking connect has ended when the socket turns writable (or reports an error); SO_ERROR tells which,
+// since a refused connect is reported as writable too.
+void Zan_Session::FinishConnect(Channel& record)
+{
+    const bool failed = Socket::PendingError(record.socket) != 0;
+    SocketAddress address = record.peerAddress;
+    {
+        WriteLockScope lock(channelLock);
+        record.connectPending = false;
+        const auto first = std::find_if(connectRequests.begin(), connectRequests.end(),
+                                        [&record](const ConnectRequest& request) { return request.key == record.key; });
+        if (first != connectRequests.end())
+            address = first->address;
+        if (!failed) {
+            record.peerAddress = address;
+            record.connected = true;
+            if (first != connectRequests.end())
+                connectRequests.erase(first);
+        } else {
+            connectRequests.erase(
+                std::remove_if(connectRequests.begin(), connectRequests.end(),
+                               [&record](const ConnectRequest& request) { return request.key == record.key; }),
+                connectRequests.end());
+        }
+    }
+    Post(MakeEvent(SessionEvent::ConnectResult, record.key, address, nullptr, failed));
+}
+
+// Writes what the socket takes of the record's outgoing frame. A stream keeps its place across passes (midFrame
+// holds direct sends off meanwhile); a stream that fails part-way is closed.
+void Zan_Session::ContinueSend(Channel& record)
+{
+    Channel::Outgoing& outgoing = record.outgoing;
+    if (outgoing.frame == nullptr)
+        return;
+    if (!record.IsStream()) {
+        size_t sent = 0;
+        const Socket::Transfer result =
+            Socket::SendTo(record.socket, outgoing.frame, static_cast<size_t>(outgoing.frameLength),
+                           Socket::Endpoint{outgoing.destination.ipv4, outgoing.destination.port}, sent);
+        if (result != Socket::Transfer::WouldBlock)
+            FinishOutgoing(record, result != Socket::Transfer::Done);
+        return;
+    }
+    if (!PAL::ThreadManager::TryLockMutex(record.sendLock))
+        return;  // a direct send is writing a frame: try again next pass
+    Socket::Transfer result = Socket::Transfer::Done;
+    while (outgoing.sent < outgoing.frameLength) {
+        size_t sent = 0;
+        result = Socket::Send(record.socket, outgoing.frame + outgoing.sent,
+                              static_cast<size_t>(outgoing.frameLength - outgoing.sent), sent);
+        if (result != Socket::Transfer::Done)
+            break;
+        outgoing.sent += static_cast<int32_t>(sent);
+    }
+    const bool complete = outgoing.sent == outgoing.frameLength;
+    const bool failed = !complete && result != Socket::Transfer::WouldBlock;
+    record.midFrame = !complete && (outgoing.sent > 0);
+    PAL::ThreadManager::UnlockMutex(record.sendLock);
+    if (complete || failed)
+        FinishOutgoing(record, failed);
+    if (failed)
+        RequestClose(&record);
+}
+
+void Zan_Session::FinishOutgoing(Channel& record, bool failed)
+{
+    Post(MakeEvent(SessionEvent::SendResult, record.outgoing.key, record.outgoing.destination, nullptr, failed));
+    ReleaseFrame(record.outgoing.frame);
+    record.outgoing = Channel::Outgoing{};
+}
+
+}  // namespace Network
