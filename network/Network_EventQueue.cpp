@@ -96,6 +96,12 @@ void EventQueue::Poll(uint32_t maxMilliseconds, uint32_t minMilliseconds, int32_
     handled = 0;
     if (queueMutex == nullptr)
         return;
+    // In the threaded modes the queue's own threads hand events out; a second dispatcher would break their order,
+    // so the call only passes its minimum time.
+    if (mode != 0) {
+        PAL::SleepMilliseconds(minMilliseconds);
+        return;
+    }
     PAL::Stopwatch pollTimer;
     pollTimer.Start();
     PAL::Stopwatch idle;

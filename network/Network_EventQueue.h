@@ -43,7 +43,8 @@ public:
     // when a frame event finds no room; the caller then releases the frame.
     bool Post(const SessionEvent& event, PAL::ThreadInfo* poster);
     // Hands out events on the caller's thread until the queue is empty and at least minMs have passed, or until
-    // maxMs have passed. handled is always written; remaining only when an event was handed out.
+    // maxMs have passed. handled is always written; remaining only when an event was handed out. Mode 0 only:
+    // in the threaded modes it hands out nothing and returns after minMs.
     void Poll(uint32_t maxMilliseconds, uint32_t minMilliseconds, int32_t& handled, int32_t& remaining);
     // Refuses further posts and ends the dispatching threads (waiting for running handlers). Final.
     void Stop();
