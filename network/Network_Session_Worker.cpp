@@ -277,7 +277,11 @@ void Zan_Session::ReadStream(Channel& record)
     {
         PAL::MutexLock lock(record.receiveLock);
         for (int32_t n = 0; lock.IsLocked() && n < StreamReadsPerPass && !lost; ++n) {
-            if (n > 0 && !events.HasFrameRoom(ReadChunkBytes / MinFrameBytesRead, MaxFrameBytes + ReadChunkBytes))
+            // Room for what this read can add to the frames cut so far (n reads, plus a frame held before them).
+            // The worker is the only poster of frames, so room seen here is still there when they are posted.
+            const size_t reads = static_cast<size_t>(n) + 1;
+            if (!events.HasFrameRoom(reads * (ReadChunkBytes / MinFrameBytesRead) + 1,
+                                     MaxFrameBytes + reads * ReadChunkBytes))
                 break;
             size_t received = 0;
             const Socket::Transfer result =

@@ -38,10 +38,19 @@ struct Recorder {
     std::mutex lock;
     std::vector<Recorded> events;
     std::function<void(Network::SessionEvent&)> onEvent;
+    bool keepFrames = true;  // false: frame events are only counted (and seen by onEvent)
+    std::atomic<size_t> frameCount{0};
 
     static bool Handle(Network::SessionEvent* event)
     {
         auto* self = static_cast<Recorder*>(event->context);
+        if (event->kind == Network::SessionEvent::FrameReceived)
+            ++self->frameCount;
+        if (!self->keepFrames && event->kind == Network::SessionEvent::FrameReceived) {
+            if (self->onEvent)
+                self->onEvent(*event);
+            return true;
+        }
         Recorded entry;
         entry.kind = event->kind;
         entry.key = event->key;

@@ -1,0 +1,258 @@
+// A hostile peer against a host session: short frames, huge lengths, garbage, half frames, empty and malformed
+// datagrams, floods and disconnects mid-frame. Only the offending connection may close; the host keeps serving a
+// well-behaved client, and nothing grows without bound. The hostile client speaks raw sockets on 127.0.0.1.
+
+#include "tests/network/NetworkTestSupport.h"
+
+#include "network/Network_Channel.h"
+#include "network/Network_Engine.h"
+#include "network/Network_Frame.h"
+#include "network/Network_Session.h"
+#include "network/Network_Socket.h"
+
+#include "platform/PAL_Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Network::SessionEvent;
+using NetworkTest::Loopback;
+using NetworkTest::PumpUntil;
+using NetworkTest::Recorder;
+namespace Socket = Network::Socket;
+
+constexpr int32_t KeyListener = 2;
+constexpr int32_t KeyDatagram = 4;
+constexpr int32_t KeyClient = 3;
+
+std::vector<uint8_t> Header(int32_t id, int32_t length)
+{
+    std::vector<uint8_t> bytes(8);
+    Network::WriteInt32(bytes.data(), id);
+    Network::WriteInt32(bytes.data() + 4, length);
+    return bytes;
+}
+
+std::vector<uint8_t> Frame(int32_t id, size_t payload)
+{
+    std::vector<uint8_t> bytes = Header(id, static_cast<int32_t>(payload + 8));
+    bytes.resize(payload + 8, 0x5A);
+    return bytes;
+}
+
+Socket::Endpoint ToEndpoint(const Network::SocketAddress& address)
+{
+    return Socket::Endpoint{address.ipv4, address.port};
+}
+
+// Sends all bytes on a raw socket, waiting for room; false when the socket failed.
+bool SendAll(Socket::Handle socket, const std::vector<uint8_t>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        size_t sent = 0;
+        const Socket::Transfer result = Socket::Send(socket, bytes.data() + done, bytes.size() - done, sent);
+        if (result == Socket::Transfer::Done)
+            done += sent;
+        else if (result != Socket::Transfer::WouldBlock || !Socket::WaitOne(socket, Socket::WatchWrite, 5000))
+            return false;
+    }
+    return true;
+}
+
+class HostilePeer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = manager.CreateSession(Core::String("host"), Core::String(""), false, &Recorder::Handle, 0, false, 0, 0,
+                                     1, &hostEvents);
+        client = manager.CreateSession(Core::String("client"), Core::String(""), false, &Recorder::Handle, 0, false, 0,
+                                       0, 1, &clientEvents);
+        ASSERT_TRUE(host != nullptr && client != nullptr);
+        ASSERT_TRUE(host->StartListening(Loopback(), 16));
+        ASSERT_TRUE(host->OpenChannel(KeyDatagram, 2, Loopback(), Network::ChannelFlag::Watched, 64));
+        ASSERT_TRUE(host->GetLocalAddress(KeyListener, listener));
+        ASSERT_TRUE(host->GetLocalAddress(KeyDatagram, datagrams));
+        ASSERT_TRUE(client->OpenChannel(KeyClient, 1, Loopback(), 0, 0));
+        ASSERT_TRUE(client->Connect(KeyClient, listener));
+        ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) == 1; }));
+    }
+
+    void TearDown() override
+    {
+        for (Socket::Handle socket : raw)
+            Socket::Close(socket);
+    }
+
+    // A raw stream connected to the host, accepted by it.
+    Socket::Handle Hostile()
+    {
+        const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
+        EXPECT_NE(socket, Socket::None);
+        raw.push_back(socket);
+        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener)));
+        const size_t accepted = hostEvents.Count(SessionEvent::ConnectionAccepted) + 1;
+        EXPECT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) >= accepted; }));
+        return socket;
+    }
+
+    // The well-behaved client still gets a frame through.
+    void ExpectHostServes()
+    {
+        const size_t before = FramesFromClient();
+        ASSERT_TRUE(client->Send(KeyClient, 77, "alive", 5, listener, nullptr));
+        EXPECT_TRUE(PumpUntil(*host, [&] { return FramesFromClient() == before + 1; }));
+        EXPECT_EQ(host->GetConnectionCount() >= 1, true);
+    }
+
+    size_t FramesFromClient()
+    {
+        size_t count = 0;
+        for (const NetworkTest::Recorded& frame : hostEvents.Frames(KeyListener))
+            count += frame.messageId == 77 ? 1 : 0;
+        return count;
+    }
+
+    Recorder hostEvents;
+    Recorder clientEvents;
+    Network::Zan_Network_Manager manager;
+    Network::Zan_Session* host = nullptr;
+    Network::Zan_Session* client = nullptr;
+    Network::SocketAddress listener;
+    Network::SocketAddress datagrams;
+    std::vector<Socket::Handle> raw;
+};
+
+}  // namespace
+
+TEST_F(HostilePeer, BadStreamsCloseOnlyTheirOwnConnection)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool disconnect;  // the peer goes away after sending
+    };
+    std::vector<uint8_t> garbage(200);
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<uint8_t>(i * 97 + 13);
+    std::vector<uint8_t> halfFrame = Header(1, 100);
+    halfFrame.resize(40, 1);
+    std::vector<uint8_t> goodThenShort = Frame(5, 3);
+    const std::vector<uint8_t> shortHeader = Header(6, 3);
+    goodThenShort.insert(goodThenShort.end(), shortHeader.begin(), shortHeader.end());
+    const std::vector<Case> cases = {
+        {"length under a header", Header(1, 3), false},
+        {"length zero", Header(1, 0), false},
+        {"negative length", Header(1, -8), false},
+        {"length over the bound", Header(1, Network::MaxFrameBytes + 1), false},
+        {"huge length", Header(1, INT32_MAX), false},
+        {"garbage", garbage, false},
+        {"good frame then a short one", goodThenShort, false},
+        {"half a frame, then gone", halfFrame, true},
+        {"half a header, then gone", {1, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Socket::Handle socket = Hostile();
+        const size_t closed = hostEvents.Count(SessionEvent::ConnectionClosed);
+        const size_t frames = hostEvents.Frames().size();
+        ASSERT_TRUE(SendAll(socket, c.bytes));
+        if (c.disconnect)
+            Socket::Shutdown(socket);
+        ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
+        // Only whole, valid frames came through.
+        for (size_t i = frames; i < hostEvents.Frames().size(); ++i)
+            EXPECT_EQ(hostEvents.Frames()[i].messageId, 5);
+        ExpectHostServes();
+    }
+    EXPECT_EQ(host->GetConnectionCount(), 1u);
+}
+
+TEST_F(HostilePeer, BadDatagramsAreDroppedAndTheChannelStaysOpen)
+{
+    const Socket::Handle socket = Socket::Open(Socket::TypeDatagram, ToEndpoint(Loopback()));
+    ASSERT_NE(socket, Socket::None);
+    raw.push_back(socket);
+    std::vector<uint8_t> claimsMore = Header(1, 64);
+    claimsMore.resize(20);
+    const std::vector<std::vector<uint8_t>> bad = {
+        {}, {1, 2, 3}, Header(1, 4), Header(1, -1), claimsMore, Header(1, INT32_MAX),
+    };
+    for (const std::vector<uint8_t>& datagram : bad) {
+        size_t sent = 0;
+        ASSERT_EQ(Socket::SendTo(socket, datagram.data(), datagram.size(), ToEndpoint(datagrams), sent),
+                  Socket::Transfer::Done);
+    }
+    const std::vector<uint8_t> good = Frame(12, 4);
+    size_t sent = 0;
+    ASSERT_EQ(Socket::SendTo(socket, good.data(), good.size(), ToEndpoint(datagrams), sent), Socket::Transfer::Done);
+    ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Frames(KeyDatagram).size() == 1; }));
+    EXPECT_EQ(hostEvents.Frames(KeyDatagram)[0].messageId, 12);
+    EXPECT_EQ(hostEvents.Count(SessionEvent::ChannelClosed), 0u);
+    ExpectHostServes();
+}
+
+// A peer that floods while the owner polls nothing: the queue stays within its bound (the stream waits in its
+// TCP window, datagrams beyond it are dropped), and everything queued is handed out once the owner polls again.
+TEST_F(HostilePeer, FloodsStayWithinTheQueueBound)
+{
+    const Socket::Handle stream = Hostile();
+    // Only the flood's frames are counted, each checked against the order they were sent in.
+    hostEvents.keepFrames = false;
+    size_t flooded = 0;
+    bool inOrder = true;
+    hostEvents.onEvent = [&](SessionEvent& event) {
+        if (event.kind != SessionEvent::FrameReceived || event.key != KeyListener)
+            return;
+        inOrder = inOrder && event.messageId == static_cast<int32_t>(flooded % 8192);
+        ++flooded;
+    };
+    std::vector<uint8_t> burst;
+    for (int32_t i = 0; i < 8192; ++i) {
+        const std::vector<uint8_t> frame = Frame(i, 0);
+        burst.insert(burst.end(), frame.begin(), frame.end());
+    }
+    // Send until the host stops reading: the socket stays full.
+    size_t total = 0;
+    for (int32_t round = 0; round < 400; ++round) {
+        size_t done = 0;
+        while (done < burst.size()) {
+            size_t sent = 0;
+            const Socket::Transfer result = Socket::Send(stream, burst.data() + done, burst.size() - done, sent);
+            if (result != Socket::Transfer::Done) {
+                if (result != Socket::Transfer::WouldBlock || !Socket::WaitOne(stream, Socket::WatchWrite, 200))
+                    break;
+                continue;
+            }
+            done += sent;
+        }
+        total += done;
+        if (done < burst.size())
+            break;
+    }
+    EXPECT_GT(total, Network::EventQueue::MaxQueuedFrames * 8u);  // more than the queue may hold
+    EXPECT_LE(host->GetQueuedEventCount(), Network::EventQueue::MaxQueuedFrames + 16);
+
+    const Socket::Handle udp = Socket::Open(Socket::TypeDatagram, ToEndpoint(Loopback()));
+    raw.push_back(udp);
+    const std::vector<uint8_t> datagram = Frame(3, 100);
+    for (int32_t i = 0; i < 2000; ++i) {
+        size_t sent = 0;
+        Socket::SendTo(udp, datagram.data(), datagram.size(), ToEndpoint(datagrams), sent);
+    }
+    EXPECT_LE(host->GetQueuedEventCount(), Network::EventQueue::MaxQueuedFrames + 16);
+
+    // The owner polls again: the stream's frames arrive whole and in order, and the host still serves.
+    Socket::Shutdown(stream);
+    const size_t closed = hostEvents.Count(SessionEvent::ConnectionClosed);
+    ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
+    EXPECT_EQ(flooded * 8, total - total % 8);
+    EXPECT_TRUE(inOrder);
+    hostEvents.onEvent = nullptr;
+    hostEvents.keepFrames = true;
+    ExpectHostServes();
+}
