@@ -133,23 +133,25 @@ void EventQueue::Poll(uint32_t maxMilliseconds, uint32_t minMilliseconds, int32_
     } while (pollTimer.Elapsed() < maxMilliseconds);
 }
 
-void EventQueue::Stop()
+void EventQueue::StopThreads()
 {
-    if (queueMutex == nullptr)
-        return;
-    {
-        PAL::MutexLock lock(queueMutex);
-        stopping = true;
-    }
     if (dispatchThread != nullptr) {
         threads.RequestStop(dispatchThread, false);
         threads.WaitForThread(dispatchThread);
         dispatchThread = nullptr;
     }
-    // Handlers of mode 2 still running use the dispatch function and their own copies only; wait for them, so
-    // nothing of the session is freed under them.
+    // Handlers of mode 2 still running may use their session; wait for them, so nothing of it is freed under them.
     while (runningEventThreads.load() > 0)
         PAL::SleepMilliseconds(1);
+}
+
+void EventQueue::Stop()
+{
+    if (queueMutex == nullptr)
+        return;
+    StopThreads();
+    PAL::MutexLock lock(queueMutex);
+    stopping = true;
 }
 
 void EventQueue::Drain()

@@ -46,7 +46,9 @@ public:
     // maxMs have passed. handled is always written; remaining only when an event was handed out. Mode 0 only:
     // in the threaded modes it hands out nothing and returns after minMs.
     void Poll(uint32_t maxMilliseconds, uint32_t minMilliseconds, int32_t& handled, int32_t& remaining);
-    // Refuses further posts and ends the dispatching threads (waiting for running handlers). Final.
+    // Ends the dispatching threads, waiting for handlers still running; posts are still taken.
+    void StopThreads();
+    // StopThreads, then refuses further posts. Final.
     void Stop();
     // Hands every queued event to the dispatch function on this thread, oldest first.
     void Drain();

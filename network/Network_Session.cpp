@@ -99,6 +99,8 @@ bool Zan_Session::Stop()
     events.GetThreadManager().WaitForThread(workerThread);
     workerThread = nullptr;
     workerAlive = false;
+    // Handlers on the queue's threads may be using records; they end before the records are freed.
+    events.StopThreads();
     CloseAllRecords();
     events.Stop();
     events.Drain();
