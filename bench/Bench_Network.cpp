@@ -84,8 +84,10 @@ struct SessionPair {
         host = manager.CreateSession(Core::String("host"), Core::String(""), false, &Handle, 0, true, 0, 0, 1, &atHost);
         client = manager.CreateSession(Core::String("client"), Core::String(""), false, &Handle, 0, false, 0, 0, 1,
                                        &atClient);
-        ok = host != nullptr && client != nullptr && host->StartListening(loopback, 4) &&
-             host->GetLocalAddress(KeyListener, hostAddress) &&
+        constexpr int32_t ListenerOptions = Network::ChannelOption::NonBlocking | Network::ChannelOption::NoDelay;
+        ok = host != nullptr && client != nullptr &&
+             host->OpenChannel(KeyListener, 1, loopback, Network::ChannelFlag::Watched, ListenerOptions) &&
+             host->Listen(KeyListener, 4) && host->GetLocalAddress(KeyListener, hostAddress) &&
              client->OpenChannel(KeyClient, 1, loopback, 0, Network::ChannelOption::NoDelay) &&
              client->Connect(KeyClient, hostAddress) && client->SetChannelFlags(KeyClient, 1);
         for (int i = 0; ok && i < 100000 && host->GetConnectionCount() == 0; ++i)

@@ -283,9 +283,10 @@ bool Zan_Session::OpenChannel(int32_t key, int32_t type, const SocketAddress& lo
             record.localAddress = local;
             record.flags = flags;
             record.options = options;
+            // SO_DEBUG needs privileges on Linux; a refusal of it alone does not fail the channel.
             for (int32_t bit = 1; bit <= ChannelOption::Last && opened; bit <<= 1)
                 if ((options & bit) != 0)
-                    opened = Socket::ApplyOption(record.socket, type, bit);
+                    opened = Socket::ApplyOption(record.socket, type, bit) || bit == ChannelOption::Debug;
         }
         if (!opened)
             RequestCloseLocked(&record, false);

@@ -235,6 +235,9 @@ void Zan_Session::AcceptOn(Channel& listener)
         const Socket::Handle socket = Socket::Accept(listener.socket, peer);
         if (socket == Socket::None)
             return;
+        // The accepted socket takes the listener's no-delay setting explicitly, whatever the platform inherits.
+        if ((listener.options & ChannelOption::NoDelay) != 0)
+            Socket::ApplyOption(socket, Socket::TypeStream, ChannelOption::NoDelay);
         const SocketAddress peerAddress = ToAddress(peer);
         bool accepted = false;
         {

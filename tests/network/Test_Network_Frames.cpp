@@ -2,6 +2,7 @@
 
 #include "network/Network_Frame.h"
 #include "network/Network_Session.h"
+#include "network/Network_Socket.h"
 #include "network/Network_SocketAddress.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,26 @@ TEST(NetworkAddress, BroadcastDestinationFollowsTheAddressKind)
     EXPECT_EQ(Network::Zan_Session::BroadcastDestination(host, 3), 0xC0FFFFFFu);
     EXPECT_EQ(Network::Zan_Session::BroadcastDestination(host, 0), 0xFFFFFFFFu);
     EXPECT_EQ(Network::Zan_Session::BroadcastDestination(host, 7), 0xFFFFFFFFu);
+}
+
+TEST(NetworkSocket, OptionBitsReachTheSocket)
+{
+    namespace Socket = Network::Socket;
+    const Socket::Endpoint loopback{Network::SocketAddress("127.0.0.1", 0).ipv4, 0};
+    for (const int32_t type : {Socket::TypeStream, Socket::TypeDatagram}) {
+        SCOPED_TRACE(type);
+        const Socket::Handle socket = Socket::Open(type, loopback);
+        ASSERT_NE(socket, Socket::None);
+        for (const int32_t bit : {1, 8, 16, 32, 64, 128}) {
+            SCOPED_TRACE(bit);
+            EXPECT_FALSE(Socket::HasOption(socket, bit));
+            EXPECT_TRUE(Socket::ApplyOption(socket, type, bit));
+            // No delay and lingering belong to streams; on a datagram socket they change nothing.
+            const bool streamOnly = bit == 32 || bit == 128;
+            EXPECT_EQ(Socket::HasOption(socket, bit), type == Socket::TypeStream || !streamOnly);
+        }
+        EXPECT_TRUE(Socket::Close(socket));
+    }
 }
 
 TEST(NetworkFrame, HeaderIsIdAndTotalLengthLittleEndian)

@@ -131,6 +131,9 @@ TEST_F(NetworkSession, OpeningAnOpenKeyFailsUntilItWasClosed)
     ASSERT_TRUE(session->GetLocalAddress(KeyListener, bound));
     EXPECT_NE(bound.GetPort(), 0u);
     EXPECT_EQ(bound.text.View(), "127.0.0.1");
+    // Every option bit at once; the debug bit's refusal (it needs privileges) does not fail the channel.
+    EXPECT_TRUE(session->OpenChannel(11, 2, Loopback(), 0, 255));
+    EXPECT_TRUE(session->OpenChannel(12, 1, Loopback(), 0, 255));
     EXPECT_FALSE(session->GetLocalAddress(9, bound));
     EXPECT_FALSE(session->SetChannelFlags(9, 1));
     EXPECT_FALSE(session->Connect(9, bound));
