@@ -1,6 +1,7 @@
 #include "network/Network_Broadcast.h"
 
 #include "network/Network_Channel.h"
+#include "network/Network_ChannelLock.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Session.h"
 
@@ -112,14 +113,13 @@ bool Zan_Session::StartBroadcast(int32_t port, int32_t addressKind, uint32_t per
     destination.port = Socket::HostToNetwork16(static_cast<uint16_t>(port));
     Channel* channel = nullptr;
     {
-        PAL::ThreadManager::WriteLock(channelLock);
-        channel = FindChannel(KeyBroadcast);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Write);
+        channel = lock.IsLocked() ? FindChannel(KeyBroadcast) : nullptr;
         if (channel != nullptr) {
             channel->peerAddress = destination;
             // Held until the broadcast thread has ended, so the socket is never closed under it.
             channel->AddUse();
         }
-        PAL::ThreadManager::UnlockReadWrite(channelLock);
     }
     PAL::ThreadManager& threads = events.GetThreadManager();
     PAL::MutexHandle lock = channel != nullptr ? threads.CreateMutex(PAL::MutexTypeNormal) : nullptr;

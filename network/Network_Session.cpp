@@ -2,6 +2,7 @@
 
 #include "network/Network_Broadcast.h"
 #include "network/Network_Channel.h"
+#include "network/Network_ChannelLock.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Socket.h"
 
@@ -20,26 +21,6 @@ constexpr int32_t KeyDiscovery = 1;
 constexpr int32_t KeyListener = 2;
 constexpr int32_t DiscoveryOptions =
     ChannelOption::Broadcast | ChannelOption::ReuseAddress | ChannelOption::NonBlocking;
-
-// Holds the channel lock for the scope, for reading or writing.
-class ChannelLockScope {
-public:
-    ChannelLockScope(PAL::ReadWriteLockHandle lock, bool write)
-        : lock(lock), locked(write ? PAL::ThreadManager::WriteLock(lock) : PAL::ThreadManager::ReadLock(lock))
-    {}
-    ~ChannelLockScope()
-    {
-        if (locked)
-            PAL::ThreadManager::UnlockReadWrite(lock);
-    }
-    ChannelLockScope(const ChannelLockScope&) = delete;
-    ChannelLockScope& operator=(const ChannelLockScope&) = delete;
-    [[nodiscard]] bool IsLocked() const { return locked; }
-
-private:
-    PAL::ReadWriteLockHandle lock;
-    bool locked;
-};
 
 }  // namespace
 
@@ -116,7 +97,7 @@ bool Zan_Session::Stop()
 // still queued is dropped (a waiting closer is released).
 void Zan_Session::CloseAllRecords()
 {
-    ChannelLockScope lock(channelLock, true);
+    ChannelLockScope lock(channelLock, ChannelLockScope::Write);
     for (CloseRequest& request : closeRequests)
         if (request.done)
             request.done->store(true);
@@ -250,7 +231,7 @@ std::shared_ptr<std::atomic<bool>> Zan_Session::RequestCloseLocked(Channel* reco
 
 void Zan_Session::RequestClose(Channel* record)
 {
-    ChannelLockScope lock(channelLock, true);
+    ChannelLockScope lock(channelLock, ChannelLockScope::Write);
     if (lock.IsLocked())
         RequestCloseLocked(record, false);
 }
@@ -271,7 +252,7 @@ bool Zan_Session::OpenChannel(int32_t key, int32_t type, const SocketAddress& lo
         return false;
     bool opened = false;
     {
-        ChannelLockScope lock(channelLock, true);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Write);
         if (!lock.IsLocked() || FindChannel(key) != nullptr)
             return false;
         Channel& record = channels.emplace_back();
@@ -302,7 +283,7 @@ bool Zan_Session::CloseChannel(int32_t key, bool wait)
 {
     std::shared_ptr<std::atomic<bool>> done;
     {
-        ChannelLockScope lock(channelLock, true);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Write);
         Channel* record = lock.IsLocked() ? FindChannel(key) : nullptr;
         if (record == nullptr)
             return false;
@@ -317,7 +298,7 @@ bool Zan_Session::CloseConnection(int32_t key, const SocketAddress& peer, bool w
 {
     std::shared_ptr<std::atomic<bool>> done;
     {
-        ChannelLockScope lock(channelLock, true);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Write);
         Channel* record = lock.IsLocked() ? FindConnection(key, peer) : nullptr;
         if (record == nullptr)
             return false;
@@ -332,7 +313,7 @@ bool Zan_Session::Connect(int32_t key, const SocketAddress& address)
 {
     Channel* record = nullptr;
     {
-        ChannelLockScope lock(channelLock, false);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Read);
         record = lock.IsLocked() ? FindChannel(key) : nullptr;
         if (record == nullptr)
             return false;
@@ -340,7 +321,7 @@ bool Zan_Session::Connect(int32_t key, const SocketAddress& address)
     }
     bool result = false;
     if ((record->options & ChannelOption::NonBlocking) != 0) {
-        ChannelLockScope lock(channelLock, true);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Write);
         const bool queued = std::any_of(connectRequests.begin(), connectRequests.end(),
                                         [key](const ConnectRequest& request) { return request.key == key; });
         if (lock.IsLocked() && !queued) {
@@ -349,7 +330,7 @@ bool Zan_Session::Connect(int32_t key, const SocketAddress& address)
         }
     } else if (record->socket != Socket::None &&
                Socket::ConnectBlocking(record->socket, Socket::Endpoint{address.ipv4, address.port})) {
-        ChannelLockScope lock(channelLock, true);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Write);
         record->peerAddress = address;
         record->connected = true;
         result = true;
@@ -362,7 +343,7 @@ bool Zan_Session::Listen(int32_t key, int32_t backlog)
 {
     Channel* record = nullptr;
     {
-        ChannelLockScope lock(channelLock, false);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Read);
         record = lock.IsLocked() ? FindChannel(key) : nullptr;
         if (record == nullptr)
             return false;
@@ -412,7 +393,7 @@ bool Zan_Session::CloseDiscoveryListener(bool wait)
 
 bool Zan_Session::GetLocalAddress(int32_t key, SocketAddress& out)
 {
-    ChannelLockScope lock(channelLock, false);
+    ChannelLockScope lock(channelLock, ChannelLockScope::Read);
     Channel* record = lock.IsLocked() ? FindChannel(key) : nullptr;
     if (record == nullptr)
         return false;
@@ -429,7 +410,7 @@ bool Zan_Session::GetLocalAddress(int32_t key, SocketAddress& out)
 
 bool Zan_Session::GetPeerAddress(int32_t key, SocketAddress& out)
 {
-    ChannelLockScope lock(channelLock, false);
+    ChannelLockScope lock(channelLock, ChannelLockScope::Read);
     Channel* record = lock.IsLocked() ? FindChannel(key) : nullptr;
     if (record == nullptr)
         return false;
@@ -439,7 +420,7 @@ bool Zan_Session::GetPeerAddress(int32_t key, SocketAddress& out)
 
 bool Zan_Session::SetChannelFlags(int32_t key, int32_t flags)
 {
-    ChannelLockScope lock(channelLock, false);
+    ChannelLockScope lock(channelLock, ChannelLockScope::Read);
     Channel* record = lock.IsLocked() ? FindChannel(key) : nullptr;
     if (record == nullptr)
         return false;
@@ -449,7 +430,7 @@ bool Zan_Session::SetChannelFlags(int32_t key, int32_t flags)
 
 size_t Zan_Session::GetConnectionCount() const
 {
-    ChannelLockScope lock(channelLock, false);
+    ChannelLockScope lock(channelLock, ChannelLockScope::Read);
     size_t count = 0;
     for (const Channel& record : connections)
         count += record.closing ? 0 : 1;

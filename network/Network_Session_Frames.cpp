@@ -3,6 +3,7 @@
 #include "network/Network_Session.h"
 
 #include "network/Network_Channel.h"
+#include "network/Network_ChannelLock.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Socket.h"
 
@@ -18,24 +19,6 @@ namespace {
 
 constexpr size_t ReceiveChunkBytes = 64 * 1024;
 constexpr size_t MaxDatagramBytes = 65536;
-
-// Holds the channel lock for reading for the scope.
-class ReadLockScope {
-public:
-    explicit ReadLockScope(PAL::ReadWriteLockHandle lock) : lock(lock), locked(PAL::ThreadManager::ReadLock(lock)) {}
-    ~ReadLockScope()
-    {
-        if (locked)
-            PAL::ThreadManager::UnlockReadWrite(lock);
-    }
-    ReadLockScope(const ReadLockScope&) = delete;
-    ReadLockScope& operator=(const ReadLockScope&) = delete;
-    [[nodiscard]] bool IsLocked() const { return locked; }
-
-private:
-    PAL::ReadWriteLockHandle lock;
-    bool locked;
-};
 
 int32_t RemainingMs(double start, uint32_t limitMs)
 {
@@ -56,7 +39,7 @@ bool Zan_Session::Send(int32_t key, int32_t messageId, const void* payload, int3
     Channel* target = nullptr;  // the accepted connection a listener sends on
     bool toPeer = false;
     {
-        ReadLockScope lock(channelLock);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Read);
         record = lock.IsLocked() ? FindChannel(key) : nullptr;
         if (record == nullptr)
             return false;
@@ -74,14 +57,14 @@ bool Zan_Session::Send(int32_t key, int32_t messageId, const void* payload, int3
     bool result = false;
     if ((record->flags.load() & ChannelFlag::Queued) != 0) {
         uint8_t* frame = NewFrame(messageId, payload, payloadLength);
-        PAL::ThreadManager::WriteLock(channelLock);
-        if (frame != nullptr && queuedSendBytes + static_cast<size_t>(frameLength) <= MaxQueuedSendBytes) {
+        ChannelLockScope lock(channelLock, ChannelLockScope::Write);
+        if (lock.IsLocked() && frame != nullptr &&
+            queuedSendBytes + static_cast<size_t>(frameLength) <= MaxQueuedSendBytes) {
             sendRequests.push_back(SendRequest{key, destination, frame, frameLength});
             queuedSendBytes += static_cast<size_t>(frameLength);
             frame = nullptr;
             result = true;
         }
-        PAL::ThreadManager::UnlockReadWrite(channelLock);
         ReleaseFrame(frame);
         record->ReleaseUse();
         return result;  // bytesSent is not written: the worker sends later
@@ -159,7 +142,7 @@ bool Zan_Session::Receive(int32_t key, std::vector<SessionEvent>& out, uint32_t 
 {
     Channel* record = nullptr;
     {
-        ReadLockScope lock(channelLock);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Read);
         record = lock.IsLocked() ? FindChannel(key) : nullptr;
         if (record == nullptr)
             return false;

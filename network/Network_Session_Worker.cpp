@@ -6,6 +6,7 @@
 #include "network/Network_Session.h"
 
 #include "network/Network_Channel.h"
+#include "network/Network_ChannelLock.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Socket.h"
 
@@ -33,23 +34,6 @@ SocketAddress ToAddress(const Socket::Endpoint& endpoint)
     return address;
 }
 
-class WriteLockScope {
-public:
-    explicit WriteLockScope(PAL::ReadWriteLockHandle lock) : lock(lock), locked(PAL::ThreadManager::WriteLock(lock)) {}
-    ~WriteLockScope()
-    {
-        if (locked)
-            PAL::ThreadManager::UnlockReadWrite(lock);
-    }
-    WriteLockScope(const WriteLockScope&) = delete;
-    WriteLockScope& operator=(const WriteLockScope&) = delete;
-    [[nodiscard]] bool IsLocked() const { return locked; }
-
-private:
-    PAL::ReadWriteLockHandle lock;
-    bool locked;
-};
-
 }  // namespace
 
 void Zan_Session::WorkerThread(PAL::ThreadInfo* thread)
@@ -58,7 +42,7 @@ void Zan_Session::WorkerThread(PAL::ThreadInfo* thread)
     const uint32_t waitMs = std::max<uint32_t>(session->selectTimeoutMs, 1);  // 0 would make the thread spin
     while (thread->ShouldRun()) {
         {
-            WriteLockScope lock(session->channelLock);
+            ChannelLockScope lock(session->channelLock, ChannelLockScope::Write);
             if (!lock.IsLocked() || thread->IsStopRequested())
                 continue;
             session->WorkerPass();
@@ -241,7 +225,7 @@ void Zan_Session::AcceptOn(Channel& listener)
         const SocketAddress peerAddress = ToAddress(peer);
         bool accepted = false;
         {
-            WriteLockScope lock(channelLock);
+            ChannelLockScope lock(channelLock, ChannelLockScope::Write);
             size_t open = 0;
             for (const Channel& record : connections)
                 open += record.closing ? 0 : 1;
@@ -340,7 +324,7 @@ void Zan_Session::FinishConnect(Channel& record)
     const bool failed = Socket::PendingError(record.socket) != 0;
     SocketAddress address = record.peerAddress;
     {
-        WriteLockScope lock(channelLock);
+        ChannelLockScope lock(channelLock, ChannelLockScope::Write);
         record.connectPending = false;
         const auto first = std::find_if(connectRequests.begin(), connectRequests.end(),
                                         [&record](const ConnectRequest& request) { return request.key == record.key; });
