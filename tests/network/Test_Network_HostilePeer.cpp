@@ -73,7 +73,7 @@ protected:
         client = manager.CreateSession(Core::String("client"), Core::String(""), false, &Recorder::Handle, 0, false, 0,
                                        0, 1, &clientEvents);
         ASSERT_TRUE(host != nullptr && client != nullptr);
-        ASSERT_TRUE(host->StartListening(Loopback(), 16));
+        ASSERT_TRUE(host->StartListening(Loopback(), 128));
         ASSERT_TRUE(host->OpenChannel(KeyDatagram, 2, Loopback(), Network::ChannelFlag::Watched, 64));
         ASSERT_TRUE(host->GetLocalAddress(KeyListener, listener));
         ASSERT_TRUE(host->GetLocalAddress(KeyDatagram, datagrams));
@@ -254,5 +254,23 @@ TEST_F(HostilePeer, FloodsStayWithinTheQueueBound)
     EXPECT_TRUE(inOrder);
     hostEvents.onEvent = nullptr;
     hostEvents.keepFrames = true;
+    ExpectHostServes();
+}
+
+// A peer opening connection after connection: beyond the session's limit each is refused (a failed event 1) and
+// closed at once; the connections already there keep working.
+TEST_F(HostilePeer, ConnectionsBeyondTheLimitAreRefused)
+{
+    const size_t extra = Network::Zan_Session::MaxConnections + 6;
+    for (size_t i = 0; i < extra; ++i) {
+        const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
+        ASSERT_NE(socket, Socket::None);
+        raw.push_back(socket);
+        ASSERT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener)));
+    }
+    ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) == 1 + extra; }));
+    EXPECT_EQ(hostEvents.Count(SessionEvent::ConnectionAccepted, 0), Network::Zan_Session::MaxConnections);
+    EXPECT_EQ(hostEvents.Count(SessionEvent::ConnectionAccepted, 1), extra + 1 - Network::Zan_Session::MaxConnections);
+    EXPECT_EQ(host->GetConnectionCount(), Network::Zan_Session::MaxConnections);
     ExpectHostServes();
 }
