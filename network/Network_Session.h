@@ -83,7 +83,9 @@ public:
     bool Send(int32_t key, int32_t messageId, const void* payload, int32_t payloadLength,
               const SocketAddress& destination, int32_t* bytesSent);
     // Waits up to timeoutMs for frames on a connected stream or a datagram channel that the worker does not
-    // watch and appends them as events 3. A non-blocking channel does not wait. True when frames came.
+    // watch and appends them as events 3. A non-blocking channel does not wait. True when frames came. A
+    // listener gives false: its connections are accepted by the worker with its watched flag, so they are the
+    // worker's to read.
     bool Receive(int32_t key, std::vector<SessionEvent>& events, uint32_t timeoutMs = DefaultReceiveTimeoutMs);
     static void DispatchEvents(std::vector<SessionEvent>& events);
     static void ReleaseEvents(std::vector<SessionEvent>& events);
