@@ -329,7 +329,8 @@ bool Zan_Session::Connect(int32_t key, const SocketAddress& address)
             result = true;
         }
     } else if (record->socket != Socket::None &&
-               Socket::ConnectBlocking(record->socket, Socket::Endpoint{address.ipv4, address.port})) {
+               Socket::ConnectBlocking(record->socket, Socket::Endpoint{address.ipv4, address.port},
+                                       static_cast<int32_t>(ConnectWaitLimitMs))) {
         ChannelLockScope lock(channelLock, ChannelLockScope::Write);
         record->peerAddress = address;
         record->connected = true;

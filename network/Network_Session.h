@@ -40,6 +40,7 @@ public:
     static constexpr uint32_t DefaultReceiveTimeoutMs = 5000;  // the blocking receive of a join reply
     static constexpr uint32_t CloseWaitLimitMs = 5000;         // CloseChannel with wait gives up after this
     static constexpr uint32_t SendWaitLimitMs = 2000;          // a direct send waits this long for a full socket
+    static constexpr uint32_t ConnectWaitLimitMs = 5000;       // a blocking connect gives up after this
 
     Zan_Session();
     ~Zan_Session() override;
@@ -62,7 +63,8 @@ public:
     // has ended, or CloseWaitLimitMs passed. False when the key is not open.
     bool CloseChannel(int32_t key, bool wait);
     bool CloseConnection(int32_t key, const SocketAddress& peer, bool wait);
-    // Blocking channel: connects now. Non-blocking: queues the connect; event 2 tells the outcome.
+    // Blocking channel: connects now, waiting at most ConnectWaitLimitMs. Non-blocking: queues the connect;
+    // event 2 tells the outcome.
     bool Connect(int32_t key, const SocketAddress& address);
     bool Listen(int32_t key, int32_t backlog);
     bool StartListening(const SocketAddress& address, int32_t backlog);

@@ -186,14 +186,22 @@ bool Listen(Handle socket, int32_t backlog)
     return socket >= 0 && ::listen(socket, backlog) == 0;
 }
 
-bool ConnectBlocking(Handle socket, const Endpoint& remote)
+bool ConnectBlocking(Handle socket, const Endpoint& remote, int32_t timeoutMilliseconds)
 {
-    const sockaddr_in address = ToSockaddr(remote);
-    int result = 0;
-    do
-        result = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    while (result != 0 && errno == EINTR);
-    return result == 0;
+    // Connects in non-blocking mode and waits for the outcome, so a peer that never answers costs the time-out,
+    // not the system's whole retry period; the socket's own mode is restored afterwards.
+    const bool wasNonBlocking = IsNonBlocking(socket);
+    if (!wasNonBlocking && !SetNonBlocking(socket, true))
+        return false;
+    bool connected = false;
+    const Transfer started = ConnectStart(socket, remote);
+    if (started == Transfer::Done)
+        connected = true;
+    else if (started == Transfer::WouldBlock)
+        connected = WaitOne(socket, WatchWrite, timeoutMilliseconds) && PendingError(socket) == 0;
+    if (!wasNonBlocking)
+        SetNonBlocking(socket, false);
+    return connected;
 }
 
 Transfer ConnectStart(Handle socket, const Endpoint& remote)

@@ -50,9 +50,9 @@ bool SetNonBlocking(Handle socket, bool on);
 bool LocalEndpoint(Handle socket, Endpoint& out);
 bool Listen(Handle socket, int32_t backlog);
 
-// Blocking connect: true on success. Non-blocking start: Done (connected at once), WouldBlock (in progress)
-// or Failed.
-bool ConnectBlocking(Handle socket, const Endpoint& remote);
+// Connect that returns its outcome: true once connected, false on refusal, error or after the time-out.
+// Non-blocking start: Done (connected at once), WouldBlock (in progress) or Failed.
+bool ConnectBlocking(Handle socket, const Endpoint& remote, int32_t timeoutMilliseconds);
 Transfer ConnectStart(Handle socket, const Endpoint& remote);
 
 // accept(); the new socket is non-blocking (Linux does not inherit the listener's mode). None when nothing

@@ -94,7 +94,7 @@ protected:
         const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
         EXPECT_NE(socket, Socket::None);
         raw.push_back(socket);
-        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener)));
+        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000));
         const size_t accepted = hostEvents.Count(SessionEvent::ConnectionAccepted) + 1;
         EXPECT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) >= accepted; }));
         return socket;
@@ -266,7 +266,7 @@ TEST_F(HostilePeer, ConnectionsBeyondTheLimitAreRefused)
         const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
         ASSERT_NE(socket, Socket::None);
         raw.push_back(socket);
-        ASSERT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener)));
+        ASSERT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000));
     }
     ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) == 1 + extra; }));
     EXPECT_EQ(hostEvents.Count(SessionEvent::ConnectionAccepted, 0), Network::Zan_Session::MaxConnections);

@@ -134,6 +134,12 @@ TEST_F(NetworkSession, OpeningAnOpenKeyFailsUntilItWasClosed)
     // Every option bit at once; the debug bit's refusal (it needs privileges) does not fail the channel.
     EXPECT_TRUE(session->OpenChannel(11, 2, Loopback(), 0, 255));
     EXPECT_TRUE(session->OpenChannel(12, 1, Loopback(), 0, 255));
+    // A blocking connect to a socket that does not listen is refused, and the channel stays unconnected.
+    Network::SocketAddress notListening;
+    ASSERT_TRUE(session->GetLocalAddress(12, notListening));
+    ASSERT_TRUE(session->OpenChannel(13, 1, Loopback(), 0, 0));
+    EXPECT_FALSE(session->Connect(13, notListening));
+    EXPECT_FALSE(session->Send(13, 1, nullptr, 0, notListening, nullptr));
     EXPECT_FALSE(session->GetLocalAddress(9, bound));
     EXPECT_FALSE(session->SetChannelFlags(9, 1));
     EXPECT_FALSE(session->Connect(9, bound));
