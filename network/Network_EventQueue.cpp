@@ -7,6 +7,8 @@
 #include "platform/PAL_Stopwatch.h"
 #include "platform/PAL_ThreadInfo.h"
 
+#include <algorithm>
+
 namespace Network {
 
 struct EventQueue::EventThreadRecord {
@@ -20,6 +22,8 @@ EventQueue::~EventQueue()
     for (SessionEvent& event : events)
         ReleaseFrame(event.frame);
     events.clear();
+    if (wakeCondition != nullptr)
+        threads.DestroyCondition(wakeCondition);
     if (queueMutex != nullptr)
         threads.DestroyMutex(queueMutex);
 }
@@ -38,6 +42,11 @@ bool EventQueue::Init(DispatchFunction function, bool threaded, uint32_t maximum
     if (!threaded) {
         mode = 0;
         return true;
+    }
+    wakeCondition = threads.CreateCondition();
+    if (wakeCondition == nullptr) {
+        stopping = true;
+        return false;
     }
     maxEventThreads = maximum;
     mode = maximum == 0 ? 1 : 2;
@@ -66,6 +75,8 @@ bool EventQueue::Post(const SessionEvent& event, PAL::ThreadInfo* poster)
         queuedFrameBytes += bytes;
     }
     events.push_back(event);
+    if (wakeCondition != nullptr)
+        PAL::ThreadManager::Signal(wakeCondition, false);
     return true;
 }
 
@@ -137,12 +148,25 @@ void EventQueue::StopThreads()
 {
     if (dispatchThread != nullptr) {
         threads.RequestStop(dispatchThread, false);
+        {
+            // Under the mutex, so the thread either sees the request before it waits or is woken by the signal.
+            PAL::MutexLock lock(queueMutex);
+            PAL::ThreadManager::Signal(wakeCondition, true);
+        }
         threads.WaitForThread(dispatchThread);
         dispatchThread = nullptr;
     }
     // Handlers of mode 2 still running may use their session; wait for them, so nothing of it is freed under them.
-    while (runningEventThreads.load() > 0)
+    // An event thread lowers the count under the mutex, so once the count reads 0 with the mutex held, none of
+    // them touches the queue again.
+    for (;;) {
+        {
+            PAL::MutexLock lock(queueMutex);
+            if (runningEventThreads.load() == 0)
+                break;
+        }
         PAL::SleepMilliseconds(1);
+    }
 }
 
 void EventQueue::Stop()
@@ -173,39 +197,57 @@ size_t EventQueue::GetQueuedCount() const
     return events.size();
 }
 
+// Waits for an event on the wake condition (Post signals it), takes it out under the mutex and dispatches it after
+// releasing the mutex.
 void EventQueue::DispatchThread(PAL::ThreadInfo* thread)
 {
     auto* queue = static_cast<EventQueue*>(thread->GetUserData());
     while (thread->ShouldRun()) {
         SessionEvent event;
-        if (queue->TakeOldest(event, nullptr))
+        if (queue->WaitForEvent(thread, event, false))
             queue->dispatch(&event);
-        else
-            PAL::InterruptibleSleep(queue->idleSleepMilliseconds, thread);
     }
 }
 
 // Starts one thread per event while fewer than maxEventThreads run; further events wait in the queue. An event
-// whose thread can't be started goes back to the front of the queue and is tried again.
+// whose thread can't be started goes back to the front of the queue and is tried again after the idle sleep.
 void EventQueue::SpawnThread(PAL::ThreadInfo* thread)
 {
     auto* queue = static_cast<EventQueue*>(thread->GetUserData());
     while (thread->ShouldRun()) {
-        bool started = false;
         SessionEvent event;
-        if (queue->runningEventThreads.load() < queue->maxEventThreads && queue->TakeOldest(event, nullptr)) {
-            auto* record = new EventThreadRecord{event, queue};
-            ++queue->runningEventThreads;
-            started = queue->threads.CreateThread(&EventQueue::EventThread, nullptr, record, 0, true) != nullptr;
-            if (!started) {
-                --queue->runningEventThreads;
-                delete record;
-                queue->PutBack(event);
-            }
+        if (!queue->WaitForEvent(thread, event, true))
+            continue;
+        auto* record = new EventThreadRecord{event, queue};
+        ++queue->runningEventThreads;
+        if (queue->threads.CreateThread(&EventQueue::EventThread, nullptr, record, 0, true) == nullptr) {
+            --queue->runningEventThreads;
+            delete record;
+            queue->PutBack(event);
+            PAL::InterruptibleSleep(std::max<uint32_t>(queue->idleSleepMilliseconds, 1), thread);
         }
-        if (!started)
-            PAL::InterruptibleSleep(queue->idleSleepMilliseconds, thread);
     }
+}
+
+// Waits until an event is queued (and, for the spawning thread, an event thread is free) or the thread is asked to
+// stop; takes the oldest event out. False when nothing was taken.
+bool EventQueue::WaitForEvent(PAL::ThreadInfo* thread, SessionEvent& out, bool needFreeThread)
+{
+    PAL::MutexLock lock(queueMutex);
+    if (!lock.IsLocked())
+        return false;
+    const auto ready = [&] {
+        return !events.empty() && (!needFreeThread || runningEventThreads.load() < maxEventThreads);
+    };
+    while (!ready() && !thread->IsStopRequested())
+        if (!PAL::ThreadManager::Wait(wakeCondition, queueMutex))
+            return false;
+    if (!ready() || thread->IsStopRequested())
+        return false;
+    out = events.front();
+    events.pop_front();
+    Forget(out);
+    return true;
 }
 
 void EventQueue::PutBack(const SessionEvent& event)
@@ -225,7 +267,9 @@ void EventQueue::EventThread(PAL::ThreadInfo* thread)
     queue->dispatch(&record->event);
     // A handler that kept the frame owns it; otherwise the dispatch released it already.
     delete record;
+    PAL::MutexLock lock(queue->queueMutex);
     --queue->runningEventThreads;
+    PAL::ThreadManager::Signal(queue->wakeCondition, false);
 }
 
 }  // namespace Network

@@ -39,8 +39,8 @@ public:
     // threads at once (mode 2).
     bool Init(DispatchFunction dispatch, bool threaded, uint32_t maxEventThreads, int32_t priority,
               uint32_t idleSleepMilliseconds);
-    // Appends a copy of the event. False after Stop, before Init, when the poster has been asked to stop, or
-    // when a frame event finds no room; the caller then releases the frame.
+    // Appends a copy of the event and wakes the dispatching thread. False after Stop, before Init, when the poster has
+    // been asked to stop, or when a frame event finds no room; the caller then releases the frame.
     bool Post(const SessionEvent& event, PAL::ThreadInfo* poster);
     // Hands out events on the caller's thread until the queue is empty and at least minMs have passed, or until
     // maxMs have passed. handled is always written; remaining only when an event was handed out. Mode 0 only:
@@ -66,6 +66,7 @@ private:
     bool TakeOldest(SessionEvent& out, size_t* remaining);
     void Forget(const SessionEvent& event);
     void PutBack(const SessionEvent& event);
+    bool WaitForEvent(PAL::ThreadInfo* thread, SessionEvent& out, bool needFreeThread);
     static void DispatchThread(PAL::ThreadInfo* thread);
     static void SpawnThread(PAL::ThreadInfo* thread);
     static void EventThread(PAL::ThreadInfo* thread);
@@ -77,6 +78,7 @@ private:
     std::atomic<bool> stopping{false};
     PAL::ThreadManager threads;
     PAL::MutexHandle queueMutex = nullptr;
+    PAL::ConditionHandle wakeCondition = nullptr;  // threaded modes: an event was posted or an event thread ended
     PAL::ThreadInfo* dispatchThread = nullptr;
     DispatchFunction dispatch = nullptr;
     std::atomic<uint32_t> runningEventThreads{0};
