@@ -25,7 +25,7 @@ class Zan_Broadcast_Data;
 // worker thread that watches the sockets (poll) and carries out queued connects, sends and closes, and the
 // event queue through which everything it learns reaches the owner.
 //
-// Threads: the owner calls every operation; the worker runs WorkerLoop; the broadcast thread sends discovery
+// Threads: the owner calls every operation; the worker runs WorkerThread; the broadcast thread sends discovery
 // frames. Lock order: channelLock first, then the event queue's mutex; a record's send and receive locks are
 // taken only without channelLock. Records are removed only by the worker (and by Stop once the worker has
 // ended), so the worker may use the records it collected after releasing channelLock.
@@ -53,6 +53,8 @@ public:
     // Ends the broadcast and the worker (waiting for both), closes every channel (events 6) and connection
     // (events 7), hands out what is still queued, then event 8. False when not running.
     bool Stop();
+    // The host name, and as host address the first IPv4 address of an interface that is up (127.0.0.1 when
+    // there is none). Asks no resolver, so it never fails and sends nothing.
     bool LookUpLocalHost();
 
     // ---- Channels ----
