@@ -62,22 +62,31 @@ bool EventQueue::Init(DispatchFunction function, bool threaded, uint32_t maximum
 
 bool EventQueue::Post(const SessionEvent& event, PAL::ThreadInfo* poster)
 {
+    return Post(&event, 1, poster) == 1;
+}
+
+size_t EventQueue::Post(const SessionEvent* list, size_t count, PAL::ThreadInfo* poster)
+{
     if (stopping || queueMutex == nullptr || (poster != nullptr && poster->IsStopRequested()))
-        return false;
+        return 0;
     PAL::MutexLock lock(queueMutex);
     if (!lock.IsLocked() || stopping)
-        return false;
-    if (event.frame != nullptr) {
-        const auto bytes = static_cast<size_t>(event.frameLength);
-        if (queuedFrames >= MaxQueuedFrames || queuedFrameBytes + bytes > MaxQueuedFrameBytes)
-            return false;
-        ++queuedFrames;
-        queuedFrameBytes += bytes;
+        return 0;
+    size_t taken = 0;
+    for (; taken < count; ++taken) {
+        const SessionEvent& event = list[taken];
+        if (event.frame != nullptr) {
+            const auto bytes = static_cast<size_t>(event.frameLength);
+            if (queuedFrames >= MaxQueuedFrames || queuedFrameBytes + bytes > MaxQueuedFrameBytes)
+                break;
+            ++queuedFrames;
+            queuedFrameBytes += bytes;
+        }
+        events.push_back(event);
     }
-    events.push_back(event);
-    if (wakeCondition != nullptr)
+    if (taken > 0 && wakeCondition != nullptr)
         PAL::ThreadManager::Signal(wakeCondition, false);
-    return true;
+    return taken;
 }
 
 // Takes the oldest event out under the mutex; the caller dispatches it after the mutex is released.

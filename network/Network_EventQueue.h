@@ -42,6 +42,9 @@ public:
     // Appends a copy of the event and wakes the dispatching thread. False after Stop, before Init, when the poster has
     // been asked to stop, or when a frame event finds no room; the caller then releases the frame.
     bool Post(const SessionEvent& event, PAL::ThreadInfo* poster);
+    // Appends copies of events in order under one lock, up to the first one refused; returns how many were taken
+    // (the caller releases the frames of the rest).
+    size_t Post(const SessionEvent* events, size_t count, PAL::ThreadInfo* poster);
     // Hands out events on the caller's thread until the queue is empty and at least minMs have passed, or until
     // maxMs have passed. handled is always written; remaining only when an event was handed out. Mode 0 only:
     // in the threaded modes it hands out nothing and returns after minMs.

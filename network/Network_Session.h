@@ -213,6 +213,7 @@ private:
     std::vector<Socket::Watch> watches;
     std::vector<Watched> watched;
     std::vector<uint8_t*> cutFrames;
+    std::vector<SessionEvent> cutEvents;
     std::vector<uint8_t> readScratch;
 };
 

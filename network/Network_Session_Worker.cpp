@@ -284,15 +284,18 @@ void Zan_Session::ReadStream(Channel& record)
                 break;
         }
     }
+    cutEvents.clear();
     for (uint8_t* frame : cutFrames) {
-        SessionEvent event = MakeEvent(SessionEvent::FrameReceived, record.key, record.peerAddress, frame, false);
-        event.fromConnection = record.isConnection;
-        if (!events.Post(event, nullptr)) {
-            // The queue can't take a frame of a reliable stream: that stream is overloaded and closes.
-            ReleaseFrame(frame);
-            lost = true;
-        }
+        cutEvents.push_back(MakeEvent(SessionEvent::FrameReceived, record.key, record.peerAddress, frame, false));
+        cutEvents.back().fromConnection = record.isConnection;
     }
+    // The queue can't take a frame of a reliable stream: that stream is overloaded and closes.
+    const size_t posted = events.Post(cutEvents.data(), cutEvents.size(), nullptr);
+    for (size_t i = posted; i < cutEvents.size(); ++i) {
+        ReleaseFrame(cutEvents[i].frame);
+        lost = true;
+    }
+    cutEvents.clear();
     cutFrames.clear();
     if (lost)
         RequestClose(&record);
