@@ -6,6 +6,7 @@
 #include "network/Network_Channel.h"
 #include "network/Network_Engine.h"
 #include "network/Network_Session.h"
+#include "network/Network_Socket.h"
 
 #include "core/Core_Object.h"
 
@@ -15,9 +16,11 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <list>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -331,6 +334,47 @@ TEST_F(NetworkSession, BlockingReceiveCollectsFramesOrGivesUp)
     // A channel the worker watches is not read here.
     ASSERT_TRUE(client->SetChannelFlags(KeyClient, Network::ChannelFlag::Watched));
     EXPECT_FALSE(client->Receive(KeyClient, received, 20));
+}
+
+// A channel closed while another thread is inside a send on it: the socket is shut down under the sender, which
+// fails and lets go; only then is the record freed (event 6), and the close with wait returns.
+TEST_F(NetworkSession, ClosingAChannelInUseWaitsForTheSender)
+{
+    Recorder& events = recorders.emplace_back();
+    Network::Zan_Session* session = Create(events);
+    ASSERT_NE(session, nullptr);
+    // A peer that accepts nothing and reads nothing: the kernel completes the connection, the sender's frames pile
+    // up until its socket is full.
+    namespace Socket = Network::Socket;
+    const Socket::Handle silent = Socket::Open(Socket::TypeStream, Socket::Endpoint{Loopback().ipv4, 0});
+    ASSERT_NE(silent, Socket::None);
+    ASSERT_TRUE(Socket::Listen(silent, 1));
+    Socket::Endpoint endpoint;
+    ASSERT_TRUE(Socket::LocalEndpoint(silent, endpoint));
+    Network::SocketAddress peer;
+    peer.ipv4 = endpoint.ipv4;
+    peer.port = endpoint.port;
+    ASSERT_TRUE(session->OpenChannel(KeyClient, 1, Loopback(), 0, 0));
+    ASSERT_TRUE(session->Connect(KeyClient, peer));
+
+    std::atomic<int32_t> sent{0};
+    std::thread sender([&] {
+        const std::vector<uint8_t> payload(static_cast<size_t>(Network::MaxPayloadBytes), 1);
+        while (session->Send(KeyClient, 1, payload.data(), Network::MaxPayloadBytes, peer, nullptr))
+            ++sent;
+    });
+    while (sent.load() < 2)
+        PAL::SleepMilliseconds(1);
+    // Most likely the sender now waits inside a send for room that never comes; the result holds either way.
+    for (int32_t settle = 0, last = -1; settle < 400 && sent.load() != last; ++settle) {
+        last = sent.load();
+        PAL::SleepMilliseconds(5);
+    }
+    EXPECT_TRUE(session->CloseChannel(KeyClient, true));
+    sender.join();
+    EXPECT_FALSE(session->Send(KeyClient, 1, nullptr, 0, peer, nullptr));
+    ASSERT_TRUE(PumpUntil(*session, [&] { return events.Count(SessionEvent::ChannelClosed) == 1; }));
+    EXPECT_TRUE(Socket::Close(silent));
 }
 
 // Handlers send from inside their dispatch while the worker posts more frames: echoes in every event mode.
