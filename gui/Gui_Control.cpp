@@ -1,0 +1,682 @@
+#include "gui/Gui_Control.h"
+
+#include "core/Core_ClassRegistration.h"
+#include "core/Core_File.h"
+#include "engine/Engine_BitmapFont.h"
+#include "gui/Gui_Cursor.h"
+#include "gui/Gui_CursorManager.h"
+#include "gui/Gui_HUD.h"
+#include "gui/Gui_Resources.h"
+#include "platform/PAL_Paths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GUI {
+
+CORE_REGISTER_CLASS(Control, "GUI::Control");
+
+namespace {
+
+float drawCounter = 0.0f;
+
+const NRectangle NoRectangle(0.0f, 0.0f, 0.0f, 0.0f);
+
+NRectangle ScreenRectangle()
+{
+    return NRectangle(0.0f, 0.0f, static_cast<float>(GetScreenWidth()), static_cast<float>(GetScreenHeight()));
+}
+
+// The HUD's modal test: no modal form, or the control is it or one of its direct children.
+bool PassesModalTest(const Control* control, const HUD& hud)
+{
+    const Control* modal = hud.GetModalForm();
+    return modal == nullptr || modal == control || modal == control->GetParent();
+}
+
+template <class T>
+void EraseAll(std::vector<T>& list, const Control* control)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), [control](const T& entry) { return entry == control; }),
+               list.end());
+}
+
+bool Contains(const std::vector<Core::Ptr<Control>>& list, const Control* control)
+{
+    return std::any_of(list.begin(), list.end(), [control](const Core::Ptr<Control>& c) { return c == control; });
+}
+
+bool ReadFinite(Core::File& file, float& value)
+{
+    return file.ReadFloat(value) && std::isfinite(value);
+}
+
+bool ReadVector(Core::File& file, Math::Vector2D& value)
+{
+    return ReadFinite(file, value.x) && ReadFinite(file, value.y);
+}
+
+bool ReadColour(Core::File& file, Math::Color& value)
+{
+    return ReadFinite(file, value.r) && ReadFinite(file, value.g) && ReadFinite(file, value.b) &&
+           ReadFinite(file, value.a);
+}
+
+void WriteVector(Core::File& file, const Math::Vector2D& value)
+{
+    file.WriteFloat(value.x);
+    file.WriteFloat(value.y);
+}
+
+void WriteColour(Core::File& file, const Math::Color& value)
+{
+    file.WriteFloat(value.r);
+    file.WriteFloat(value.g);
+    file.WriteFloat(value.b);
+    file.WriteFloat(value.a);
+}
+
+void WriteList(Core::File& file, const std::vector<Core::Ptr<Control>>& list)
+{
+    file.WriteInt32(static_cast<int32_t>(list.size()));
+    for (const Core::Ptr<Control>& control : list)
+        file.WriteObject(control.Get());
+}
+
+// An object reference that must be null or of class T; false on anything else.
+template <class T>
+bool ReadTyped(Core::File& file, T*& out, bool owned)
+{
+    Core::Object* object = owned ? file.ReadOwnedObject() : file.ReadObject();
+    out = dynamic_cast<T*>(object);
+    return !file.HasFailed() && (object == nullptr || out != nullptr);
+}
+
+}  // namespace
+
+Control::Control(const Math::Vector2D& startPosition, const Math::Vector2D& size)
+    : position(startPosition), width(size.x), height(size.y)
+{
+    cursor = new Cursor(GetCursorPath(Core::String("Arrow.png")));
+    cursor->SetHotspot(Math::Vector2D(0.0f, HUD::DefaultCursorHotspotY));
+    UpdateRectangles();
+    drawOrder = 0.0f;
+}
+
+Control::~Control()
+{
+    if (HUD* hud = HUD::GetInstance())
+        hud->OnControlDestroyed(this);
+    for (const Core::Ptr<Control>& child : children)
+        if (child->parent == this)
+            child->parent = nullptr;
+}
+
+float Control::GetDrawCounter()
+{
+    return drawCounter;
+}
+
+void Control::SetDrawCounter(float value)
+{
+    drawCounter = value;
+}
+
+void Control::SetPosition(const Math::Vector2D& value)
+{
+    position = value;
+    for (const Core::Ptr<Control>& child : children)
+        child->UpdatePosition();
+    UpdateOwnRectangles();
+    for (const Core::Ptr<Control>& child : children)
+        child->UpdateRectangles();
+}
+
+void Control::SetText(const Core::String& value)
+{
+    text = value;
+}
+
+Core::String Control::GetText() const
+{
+    return text;
+}
+
+void Control::SetVisible(bool value)
+{
+    visible = value;
+    // A hidden control keeps no keyboard focus.
+    if (!IsEffectivelyVisible() && focused) {
+        focused = false;
+        if (HUD* hud = HUD::GetInstance(); hud != nullptr && hud->GetFocusedControl() == this)
+            hud->SetFocusedControl(nullptr);
+    }
+}
+
+void Control::SetFont(const Core::String& value)
+{
+    if (value == fontName)
+        return;
+    fontName = value;
+    LoadFont();
+    OnFontChanged();
+}
+
+void Control::LoadFont()
+{
+    // A name that would leave the fonts folder names no font.
+    if (fontName.empty() || !PAL::IsSafeName(fontName.View()))
+        font.Reset();
+    else
+        font = new Engine::BitmapFont(GetFontPath(fontName).c_str());
+}
+
+void Control::SetModulationColor(const Math::Color& colour)
+{
+    modulation = colour;
+}
+
+void Control::SetOpacity(float value)
+{
+    opacity = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+    std::vector<Control*> pending{this};
+    while (!pending.empty()) {
+        Control* control = pending.back();
+        pending.pop_back();
+        control->OnOpacityChanged();
+        for (auto it = control->children.rbegin(); it != control->children.rend(); ++it)
+            pending.push_back(it->Get());
+    }
+}
+
+void Control::SetEnabled(bool value)
+{
+    enabled = value;
+    if (!IsEffectivelyEnabled() && focused) {
+        focused = false;
+        if (HUD* hud = HUD::GetInstance(); hud != nullptr && hud->GetFocusedControl() == this)
+            hud->SetFocusedControl(nullptr);
+    }
+    std::vector<Control*> pending{this};
+    while (!pending.empty()) {
+        Control* control = pending.back();
+        pending.pop_back();
+        control->OnEnabledChanged();
+        for (auto it = control->children.rbegin(); it != control->children.rend(); ++it)
+            pending.push_back(it->Get());
+    }
+}
+
+void Control::UpdatePosition()
+{
+    for (const Core::Ptr<Control>& child : children)
+        child->UpdatePosition();
+}
+
+void Control::StampDrawOrder()
+{
+    drawOrder = drawCounter;
+}
+
+void Control::UpdateClientRectangle()
+{
+    clientRectangle = rectangle;
+}
+
+Control* Control::GetRoot()
+{
+    Control* root = this;
+    while (root->parent != nullptr)
+        root = root->parent;
+    return root;
+}
+
+bool Control::IsAncestorOf(const Control* control) const
+{
+    for (const Control* c = control != nullptr ? control->parent : nullptr; c != nullptr; c = c->parent)
+        if (c == this)
+            return true;
+    return false;
+}
+
+Control* Control::FindChild(const Core::String& childName) const
+{
+    for (const Core::Ptr<Control>& child : children)
+        if (child->name == childName)
+            return child.Get();
+    return nullptr;
+}
+
+bool Control::AddControl(const Core::Ptr<Control>& child)
+{
+    HUD* hud = HUD::GetInstance();
+    if (child == nullptr || child == this || child->IsAncestorOf(this) || child->parent == this ||
+        (hud != nullptr && hud->IsTopLevel(child.Get())))
+        return false;
+    const Core::Ptr<Control> held = child;  // the old parent may hold the last reference
+    if (child->parent != nullptr)
+        child->parent->RemoveControl(child.Get());
+    child->parent = this;
+    children.push_back(child);
+    if (child->tabStop)
+        tabOrder.push_back(child);
+    SortTabOrder();
+    child->UpdatePosition();
+    child->UpdateRectangles();
+    lastAddedChild = child.Get();
+    if (hud != nullptr && hud->IsTopLevel(GetRoot()))
+        hud->RegisterTree(child.Get());
+    return true;
+}
+
+bool Control::RemoveControl(Control* child)
+{
+    if (child == nullptr || child->parent != this)
+        return false;
+    const Core::Ptr<Control> held(child);
+    DetachChild(child);
+    EraseAll(children, child);
+    if (HUD* hud = HUD::GetInstance())
+        hud->UnregisterTree(child);
+    child->parent = nullptr;
+    child->UpdateRectangles();
+    return true;
+}
+
+void Control::DetachChild(Control* child)
+{
+    EraseAll(tabOrder, child);
+    EraseAll(pendingRemovals, child);
+    SortTabOrder();
+    if (lastAddedChild == child)
+        lastAddedChild = nullptr;
+    if (activeChild == child)
+        activeChild = nullptr;
+    if (childToFront == child)
+        childToFront.Reset();
+}
+
+void Control::BringChildToFront(Control* child)
+{
+    childToFront = child;
+}
+
+void Control::SortTabOrder()
+{
+    std::stable_sort(tabOrder.begin(), tabOrder.end(), [](const Core::Ptr<Control>& a, const Core::Ptr<Control>& b) {
+        return a->tabIndex < b->tabIndex;
+    });
+    for (std::size_t i = 0; i < tabOrder.size(); ++i)
+        tabOrder[i]->tabIndex = static_cast<int32_t>(i);
+}
+
+void Control::Destroy()
+{
+    if (HUD* hud = HUD::GetInstance())
+        hud->QueueDestroy(this);
+}
+
+void Control::DestroyNow()
+{
+    HUD* hud = HUD::GetInstance();
+    if (hud != nullptr)
+        hud->UnregisterTree(this);
+    if (parent != nullptr) {
+        if (!Contains(parent->pendingRemovals, this))
+            parent->pendingRemovals.push_back(Core::Ptr<Control>(this));
+    } else if (hud != nullptr) {
+        hud->RemoveTopLevel(this);
+    }
+    if (hud != nullptr)
+        hud->ForgetControl(this);
+}
+
+void Control::Update(float dt)
+{
+    const Core::Ptr<Control> self(this);  // a control may drop the last other reference to itself
+    if (childToFront != nullptr && Contains(children, childToFront.Get())) {
+        const Core::Ptr<Control> front = childToFront;
+        EraseAll(children, front.Get());
+        children.push_back(front);
+        childToFront.Reset();
+    }
+    drawCounter += 1.0f;
+    StampDrawOrder();
+    if (!pendingRemovals.empty()) {
+        std::vector<Core::Ptr<Control>> removals;
+        removals.swap(pendingRemovals);
+        for (const Core::Ptr<Control>& removed : removals)
+            if (removed != this)
+                RemoveControl(removed.Get());
+    }
+    firstUpdatePending = false;
+    HUD* hud = HUD::GetInstance();
+    mouseOver = hud != nullptr && hud->GetHoveredControl() == this;
+    mousePosition = GetMousePosition();
+    const bool pressedHere = hud != nullptr && hud->GetPressedControl() == this;
+    const bool free = hud != nullptr && (pressedHere || hud->GetPressedControl() == nullptr);
+    if (free && mouseOver && PassesModalTest(this, *hud) && IsEffectivelyEnabled())
+        if (CursorManager* manager = CursorManager::GetInstance())
+            manager->SetCursor(cursor.Get());
+    previousMousePosition = mousePosition;
+    PreUpdate(dt);
+    // By index and holding each child: a child's update may add or remove its siblings.
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Core::Ptr<Control> child = children[i];
+        child->Update(dt);
+    }
+    Draw(dt);
+}
+
+void Control::UpdateOwnRectangles()
+{
+    rectangle = NRectangle(0.0f, 0.0f, width, height);
+    rectangle.SetPosition(GetAbsolutePosition());
+    UpdateClientRectangle();
+    ClipRectangles();
+}
+
+void Control::ClipRectangles()
+{
+    visibleRectangle = rectangle;
+    visibleClientRectangle = clientRectangle;
+    if (parent == nullptr || clipMode == ClipNone)
+        return;
+    const NRectangle& clip = clipMode == ClipVisible ? parent->visibleRectangle : parent->visibleClientRectangle;
+    if (!IntersectRectangles(visibleRectangle, rectangle, clip))
+        visibleRectangle = NoRectangle;
+    if (!IntersectRectangles(visibleClientRectangle, clientRectangle, clip))
+        visibleClientRectangle = NoRectangle;
+}
+
+void Control::UpdateRectangles()
+{
+    UpdateOwnRectangles();
+    for (const Core::Ptr<Control>& child : children)
+        child->UpdateRectangles();
+}
+
+void Control::ResetDrawOrder()
+{
+    drawOrder = 0.0f;
+    for (const Core::Ptr<Control>& child : children)
+        child->ResetDrawOrder();
+}
+
+bool Control::IsUnderMouse() const
+{
+    if (!IsEffectivelyVisible())
+        return false;
+    NRectangle area(0.0f, 0.0f, width, height);
+    area.SetPosition(GetAbsolutePosition());
+    if (parent != nullptr && clipMode != ClipNone) {
+        const NRectangle& clip = clipMode == ClipVisible ? parent->visibleRectangle : parent->visibleClientRectangle;
+        NRectangle clipped;
+        if (!IntersectRectangles(clipped, area, clip))
+            return false;
+        area = clipped;
+    }
+    const Math::Vector2D mouse = GetMousePosition();
+    return area.IsInside(mouse.x, mouse.y);
+}
+
+Math::Vector2D Control::GetAbsolutePosition() const
+{
+    Math::Vector2D absolute = position;
+    for (const Control* c = parent; c != nullptr; c = c->parent)
+        absolute = absolute + c->position + c->GetClientOffset();
+    return absolute;
+}
+
+bool Control::IsEffectivelyVisible() const
+{
+    for (const Control* c = this; c != nullptr; c = c->parent)
+        if (!c->visible)
+            return false;
+    return true;
+}
+
+bool Control::IsEffectivelyEnabled() const
+{
+    for (const Control* c = this; c != nullptr; c = c->parent)
+        if (!c->enabled)
+            return false;
+    return true;
+}
+
+float Control::GetEffectiveOpacity() const
+{
+    float effective = 1.0f;
+    for (const Control* c = this; c != nullptr; c = c->parent)
+        effective *= c->opacity;
+    return effective;
+}
+
+void Control::SetSize(float newWidth, float newHeight)
+{
+    width = newWidth;
+    height = newHeight;
+    OnResize();
+}
+
+void Control::SetSkinName(const Core::String& value)
+{
+    if (value == skinName)
+        return;
+    skinName = value;
+    OnSkinChanged();
+}
+
+void Control::SetClipMode(int32_t mode)
+{
+    if (mode >= ClipNone && mode <= ClipVisibleClient)
+        clipMode = mode;
+}
+
+void Control::SetCursor(Cursor* value)
+{
+    if (value != nullptr)
+        cursor = value;
+}
+
+NRectangle Control::GetDrawClip() const
+{
+    if (parent == nullptr || clipMode == ClipNone)
+        return ScreenRectangle();
+    return clipMode == ClipVisible ? parent->visibleRectangle : parent->visibleClientRectangle;
+}
+
+void Control::Save(Core::File& file)
+{
+    WriteVector(file, position);
+    rectangle.Save(file);
+    clientRectangle.Save(file);
+    visibleRectangle.Save(file);
+    visibleClientRectangle.Save(file);
+    WriteList(file, children);
+    WriteList(file, pendingRemovals);
+    file.WriteObject(parent);
+    file.WriteObject(lastAddedChild);
+    file.WriteObject(activeChild);
+    file << name;
+    file.WriteObject(cursor.Get());
+    WriteColour(file, modulation);
+    WriteColour(file, textModulation);
+    file.WriteFloat(opacity);
+    for (bool flag : {visible, enabled, tabStop, focused, firstUpdatePending})
+        file.WriteBool(flag);
+    file.WriteInt32(tabIndex);
+    file << text;
+    file << fontName;
+    file << skinName;
+    file.WriteFloat(drawOrder);
+    file.WriteInt32(clipMode);
+    file.WriteInt32(tabCursor);
+    file.WriteInt32(previousTabCursor);
+    // Script user data does not outlive the script state it came from, which a saved game does not hold.
+    file.WriteObject(nullptr);
+    WriteList(file, tabOrder);
+    file.WriteFloat(width);
+    file.WriteFloat(height);
+    WriteVector(file, previousMousePosition);
+    for (bool flag : {mouseInside, pressedOnThis, subControl, clickPending})
+        file.WriteBool(flag);
+    file.WriteFloat(doubleClickMinimum);
+    file.WriteFloat(doubleClickMaximum);
+    file.WriteFloat(clickTimer);
+    file.WriteBool(enterClicks);
+    file.WriteBool(mouseOver);
+    WriteVector(file, mousePosition);
+    file.WriteObject(childToFront.Get());
+}
+
+// Reads a counted list of controls. Without among, they are children: each takes this control as its parent and
+// must have none before; otherwise each must be in among. Counted references are read as owned, so a list naming a
+// control whose load is still running (a cycle) fails the stream.
+bool Control::LoadChildren(Core::File& file, std::vector<Core::Ptr<Control>>& out,
+                           const std::vector<Core::Ptr<Control>>* among)
+{
+    const bool attach = among == nullptr;
+    int32_t count = 0;
+    if (!file.ReadInt32(count) || count < 0 || count > MaxSavedChildren)
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        Control* control = nullptr;
+        if (!ReadTyped(file, control, true) || control == nullptr || Contains(out, control))
+            return false;
+        if (attach) {
+            if (control->parent != nullptr || control == this)
+                return false;
+            control->parent = this;
+        } else if (!Contains(*among, control)) {
+            return false;
+        }
+        out.push_back(Core::Ptr<Control>(control));
+    }
+    return true;
+}
+
+bool Control::Load(Core::File& file)
+{
+    Math::Vector2D readPosition;
+    NRectangle rectangles[4];
+    if (!ReadVector(file, readPosition))
+        return false;
+    for (NRectangle& r : rectangles)
+        if (!r.Load(file))
+            return false;
+    // Children are attached as they are read, so that their own loads see their parent; on a failure they are
+    // let go again.
+    std::vector<Core::Ptr<Control>> readChildren, readRemovals, readTabOrder;
+    const auto fail = [&readChildren, this] {
+        for (const Core::Ptr<Control>& child : readChildren)
+            if (child->parent == this)
+                child->parent = nullptr;
+        return false;
+    };
+    if (!LoadChildren(file, readChildren, nullptr) || !LoadChildren(file, readRemovals, &readChildren))
+        return fail();
+    Control *savedParent = nullptr, *readLastAdded = nullptr, *readActive = nullptr;
+    Cursor* readCursor = nullptr;
+    Core::Object* userData = nullptr;
+    Core::String readName, readText, readFont, readSkin;
+    Math::Color readModulation, readTextModulation;
+    float readOpacity = 0.0f, readDrawOrder = 0.0f, readWidth = 0.0f, readHeight = 0.0f;
+    bool flags[5] = {};
+    int32_t readTabIndex = 0, readClipMode = 0, readTabCursor = 0, readPreviousTab = 0;
+    if (!ReadTyped(file, savedParent, false) || !ReadTyped(file, readLastAdded, false) ||
+        !ReadTyped(file, readActive, false))
+        return fail();
+    file >> readName;
+    if (!ReadTyped(file, readCursor, true) || !ReadColour(file, readModulation) ||
+        !ReadColour(file, readTextModulation) || !ReadFinite(file, readOpacity))
+        return fail();
+    for (bool& flag : flags)
+        file.ReadBool(flag);
+    file.ReadInt32(readTabIndex);
+    file >> readText;
+    file >> readFont;
+    file >> readSkin;
+    if (!ReadFinite(file, readDrawOrder) || !file.ReadInt32(readClipMode) || !file.ReadInt32(readTabCursor) ||
+        !file.ReadInt32(readPreviousTab))
+        return fail();
+    userData = file.ReadObject();
+    (void)userData;
+    if (!LoadChildren(file, readTabOrder, &readChildren))
+        return fail();
+    Math::Vector2D readPreviousMouse, readMouse;
+    bool mouseFlags[4] = {};
+    float clickValues[3] = {};
+    bool readEnterClicks = false, readMouseOver = false;
+    Control* readFront = nullptr;
+    if (!ReadFinite(file, readWidth) || !ReadFinite(file, readHeight) || !ReadVector(file, readPreviousMouse))
+        return fail();
+    for (bool& flag : mouseFlags)
+        file.ReadBool(flag);
+    for (float& value : clickValues)
+        if (!ReadFinite(file, value))
+            return fail();
+    file.ReadBool(readEnterClicks);
+    file.ReadBool(readMouseOver);
+    if (!ReadVector(file, readMouse) || !ReadTyped(file, readFront, true) || file.HasFailed() ||
+        readClipMode < ClipNone || readClipMode > ClipVisibleClient)
+        return fail();
+    const auto isChild = [&readChildren](const Control* c) { return c == nullptr || Contains(readChildren, c); };
+    if (!isChild(readLastAdded) || !isChild(readActive) || !isChild(readFront) || readTabCursor < -1 ||
+        readTabCursor >= static_cast<int32_t>(readTabOrder.size()) || readPreviousTab < -1 ||
+        readPreviousTab >= static_cast<int32_t>(readTabOrder.size()))
+        return fail();
+
+    // Commit. The parent named by the stream is not taken: a control's parent is the control whose children
+    // list holds it, set when that list is read.
+    for (const Core::Ptr<Control>& child : children)
+        if (child->parent == this)
+            child->parent = nullptr;
+    children.swap(readChildren);
+    pendingRemovals.swap(readRemovals);
+    tabOrder.swap(readTabOrder);
+    position = readPosition;
+    rectangle = rectangles[0];
+    clientRectangle = rectangles[1];
+    visibleRectangle = rectangles[2];
+    visibleClientRectangle = rectangles[3];
+    lastAddedChild = readLastAdded;
+    activeChild = readActive;
+    name = readName;
+    if (readCursor != nullptr)
+        cursor = readCursor;
+    modulation = readModulation;
+    textModulation = readTextModulation;
+    opacity = std::clamp(readOpacity, 0.0f, 1.0f);
+    visible = flags[0];
+    enabled = flags[1];
+    tabStop = flags[2];
+    focused = flags[3];
+    firstUpdatePending = flags[4];
+    tabIndex = readTabIndex;
+    text = readText;
+    fontName = readFont;
+    skinName = readSkin;
+    drawOrder = readDrawOrder;
+    clipMode = readClipMode;
+    tabCursor = readTabCursor;
+    previousTabCursor = readPreviousTab;
+    width = readWidth;
+    height = readHeight;
+    previousMousePosition = readPreviousMouse;
+    mouseInside = mouseFlags[0];
+    pressedOnThis = mouseFlags[1];
+    subControl = mouseFlags[2];
+    clickPending = mouseFlags[3];
+    doubleClickMinimum = clickValues[0];
+    doubleClickMaximum = clickValues[1];
+    clickTimer = clickValues[2];
+    enterClicks = readEnterClicks;
+    mouseOver = readMouseOver;
+    mousePosition = readMouse;
+    childToFront = readFront;
+    LoadFont();
+    return true;
+}
+
+}  // namespace GUI
