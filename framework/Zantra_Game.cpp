@@ -6,10 +6,10 @@
 #include "engine/Internal_RenderQueue.h"
 #include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_LevelFactory.h"
 #include "framework/Zantra_NetworkStandIn.h"
+#include "gui/Gui_HUD.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "physics/Physics_Engine.h"
@@ -32,7 +32,7 @@ Game* gameInstance = nullptr;
 Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startLevel)
     : Engine::RenderingApplication(settings)
 {
-    hud = std::make_unique<HudStandIn>();
+    hud = std::make_unique<GUI::HUD>(GetMouse().Get());
     engines = new Engines();
     gameInstance = this;
     levelFactory = factory;

@@ -28,13 +28,15 @@ class CollisionEngine;
 namespace Engine {
 class SceneGraph;
 }
+namespace GUI {
+class HUD;
+}
 namespace Physics2D {
 class PhysicsEngine;
 }
 
 namespace Zantra {
 
-class HudStandIn;
 class Level;
 class LevelFactory;
 class Sprite;
@@ -61,7 +63,7 @@ public:
     [[nodiscard]] Physics2D::PhysicsEngine* GetPhysicsEngine() const { return physicsEngine.Get(); }
     [[nodiscard]] SoundEngine* GetSoundEngine() const { return soundEngine.get(); }
     [[nodiscard]] ZanNet* GetNetworkEngine() const { return networkEngine.get(); }
-    [[nodiscard]] HudStandIn* GetHud() const { return hud.get(); }
+    [[nodiscard]] GUI::HUD* GetHud() const { return hud.get(); }
     // The bridge's pool of physics contacts, emptied with every level.
     [[nodiscard]] ContactBridge& GetContactBridge() { return contactBridge; }
     [[nodiscard]] Engine::SceneGraph* GetSceneGraph() const { return sceneGraph.Get(); }
@@ -156,7 +158,7 @@ public:
     static constexpr float MaxMasterVolume = 10.0f;
 
 private:
-    std::unique_ptr<HudStandIn> hud;
+    std::unique_ptr<GUI::HUD> hud;
     Core::Ptr<LevelFactory> levelFactory;
     Core::Ptr<Engine::SceneGraph> sceneGraph;
     std::unique_ptr<Collision2D::CollisionEngine> collisionEngine;

@@ -1,11 +1,11 @@
 #include "game/Sugarloom_MainTitle.h"
 
-#include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "game/Sugarloom_confirmationClass.h"
+#include "gui/Gui_HUD.h"
 #include "input/Input_KeyCodes.h"
 
 namespace {
@@ -99,7 +99,7 @@ void MainTitle::OnStart()
     quitQuestion = false;
     musicVolume = 0.0f;
     music = ScreenSupport::StartMusic(*this, MusicFile);
-    if (Zantra::HudStandIn* hud = Zantra::HudStandIn::GetInstance())
+    if (GUI::HUD* hud = GUI::HUD::GetInstance())
         hud->SetShowDefaultCursor(false);
     if (Zantra::Sprite* question = Find("confirmationMenu"))
         question->SetVisible(false);

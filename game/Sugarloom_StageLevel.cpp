@@ -1,7 +1,6 @@
 #include "game/Sugarloom_StageLevel.h"
 
 #include "collision/Collision_DynamicObject.h"
-#include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
@@ -12,6 +11,8 @@
 #include "game/Sugarloom_confirmationClass.h"
 #include "game/Sugarloom_playerClass.h"
 #include "game/Sugarloom_restartClass.h"
+#include "gui/Gui_HUD.h"
+#include "gui/Gui_Resources.h"
 #include "input/Input_KeyCodes.h"
 
 namespace {
@@ -45,7 +46,7 @@ void SetVisible(const char* name, bool visible)
 
 void ShowDefaultCursor(bool show)
 {
-    if (Zantra::HudStandIn* hud = Zantra::HudStandIn::GetInstance())
+    if (GUI::HUD* hud = GUI::HUD::GetInstance())
         hud->SetShowDefaultCursor(show);
 }
 
@@ -99,7 +100,7 @@ void StageLevel::OnStart()
 
 void StageLevel::LayOutHud()
 {
-    hudAnchor = HudAnchorFor(Zantra::HudStandIn::GetScreenWidth(), Zantra::HudStandIn::GetScreenHeight());
+    hudAnchor = HudAnchorFor(GUI::GetScreenWidth(), GUI::GetScreenHeight());
     Place("playerHUD", hudAnchor, HudAnchor{0, 0});
     Place("hpText", hudAnchor, HpTextOffset);
     Place("chocoKeyHold", hudAnchor, KeyCounterOffset);

@@ -1,11 +1,11 @@
 #include "game/Sugarloom_gameFinishlevel.h"
 
-#include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_ScreenSupport.h"
+#include "gui/Gui_HUD.h"
 
 #include <string_view>
 
@@ -55,7 +55,7 @@ void gameFinishlevel::OnStart()
     }
     if (Zantra::Sprite* sprite = Find(shown))
         sprite->SetVisible(true);
-    if (Zantra::HudStandIn* hud = Zantra::HudStandIn::GetInstance())
+    if (GUI::HUD* hud = GUI::HUD::GetInstance())
         hud->SetShowDefaultCursor(false);
     musicVolume = 1.0f;
     music = ScreenSupport::StartMusic(*this, MusicFile);

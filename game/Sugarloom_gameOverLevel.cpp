@@ -1,11 +1,11 @@
 #include "game/Sugarloom_gameOverLevel.h"
 
-#include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_ScreenSupport.h"
+#include "gui/Gui_HUD.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void gameOverLevel::OnStart()
         ScreenSupport::StretchToView(*backdrop);
     leaving = false;
     restarting = false;
-    if (Zantra::HudStandIn* hud = Zantra::HudStandIn::GetInstance())
+    if (GUI::HUD* hud = GUI::HUD::GetInstance())
         hud->SetShowDefaultCursor(false);
     music = ScreenSupport::StartMusic(*this, MusicFile);
 }

@@ -5,10 +5,10 @@
 
 #include "framework/Zantra_Camera.h"
 #include "framework/Zantra_CollisionData.h"
-#include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Random.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "gui/Gui_Resources.h"
 #include "input/Internal_Mouse.h"
 #include "physics/Physics_GravityForce.h"
 
@@ -33,8 +33,8 @@ Math::Vector2D playerClass::MouseInWorld() const
     Math::Vector2D point;
     if (const Input::Mouse* mouse = Input::GetMouse())
         mouse->GetPosition(point);
-    point.x -= static_cast<float>(Zantra::HudStandIn::GetScreenWidth() / 2);
-    point.y -= static_cast<float>(Zantra::HudStandIn::GetScreenHeight() / 2);
+    point.x -= static_cast<float>(GUI::GetScreenWidth() / 2);
+    point.y -= static_cast<float>(GUI::GetScreenHeight() / 2);
     // The camera follows the player horizontally only.
     if (const Zantra::Camera* camera = FindGameObject<Zantra::Camera>("playerCamera"))
         point.x += camera->GetPositionX();

@@ -3,8 +3,8 @@
 #include "FrameworkFixture.h"
 
 #include "collision/Collision_Engine.h"
-#include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_NetworkStandIn.h"
+#include "gui/Gui_HUD.h"
 #include "physics/Physics_Engine.h"
 #include "sound/Sound_Engine.h"
 

@@ -21,6 +21,7 @@
 #include "framework/Zantra_ReplayData.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
+#include "gui/Gui_HUD.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
 #include "physics/Physics_Engine.h"
@@ -136,6 +137,7 @@ protected:
         file.WriteUInt8(0);
         file.WriteUInt8(0);
         file.WriteUInt8(0);
+        game->GetHud()->Save(file);
         file.WriteText("Saved title", 11);
         file.WriteObject(record.listener);
         file.WriteUInt32(record.nextUniqueId);

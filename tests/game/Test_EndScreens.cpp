@@ -8,7 +8,7 @@
 #include "game/Sugarloom_gameFinishlevel.h"
 #include "game/Sugarloom_gameOverLevel.h"
 
-#include "framework/Zantra_HudStandIn.h"
+#include "gui/Gui_HUD.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(EndScreenTest, EndingClearsItsCoverAndItsButtonFadesOutToTheTitleMenuClea
         shared.SetStageProgress(8);
         shared.SetMapIndicatorPosition(-180.0f, 205.0f);
     });
-    EXPECT_FALSE(Zantra::HudStandIn::GetInstance()->GetShowDefaultCursor());
+    EXPECT_FALSE(GUI::HUD::GetInstance()->GetShowDefaultCursor());
     EXPECT_EQ(Sprite("blackbg")->GetScaleX(), 1024.0f);
     ASSERT_NE(Music(), nullptr);
     EXPECT_TRUE(Music()->IsPlaying() && Music()->GetLooping());
@@ -112,7 +112,7 @@ protected:
 TEST_F(GameOverTest, RestartIsTakenByAHeldButtonDraggedOntoItAndStartsTheStageAfterTheLastCleared)
 {
     StartGameOver(6);
-    EXPECT_FALSE(Zantra::HudStandIn::GetInstance()->GetShowDefaultCursor());
+    EXPECT_FALSE(GUI::HUD::GetInstance()->GetShowDefaultCursor());
     EXPECT_EQ(Sprite("blackbg")->GetScaleY(), 768.0f);
     ASSERT_NE(Music(), nullptr);
     EXPECT_TRUE(Music()->IsPlaying());

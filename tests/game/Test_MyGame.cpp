@@ -1,5 +1,5 @@
 // The game object on the test backend: the game's settings, the shared state (its start once per run,
-// ResetProgress, not stored in saved games), the lookup of objects by name and class, the GUI stand-in the game
+// ResetProgress, not stored in saved games), the lookup of objects by name and class, the GUI root the game
 // classes use, and the game's particle system.
 
 #include "game/Sugarloom_FindGameObject.h"
@@ -9,13 +9,14 @@
 #include "app/Engine_Main.h"
 #include "core/Core_ClassRegistry.h"
 #include "core/Core_MemoryFile.h"
-#include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_LevelFactory.h"
 #include "framework/Zantra_PointEmitter.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
+#include "gui/Gui_HUD.h"
+#include "gui/Gui_Resources.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_Settings.h"
 #include "platform/PAL_Clock.h"
@@ -249,19 +250,19 @@ TEST_F(SharedStateTest, FindGameObjectSearchesLayersInOrderThenObjectsInOrderOfA
     EXPECT_EQ(FindGameObject<Zantra::GameObject>("shared"), nullptr);
 }
 
-TEST_F(SharedStateTest, GuiStandInIsTheGamesWithItsCursorSwitchAndTheScreenSize)
+TEST_F(SharedStateTest, GuiRootIsTheGamesWithItsCursorSwitchAndTheScreenSize)
 {
-    Zantra::HudStandIn* hud = Zantra::HudStandIn::GetInstance();
+    GUI::HUD* hud = GUI::HUD::GetInstance();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud, game->GetHud());
     EXPECT_TRUE(hud->GetShowDefaultCursor());
     hud->SetShowDefaultCursor(false);
     EXPECT_FALSE(hud->GetShowDefaultCursor());
-    EXPECT_EQ(Zantra::HudStandIn::GetScreenWidth(), MyGame::Width);
-    EXPECT_EQ(Zantra::HudStandIn::GetScreenHeight(), MyGame::Height);
+    EXPECT_EQ(GUI::GetScreenWidth(), MyGame::Width);
+    EXPECT_EQ(GUI::GetScreenHeight(), MyGame::Height);
     game = nullptr;
     application = nullptr;
-    EXPECT_EQ(Zantra::HudStandIn::GetInstance(), nullptr);
+    EXPECT_EQ(GUI::HUD::GetInstance(), nullptr);
     EXPECT_EQ(MyGame::GetInstance(), nullptr);
 }
 

@@ -8,7 +8,6 @@
 #include "PlayerStage.h"
 
 #include "collision/Collision_DynamicObject.h"
-#include "framework/Zantra_HudStandIn.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sound.h"
@@ -21,6 +20,7 @@
 #include "game/Sugarloom_gameLevel5.h"
 #include "game/Sugarloom_gigaPudding.h"
 #include "game/Sugarloom_restartClass.h"
+#include "gui/Gui_HUD.h"
 #include "input/Input_KeyCodes.h"
 #include "physics/Physics_MassProperties.h"
 
@@ -106,11 +106,11 @@ TEST_P(StageStart, LaysOutTheHudHidesTheMenuSpawnsTheFirstKeyAndLoopsTheMusic)
 
     // A stage starts unpaused with the arrow cursor on, whatever the level before it left.
     Game().paused = true;
-    Zantra::HudStandIn::GetInstance()->SetShowDefaultCursor(false);
+    GUI::HUD::GetInstance()->SetShowDefaultCursor(false);
     Game().RestartLevel();
     Step();
     EXPECT_FALSE(Game().paused);
-    EXPECT_TRUE(Zantra::HudStandIn::GetInstance()->GetShowDefaultCursor());
+    EXPECT_TRUE(GUI::HUD::GetInstance()->GetShowDefaultCursor());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageStart,
@@ -174,7 +174,7 @@ void ExpectMenuShown(bool shown)
         const auto* button = FindGameObject<confirmationClass>(name);
         EXPECT_FALSE(button->GetVisible() || button->IsArmed()) << name;
     }
-    EXPECT_EQ(Zantra::HudStandIn::GetInstance()->GetShowDefaultCursor(), !shown);
+    EXPECT_EQ(GUI::HUD::GetInstance()->GetShowDefaultCursor(), !shown);
 }
 
 TEST_F(StageScene, EscapePausesAndResumesOnlyOnceThePlayerHasControlAndIsAlive)

@@ -7,7 +7,7 @@
 #include "game/Sugarloom_MainTitle.h"
 #include "game/Sugarloom_confirmationClass.h"
 
-#include "framework/Zantra_HudStandIn.h"
+#include "gui/Gui_HUD.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(TitleMenuTest, MouseChoiceFadesScreenAndMusicOutOverASecondThenAsksForIts
     content[MainMenu] = TitleContent;
     Start(MainMenu);
     ASSERT_NE(dynamic_cast<MainTitle*>(game->GetCurrentLevel()), nullptr);
-    EXPECT_FALSE(Zantra::HudStandIn::GetInstance()->GetShowDefaultCursor());
+    EXPECT_FALSE(GUI::HUD::GetInstance()->GetShowDefaultCursor());
     EXPECT_FALSE(Sprite("confirmationMenu")->GetVisible());
     ASSERT_NE(Music(), nullptr);
     EXPECT_TRUE(Music()->GetLooping());
