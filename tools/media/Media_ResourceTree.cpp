@@ -4,6 +4,7 @@
 #include "tools/media/Media_CollisionLayers.h"
 #include "tools/media/Media_GameImages.h"
 #include "tools/media/Media_GameSounds.h"
+#include "tools/media/Media_GuiSkins.h"
 #include "tools/media/Media_SheetBaker.h"
 #include "tools/media/Media_SheetWriter.h"
 #include "tools/media/Media_SolidSheetLayout.h"
@@ -94,7 +95,7 @@ bool BakeTheRest(const std::string& resources, const std::string& trueType, cons
         error = "cannot draw the icon";
         return false;
     }
-    if (!WriteFile(resources + "/GameIcon/GameIcon.ico", icon, error))
+    if (!WriteFile(resources + "/GameIcon/GameIcon.ico", icon, error) || !WriteGuiMedia(resources, error))
         return false;
     return WriteCollisionLayers(resources + "/Layers Collisions", error);
 }

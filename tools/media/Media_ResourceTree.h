@@ -1,7 +1,8 @@
 #pragma once
 
 // The whole run-time resource tree the build bakes once and every program reads (fonts, sprite sheets, the
-// particle texture, the icon, collision-layer files, sounds and music), and the test media beside it.
+// particle texture, the icon, the GUI's cursor and skins, collision-layer files, sounds and music), and the test media
+// beside it.
 
 #include <cstdint>
 #include <string>
