@@ -20,6 +20,7 @@
 #include "game/Sugarloom_gameLevel5.h"
 #include "game/Sugarloom_gigaPudding.h"
 #include "game/Sugarloom_restartClass.h"
+#include "gui/Gui_CursorManager.h"
 #include "gui/Gui_HUD.h"
 #include "input/Input_KeyCodes.h"
 #include "physics/Physics_MassProperties.h"
@@ -111,6 +112,9 @@ TEST_P(StageStart, LaysOutTheHudHidesTheMenuSpawnsTheFirstKeyAndLoopsTheMusic)
     Step();
     EXPECT_FALSE(Game().paused);
     EXPECT_TRUE(GUI::HUD::GetInstance()->GetShowDefaultCursor());
+    // With no control under the mouse, the GUI shows its arrow from the next frame on.
+    Step();
+    EXPECT_EQ(GUI::CursorManager::GetInstance()->GetCursor(), GUI::HUD::GetInstance()->GetDefaultCursor());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageStart,
