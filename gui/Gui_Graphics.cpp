@@ -3,6 +3,7 @@
 #include "core/Core_File.h"
 #include "core/Core_String.h"
 #include "engine/Engine_BitmapFont.h"
+#include "engine/Engine_StringRenderContext.h"
 #include "engine/Engine_TextRenderContext.h"
 #include "engine/Internal_RenderQueue.h"
 #include "gui/Gui_ImageEffect.h"
@@ -118,6 +119,74 @@ void Graphics::AssignState(const Graphics& other)
     flipHorizontal = other.flipHorizontal;
     flipVertical = other.flipVertical;
     smooth = other.smooth;
+}
+
+void Graphics::DrawString(Engine::StringRenderContext& context, float x, float y, const Core::String& text,
+                          const Engine::BitmapFont& font)
+{
+    constexpr int TabSpaces = 4;
+    context.ClearQuads();
+    const Math::Vector2D extent = font.MeasureText(text.View());
+    NRectangle shown;
+    if (!IntersectRectangles(shown, NRectangle(x, y, extent.x, extent.y), clipRectangle)) {
+        context.SetVisible(false);
+        return;
+    }
+    context.SetVisible(true);
+    context.ReserveQuads(text.size());
+    const Engine::Glyph space = font.GetGlyph(' ');
+    const float cell = static_cast<float>(font.GetCellSize());
+    float penX = x, penY = y;
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code == '\t') {
+            penX += static_cast<float>(TabSpaces * static_cast<int64_t>(space.advance));
+        } else if (code == ' ') {
+            penX += static_cast<float>(space.advance);
+        } else if (code == '\n') {
+            penY -= font.GetLineHeight();
+            penX = x;
+        } else if (code != '\r') {
+            const Engine::Glyph glyph = font.GetGlyph(code);
+            // The bearing as stored at the very start of the pen, rounded up elsewhere, where the glyph's spacing
+            // also applies.
+            float bearing = glyph.offsetX;
+            if (penX != 0.0f) {
+                bearing = std::ceil(bearing);
+                penX += static_cast<float>(glyph.spacing);
+            }
+            const float left = penX - bearing;
+            penX += static_cast<float>(glyph.advance);
+            if (penX != 0.0f)
+                penX -= static_cast<float>(glyph.spacing);
+            TRectangle quad(left, penY, cell, cell);
+            const Engine::GlyphTexCoords cellCoords = font.GetGlyphTexCoords(code);
+            for (int corner = 0; corner < TRectangle::CornerCount; ++corner)
+                quad.SetTexCoord(corner, Math::Vector2D(cellCoords.uv[2 * corner], cellCoords.uv[2 * corner + 1]));
+            TRectangle clipped;
+            if (!ClipTexturedRectangle(clipped, quad, clipRectangle))
+                continue;
+            context.SetEffect(plainEffect.Get());
+            context.SetTexture(font.GetTexture().Get());
+            context.SetColor(Math::Color(colour.r, colour.g, colour.b, opacity));
+            context.SetDepth(depth);
+            const Math::Vector3D corners[4] = {{clipped.GetLeft(), clipped.GetBottom(), 0.0f},
+                                               {clipped.GetRight(), clipped.GetBottom(), 0.0f},
+                                               {clipped.GetRight(), clipped.GetTop(), 0.0f},
+                                               {clipped.GetLeft(), clipped.GetTop(), 0.0f}};
+            const Math::Vector2D uv[4] = {clipped.GetTexCoord(0), clipped.GetTexCoord(1), clipped.GetTexCoord(2),
+                                          clipped.GetTexCoord(3)};
+            if (!context.AddQuad(corners, uv))
+                break;
+        }
+    }
+}
+
+void Graphics::QueueString(const Core::Ptr<Engine::StringRenderContext>& context)
+{
+    Engine::RenderQueue* queue = Engine::RenderQueue::GetCurrent();
+    if (queue != nullptr && context != nullptr && context->IsVisible())
+        queue->AddScreenObject(Core::Ptr<Engine::ScreenObject>(context.Get()));
 }
 
 void Graphics::Save(Core::File& file) const

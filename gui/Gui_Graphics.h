@@ -10,6 +10,7 @@
 // smooth (uint8 each), font name (int32 length + bytes: the file-name part of the font's path).
 
 #include "core/Core_Ptr.h"
+#include "core/Core_String.h"
 #include "gui/Gui_Rectangle.h"
 #include "math/Math_Color.h"
 
@@ -20,6 +21,7 @@ class File;
 }
 namespace Engine {
 class BitmapFont;
+class StringRenderContext;
 class TextRenderContext;
 }  // namespace Engine
 namespace Renderer {
@@ -69,6 +71,13 @@ public:
     void DrawImage(Engine::TextRenderContext& context, const TRectangle& rectangle, Renderer::ITexture* texture);
     // Hands a visible context to the current render queue.
     static void QueueImage(const Core::Ptr<Engine::TextRenderContext>& context);
+
+    // Fills the context with one quad per character of the text, the pen starting at (x, y) (tabs advance four
+    // spaces, a line feed goes down one line height and back to x), each quad cut by the clip. A text whose extent
+    // misses the clip makes the context invisible; characters beyond the context's 16-bit indices are left out.
+    void DrawString(Engine::StringRenderContext& context, float x, float y, const Core::String& text,
+                    const Engine::BitmapFont& font);
+    static void QueueString(const Core::Ptr<Engine::StringRenderContext>& context);
 
     // Takes every setting and the font of another context; the effects stay.
     void AssignState(const Graphics& other);

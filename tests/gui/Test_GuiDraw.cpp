@@ -7,12 +7,15 @@
 #include "tests/renderer/RendererTestSupport.h"
 
 #include "core/Core_Ptr.h"
+#include "engine/Engine_BitmapFont.h"
+#include "engine/Engine_StringRenderContext.h"
 #include "engine/Engine_TextRenderContext.h"
 #include "engine/Internal_RenderQueue.h"
 #include "gui/Gui_Cursor.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_GuiImage.h"
 #include "gui/Gui_HUD.h"
+#include "gui/Gui_Resources.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureCache.h"
 #include "tests/support/AllocationCounter.h"
@@ -313,6 +316,65 @@ TEST_F(GuiDraw, SkinnedControlsDrawInUpdateOrderAndSteadyFramesAllocateNothing)
         EXPECT_EQ(counter.Stop(), 0);
         hud.Render();
     }
+}
+
+TEST_F(GuiDraw, StringsLayOutTabsAsFourSpacesAndAreCutByTheClip)
+{
+    const Core::Ptr<Engine::BitmapFont> font(
+        new Engine::BitmapFont(GUI::GetFontPath(Core::String("DefaultFont")).c_str()));
+    ASSERT_GT(font->GetCellSize(), 0) << "the generated DefaultFont beside the program";
+    const Core::Ptr<Engine::StringRenderContext> tabbed(new Engine::StringRenderContext());
+    const Core::Ptr<Engine::StringRenderContext> spaced(new Engine::StringRenderContext());
+    graphics->Reset();
+    graphics->DrawString(*tabbed, 10, 50, Core::String("H\tH"), *font);
+    graphics->DrawString(*spaced, 10, 50, Core::String("H    H"), *font);
+    ASSERT_EQ(tabbed->GetQuadCount(), 2u);
+    ASSERT_EQ(spaced->GetQuadCount(), 2u);
+    EXPECT_EQ(tabbed->GetCorners()[4].x, spaced->GetCorners()[4].x);
+    EXPECT_GT(tabbed->GetCorners()[4].x, tabbed->GetCorners()[0].x);
+
+    // A line feed starts the next line one line height lower, back at the start.
+    const Core::Ptr<Engine::StringRenderContext> lines(new Engine::StringRenderContext());
+    graphics->DrawString(*lines, 10, 50, Core::String("H\nH"), *font);
+    ASSERT_EQ(lines->GetQuadCount(), 2u);
+    EXPECT_EQ(lines->GetCorners()[4].x, lines->GetCorners()[0].x);
+    EXPECT_EQ(lines->GetCorners()[4].y, 50 - font->GetLineHeight());
+
+    // Drawn: something of the glyphs inside the text's cells, nothing right of the clip.
+    Clear();
+    graphics->SetClipRectangle(GUI::NRectangle(0, 0, 14, 128));
+    graphics->DrawString(*spaced, 10, 50, Core::String("HHHH"), *font);
+    EXPECT_LE(spaced->GetQuadCount(), 1u);
+    for (const Math::Vector3D& corner : spaced->GetCorners())
+        EXPECT_LE(corner.x, 14.0f);
+    graphics->Reset();
+    graphics->DrawString(*tabbed, 10, 50, Core::String("HHHH"), *font);
+    GUI::Graphics::QueueString(tabbed);
+    queue->DrawScreenObjects();
+    bool inked = false;
+    const int cell = font->GetCellSize();
+    for (int y = 50; y < 50 + cell && !inked; ++y)
+        for (int x = 10; x < 10 + 4 * cell && !inked; ++x)
+            inked = ReadPixel(x, y) != RendererTest::Pixel{0, 0, 0, 255};
+    EXPECT_TRUE(inked);
+
+    // Wholly outside the clip: invisible, so not queued.
+    graphics->SetClipRectangle(GUI::NRectangle(200, 200, 10, 10));
+    graphics->DrawString(*tabbed, 10, 50, Core::String("HHHH"), *font);
+    EXPECT_FALSE(tabbed->IsVisible());
+}
+
+TEST_F(GuiDraw, AStringLongerThanSixteenBitIndicesReachIsCutShort)
+{
+    const Core::Ptr<Engine::BitmapFont> font(
+        new Engine::BitmapFont(GUI::GetFontPath(Core::String("DefaultFont")).c_str()));
+    const Core::Ptr<Engine::StringRenderContext> context(new Engine::StringRenderContext());
+    graphics->Reset();
+    graphics->SetClipRectangle(GUI::NRectangle(-1.0e9f, -1.0e9f, 2.0e9f, 2.0e9f));
+    graphics->DrawString(*context, 0, 0, Core::String(std::string(20000, 'H')), *font);
+    ASSERT_EQ(context->GetQuadCount(), Engine::StringRenderContext::MaxQuads);
+    const uint16_t* indices = context->GetIndices();
+    EXPECT_EQ(indices[context->GetIndexCount() - 1], 65535);
 }
 
 }  // namespace
