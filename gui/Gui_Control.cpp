@@ -2,6 +2,7 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_ScriptUserdata.h"
 #include "engine/Engine_BitmapFont.h"
 #include "gui/Gui_Cursor.h"
 #include "gui/Gui_CursorManager.h"
@@ -110,6 +111,11 @@ Control::~Control()
     for (const Core::Ptr<Control>& child : children)
         if (child->parent == this)
             child->parent = nullptr;
+}
+
+int Control::PushToLua(lua_State* state)
+{
+    return Core::PushHandle(state, this, "Control");
 }
 
 float Control::GetDrawCounter()

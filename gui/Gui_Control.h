@@ -164,6 +164,8 @@ public:
     // (active child, tab order, child to bring to front) that name no child of this control.
     bool Load(Core::File& file) override;
     [[nodiscard]] const char* GetTypeName() const override { return "GUI::Control"; }
+    // A weak handle with the metatable "Control".
+    int PushToLua(lua_State* state) override;
     [[nodiscard]] std::size_t GetSize() const override { return sizeof(Control); }
 
 protected:

@@ -67,7 +67,8 @@ bool ReadSlot(Core::File& file, Control*& slot)
 
 }  // namespace
 
-HUD::HUD(Input::Mouse* guiMouse) : graphics(std::make_unique<Graphics>()), mouse(guiMouse)
+HUD::HUD(Input::Mouse* guiMouse)
+    : graphics(std::make_unique<Graphics>()), mouse(guiMouse), scriptFace(new HudScriptFace(this))
 {
     cursorManager = new CursorManager();
     hudInstance = this;
@@ -82,6 +83,8 @@ HUD::HUD(Input::Mouse* guiMouse) : graphics(std::make_unique<Graphics>()), mouse
 
 HUD::~HUD()
 {
+    scriptFace->Detach();
+    scriptFace.Reset();
     defaultCursor.Reset();
     if (CursorManager::GetInstance() == cursorManager.Get())
         CursorManager::SetInstance(nullptr);

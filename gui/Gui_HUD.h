@@ -17,12 +17,15 @@
 // (uint8); the GUI draw counter (float32); the drawing context's saved form; the cursor manager's saved form; the
 // mouse position (two float32).
 
+#include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+struct lua_State;
 
 namespace Core {
 class File;
@@ -37,6 +40,20 @@ class Control;
 class Cursor;
 class CursorManager;
 class Graphics;
+class HUD;
+
+// The GUI root as scripts hold it ("HUD"): a weak handle to this object, which lives exactly as long as its root.
+class HudScriptFace : public Core::Object {
+public:
+    explicit HudScriptFace(HUD* root = nullptr) : hud(root) {}
+    [[nodiscard]] HUD* GetHud() const { return hud; }
+    void Detach() { hud = nullptr; }
+    [[nodiscard]] const char* GetTypeName() const override { return "GUI::HudScriptFace"; }
+    [[nodiscard]] std::size_t GetSize() const override { return sizeof(HudScriptFace); }
+
+private:
+    HUD* hud;
+};
 
 class HUD {
 public:
@@ -51,6 +68,8 @@ public:
     HUD& operator=(const HUD&) = delete;
 
     [[nodiscard]] static HUD* GetInstance();
+    // Pushes the root's script handle with the metatable "HUD"; returns 1.
+    int PushToLua(lua_State* state);
 
     void Update(float dt);
     // Draws every screen object queued since the last draw.
@@ -132,6 +151,7 @@ private:
     bool systemCursorShown = false;
     bool loading = false;
     Input::Mouse* mouse = nullptr;
+    Core::Ptr<HudScriptFace> scriptFace;
 };
 
 }  // namespace GUI

@@ -8,6 +8,8 @@
 
 #include "math/Math_Vector2D.h"
 
+struct lua_State;
+
 namespace Core {
 class File;
 }
@@ -84,5 +86,13 @@ bool IntersectRectangles(NRectangle& out, const NRectangle& a, const NRectangle&
 // The part of in inside clip, its texture coordinates cut in proportion (u growing to the right, v upwards). False,
 // out untouched, when less than one pixel remains in either direction.
 bool ClipTexturedRectangle(TRectangle& out, const TRectangle& in, const NRectangle& clip);
+
+// Scripts see a rectangle as "NRectangle": a userdata holding its own copy of the four values.
+int PushRectangle(lua_State* state, const NRectangle& rectangle);
+// The "Width" and "Height" of the "Size" table at index; (0, 0) when the value is not a table. False after pushing
+// the argument error (for the method's argument `argument`) when a field is missing or not a finite number.
+[[nodiscard]] bool ReadSize(lua_State* state, int index, int argument, float& width, float& height);
+// A new "Size" table made by the script global "CreateSize" (a plain table when that fails), with the two fields.
+int PushSize(lua_State* state, float width, float height);
 
 }  // namespace GUI
