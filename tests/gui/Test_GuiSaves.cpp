@@ -18,10 +18,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -280,5 +284,21 @@ TEST(GuiRegionFiles, CountsAndValuesAreCheckedAgainstTheBytes)
             WriteSeed(std::string("regions_") + std::to_string(c.regions), RegionFileKind, c.bytes);
     }
 }
+
+#ifdef ZAN_SOURCE_DIR
+TEST(GuiFuzzSeeds, EverySeedRunsThroughTheFuzzEntry)
+{
+    const std::filesystem::path corpus = std::filesystem::path(ZAN_SOURCE_DIR) / "tests/fuzz/corpus/gui";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);  // aborts on an object left alive
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 5);
+}
+#endif
 
 }  // namespace
