@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Physics2D {
 
@@ -60,6 +61,13 @@ void ConstraintSolver::ReleaseArrays()
         std::vector<float>().swap(*array);
     std::vector<RowBodyEntry>().swap(entries);
     std::vector<SweepRow>().swap(sweepRows);
+    std::vector<SweepRow>().swap(orderedRows);
+    for (std::vector<float>* array : {&orderedForces, &zeroSlots})
+        std::vector<float>().swap(*array);
+    for (std::vector<std::uint32_t>* array :
+         {&sweepOrder, &rowLevel, &slotLevel, &readerLevel, &rowPosition, &levelStart})
+        std::vector<std::uint32_t>().swap(*array);
+    std::vector<std::uint8_t>().swap(slotFixed);
     rowCount = rowCapacity = bodyCount = bodyCapacity = 0;
 }
 
@@ -203,8 +211,11 @@ void ConstraintSolver::SolveConstraints()
     }
 
     PackRows();
+    OrderRows();
     for (std::uint32_t sweep = 0; sweep < iterations; ++sweep)
         Sweep();
+    for (std::uint32_t j = 0; j < rowCount; ++j)
+        lambda[sweepOrder[j]] = orderedForces[j];
 }
 
 void ConstraintSolver::PackRows()
@@ -221,16 +232,99 @@ void ConstraintSolver::PackRows()
     }
 }
 
-// One Gauss-Seidel pass over every row in order; each row's force is clamped to its bounds (or to a share
+// A slot is fixed when every row naming it gives it a zero share (W = 0 on that side) and it holds +0: a row
+// then only ever adds zeros to it (while its forces stay finite), so it keeps reading +0.
+void ConstraintSolver::FindFixedSlots()
+{
+    const std::size_t slots = static_cast<std::size_t>(bodyCapacity) + 1;
+    slotFixed.assign(slots, 1);
+    auto side = [&](const float* w, std::uint32_t slot) {
+        if (w[0] != 0.0f || w[1] != 0.0f || w[2] != 0.0f)
+            slotFixed[slot] = 0;
+    };
+    for (std::uint32_t i = 0; i < rowCount; ++i) {
+        side(sweepRows[i].inverseMass, sweepRows[i].slot1);
+        side(sweepRows[i].inverseMass + 3, sweepRows[i].slot2);
+    }
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        for (int k = 0; k < 3 && slotFixed[slot] != 0; ++k) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &results[3 * slot + static_cast<std::size_t>(k)], sizeof bits);
+            slotFixed[slot] = bits == 0 ? 1 : 0;
+        }
+    }
+}
+
+void ConstraintSolver::OrderRows()
+{
+    FindFixedSlots();
+    const std::size_t slots = static_cast<std::size_t>(bodyCapacity) + 1;
+    std::vector<std::uint32_t>& slotNext = slotLevel;  // per slot: the lowest level its next row may take
+    slotNext.assign(slots, 0);
+    readerLevel.assign(rowCount, 0);
+    rowLevel.resize(rowCount);
+    std::uint32_t levels = 0;
+    for (std::uint32_t i = 0; i < rowCount; ++i) {
+        const SweepRow& row = sweepRows[i];
+        const bool moves1 = slotFixed[row.slot1] == 0;
+        const bool moves2 = slotFixed[row.slot2] == 0;
+        std::uint32_t level = readerLevel[i];
+        if (moves1)
+            level = std::max(level, slotNext[row.slot1]);
+        if (moves2)
+            level = std::max(level, slotNext[row.slot2]);
+        const std::int32_t d = row.dependency;
+        if (d >= 0 && static_cast<std::uint32_t>(d) < i)
+            level = std::max(level, rowLevel[static_cast<std::uint32_t>(d)] + 1);
+        else if (d >= 0 && static_cast<std::uint32_t>(d) > i)
+            readerLevel[static_cast<std::uint32_t>(d)] =
+                std::max(readerLevel[static_cast<std::uint32_t>(d)], level + 1);
+        rowLevel[i] = level;
+        if (moves1)
+            slotNext[row.slot1] = level + 1;
+        if (moves2)
+            slotNext[row.slot2] = level + 1;
+        levels = std::max(levels, level + 1);
+    }
+
+    // Stable counting sort by level.
+    levelStart.assign(static_cast<std::size_t>(levels) + 1, 0);
+    for (std::uint32_t i = 0; i < rowCount; ++i)
+        ++levelStart[rowLevel[i] + 1];
+    for (std::uint32_t level = 0; level < levels; ++level)
+        levelStart[level + 1] += levelStart[level];
+    sweepOrder.resize(rowCount);
+    rowPosition.resize(rowCount);
+    for (std::uint32_t i = 0; i < rowCount; ++i) {
+        const std::uint32_t position = levelStart[rowLevel[i]]++;
+        sweepOrder[position] = i;
+        rowPosition[i] = position;
+    }
+
+    orderedRows.resize(rowCount);
+    orderedForces.resize(rowCount);
+    zeroSlots.assign(3 * static_cast<std::size_t>(rowCount), 0.0f);
+    for (std::uint32_t j = 0; j < rowCount; ++j) {
+        const std::uint32_t i = sweepOrder[j];
+        SweepRow& row = orderedRows[j];
+        row = sweepRows[i];
+        float* own = &zeroSlots[3 * static_cast<std::size_t>(j)];
+        row.result1 = slotFixed[row.slot1] != 0 ? own : &results[3 * static_cast<std::size_t>(row.slot1)];
+        row.result2 = slotFixed[row.slot2] != 0 ? own : &results[3 * static_cast<std::size_t>(row.slot2)];
+        row.dependency = row.dependency >= 0 ? static_cast<std::int32_t>(rowPosition[row.dependency]) : -1;
+        orderedForces[j] = lambda[i];
+    }
+}
+
+// One Gauss-Seidel pass over every row in sweep order; each row's force is clamped to its bounds (or to a share
 // of its dependency's force) and the change is applied to both bodies at once.
 void ConstraintSolver::Sweep()
 {
-    float* out = results.data();
-    float* forces = lambda.data();
+    float* forces = orderedForces.data();
     for (std::uint32_t j = 0; j < rowCount; ++j) {
-        SweepRow& row = sweepRows[j];
-        float* a1 = out + 3 * static_cast<std::size_t>(row.slot1);
-        float* a2 = out + 3 * static_cast<std::size_t>(row.slot2);
+        SweepRow& row = orderedRows[j];
+        float* a1 = row.result1;
+        float* a2 = row.result2;
         const float* J = row.jacobian;
         float delta = row.target - forces[j] * row.softness;
         delta -= J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2];

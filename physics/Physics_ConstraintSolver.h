@@ -35,6 +35,15 @@ struct RowBodyEntry {
 // its two bodies' result slots are resolved to indices, so a sweep is a few multiply-adds on the row's own
 // numbers and two three-float results: no pointer chasing, no allocation.
 //
+// Sweep order: a sweep visits the rows by dependency level, not in the order they were built. A row's level is
+// one more than that of the latest earlier row sharing a movable body with it or bound to it by a dependency
+// (either way), so each body meets its rows, and each dependency its reader, in the original order: every row
+// reads the very numbers it read in the built order, and the results are the same bits. Rows of one level
+// share nothing, so consecutive rows do not wait on each other. A side whose body cannot move (zero inverse
+// mass and inertia in every row that names it: the static body, a nailed point) only ever adds zeros to a
+// slot that holds zeros (while forces stay finite); it reads and writes a zero slot of the row's own instead, so the
+// floor does not chain every contact on it.
+//
 // Velocity mode: a row's right-hand side is the constraint velocity wanted at the end of the step.
 // Position mode: the engine moves each body by step^2 x its result, which moves the row by step x its
 // right-hand side.
@@ -93,13 +102,17 @@ private:
         float upper;
         std::uint32_t slot1;  // index of the bodies' results
         std::uint32_t slot2;
-        std::int32_t dependency;
+        std::int32_t dependency;  // a row index: built order in sweepRows, sweep order in orderedRows
         float dependencyFactor;
+        float* result1;  // sweep order only: the body's results, or the row's zero slot
+        float* result2;
     };
 
     void ComputeTargets();
     void ResolveBodySlots();
     void PackRows();
+    void OrderRows();
+    void FindFixedSlots();
     void Sweep();
 
     std::uint32_t iterations = DefaultIterations;
@@ -118,6 +131,17 @@ private:
     std::vector<float> upper;
     std::vector<float> lambda;  // kept between solves; used again only with warm start
     std::vector<SweepRow> sweepRows;
+    // Sweep order and what goes with it, rebuilt every solve (reserved: no allocation once grown).
+    std::vector<SweepRow> orderedRows;
+    std::vector<float> orderedForces;
+    std::vector<float> zeroSlots;            // three floats per row
+    std::vector<std::uint32_t> sweepOrder;   // sweep position -> built row
+    std::vector<std::uint32_t> rowLevel;     // per built row
+    std::vector<std::uint32_t> slotLevel;    // per result slot: the lowest level its next row may take
+    std::vector<std::uint32_t> readerLevel;  // per built row: lowest level it may take, from earlier rows reading it
+    std::vector<std::uint32_t> rowPosition;  // built row -> sweep position
+    std::vector<std::uint8_t> slotFixed;     // per result slot: only zeros are ever added to its zeros
+    std::vector<std::uint32_t> levelStart;
     std::vector<float> results;  // three floats per body, plus one spare slot for a body with none
     std::uint32_t bodyCount = 0;
     std::uint32_t bodyCapacity = 0;

@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Separable resampling, vertical pass first: each destination row gathers its weighted source rows into one
-// row of accumulators (source width long), which the horizontal pass then reduces to destination pixels. So
-// the only scratch is one accumulator row, however large the image.
+// row of column sums (source width long, a plane per sum), which the horizontal pass then reduces to
+// destination pixels. So the only scratch is one row of sums and one source row as floats, however large the
+// image.
 namespace {
 
 constexpr int Channels = 4;
@@ -58,12 +63,62 @@ AxisFilter BuildAxisFilter(int sourceSize, int destinationSize)
     return filter;
 }
 
-// Accumulated per source column: alpha, colour × alpha, and plain colour for wholly transparent footprints.
-struct Accumulator {
-    float alpha;
-    float weighted[3];
-    float plain[3];
-};
+// Sums per source column, one plane of source width floats each: alpha, colour x alpha, and plain colour for
+// wholly transparent footprints.
+enum Plane { AlphaSum, WeightedRed, PlainRed = WeightedRed + 3, PlaneCount = PlainRed + 3 };
+
+// Floats from one plane to the next: the width rounded up to whole cache lines plus one more, so that planes of
+// a power-of-two width do not all fall into the same cache sets (which made a 1024-wide image ten times slower).
+size_t PlaneStride(int width)
+{
+    constexpr size_t LineFloats = 16;  // a 64-byte cache line
+    return (size_t(width) + LineFloats - 1) / LineFloats * LineFloats + LineFloats;
+}
+
+// One source row's channels as floats, one plane each.
+void SplitRow(const uint8_t* row, int width, size_t stride, float* __restrict channels)
+{
+    for (size_t x = 0; x < size_t(width); ++x)
+        for (size_t c = 0; c < Channels; ++c)
+            channels[c * stride + x] = row[x * Channels + c];
+}
+
+// Adds one weighted source row to the column sums: sum += channel x weight per plane, four columns at a time
+// where SSE is there. Vector lanes round each product and sum exactly as the scalar loop does, and each column's
+// sums are made with the same operations in the same order, so both give the same bits.
+void AccumulateRow(const float* channels, float weight, int width, size_t stride, float* sums)
+{
+    const float* red = channels;
+    const float* green = channels + stride;
+    const float* blue = channels + 2 * stride;
+    const float* alphas = channels + AlphaChannel * stride;
+    float* alphaSum = sums + AlphaSum * stride;
+    float* weighted[3] = {sums + WeightedRed * stride, sums + (WeightedRed + 1) * stride,
+                          sums + (WeightedRed + 2) * stride};
+    float* plain[3] = {sums + PlainRed * stride, sums + (PlainRed + 1) * stride, sums + (PlainRed + 2) * stride};
+    const float* colours[3] = {red, green, blue};
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128 w = _mm_set1_ps(weight);
+    for (; x + 4 <= size_t(width); x += 4) {
+        const __m128 alpha = _mm_mul_ps(_mm_loadu_ps(alphas + x), w);
+        _mm_storeu_ps(alphaSum + x, _mm_add_ps(_mm_loadu_ps(alphaSum + x), alpha));
+        for (int c = 0; c < 3; ++c) {
+            const __m128 colour = _mm_loadu_ps(colours[c] + x);
+            _mm_storeu_ps(weighted[c] + x, _mm_add_ps(_mm_loadu_ps(weighted[c] + x), _mm_mul_ps(colour, alpha)));
+            _mm_storeu_ps(plain[c] + x, _mm_add_ps(_mm_loadu_ps(plain[c] + x), _mm_mul_ps(colour, w)));
+        }
+    }
+#endif
+    for (; x < size_t(width); ++x) {
+        const float alpha = alphas[x] * weight;
+        alphaSum[x] += alpha;
+        for (int c = 0; c < 3; ++c) {
+            weighted[c][x] += colours[c][x] * alpha;
+            plain[c][x] += colours[c][x] * weight;
+        }
+    }
+}
 
 uint8_t ToByte(float value)
 {
@@ -88,39 +143,35 @@ PAL::DecodedImage Renderer::ScaleImage(const PAL::DecodedImage& source, int widt
 
     const AxisFilter rows = BuildAxisFilter(source.height, height);
     const AxisFilter columns = BuildAxisFilter(source.width, width);
-    std::vector<Accumulator> line(size_t(source.width));
+    const size_t stride = PlaneStride(source.width);
+    std::vector<float> channels(Channels * stride);
+    std::vector<float> sums(PlaneCount * stride);
     for (int y = 0; y < height; ++y) {
-        std::fill(line.begin(), line.end(), Accumulator{});
+        std::fill(sums.begin(), sums.end(), 0.0f);
         for (int t = rows.first[size_t(y)]; t < rows.first[size_t(y) + 1]; ++t) {
             const Tap tap = rows.taps[size_t(t)];
-            const uint8_t* row = source.rgba.data() + size_t(tap.index) * size_t(source.width) * Channels;
-            for (int x = 0; x < source.width; ++x) {
-                const uint8_t* pixel = row + size_t(x) * Channels;
-                const float alpha = pixel[AlphaChannel] * tap.weight;
-                Accumulator& sum = line[size_t(x)];
-                sum.alpha += alpha;
-                for (int c = 0; c < 3; ++c) {
-                    sum.weighted[c] += pixel[c] * alpha;
-                    sum.plain[c] += pixel[c] * tap.weight;
-                }
-            }
+            SplitRow(source.rgba.data() + size_t(tap.index) * size_t(source.width) * Channels, source.width, stride,
+                     channels.data());
+            AccumulateRow(channels.data(), tap.weight, source.width, stride, sums.data());
         }
         uint8_t* out = result.rgba.data() + size_t(y) * size_t(width) * Channels;
         for (int x = 0; x < width; ++x) {
-            Accumulator sum{};
+            float alpha = 0.0f;
+            float weighted[3] = {};
+            float plain[3] = {};
             for (int t = columns.first[size_t(x)]; t < columns.first[size_t(x) + 1]; ++t) {
                 const Tap tap = columns.taps[size_t(t)];
-                const Accumulator& column = line[size_t(tap.index)];
-                sum.alpha += column.alpha * tap.weight;
-                for (int c = 0; c < 3; ++c) {
-                    sum.weighted[c] += column.weighted[c] * tap.weight;
-                    sum.plain[c] += column.plain[c] * tap.weight;
+                const size_t column = size_t(tap.index);
+                alpha += sums[AlphaSum * stride + column] * tap.weight;
+                for (size_t c = 0; c < 3; ++c) {
+                    weighted[c] += sums[(WeightedRed + c) * stride + column] * tap.weight;
+                    plain[c] += sums[(PlainRed + c) * stride + column] * tap.weight;
                 }
             }
             uint8_t* pixel = out + size_t(x) * Channels;
             for (int c = 0; c < 3; ++c)
-                pixel[c] = ToByte(sum.alpha > 0.0f ? sum.weighted[c] / sum.alpha : sum.plain[c]);
-            pixel[AlphaChannel] = ToByte(sum.alpha);
+                pixel[c] = ToByte(alpha > 0.0f ? weighted[c] / alpha : plain[c]);
+            pixel[AlphaChannel] = ToByte(alpha);
         }
     }
     return result;

@@ -436,4 +436,54 @@ TEST(ImageScaler, EnlargingAUniformImageKeepsItAndTheSameSizeCopies)
     EXPECT_TRUE(Renderer::ScaleImage(source, 0, 1).rgba.empty());
 }
 
+// Every byte the scaler makes, hashed, for sources of mixed opacity scaled to each of their mipmap levels and to a
+// few larger and skewed sizes. The expected hashes were computed by the scaler before its passes were laid out for
+// vector units: a faster scaler must make the same bytes.
+std::uint64_t HashScaled(int width, int height, std::uint32_t seed, const std::vector<std::pair<int, int>>& sizes)
+{
+    PAL::DecodedImage source;
+    source.width = width;
+    source.height = height;
+    source.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    std::uint32_t state = seed;
+    for (std::size_t i = 0; i < source.rgba.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        const std::uint8_t byte = std::uint8_t(state >> 24);
+        // Alpha is mostly 0 or 255, as in sprite sheets, with some values between.
+        source.rgba[i] = i % 4 != 3 ? byte : byte < 96 ? 0 : byte < 224 ? 255 : byte;
+    }
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const auto& [w, h] : sizes) {
+        const PAL::DecodedImage scaled = Renderer::ScaleImage(source, w, h);
+        for (std::uint8_t byte : scaled.rgba) {
+            hash ^= byte;
+            hash *= 0x100000001B3ull;
+        }
+    }
+    return hash;
+}
+
+TEST(ImageScaler, MakesTheSameBytesAsEver)
+{
+    struct Case {
+        int width, height;
+        std::uint32_t seed;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {{37, 23, 1u, 0x759d39a998e591daull},
+                          {300, 200, 2u, 0xb0866847dc508b4cull},
+                          {257, 511, 3u, 0x6e43f40721f386e1ull},
+                          {64, 64, 4u, 0x0f9f6e03d0d6841cull}};
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> sizes;
+        for (const Renderer::TextureSize& size : Renderer::ComputeLevelSizes(c.width, c.height, true, true, 4096))
+            sizes.emplace_back(size.width, size.height);
+        sizes.emplace_back(c.width * 3 + 1, c.height * 2);
+        sizes.emplace_back(c.width / 3 + 1, c.height * 3 - 1);
+        sizes.emplace_back(c.width * 2, c.height / 5 + 1);
+        EXPECT_EQ(HashScaled(c.width, c.height, c.seed, sizes), c.expected)
+            << c.width << "x" << c.height << std::hex << " hash 0x" << HashScaled(c.width, c.height, c.seed, sizes);
+    }
+}
+
 }  // namespace
