@@ -32,6 +32,7 @@ namespace {
 
 constexpr int WarmUpFrames = 120;  // the opening fade is over and the dropped objects rest
 constexpr double FrameMilliseconds = 1000.0 / 60.0;
+constexpr std::uint32_t Stage3 = 6;
 constexpr std::uint32_t Stage4 = 7;
 
 // The game opens the sound device; the benchmark plays nothing.
@@ -136,7 +137,7 @@ void Timing(benchmark::internal::Benchmark* benchmark)
 
 }  // namespace
 
-BENCHMARK(StageFrame)->Arg(Stage4)->Apply(Timing);
+BENCHMARK(StageFrame)->Arg(Stage3)->Arg(Stage4)->Apply(Timing);
 
 int main(int argc, char** argv)
 {
