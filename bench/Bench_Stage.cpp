@@ -7,15 +7,25 @@
 // the level's objects, physics, collision, the contact bridge), draw from there to the end of the GL work. The
 // counters give the median and the 99th percentile of each over the timed frames. The game's clock advances 1/60 s
 // per frame, so the physics always steps a whole frame.
+//
+// The last stage is timed with its boss chasing: its opening runs in the warm-up until the boss is set chasing (the
+// smoke run sets it chasing at once), and the player then stands on the far floor at x 5000 with hit points that
+// never run out, so the timed frames hold the boss running and eating the doors in its way, the reinforcements
+// entering above the player and their shots.
 
 #include "bench/BenchSupport.h"
 #include "core/Core_Startup.h"
 #include "engine/Engine_Node.h"
 #include "engine/Engine_SceneGraph.h"
 #include "framework/Zantra_Level.h"
+#include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_gameLevel5.h"
+#include "game/Sugarloom_gigaPudding.h"
+#include "game/Sugarloom_playerClass.h"
 #include "game/content/Sugarloom_LevelTable.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
+#include "math/Math_Vector2D.h"
 #include "platform/PAL_Clock.h"
 #include "window/PAL_SdlBackend.h"
 
@@ -34,6 +44,9 @@ constexpr int WarmUpFrames = 120;  // the opening fade is over and the dropped o
 constexpr double FrameMilliseconds = 1000.0 / 60.0;
 constexpr std::uint32_t Stage3 = 6;
 constexpr std::uint32_t Stage4 = 7;
+constexpr std::uint32_t Stage5 = 8;
+constexpr int OpeningFrameLimit = 1200;  // the last stage's opening ends after about 440 frames
+const Math::Vector2D FarFloor(5000.0f, -94.0f);
 
 // The game opens the sound device; the benchmark plays nothing.
 const bool nullOutput = [] { return setenv("ALSOFT_DRIVERS", "null", 0) == 0; }();
@@ -69,6 +82,26 @@ public:
     }
 };
 
+// The last stage: the opening run to its end (or cut short by the smoke run), then the player out of the boss's
+// reach with hit points that never run out. False when the boss is not chasing.
+bool StartBossChase(MyGame& game)
+{
+    const auto* stage = dynamic_cast<const gameLevel5*>(game.GetCurrentLevel());
+    for (int frame = 0; stage != nullptr && !stage->IsFightStarted() && !Bench::SmokeRun() && frame < OpeningFrameLimit;
+         ++frame) {
+        gameClock += FrameMilliseconds;
+        game.Frame();
+    }
+    gigaPudding* boss = FindGameObject<gigaPudding>("gigaPudding");
+    playerClass* player = FindGameObject<playerClass>("playerObject");
+    if (boss == nullptr || player == nullptr)
+        return false;
+    boss->active = true;
+    player->hitPoints = 1 << 30;
+    player->SetOldPosition(FarFloor);
+    return true;
+}
+
 // The value below which that fraction of the sorted samples lies (nearest rank).
 double Percentile(std::vector<double>& samples, double fraction)
 {
@@ -101,6 +134,12 @@ void StageFrame(benchmark::State& state)
         for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame) {
             gameClock += FrameMilliseconds;
             game->Frame();
+        }
+        if (stage == Stage5 && !StartBossChase(*game)) {
+            state.SkipWithError("the last stage's boss did not start chasing");
+            game->Shutdown();
+            Core::SetTimeSource(previousClock);
+            return;
         }
         glFinish();  // the warm-up's queued drawing would otherwise land in the first timed frame
         std::vector<double> update;
@@ -137,7 +176,7 @@ void Timing(benchmark::internal::Benchmark* benchmark)
 
 }  // namespace
 
-BENCHMARK(StageFrame)->Arg(Stage3)->Arg(Stage4)->Apply(Timing);
+BENCHMARK(StageFrame)->Arg(Stage3)->Arg(Stage4)->Arg(Stage5)->Apply(Timing);
 
 int main(int argc, char** argv)
 {

@@ -7,6 +7,7 @@
 #include "game/content/Sugarloom_ScreenContent.h"
 #include "game/content/Sugarloom_Stage3Content.h"
 #include "game/content/Sugarloom_Stage4Content.h"
+#include "game/content/Sugarloom_Stage5Content.h"
 #include "game/content/Sugarloom_StageHudContent.h"
 
 namespace LevelContent {
@@ -38,7 +39,7 @@ inline constexpr Rows Level7Layer0{StageHudContent::Stage4Hud};
 inline constexpr Rows Level7Layer1{Stage4Content::Layer1};
 inline constexpr Rows Level7Layer2{};
 inline constexpr Rows Level8Layer0{StageHudContent::Stage5Hud};
-inline constexpr Rows Level8Layer1{};
+inline constexpr Rows Level8Layer1{Stage5Content::Layer1};
 inline constexpr Rows Level8Layer2{};
 inline constexpr Rows Level9Layer0{ScreenContent::SplashLayer0};
 inline constexpr Rows Level9Layer1{};

@@ -18,6 +18,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace StageTest {
 
@@ -26,7 +27,8 @@ namespace {
 constexpr int WindowWidth = 1024;
 constexpr int WindowHeight = 768;
 
-// The game's factory, with the test's play content added to each stage it builds.
+// The game's factory, with the test's play content in place of the play layer's own objects in each stage it
+// builds (they leave before they ever update; the layer's collision file stays).
 class StageFactory : public MyLevelFactory {
 public:
     explicit StageFactory(PlayContent content) : content(std::move(content)) {}
@@ -34,8 +36,14 @@ public:
     {
         Zantra::Level* level = MyLevelFactory::CreateLevel(index);
         const bool stage = index >= MyGame::FirstStageLevel && index < MyGame::FirstStageLevel + MyGame::StageCount;
-        if (level != nullptr && stage && content)
-            content(*level, *level->GetLayer(1));
+        if (level == nullptr || !stage || !content)
+            return level;
+        Zantra::Layer& play = *level->GetLayer(1);
+        std::vector<Zantra::GameObject*> own;
+        play.GetHeldGameObjects(own);
+        for (Zantra::GameObject* object : own)
+            play.RemoveGameObject(object);
+        content(*level, play);
         return level;
     }
 

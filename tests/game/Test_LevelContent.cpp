@@ -127,6 +127,8 @@ TEST_P(EveryLevel, EverySpriteShowsItsActorsAnimationsAndFramesAndCollidesAsIt)
             }
 
             const Collision2D::DynamicObject* collision = sprite->GetCollisionObject();
+            if (collision == nullptr && IsStagePlayLayer(index, layer))
+                continue;  // a picture that nothing touches, such as the last stage's "shock"
             ASSERT_NE(collision, nullptr);
             EXPECT_EQ(collision->GetCollisionActor(), GetCollisionActor(*game, actor));
             EXPECT_EQ(CollisionLayerOf(layer).GetDynamicObject(collision->GetLayerIndex()), collision);

@@ -84,6 +84,27 @@ TEST(CollisionLayerLines, TheSafetyLineStaysInsideTheGrid)
     EXPECT_FLOAT_EQ(lines[2].y1, Stage1.playGrid.y + 1.0f);
 }
 
+// The last stage from its own rows: bounded by the west end's floor and the east walls, the safety line held at
+// the grid's bottom (the pit's walls reach below the drop), and the pudding asleep in the pit held up.
+TEST(CollisionLayerLines, TheLastStageIsBoundedByItsEndsAndHoldsUpThePuddingInItsPit)
+{
+    const LevelTable::LevelRow& stage5 = LevelTable::Levels[8];
+    const std::vector<Media::StaticLine> lines = Media::LayerLines(8, LevelTable::PlayLayer);
+    ASSERT_EQ(lines.size(), 4u);
+    const float bottom = stage5.playGrid.y + 1.0f;
+    EXPECT_FLOAT_EQ(lines[0].x1, -652.0f - 163.0f);
+    EXPECT_FLOAT_EQ(lines[0].y2, bottom);
+    EXPECT_FLOAT_EQ(lines[1].x1, 7564.0f + 35.0f);
+    EXPECT_FLOAT_EQ(lines[2].y1, bottom);
+    EXPECT_EQ(lines[2].userId, Media::LineKind::Hazard);
+    // "puddingEnemy" at (6909, -564), actor 75: 140 x 100.
+    EXPECT_FLOAT_EQ(lines[3].x1, 6909.0f - 70.0f);
+    EXPECT_FLOAT_EQ(lines[3].x2, 6909.0f + 70.0f);
+    EXPECT_FLOAT_EQ(lines[3].y1, -564.0f - 50.0f);
+    EXPECT_EQ(lines[3].userId, Media::LineKind::Walkable);
+    EXPECT_TRUE(Media::LayerLines(8, LevelTable::CameraLayer).empty());
+}
+
 TEST(CollisionLayerLines, TheFileTextReadsBackThroughTheEngineParser)
 {
     const std::vector<Media::StaticLine> lines =
