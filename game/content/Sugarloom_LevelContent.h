@@ -5,6 +5,7 @@
 #include "game/content/Sugarloom_ContentRows.h"
 #include "game/content/Sugarloom_LevelTable.h"
 #include "game/content/Sugarloom_ScreenContent.h"
+#include "game/content/Sugarloom_Stage2Content.h"
 #include "game/content/Sugarloom_Stage3Content.h"
 #include "game/content/Sugarloom_Stage4Content.h"
 #include "game/content/Sugarloom_Stage5Content.h"
@@ -30,7 +31,7 @@ inline constexpr Rows Level4Layer0{StageHudContent::Stage1Hud};
 inline constexpr Rows Level4Layer1{};
 inline constexpr Rows Level4Layer2{};
 inline constexpr Rows Level5Layer0{StageHudContent::Stage2Hud};
-inline constexpr Rows Level5Layer1{};
+inline constexpr Rows Level5Layer1{Stage2Content::Layer1};
 inline constexpr Rows Level5Layer2{};
 inline constexpr Rows Level6Layer0{StageHudContent::Stage3Hud};
 inline constexpr Rows Level6Layer1{Stage3Content::Layer1};
