@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -167,12 +166,7 @@ protected:
     void BuildStage()
     {
         ASSERT_NE(Build(Stage2), nullptr);
-        // The stage adds its one key "_chocoKey" when it starts; the rest is the content's.
         layer1 = Content(1);
-        const auto key = std::find_if(layer1.begin(), layer1.end(),
-                                      [](const Zantra::GameObject* object) { return NameOf(*object) == "_chocoKey"; });
-        if (key != layer1.end())
-            layer1.erase(key);
         ASSERT_EQ(layer1.size(), ObjectCount);
     }
 
