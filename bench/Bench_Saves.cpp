@@ -10,6 +10,7 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_LevelFactory.h"
+#include "gui/Gui_HUD.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_RigidBody.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -71,6 +73,7 @@ public:
         game->ProcessSaveAndReplayRequests();
         return game->GetLastSaveFailure().empty();
     }
+    std::string Failure() const { return std::string(game->GetLastSaveFailure().c_str()); }
     std::uintmax_t SavedBytes() const
     {
         return std::filesystem::file_size(std::filesystem::path(PAL::GetExecutableDirectory()) / "Saves" / name);
@@ -110,6 +113,7 @@ private:
             record.WriteUInt32(9);
         for (int i = 0; i < 3; ++i)
             record.WriteUInt8(0);
+        game->GetHud()->Save(record);
         record.WriteText("bench", 5);
         record.WriteObject(nullptr);
         record.WriteUInt32(static_cast<std::uint32_t>(ObjectCount));
@@ -118,7 +122,8 @@ private:
         record.WriteObject(physics);
         level->Unload();
         Core::MemoryFile reading(record.GetBuffer().GetData(), record.GetBuffer().GetSize());
-        (void)game->Load(reading);
+        if (!game->Load(reading))
+            throw std::runtime_error("the benchmark's saved-game record was refused");
     }
 
     PAL::TestBackend backend;
@@ -140,7 +145,7 @@ void LoadGame(benchmark::State& state)
     world.Save();
     for (auto _ : state) {
         if (!world.Load()) {
-            state.SkipWithError("the saved game was refused");
+            state.SkipWithError(("the saved game was refused: " + std::string(world.Failure())).c_str());
             break;
         }
     }
