@@ -56,6 +56,13 @@ protected:
         return game->GetCurrentLevel();
     }
 
+    // One frame of the game; the clock moves 1/60 s.
+    void Frame()
+    {
+        game->Frame();
+        Now() += 1000.0 / 60.0;
+    }
+
     // The layer's objects in the order they were added, those not started yet included.
     std::vector<Zantra::GameObject*> Held(std::uint32_t layer) const
     {
