@@ -541,8 +541,9 @@ TEST_F(Stage1ContentTest, TheSwitchBlockCarriesTheSwitchDoor)
     EXPECT_EQ(door.GetPosition(), Vector2D(3684, 388));
     // No other object of the layer is mounted by the build.
     for (const Zantra::GameObject* object : objects) {
-        if (object != &door)
+        if (object != &door) {
             EXPECT_EQ(object->GetMountSupport(), nullptr) << NameOf(*object);
+        }
     }
 }
 
@@ -581,8 +582,9 @@ TEST_F(LevelFactoryTest, OnANetworkClientStageOneHasEveryObjectWithoutCollisionO
         SCOPED_TRACE(NameOf(*object));
         EXPECT_EQ(object->GetCollisionObject(), nullptr);
         EXPECT_EQ(BodyOf(*object), nullptr);
-        if (const auto* sprite = dynamic_cast<const Zantra::Sprite*>(object))
+        if (const auto* sprite = dynamic_cast<const Zantra::Sprite*>(object)) {
             EXPECT_GE(sprite->GetCollisionActorIndex(), 42);
+        }
     }
     EXPECT_EQ(NameOf(*objects[11]), "playerObject");
     EXPECT_EQ(objects[11]->GetPosition(), Vector2D(-29, -93));
