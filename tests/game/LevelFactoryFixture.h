@@ -71,15 +71,16 @@ protected:
         return held;
     }
 
-    // The layer's objects that its content made: without the music "sound1" that a screen level adds to its
-    // layer 1 when it starts.
+    // The layer's objects that its content made: without the music "sound1" that a screen or stage level adds to
+    // its layer 1 when it starts, nor the key "_chocoKey" that the first stage spawns then.
     std::vector<Zantra::GameObject*> Content(std::uint32_t layer) const
     {
         std::vector<Zantra::GameObject*> made = Held(layer);
         made.erase(std::remove_if(made.begin(), made.end(),
                                   [](const Zantra::GameObject* object) {
-                                      return dynamic_cast<const Zantra::Sound*>(object) != nullptr &&
-                                             object->GetName() == Core::String("sound1");
+                                      return (dynamic_cast<const Zantra::Sound*>(object) != nullptr &&
+                                              object->GetName() == Core::String("sound1")) ||
+                                             object->GetName() == Core::String("_chocoKey");
                                   }),
                    made.end());
         return made;

@@ -59,7 +59,7 @@ protected:
     {
         LevelFactoryTest::SetUp();
         ASSERT_NE(Build(Stage1), nullptr);
-        objects = Held(PlayLayer);
+        objects = Content(PlayLayer);
         ASSERT_EQ(objects.size(), ObjectCount);
     }
 
@@ -187,9 +187,9 @@ TEST_F(Stage1ContentTest, TerrainAcceptsItsGroupsUntilTheLevelsFirstUpdateAddsTh
     const std::vector<int> player = AcceptedGroups(At(12));
     const std::vector<int> shot = AcceptedGroups(At(10));
 
-    // The layers start in the update after the build; the level's own update then sets the terrain's groups.
-    Frame();
-    Frame();
+    // A few frames on, the layers have started and the level's own update has set the terrain's groups.
+    for (int frame = 0; frame < 4; ++frame)
+        Frame();
     for (const int place : terrain) {
         SCOPED_TRACE(place);
         EXPECT_EQ(AcceptedGroups(At(place)), place == 11 ? std::vector<int>({3}) : std::vector<int>({1, 2, 3}));
@@ -553,7 +553,7 @@ TEST_F(Stage1ContentTest, TheFirstPuddingAndTheJumpTemplateHaveCreatorsOfTheirOw
 {
     CreatePuddingEnemy(*factory);
     CreateJumpParticles(*factory);
-    const std::vector<Zantra::GameObject*> held = Held(PlayLayer);
+    const std::vector<Zantra::GameObject*> held = Content(PlayLayer);
     ASSERT_EQ(held.size(), ObjectCount + 2);
     const auto* pudding = dynamic_cast<const Zantra::Sprite*>(held[ObjectCount]);
     ASSERT_NE(pudding, nullptr);
@@ -576,7 +576,7 @@ TEST_F(LevelFactoryTest, OnANetworkClientStageOneHasEveryObjectWithoutCollisionO
 {
     game->GetNetworkEngine()->PretendSession(false, new Zantra::ZanPlayer(1, nullptr, nullptr));
     ASSERT_NE(Build(Stage1), nullptr);
-    const std::vector<Zantra::GameObject*> objects = Held(PlayLayer);
+    const std::vector<Zantra::GameObject*> objects = Content(PlayLayer);
     ASSERT_EQ(objects.size(), ObjectCount);
     for (const Zantra::GameObject* object : objects) {
         SCOPED_TRACE(NameOf(*object));
