@@ -12,7 +12,14 @@ using ContentRows::AnimationRow;
 // ---- Frame delays, in seconds ----
 inline constexpr float OneSecond[] = {1.0f};
 inline constexpr float TwoSeconds[] = {1.0f, 1.0f};
+inline constexpr float ThreeSeconds[] = {1.0f, 1.0f, 1.0f};
+inline constexpr float FourSeconds[] = {1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr float FourHalfSeconds[] = {0.5f, 0.5f, 0.5f, 0.5f};
+inline constexpr float FourSteps[] = {0.2f, 0.2f, 0.2f, 0.2f};
+inline constexpr float TwoQuarters[] = {0.25f, 0.25f};
+inline constexpr float TwoBites[] = {0.2f, 0.2f};
+inline constexpr float SixTenths[] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
+inline constexpr float DoorCrumble[] = {0.4f, 0.4f, 0.4f, 1.0f};
 inline constexpr float NineTenths[] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
 inline constexpr float TwoBlinks[] = {0.4f, 0.4f};
 inline constexpr float FiveSleeps[] = {0.175f, 0.175f, 0.175f, 0.175f, 0.175f};
@@ -64,6 +71,28 @@ inline constexpr AnimationRow volumeBar[] = {{"volumeBar", 1, 1, OneSecond}};
 inline constexpr AnimationRow whiteBackground[] = {{"whiteBackground", 1, 1, OneSecond}};
 inline constexpr AnimationRow zantraLogo[] = {{"zantraLogo", 1, 1, OneSecond}};
 
+// ---- One picture: the stages' pieces ----
+inline constexpr AnimationRow ANOTHERMOVINGPLATFORM[] = {{"ANOTHERMOVINGPLATFORM", 1, 1, OneSecond}};
+inline constexpr AnimationRow background[] = {{"background", 1, 1, OneSecond}};
+inline constexpr AnimationRow checkpointInactive[] = {{"checkpointInactive", 1, 1, OneSecond}};
+inline constexpr AnimationRow chocoBlock[] = {{"chocoBlock", 1, 1, OneSecond}};
+inline constexpr AnimationRow CHOCOWALLBLOCK[] = {{"CHOCOWALLBLOCK", 1, 1, OneSecond}};
+inline constexpr AnimationRow chocoKey[] = {{"chocoKey", 1, 1, OneSecond}};
+inline constexpr AnimationRow extendVertical[] = {{"extendVertical", 1, 1, OneSecond}};
+inline constexpr AnimationRow floor[] = {{"floor", 1, 1, OneSecond}};
+inline constexpr AnimationRow keyPrompt[] = {{"keyPrompt", 1, 1, OneSecond}};
+inline constexpr AnimationRow leftcover[] = {{"leftcover", 1, 1, OneSecond}};
+inline constexpr AnimationRow lollipopTutorial[] = {{"lollipopTutorial", 1, 1, OneSecond}};
+inline constexpr AnimationRow MOVINGPLATFORM[] = {{"MOVINGPLATFORM", 1, 1, OneSecond}};
+inline constexpr AnimationRow playerJump[] = {{"playerJump", 1, 1, OneSecond}};
+inline constexpr AnimationRow PROJECTILE[] = {{"PROJECTILE", 1, 1, OneSecond}};
+inline constexpr AnimationRow puddingDead[] = {{"puddingDead", 1, 1, OneSecond}};
+inline constexpr AnimationRow rightcover[] = {{"rightcover", 1, 1, OneSecond}};
+inline constexpr AnimationRow syruperPointer[] = {{"syruperPointer", 1, 1, OneSecond}};
+inline constexpr AnimationRow tutorialPoint[] = {{"tutorialPoint", 1, 1, OneSecond}};
+inline constexpr AnimationRow wall[] = {{"wall", 1, 1, OneSecond}};
+inline constexpr AnimationRow winBox[] = {{"winBox", 1, 1, OneSecond}};
+
 // ---- Two-cell sheets, a second a cell: buttons and check boxes whose frame the game chooses ----
 inline constexpr AnimationRow creditsButton[] = {{"creditsButton", 2, 1, TwoSeconds}};
 inline constexpr AnimationRow exitButtonPause0[] = {{"exitButtonPause0", 2, 1, TwoSeconds}};
@@ -77,6 +106,9 @@ inline constexpr AnimationRow resumeButton0[] = {{"resumeButton0", 2, 1, TwoSeco
 inline constexpr AnimationRow settingsButton[] = {{"settingsButton", 2, 1, TwoSeconds}};
 inline constexpr AnimationRow startButton[] = {{"startButton", 2, 1, TwoSeconds}};
 inline constexpr AnimationRow yesButton[] = {{"yesButton", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow pipeMaster[] = {{"pipeMaster", 2, 1, TwoSeconds}};
+// The sheet "switch" (the name is a keyword): 0 raised, 1 pressed.
+inline constexpr AnimationRow Switch[] = {{"switch", 2, 1, TwoSeconds}};
 
 // ---- Animated sheets ----
 inline constexpr AnimationRow Animation4[] = {{"Animation4", 2, 8, SixteenBanners}};  // cells row by row, 2.4 s
@@ -84,5 +116,23 @@ inline constexpr AnimationRow indicator[] = {{"indicator", 3, 3, NineTenths}};
 inline constexpr AnimationRow level5[] = {{"level5", 2, 1, TwoBlinks}};
 inline constexpr AnimationRow pauseCursor0[] = {{"pauseCursor0", 2, 2, FourHalfSeconds}};
 inline constexpr AnimationRow puddingSleep[] = {{"puddingSleep", 3, 2, FiveSleeps}};  // the sixth cell is unused
+inline constexpr AnimationRow puddingSurprised[] = {{"puddingSurprised", 2, 1, TwoQuarters}};
+inline constexpr AnimationRow puddingEat[] = {{"puddingEat", 2, 1, TwoBites}};
+inline constexpr AnimationRow playerWalk[] = {{"playerWalk", 2, 2, FourSteps}};
+inline constexpr AnimationRow chocolateBits[] = {{"chocolateBits", 2, 2, ThreeSeconds}};  // the fourth cell is unused
+inline constexpr AnimationRow CHOCOWALL[] = {{"CHOCOWALL", 2, 2, DoorCrumble}};
+inline constexpr AnimationRow checkpointActive[] = {{"checkpointActive", 3, 2, SixTenths}};
+
+// ---- The thought bubble's pictures ----
+inline constexpr AnimationRow thoughtStart[] = {{"thoughtStart", 2, 1, TwoQuarters}};
+inline constexpr AnimationRow puddingTutorial[] = {{"puddingTutorial", 2, 2, FourSeconds}};
+inline constexpr AnimationRow puddingChase[] = {{"puddingChase", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow blockTutorial[] = {{"blockTutorial", 2, 2, ThreeSeconds}};  // the fourth cell is unused
+inline constexpr AnimationRow droptutorial[] = {{"droptutorial", 2, 2, FourSeconds}};
+inline constexpr AnimationRow poppingTutorial[] = {{"poppingTutorial", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow spikesTutorial[] = {{"spikesTutorial", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow spikeShootTutorial[] = {{"spikeShootTutorial", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow teleportTutorial[] = {{"teleportTutorial", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow controlsTutorial[] = {{"controlsTutorial", 2, 2, ThreeSeconds}};  // 4th cell unused
 
 }  // namespace Sheets

@@ -5,6 +5,7 @@
 #include "game/content/Sugarloom_ContentRows.h"
 #include "game/content/Sugarloom_LevelTable.h"
 #include "game/content/Sugarloom_ScreenContent.h"
+#include "game/content/Sugarloom_Stage1Content.h"
 #include "game/content/Sugarloom_Stage2Content.h"
 #include "game/content/Sugarloom_Stage3Content.h"
 #include "game/content/Sugarloom_Stage4Content.h"
@@ -28,7 +29,7 @@ inline constexpr Rows Level3Layer0{};
 inline constexpr Rows Level3Layer1{ScreenContent::SettingsLayer1};
 inline constexpr Rows Level3Layer2{};
 inline constexpr Rows Level4Layer0{StageHudContent::Stage1Hud};
-inline constexpr Rows Level4Layer1{};
+inline constexpr Rows Level4Layer1{Stage1Content::Layer1};
 inline constexpr Rows Level4Layer2{};
 inline constexpr Rows Level5Layer0{StageHudContent::Stage2Hud};
 inline constexpr Rows Level5Layer1{Stage2Content::Layer1};

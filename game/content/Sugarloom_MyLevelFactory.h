@@ -158,6 +158,10 @@ SUGARLOOM_DECLARE_LAYER_BUILDERS(12)
 // Each makes its one row of the title menu's layer 1 into layer slot 1, as BuildLevel0Layer1 does.
 void CreateClickSound(MyLevelFactory& factory);
 void CreateMainMenuBackground(MyLevelFactory& factory);
+// Each makes its one row of stage 1's layer 1 into layer slot 1, as BuildLevel4Layer1 does: the first pudding
+// enemy, and the hidden "jump" particle system the player's jump effect copies.
+void CreatePuddingEnemy(MyLevelFactory& factory);
+void CreateJumpParticles(MyLevelFactory& factory);
 
 // ---- Collision-actor builders ----
 // CreateCollisionActor<N> builds actor N and hands it to the running game when the game's list holds exactly N

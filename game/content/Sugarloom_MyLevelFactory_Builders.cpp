@@ -46,3 +46,13 @@ void CreateMainMenuBackground(MyLevelFactory& factory)
 {
     (void)factory.CreateObject(ScreenContent::MainMenuBackground, LevelTable::PlayLayer);
 }
+
+void CreatePuddingEnemy(MyLevelFactory& factory)
+{
+    (void)factory.CreateObject(Stage1Content::FirstPudding, LevelTable::PlayLayer);
+}
+
+void CreateJumpParticles(MyLevelFactory& factory)
+{
+    (void)factory.CreateObject(Stage1Content::JumpParticles, LevelTable::PlayLayer);
+}

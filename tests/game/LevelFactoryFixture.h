@@ -56,6 +56,13 @@ protected:
         return game->GetCurrentLevel();
     }
 
+    // One frame of the game; the clock moves 1/60 s.
+    void Frame()
+    {
+        game->Frame();
+        Now() += 1000.0 / 60.0;
+    }
+
     // The layer's objects in the order they were added, those not started yet included.
     std::vector<Zantra::GameObject*> Held(std::uint32_t layer) const
     {
@@ -64,8 +71,8 @@ protected:
         return held;
     }
 
-    // The layer's objects that its content made: without the music "sound1" that a screen level adds to its
-    // layer 1 when it starts, nor the key "_chocoKey" that the second stage adds there when it starts.
+    // The layer's objects that its content made: without the music "sound1" that a screen or stage level adds to
+    // its layer 1 when it starts, nor the key "_chocoKey" that a stage spawns there then.
     std::vector<Zantra::GameObject*> Content(std::uint32_t layer) const
     {
         std::vector<Zantra::GameObject*> made = Held(layer);

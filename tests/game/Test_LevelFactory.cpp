@@ -373,24 +373,27 @@ TEST_F(LevelFactoryTest, EachLayerReadsItsOwnCollisionFileAndABadOrMissingOneAdd
 
 TEST_F(LevelFactoryTest, StageOnesSwitchBlockCarriesItsDoor)
 {
-    for (std::uint32_t level : {4u, 5u}) {
-        SCOPED_TRACE(level);
-        ASSERT_NE(Build(level), nullptr);
-        Zantra::GameObject* block = factory->CreateObject(
-            ContentRows::SpriteRow("chocoBlockSwitchLevel1_1", "Zantra::Sprite", Solid, {100, 0}).Actor(50), 1);
-        Zantra::GameObject* door = factory->CreateObject(
-            ContentRows::SpriteRow("chocoDoorLevel1_3", "chocoDoorClass", Solid, {100, 50}).Actor(56), 1);
-        ASSERT_NE(block, nullptr);
-        ASSERT_NE(door, nullptr);
-        factory->MakeMountLinks(level);
-        if (level != 4) {
-            EXPECT_EQ(door->GetMountSupport(), nullptr);
-            continue;
-        }
-        EXPECT_EQ(door->GetMountSupport(), block);
-        block->SetPosition(130.0f, 20.0f);
-        EXPECT_EQ(door->GetPosition(), Vector2D(130.0f, 70.0f));
-    }
+    // Stage 1's own content: the link is made after its layer builders ran.
+    ASSERT_NE(Build(4), nullptr);
+    Zantra::GameObject* block = factory->FindObjectGlobal(1, "chocoBlockSwitchLevel1_1");
+    Zantra::GameObject* door = factory->FindObjectGlobal(1, "chocoDoorLevel1_3");
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->GetMountSupport(), block);
+    const Vector2D offset = door->GetPosition() - block->GetPosition();
+    block->SetPosition(130.0f, 20.0f);
+    EXPECT_EQ(door->GetPosition(), Vector2D(130.0f, 20.0f) + offset);
+
+    // Another stage makes no such link between objects of those names.
+    ASSERT_NE(Build(5), nullptr);
+    block = factory->CreateObject(
+        ContentRows::SpriteRow("chocoBlockSwitchLevel1_1", "Zantra::Sprite", Solid, {100, 0}).Actor(50), 1);
+    door = factory->CreateObject(
+        ContentRows::SpriteRow("chocoDoorLevel1_3", "chocoDoorClass", Solid, {100, 50}).Actor(56), 1);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(door, nullptr);
+    factory->MakeMountLinks(5);
+    EXPECT_EQ(door->GetMountSupport(), nullptr);
 }
 
 // ---- Collision actors ----
@@ -865,7 +868,7 @@ TEST_P(NetworkCreatorTest, OnlyTheServerOrAGameOutsideOneGetsCollisionObjectsAnd
     if (c.session)
         game->GetNetworkEngine()->PretendSession(c.server, new Zantra::ZanPlayer(1, nullptr, nullptr));
     EXPECT_EQ(ContentMayCollide(), c.collides);
-    ASSERT_NE(Build(4), nullptr);
+    ASSERT_NE(Build(9), nullptr);   // a level whose play layer has no content of its own
     ASSERT_EQ(Held(2).size(), 1u);  // the level is whole, camera included
 
     const ObjectRow rows[] = {Player, StateText, Click, Jump};
