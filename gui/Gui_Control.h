@@ -246,6 +246,9 @@ public:
     [[nodiscard]] std::size_t GetSize() const override { return sizeof(Control); }
 
 protected:
+    // No tab-order member under the cursor (a form that lost the activation starts its tab walk again).
+    void ResetTabCursor() { tabCursor = previousTabCursor = -1; }
+
     Math::Vector2D position;
     NRectangle rectangle;
     NRectangle clientRectangle;
