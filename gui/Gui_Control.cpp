@@ -7,6 +7,7 @@
 #include "gui/Gui_Cursor.h"
 #include "gui/Gui_CursorManager.h"
 #include "gui/Gui_HUD.h"
+#include "gui/Gui_RadioButton.h"
 #include "gui/Gui_Resources.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
@@ -362,6 +363,7 @@ void Control::Update(float dt)
     }
     if (firstUpdatePending) {
         FocusFirstTab();
+        RadioButton::ApplyGroupDefault(*this);
         firstUpdatePending = false;
     }
     HUD* hud = HUD::GetInstance();
