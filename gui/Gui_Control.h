@@ -39,6 +39,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace Core {
+class ScriptTable;
+}
 namespace Engine {
 class BitmapFont;
 }
@@ -47,6 +50,9 @@ namespace GUI {
 
 class Cursor;
 class HUD;
+
+// The "Control" script rows, which the tables of the control classes carry too.
+extern const Core::ScriptTable& ControlScriptTable;
 
 class Control : public Core::Object {
 public:
