@@ -7,6 +7,7 @@
 #include "core/Core_MemoryFile.h"
 #include "gui/Gui_Button.h"
 #include "gui/Gui_Form.h"
+#include "gui/Gui_RadioButton.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,39 @@ TEST_F(FormTest, ASavedAndLoadedFormKeepsItsFrameAndItsCloseButtonWorks)
     Hold(Left, false);
     Frame();
     EXPECT_TRUE(hud->GetTopLevelControls().empty());
+}
+
+// Saved GUI records of forms, buttons and radio buttons cut short or with a byte changed: a refused load leaves the
+// GUI as it was, and nothing crashes or leaks.
+TEST_F(FormTest, DamagedSavedFormsAreRefusedOrLoadWhole)
+{
+    {
+        const Core::Ptr<Form> form = AddForm("saved");
+        form->AddControl(Core::Ptr<GUI::Control>(new GUI::Button()));
+        form->AddControl(Core::Ptr<GUI::Control>(new GUI::RadioButton()));
+    }
+    Frame();
+    std::vector<uint8_t> bytes;
+    {
+        Core::MemoryFile saving;
+        hud->Save(saving);
+        bytes.resize(static_cast<std::size_t>(saving.GetBytesRemaining()));
+        saving.Read(bytes.data(), bytes.size());
+    }
+    hud->Clear();
+    for (std::size_t length = 0; length < bytes.size(); length += length + 16 < bytes.size() ? 97 : 1) {
+        Core::MemoryFile file(bytes.data(), length);
+        EXPECT_FALSE(hud->Load(file)) << length;
+        EXPECT_TRUE(hud->GetTopLevelControls().empty());
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += 89) {
+        std::vector<uint8_t> damaged = bytes;
+        damaged[at] ^= 0xA5;
+        Core::MemoryFile file(damaged.data(), damaged.size());
+        if (hud->Load(file))
+            Frame();
+        hud->Clear();
+    }
 }
 
 }  // namespace
