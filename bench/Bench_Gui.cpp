@@ -1,12 +1,14 @@
 // The GUI root's frame with N skinned controls (50 forms of nine children each at N = 500): the root's update (draw
 // order, hit test, every control's image refreshed and queued) alone, and with the queued screen objects drawn
 // through the OpenGL renderer in a 1024 × 768 window (vsync off, glFinish included). Counters: queued screen
-// objects per frame and image refills per frame (0 in steady frames: clean images are only queued).
+// objects per frame and image refills per frame (0 in steady frames: clean images are only queued). Also the hit
+// test among N controls and raising an event to N subscribers.
 // Needs an X display (run under xvfb-run); without one the benchmarks report an error.
 
 #include "bench/BenchSupport.h"
 #include "core/Core_Startup.h"
 #include "engine/Internal_RenderQueue.h"
+#include "gui/Gui_Control.h"
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Resources.h"
 #include "tests/gui/SkinnedBox.h"
@@ -106,7 +108,45 @@ void BM_GuiUpdateAndDraw(benchmark::State& state)
     RunGui(state, true);
 }
 
+// The root's hit test: the control under the mouse (at the origin, on the first form) among all registered ones.
+void BM_GuiPick(benchmark::State& state)
+{
+    if (window == nullptr || window->renderer == nullptr) {
+        state.SkipWithError("no renderer: run under an X display (xvfb-run)");
+        return;
+    }
+    Engine::RenderQueue queue;
+    queue.SetRenderer(window->renderer.Get());
+    GuiScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.hud.PickControl());
+    state.counters["controls"] = double(scene.boxes.size());
+    state.SetComplexityN(state.range(0));
+}
+
+// Raising one event to N subscribers.
+class ClickCounter {
+public:
+    void OnClick(GUI::Control*) { ++clicks; }
+    uint64_t clicks = 0;
+};
+
+void BM_GuiEventDispatch(benchmark::State& state)
+{
+    const Core::Ptr<GUI::Control> control(new GUI::Control());
+    std::vector<ClickCounter> counters(static_cast<size_t>(state.range(0)));
+    for (ClickCounter& counter : counters)
+        (void)control->GetEvent(GUI::Control::Click).AddHandler(&counter, &ClickCounter::OnClick);
+    for (auto _ : state)
+        control->OnClick();
+    state.counters["handlers"] = double(counters.size());
+    benchmark::DoNotOptimize(counters.front().clicks);
+    state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_GuiUpdate)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuiPick)->Arg(50)->Arg(500)->Complexity();
+BENCHMARK(BM_GuiEventDispatch)->Arg(1)->Arg(16)->Arg(256)->Complexity();
 BENCHMARK(BM_GuiUpdateAndDraw)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include "gui/Gui_Cursor.h"
 #include "gui/Gui_CursorManager.h"
 #include "gui/Gui_HUD.h"
+#include "gui/Gui_RadioButton.h"
 #include "gui/Gui_Resources.h"
+#include "input/Input_KeyCodes.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
 #include "platform/PAL_Paths.h"
 
 #include <algorithm>
@@ -20,6 +24,8 @@ CORE_REGISTER_CLASS(Control, "GUI::Control");
 namespace {
 
 float drawCounter = 0.0f;
+
+constexpr int LeftButton = 0, MiddleButton = 1, RightButton = 2;
 
 const NRectangle NoRectangle(0.0f, 0.0f, 0.0f, 0.0f);
 
@@ -355,15 +361,19 @@ void Control::Update(float dt)
             if (removed != this)
                 RemoveControl(removed.Get());
     }
-    firstUpdatePending = false;
+    if (firstUpdatePending) {
+        FocusFirstTab();
+        RadioButton::ApplyGroupDefault(*this);
+        firstUpdatePending = false;
+    }
     HUD* hud = HUD::GetInstance();
     mouseOver = hud != nullptr && hud->GetHoveredControl() == this;
-    mousePosition = GetMousePosition();
-    const bool pressedHere = hud != nullptr && hud->GetPressedControl() == this;
-    const bool free = hud != nullptr && (pressedHere || hud->GetPressedControl() == nullptr);
-    if (free && mouseOver && PassesModalTest(this, *hud) && IsEffectivelyEnabled())
-        if (CursorManager* manager = CursorManager::GetInstance())
-            manager->SetCursor(cursor.Get());
+    mousePosition = GUI::GetMousePosition();
+    if (hud != nullptr) {
+        HandleKeys(*hud);
+        HandleMouse(*hud);
+        HandleRelease(*hud, dt);
+    }
     previousMousePosition = mousePosition;
     PreUpdate(dt);
     // By index and holding each child: a child's update may add or remove its siblings.
@@ -372,6 +382,320 @@ void Control::Update(float dt)
         child->Update(dt);
     }
     Draw(dt);
+}
+
+void Control::HandleKeys(HUD& hud)
+{
+    const Input::Keyboard* keyboard = Input::GetKeyboard();
+    if (keyboard == nullptr)
+        return;
+    if (parent == nullptr && hud.GetActiveForm() == this && keyboard->IsTriggered(Input::KeyCode::Tab))
+        FocusNextTab();
+    if (PassesModalTest(this, hud) && focused && enterClicks && keyboard->IsTriggered(Input::KeyCode::Return))
+        OnClick();
+}
+
+// Enter, leave, hover, move and press, while no other control holds the press.
+void Control::HandleMouse(HUD& hud)
+{
+    const bool hovered = mouseOver;
+    const bool pressedHere = hud.GetPressedControl() == this;
+    if (!pressedHere && hud.GetPressedControl() != nullptr)
+        return;
+    const bool modalPasses = PassesModalTest(this, hud);
+    if (hovered && modalPasses && IsEffectivelyEnabled())
+        if (CursorManager* manager = CursorManager::GetInstance())
+            manager->SetCursor(cursor.Get());
+    if (hovered && modalPasses && !mouseInside) {
+        mouseInside = true;
+        OnMouseEnter();
+    }
+    if (modalPasses && !mouseOver && mouseInside) {
+        mouseInside = false;
+        OnMouseLeave();
+    }
+    if (!hovered)
+        return;
+    const Input::Mouse* mouse = GUI::GetMouse();
+    const auto down = [mouse](int button) { return mouse != nullptr && mouse->IsDown(button); };
+    if (modalPasses && mousePosition == previousMousePosition) {
+        OnMouseHover();
+    } else if (modalPasses) {
+        MouseEventArgs args;
+        args.button = mouse != nullptr && mouse->IsPressed(LeftButton) ? LeftButton
+                      : down(RightButton)                              ? RightButton
+                      : down(MiddleButton)                             ? MiddleButton
+                                                                       : MouseEventArgs::NoButton;
+        args.position = mousePosition;
+        OnMouseMove(args);
+    }
+    if (!down(LeftButton) && !down(MiddleButton) && !down(RightButton))
+        return;
+    if (!modalPasses) {
+        if (Control* modal = hud.GetModalForm())
+            modal->Flash();
+        return;
+    }
+    pressedOnThis = true;
+    MouseEventArgs args;
+    args.button = down(LeftButton) ? LeftButton : down(MiddleButton) ? MiddleButton : RightButton;
+    args.position = mousePosition;
+    OnMouseDown(args);
+}
+
+// The double-click window, then the release of a press that began here: click or double click when it ends inside.
+void Control::HandleRelease(HUD& hud, float dt)
+{
+    if (clickTimer > doubleClickMaximum) {
+        clickPending = false;
+        clickTimer = 0.0f;
+    } else if (clickPending) {
+        clickTimer += dt;
+    }
+    if (hud.GetPressedControl() != this || !PassesModalTest(this, hud) || !pressedOnThis)
+        return;
+    const Input::Mouse* mouse = GUI::GetMouse();
+    const auto up = [mouse](int button) { return mouse != nullptr && mouse->IsUp(button); };
+    if (!up(LeftButton) && !up(MiddleButton) && !up(RightButton))
+        return;
+    pressedOnThis = false;
+    if (mouseInside) {
+        if (clickPending && clickTimer >= doubleClickMinimum && clickTimer <= doubleClickMaximum) {
+            clickPending = false;
+            OnDoubleClick();
+            OnMouseDoubleClick();
+        } else {
+            clickPending = true;
+            OnClick();
+            OnMouseClick();
+        }
+        clickTimer = 0.0f;
+    }
+    MouseEventArgs args;
+    args.button = up(LeftButton) ? LeftButton : up(MiddleButton) ? MiddleButton : RightButton;
+    args.position = mousePosition;
+    OnMouseUp(args);
+}
+
+void Control::OnClick()
+{
+    Raise(Click);
+}
+
+void Control::OnDoubleClick()
+{
+    Raise(DoubleClick);
+}
+
+void Control::OnSpareEvent()
+{
+    Raise(SpareEvent);
+}
+
+void Control::OnMouseClick()
+{
+    Raise(MouseClick);
+}
+
+void Control::OnMouseDoubleClick()
+{
+    Raise(MouseDoubleClick);
+}
+
+void Control::OnMouseEnter()
+{
+    Raise(MouseEnter);
+}
+
+void Control::OnMouseHover()
+{
+    Raise(MouseHover);
+}
+
+void Control::OnMouseLeave()
+{
+    Raise(MouseLeave);
+}
+
+void Control::OnMouseMove(const MouseEventArgs& args)
+{
+    Raise(MouseMove, &args);
+}
+
+void Control::OnMouseUp(const MouseEventArgs& args)
+{
+    Raise(MouseUp, &args);
+}
+
+void Control::OnSpareMouseEvent(const MouseEventArgs& args)
+{
+    Raise(SpareMouseEvent, &args);
+}
+
+void Control::OnResize()
+{
+    Raise(Resize);
+}
+
+void Control::OnMouseDown(const MouseEventArgs& args)
+{
+    const Core::Ptr<Control> self(this);
+    HUD* hud = HUD::GetInstance();
+    if (subControl && parent != nullptr && parent->parent != nullptr) {
+        if (parent->parent->SelectTab(parent->tabIndex))
+            parent->parent->ApplyTabFocus();
+    } else if (parent == nullptr) {
+        if (hud != nullptr && hud->GetFocusedControl() != nullptr)
+            hud->GetFocusedControl()->OnFormPressed();
+    } else if (parent->SelectTab(tabIndex)) {
+        parent->ApplyTabFocus();
+    }
+    Control* activated = subControl && parent != nullptr ? parent : this;
+    activated->Activate();
+    if (activated->parent != nullptr)
+        activated->SelectActive();
+    else
+        activated->RestoreActiveChild();
+    Raise(MouseDown, &args);
+}
+
+void Control::Focus()
+{
+    if (!IsEffectivelyEnabled())
+        return;
+    focused = true;
+    if (HUD* hud = HUD::GetInstance())
+        hud->SetFocusedControl(this);
+}
+
+void Control::Unfocus()
+{
+    if (!IsEffectivelyEnabled())
+        return;
+    focused = false;
+    if (HUD* hud = HUD::GetInstance(); hud != nullptr && hud->GetFocusedControl() == this)
+        hud->SetFocusedControl(nullptr);
+}
+
+bool Control::IsTabEligible(int32_t index) const
+{
+    if (index < 0 || index >= static_cast<int32_t>(tabOrder.size()))
+        return false;
+    const Control& member = *tabOrder[static_cast<std::size_t>(index)];
+    return member.IsEffectivelyEnabled() && member.IsEffectivelyVisible();
+}
+
+bool Control::AdvanceTab()
+{
+    const auto count = static_cast<int32_t>(tabOrder.size());
+    bool any = false;
+    for (int32_t i = 0; i < count && !any; ++i)
+        any = IsTabEligible(i);
+    if (!any)
+        return false;
+    previousTabCursor = tabCursor;
+    int32_t cursorIndex = tabCursor;
+    do
+        cursorIndex = (cursorIndex + 1) % count;
+    while (!IsTabEligible(cursorIndex));
+    tabCursor = cursorIndex;
+    return tabCursor != previousTabCursor;
+}
+
+bool Control::SelectTab(int32_t index)
+{
+    if (index == tabCursor || index < 0 || index >= static_cast<int32_t>(tabOrder.size()) || !IsTabEligible(index))
+        return false;
+    previousTabCursor = tabCursor;
+    tabCursor = index;
+    return true;
+}
+
+void Control::ApplyTabFocus()
+{
+    if (!IsTabEligible(tabCursor))
+        return;
+    const Core::Ptr<Control> current = tabOrder[static_cast<std::size_t>(tabCursor)];
+    if (previousTabCursor != tabCursor && previousTabCursor >= 0 &&
+        previousTabCursor < static_cast<int32_t>(tabOrder.size()))
+        tabOrder[static_cast<std::size_t>(previousTabCursor)]->Unfocus();
+    current->Focus();
+}
+
+void Control::FocusNextTab()
+{
+    if (AdvanceTab())
+        ApplyTabFocus();
+}
+
+void Control::FocusFirstTab()
+{
+    for (int32_t i = 0; i < static_cast<int32_t>(tabOrder.size()); ++i)
+        if (IsTabEligible(i)) {
+            tabCursor = previousTabCursor = i;
+            const Core::Ptr<Control> member = tabOrder[static_cast<std::size_t>(i)];
+            member->Focus();
+            return;
+        }
+}
+
+void Control::Activate()
+{
+    HUD* hud = HUD::GetInstance();
+    if (hud == nullptr)
+        return;
+    Control* top = GetRoot();
+    if (hud->GetActiveForm() == top)
+        return;
+    const bool anyShown =
+        std::any_of(hud->GetTopLevelControls().begin(), hud->GetTopLevelControls().end(),
+                    [](const Core::Ptr<Control>& c) { return c->IsEffectivelyVisible() && c->IsEffectivelyEnabled(); });
+    if (anyShown)
+        hud->RequestBringToFront(top);
+    if (Control* previous = hud->GetActiveForm())
+        previous->Unfocus();
+    hud->SetActiveForm(top);
+    top->Focus();
+}
+
+void Control::SelectActive()
+{
+    if (!IsEffectivelyEnabled() || !IsEffectivelyVisible())
+        return;
+    if (HUD* hud = HUD::GetInstance())
+        hud->SetSelectedControl(this);
+    if (parent != nullptr)
+        parent->activeChild = this;
+}
+
+void Control::RestoreActiveChild()
+{
+    if (activeChild == nullptr)
+        return;
+    if (!Contains(children, activeChild)) {
+        activeChild = nullptr;
+        return;
+    }
+    if (!activeChild->IsEffectivelyEnabled() || !activeChild->IsEffectivelyVisible())
+        return;
+    if (HUD* hud = HUD::GetInstance())
+        hud->SetSelectedControl(activeChild);
+}
+
+void Control::SetTabStop(bool value)
+{
+    if (value == tabStop)
+        return;
+    tabStop = value;
+    if (parent == nullptr)
+        return;
+    if (value) {
+        if (!Contains(parent->tabOrder, this))
+            parent->tabOrder.push_back(Core::Ptr<Control>(this));
+    } else {
+        EraseAll(parent->tabOrder, this);
+    }
+    parent->SortTabOrder();
 }
 
 void Control::UpdateOwnRectangles()

@@ -31,6 +31,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
+#include "gui/Gui_EventList.h"
 #include "gui/Gui_Rectangle.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
@@ -38,6 +39,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace Core {
+class ScriptTable;
+}
 namespace Engine {
 class BitmapFont;
 }
@@ -45,10 +49,31 @@ class BitmapFont;
 namespace GUI {
 
 class Cursor;
+class HUD;
+
+// The "Control" script rows, which the tables of the control classes carry too.
+extern const Core::ScriptTable& ControlScriptTable;
 
 class Control : public Core::Object {
 public:
     enum ClipMode : int32_t { ClipNone = 0, ClipVisible = 1, ClipVisibleClient = 2 };
+    // The event lists, in order; the two spare events are never raised by the GUI.
+    enum Event : int32_t {
+        Click,
+        DoubleClick,
+        SpareEvent,
+        MouseClick,
+        MouseDoubleClick,
+        MouseEnter,
+        MouseHover,
+        MouseLeave,
+        MouseMove,
+        MouseUp,
+        MouseDown,
+        SpareMouseEvent,
+        Resize,
+        EventCount
+    };
 
     // Children or pending removals more than this make a saved control unusable.
     static constexpr int32_t MaxSavedChildren = 65536;
@@ -73,8 +98,42 @@ public:
     virtual void SetOpacity(float opacity);
     virtual void SetEnabled(bool enabled);
 
+    // Event operations: each raises its list; subclasses override them to change their look or ignore events.
+    virtual void OnClick();
+    virtual void OnDoubleClick();
+    virtual void OnSpareEvent();
+    virtual void OnMouseClick();
+    virtual void OnMouseDoubleClick();
+    virtual void OnMouseEnter();
+    virtual void OnMouseHover();
+    virtual void OnMouseLeave();
+    virtual void OnMouseMove(const MouseEventArgs& args);
+    virtual void OnMouseUp(const MouseEventArgs& args);
+    // Moves the tab selection and activates the top-level ancestor, then raises MouseDown.
+    virtual void OnMouseDown(const MouseEventArgs& args);
+    virtual void OnSpareMouseEvent(const MouseEventArgs& args);
+    // After the size changed; raises Resize.
+    virtual void OnResize();
+
+    // Focus and tab order. Focus and Unfocus act only on an effectively enabled control.
+    virtual void Focus();
+    virtual void Unfocus();
+    virtual void FocusNextTab();
+    // Steps the tab cursor to the next eligible (effectively enabled and visible) member, cyclically; true when
+    // it moved.
+    virtual bool AdvanceTab();
+    virtual bool SelectTab(int32_t index);
+    virtual void ApplyTabFocus();
+    virtual void FocusFirstTab();
+    // Told, as the HUD's focused control, that a top-level control was pressed.
+    virtual void OnFormPressed() {}
+    // The modal form's answer to a press outside it.
+    virtual void Flash() {}
+
+    [[nodiscard]] EventList& GetEvent(Event event) { return events[event]; }
+    void Raise(Event event, const MouseEventArgs* args = nullptr) { events[event].Raise(this, args); }
+
     // Hooks.
-    virtual void OnResize() {}
     virtual void OnSkinChanged() {}
     virtual void OnFontChanged() {}
     virtual void PreUpdate(float) {}
@@ -105,13 +164,37 @@ public:
     // The first child whose name equals name byte for byte; null without one.
     [[nodiscard]] Control* FindChild(const Core::String& name) const;
 
+    // Membership of the parent's tab order; the index orders it at the parent's next sort.
+    void SetTabStop(bool value);
+    void SetTabIndex(int32_t value) { tabIndex = value; }
+    [[nodiscard]] bool GetTabStop() const { return tabStop; }
+    [[nodiscard]] int32_t GetTabIndex() const { return tabIndex; }
+    [[nodiscard]] bool GetFocused() const { return focused; }
+    [[nodiscard]] int32_t GetTabCursor() const { return tabCursor; }
+    [[nodiscard]] const std::vector<Core::Ptr<Control>>& GetTabOrder() const { return tabOrder; }
+    // Whether Enter on the focused control clicks it.
+    void SetEnterClicks(bool value) { enterClicks = value; }
+    // A sub-control is a part of its parent (a drop-down's button): pressing it selects and activates the parent.
+    void SetSubControl(bool value) { subControl = value; }
+    [[nodiscard]] bool IsSubControl() const { return subControl; }
+    [[nodiscard]] bool IsMouseInside() const { return mouseInside; }
+
+    // Makes the top-level ancestor the GUI root's active form.
+    void Activate();
+    // The HUD's selected control and the parent's active child, when effectively enabled and visible.
+    void SelectActive();
+    void RestoreActiveChild();
+    [[nodiscard]] Control* GetActiveChild() const { return activeChild; }
+
     // Removal through the GUI root: Destroy queues the control, DestroyNow (run by the root at the end of its frame)
     // detaches it.
     void Destroy();
     void DestroyNow();
 
     // The per-frame update the GUI root runs for every top-level control: the child to bring to front, the draw
-    // order stamp, pending child removals, the mouse-over flag and the cursor, then PreUpdate, the children, Draw.
+    // order stamp, pending child removals, the first-update focus, the mouse-over flag, Tab and Enter, the cursor
+    // and the mouse events (enter, leave, hover, move, press, then release with click or double click), then
+    // PreUpdate, the children, Draw.
     void Update(float dt);
     // Rectangles of this control and every descendant from the current positions.
     void UpdateRectangles();
@@ -169,6 +252,9 @@ public:
     [[nodiscard]] std::size_t GetSize() const override { return sizeof(Control); }
 
 protected:
+    // No tab-order member under the cursor (a form that lost the activation starts its tab walk again).
+    void ResetTabCursor() { tabCursor = previousTabCursor = -1; }
+
     Math::Vector2D position;
     NRectangle rectangle;
     NRectangle clientRectangle;
@@ -176,6 +262,10 @@ protected:
     NRectangle visibleClientRectangle;
 
 private:
+    void HandleKeys(HUD& hud);
+    void HandleMouse(HUD& hud);
+    void HandleRelease(HUD& hud, float dt);
+    [[nodiscard]] bool IsTabEligible(int32_t index) const;
     void UpdateOwnRectangles();
     void ClipRectangles();
     void DetachChild(Control* child);
@@ -223,6 +313,7 @@ private:
     bool mouseOver = false;
     Math::Vector2D mousePosition;
     Core::Ptr<Control> childToFront;
+    EventList events[EventCount];
 };
 
 }  // namespace GUI

@@ -3,6 +3,9 @@
 
 #include "gui/Gui_Control.h"
 
+#include "gui/Gui_Button.h"
+#include "gui/Gui_RadioButton.h"
+
 #include "core/Core_ScriptArguments.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
@@ -10,6 +13,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace GUI {
@@ -307,6 +311,42 @@ int UpdatePosition(lua_State*, Control& control)
     return 0;
 }
 
+int SetTabStop(lua_State* L, Control& control)
+{
+    if (Core::ScriptArgumentCount(L) >= 1)
+        control.SetTabStop(lua_toboolean(L, 1) != 0);
+    return 0;
+}
+
+int SetTabIndex(lua_State* L, Control& control)
+{
+    if (Core::ScriptArgumentCount(L) < 1)
+        return 0;
+    double value = 0.0;
+    if (!Core::NumberArgument(L, 1, value))
+        return Core::ScriptRaise;
+    value = std::trunc(value);
+    if (value >= static_cast<double>(INT32_MIN) && value <= static_cast<double>(INT32_MAX))
+        control.SetTabIndex(static_cast<int32_t>(value));
+    return 0;
+}
+
+int GetTabIndex(lua_State* L, Control& control)
+{
+    lua_pushnumber(L, control.GetTabIndex());
+    return 1;
+}
+
+// A new child of the class, owned by this control; its handle is pushed.
+template <class T>
+int CreateChild(lua_State* L, Control& control)
+{
+    const Core::Ptr<Control> child(new T());
+    if (!control.AddControl(child))
+        return 0;
+    return child->PushToLua(L);
+}
+
 template <int (*Function)(lua_State*, Control&)>
 constexpr Core::ScriptOperation Row = Core::ScriptMethod<Control, Function>;
 
@@ -341,19 +381,28 @@ const Core::ScriptMethodRow controlRows[] = {
     {"GetEnabled", Row<GetFlag<&Control::IsEffectivelyEnabled>>},
     {"SetName", Row<SetStringWith<SetName>>},
     {"GetName", Row<GetName>},
+    {"SetTabStop", Row<SetTabStop>},
+    {"GetTabStop", Row<GetFlag<&Control::GetTabStop>>},
+    {"SetTabIndex", Row<SetTabIndex>},
+    {"GetTabIndex", Row<GetTabIndex>},
     {"Destroy", Row<Destroy>},
     {"GetRectangle", Row<GetRectangle>},
     {"GetClientRectangle", Row<GetClientRectangle>},
+    {"GetFocused", Row<GetFlag<&Control::GetFocused>>},
     {"AddControl", Row<AddControl>},
     {"GetControl", Row<GetControl>},
     {"GetParent", Row<GetParent>},
     {"GetControlsCount", Row<GetControlsCount>},
     {"UpdatePosition", Row<UpdatePosition>},
+    {"CreateButton", Row<CreateChild<Button>>},
+    {"CreateRadioButton", Row<CreateChild<RadioButton>>},
 };
 
 const Core::ScriptTable controlTable(Core::ScriptTableKind::Methods, "Control", Core::ScriptClassOf<Control>(),
                                      controlRows);
 
 }  // namespace
+
+const Core::ScriptTable& ControlScriptTable = controlTable;
 
 }  // namespace GUI

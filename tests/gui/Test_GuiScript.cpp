@@ -127,4 +127,40 @@ TEST_F(GuiScript, ControlsBuildTheirTreeAndReportEffectiveState)
     EXPECT_EQ(form->GetParent(), nullptr);
 }
 
+// Scripts make forms (owned by the root) and their buttons and radio buttons (owned by their parent), and hold
+// them by handles that die with them.
+TEST_F(GuiScript, ScriptsBuildFormsWithButtonsAndRadioButtons)
+{
+    ExpectRows({
+        {"f = hud:CreateForm() f:SetName('opts') return f:GetWidth(), f:GetCaptionHeight(), f:GetControlsCount()",
+         "256, 32, 1"},
+        {"b = f:CreateButton() b:SetText('Go') return b:GetText(), f:GetControlsCount(), b:GetParent():GetName()",
+         "'Go', 2, 'opts'"},
+        {"r1 = f:CreateRadioButton() r2 = f:CreateRadioButton() r2:SetChecked(true) r1:SetChecked(1) "
+         "return r1:GetChecked(), r2:GetChecked(), r1:GetWidth()",
+         "true, false, 13"},
+        {"r1:SetChecked() return r1:GetChecked()", "true"},
+        {"f:SetCaptionHeight(10) return f:GetControl('CloseCloseClose'):GetWidth()", "8"},
+        {"f:SetModal(true) b:SetTabIndex(5.8) return f:GetModal(), b:GetTabStop(), b:GetTabIndex(), b:GetFocused()",
+         "true, true, 5, false"},
+        {"local c = f:GetInactiveModulationColor() return c.B > 0.9, c.A", "true, 1"},
+        // Pictures only from inside the resources folder.
+        {"f:SetPicture('..\\\\x.png') f:SetPicture('Resources\\\\..\\\\..\\\\x.png') return f:GetPicture()",
+         "'Resources\\Skins\\Gray.png'"},
+        {"f:SetPicture('Resources\\\\Cursors\\\\Arrow.png') return f:GetPicture()", "'Resources\\Cursors\\Arrow.png'"},
+    });
+    EXPECT_TRUE(ScriptTest::Contains(Eval(thread, "f:SetCaptionHeight('tall')"), "bad argument #1"));
+    EXPECT_TRUE(ScriptTest::Contains(Eval(thread, "f:SetPicture(7)"), "bad argument #1"));
+    ASSERT_EQ(hud->GetTopLevelControls().size(), 1u);
+    EXPECT_EQ(hud->GetModalForm(), hud->GetTopLevelControls()[0].Get());
+
+    // Closed, the form leaves the root at the end of the frame and is gone with its children.
+    Eval(thread, "f:Close()");
+    hud->Update(1.0f / 60);
+    hud->Update(1.0f / 60);
+    EXPECT_TRUE(hud->GetTopLevelControls().empty());
+    EXPECT_TRUE(ScriptTest::Contains(Eval(thread, "f:GetName()"), "destroyed"));
+    EXPECT_TRUE(ScriptTest::Contains(Eval(thread, "b:GetText()"), "destroyed"));
+}
+
 }  // namespace
