@@ -120,7 +120,7 @@ TEST_F(ButtonDraw, DrawsItsTextCentredInTheEnabledOrDisabledColour)
     button->SetText(Core::String("OK"));
     button->SetTextModulationColor(Math::Color(1.0f, 0.0f, 0.0f, 1.0f));
     Frame();
-    const auto inked = [this](int r, int g, int b, int& left, int& right) {
+    const auto inked = [](int r, int g, int b, int& left, int& right) {
         left = Size;
         right = -1;
         for (int y = 16; y < 30; ++y)
