@@ -26,6 +26,8 @@
 #include <functional>
 #include <vector>
 
+struct lua_State;
+
 namespace Network {
 class Zan_Session;
 }
@@ -66,6 +68,7 @@ public:
         mouse = std::move(pointer);
     }
 
+    int PushToLua(lua_State* state) override;  // "ZanPlayer"
     const char* GetTypeName() const override { return "Zantra::ZanPlayer"; }
 
 private:
@@ -105,6 +108,7 @@ public:
     [[nodiscard]] std::vector<Core::Ptr<ZanPlayer>> GetPlayers() const { return players; }
     void Clear() { players.clear(); }
 
+    int PushToLua(lua_State* state) override;  // "ZanGroup"
     const char* GetTypeName() const override { return "Zantra::ZanGroup"; }
 
 private:
@@ -154,7 +158,8 @@ public:
 // The game's answer to an event; only a join request's answer is used (true accepts).
 using NetEventCallback = std::function<bool(NetMessage*)>;
 
-class ZanNet {
+// Owned by the game as a plain member (never through references); scripts reach it as a weak handle.
+class ZanNet : public Core::Object {
 public:
     // Channel keys of the session.
     static constexpr std::int32_t KeyDiscovery = 1;
@@ -165,7 +170,7 @@ public:
     static constexpr float AnnouncementTimeOut = 0.5f;
 
     ZanNet();
-    ~ZanNet();
+    ~ZanNet() override;
     ZanNet(const ZanNet&) = delete;
     ZanNet& operator=(const ZanNet&) = delete;
 
@@ -238,6 +243,9 @@ public:
     // framework's network paths run without sockets.
     void PretendSession(bool asServer, const Core::Ptr<ZanPlayer>& local);
     void AddPlayer(const Core::Ptr<ZanPlayer>& player) { allPlayers->AddPlayer(player.Get()); }
+
+    int PushToLua(lua_State* state) override;  // "ZanNet"
+    const char* GetTypeName() const override { return "Zantra::ZanNet"; }
 
 private:
     static bool HostHandler(Network::SessionEvent* event);
