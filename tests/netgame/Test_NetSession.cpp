@@ -217,6 +217,9 @@ TEST_F(NetSession, RefusedJoinsAnswerWithTheirCodeAndLeaveTheClientFree)
     }
 }
 
+// One keyboard network record: the "A" key held (five flag bytes, padding, the virtual key).
+const std::vector<uint8_t> KeyA = {1, 0, 1, 0, 0, 0, 0, 0, 0x41, 0, 0, 0};
+
 // A hand-made client on a raw session: it joins properly, then forges.
 class HostilePeer : public NetSession {
 protected:
@@ -308,7 +311,7 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
         {"destroy All_Players", 3, P::GroupDestroyed, P::EncodeIdPair({self, 1})},
         {"destroy the host's group", 3, P::GroupDestroyed, P::EncodeIdPair({self, hostGroup->GetID()})},
         {"destroy as another player", 3, P::GroupDestroyed, P::EncodeIdPair({kai, hostGroup->GetID()})},
-        {"keyboard of another player", 5, P::KeyboardState, P::EncodeInputState(kai, "\x01\x02", 2)},
+        {"keyboard of another player", 3, P::KeyboardState, P::EncodeInputState(kai, KeyA.data(), KeyA.size())},
         {"a second join", 3, P::JoinRequest, P::EncodeJoinRequest(request)},
         {"short text", 3, P::Text, {1, 0, 0}},
         {"text without its NUL", 3, P::Text, {2, 0, 0, 0, 1, 0, 0, 0, 'a'}},
@@ -326,8 +329,19 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
         EXPECT_TRUE(host.net->IsNetworkGame());
         EXPECT_EQ(host.heard.back().text, Core::String("marker"));
         EXPECT_EQ(host.Count(NetMessage::Text), texts + 1);  // the marker alone
+        EXPECT_FALSE(host.net->FindPlayerById(kai)->GetKeyboard()->AnyKey());
         host.heard.pop_back();
     }
+
+    // Its keyboard state, by datagram from its own address, drives its own network keyboard only; the host
+    // clears it before each frame's messages.
+    const std::vector<uint8_t> forged = P::EncodeInputState(kai, KeyA.data(), KeyA.size());
+    SendRaw(5, P::KeyboardState, forged);
+    SendRaw(5, P::KeyboardState, P::EncodeInputState(self, KeyA.data(), KeyA.size()));
+    ASSERT_TRUE(Pump([&] { return mallory->GetKeyboard()->AnyKey(); }));
+    EXPECT_FALSE(host.net->FindPlayerById(kai)->GetKeyboard()->AnyKey());
+    host.net->ResetPlayerKeyboards();
+    EXPECT_FALSE(mallory->GetKeyboard()->AnyKey());
 
     // Its own group, under its own id, is kept; destroying it works.
     SendThenSync(3, P::GroupCreated, P::EncodeGroupCreated({self, 1, Core::String("ours"), {self, kai}}), self);
