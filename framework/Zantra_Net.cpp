@@ -329,20 +329,31 @@ void ZanNet::RefreshAnnouncement()
     (void)session->SetBroadcastPayload(payload.data(), static_cast<std::int32_t>(payload.size()));
 }
 
+Input::Keyboard* ZanNet::LocalKeyboard() const
+{
+    return localKeyboard != nullptr ? localKeyboard : Input::GetKeyboard();
+}
+
+Input::Mouse* ZanNet::LocalMouse() const
+{
+    return localMouse != nullptr ? localMouse : Input::GetMouse();
+}
+
 void ZanNet::SendInputState()
 {
     const std::int32_t id = localPlayer->GetID();
-    if (localKeyboard != nullptr && localKeyboard->HasNetworkState()) {
+    Input::Keyboard* keys = LocalKeyboard();
+    if (keys != nullptr && keys->HasNetworkState()) {
         const std::uint8_t* record = nullptr;
         size_t size = 0;
-        localKeyboard->GetNetworkState(record, size);
+        keys->GetNetworkState(record, size);
         if (record != nullptr && size > 0)
             (void)Send(P::KeyboardState, P::EncodeInputState(id, record, size), nullptr, false);
     }
-    if (localMouse != nullptr) {
+    if (Input::Mouse* pointer = LocalMouse(); pointer != nullptr) {
         const std::uint8_t* record = nullptr;
         size_t size = 0;
-        localMouse->GetNetworkState(record, size);
+        pointer->GetNetworkState(record, size);
         if (record != nullptr && size > 0)
             (void)Send(P::MouseState, P::EncodeInputState(id, record, size), nullptr, false);
     }
@@ -449,7 +460,7 @@ bool ZanNet::OnPlayerJoined(ZanPlayer* player)
     Core::Ptr<ZanPlayer> keep(player);
     if (hosting) {
         if (player->IsLocal())
-            player->SetInput(Core::Ptr<Input::Keyboard>(localKeyboard), Core::Ptr<Input::Mouse>(localMouse));
+            player->SetInput(Core::Ptr<Input::Keyboard>(LocalKeyboard()), Core::Ptr<Input::Mouse>(LocalMouse()));
         else
             player->SetInput(Input::CreateRemoteKeyboard(), Input::CreateRemoteMouse());
         (void)Send(P::PlayerJoined, P::EncodePlayer(RecordOf(*player)), nullptr, true);

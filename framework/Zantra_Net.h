@@ -206,7 +206,8 @@ public:
     [[nodiscard]] std::uint16_t GetDiscoveryPort() const;
     [[nodiscard]] const Network::SocketAddress& GetSessionAddress() const { return sessionAddress; }
     [[nodiscard]] const std::vector<ZanBroadcast>& GetDiscoveredSessions() const { return discovered; }
-    // The game's own keyboard and mouse: the host player's devices, and what a client sends.
+    // The game's own keyboard and mouse: the host player's devices, and what a client sends. Without them the
+    // process's keyboard and mouse serve.
     void SetLocalInput(Input::Keyboard* keys, Input::Mouse* pointer)
     {
         localKeyboard = keys;
@@ -277,6 +278,8 @@ private:
     void RefreshAnnouncement();
     [[nodiscard]] std::vector<std::uint8_t> AnnouncementPayload(std::int32_t players) const;
     void SendInputState();
+    [[nodiscard]] Input::Keyboard* LocalKeyboard() const;
+    [[nodiscard]] Input::Mouse* LocalMouse() const;
 
     Network::Zan_Network_Manager manager;
     Network::Zan_Session* session = nullptr;
