@@ -308,11 +308,14 @@ int GetPhysicsEngine(lua_State* state, Game& game)
     return engine->PushToLua(state);
 }
 
-// The network object has no script class while networking is a stand-in.
-int GetNetworkEngine(lua_State* state, Game&)
+int GetNetworkEngine(lua_State* state, Game& game)
 {
-    lua_pushnil(state);
-    return 1;
+    ZanNet* network = game.GetNetworkEngine();
+    if (network == nullptr) {
+        lua_pushnil(state);
+        return 1;
+    }
+    return network->PushToLua(state);
 }
 
 // The game deletes its collision assets, so an actor may join them once: one already listed, or one a script

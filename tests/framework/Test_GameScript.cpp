@@ -206,7 +206,7 @@ TEST_F(GameScript, EnginesAndCollisionAssets)
     game->AddCollisionAssets(new Collision2D::CollisionActor());
     ExpectRows({
         {"return game:GetCollisionEngine(), game:GetPhysicsEngine()", "CollisionEngine, PhysicsEngine"},
-        {"return game:GetNetworkEngine()", "nil"},
+        {"return game:GetNetworkEngine()", "ZanNet"},
         {"assets = game:GetCollisionAssets(); return #assets, assets[1], assets[2]",
          "2, CollisionActor, CollisionActor"},
         // Listed actors are not added twice; values that are no collision actor are ignored.

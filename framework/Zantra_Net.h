@@ -1,0 +1,316 @@
+#pragma once
+// The game's network object over a network session: hosting, discovery and joining, players and groups, text
+// messages and the events handed to the game.
+//
+// Trust: everything a peer sends is decoded by Zantra_NetProtocol and ignored unless it parses exactly. On the
+// host each player is bound to its accepted connection: its address is the connection's peer address (never
+// what the client claims), and a message counts as that player's only when it arrived on that connection (or,
+// on the UDP channel, from that address) and names that player's id. A client accepts host messages only on its
+// connection to the host, announcements only on the discovery channel, and a join reply only while it waits for
+// one. A client's groups live under its own id: it can change only groups it owns, never All_Players.
+//
+// Joining does not block: JoinSession connects and sends the request; the reply is handled in a later Update,
+// which sets joined (or, for a refusal, closes the connection). Several network objects may run at once in one
+// process (each session hands its own object back with every event).
+#include "core/Core_Object.h"
+#include "core/Core_Ptr.h"
+#include "core/Core_String.h"
+#include "framework/Zantra_GameObject.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
+#include "network/Network_Engine.h"
+#include "network/Network_SessionEvent.h"
+#include "network/Network_SocketAddress.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct lua_State;
+
+namespace Network {
+class Zan_Session;
+}
+
+namespace Zantra {
+
+class NetObjectID;
+
+// A machine of the session.
+class ZanPlayer : public Core::Object {
+public:
+    ZanPlayer() = default;
+    ZanPlayer(const Core::String& playerName, bool isLocal, bool isHost, const Network::SocketAddress& where)
+        : name(playerName), local(isLocal), host(isHost), address(where)
+    {}
+    // A player with its input devices given (used where no session assigns them).
+    ZanPlayer(std::int32_t playerId, Core::Ptr<Input::Keyboard> keys, Core::Ptr<Input::Mouse> pointer)
+        : keyboard(std::move(keys)), mouse(std::move(pointer)), id(playerId)
+    {}
+
+    [[nodiscard]] std::int32_t GetID() const { return id; }
+    void SetID(std::int32_t playerId) { id = playerId; }
+    [[nodiscard]] const Core::String& GetName() const { return name; }
+    void SetName(const Core::String& playerName) { name = playerName; }
+    [[nodiscard]] bool IsLocal() const { return local; }
+    [[nodiscard]] bool IsHost() const { return host; }
+    void SetHost(bool isHost) { host = isHost; }
+    [[nodiscard]] const Network::SocketAddress& GetAddress() const { return address; }
+    void SetAddress(const Network::SocketAddress& where) { address = where; }
+    [[nodiscard]] double GetPingTime() const { return pingTime; }
+    void SetPingTime(double milliseconds) { pingTime = milliseconds; }
+    // The keyboard and mouse this player's input arrives on (the host's network devices of remote players).
+    [[nodiscard]] Input::Keyboard* GetKeyboard() const { return keyboard.Get(); }
+    [[nodiscard]] Input::Mouse* GetMouse() const { return mouse.Get(); }
+    void SetInput(Core::Ptr<Input::Keyboard> keys, Core::Ptr<Input::Mouse> pointer)
+    {
+        keyboard = std::move(keys);
+        mouse = std::move(pointer);
+    }
+
+    int PushToLua(lua_State* state) override;  // "ZanPlayer"
+    const char* GetTypeName() const override { return "Zantra::ZanPlayer"; }
+
+private:
+    Core::Ptr<Input::Keyboard> keyboard;
+    Core::Ptr<Input::Mouse> mouse;
+    Core::String name;
+    std::int32_t id = 0;
+    bool local = false;
+    bool host = false;
+    Network::SocketAddress address;
+    double pingTime = 0.0;
+};
+
+// A named set of players, kept in ascending id order.
+class ZanGroup : public Core::Object {
+public:
+    ZanGroup(const Core::String& groupName, ZanPlayer* groupOwner, std::int32_t groupId)
+        : name(groupName), id(groupId), owner(groupOwner)
+    {}
+
+    [[nodiscard]] const Core::String& GetName() const { return name; }
+    [[nodiscard]] std::int32_t GetID() const { return id; }
+    void SetID(std::int32_t groupId) { id = groupId; }
+    [[nodiscard]] ZanPlayer* GetOwner() const { return owner.Get(); }
+    void SetOwner(ZanPlayer* player) { owner = player; }
+    [[nodiscard]] size_t GetSize() const { return players.size(); }
+
+    // False for null or when a member has the same id.
+    bool AddPlayer(ZanPlayer* player);
+    // The first member with that id (or name) leaves; false when none matches.
+    bool RemovePlayer(std::int32_t playerId);
+    bool RemovePlayer(const Core::String& playerName);
+    [[nodiscard]] ZanPlayer* FindPlayer(std::int32_t playerId) const;
+    [[nodiscard]] ZanPlayer* FindPlayer(const Core::String& playerName) const;
+    [[nodiscard]] ZanPlayer* FindPlayer(const Network::SocketAddress& address) const;
+    // A copy of the members, for iterating while the group may change.
+    [[nodiscard]] std::vector<Core::Ptr<ZanPlayer>> GetPlayers() const { return players; }
+    void Clear() { players.clear(); }
+
+    int PushToLua(lua_State* state) override;  // "ZanGroup"
+    const char* GetTypeName() const override { return "Zantra::ZanGroup"; }
+
+private:
+    Core::String name;
+    std::int32_t id;
+    Core::Ptr<ZanPlayer> owner;
+    std::vector<Core::Ptr<ZanPlayer>> players;
+};
+
+// A session heard announcing.
+struct ZanBroadcast {
+    Core::String sessionName;
+    Core::String networkId;
+    Network::SocketAddress address;
+    std::int32_t maxPlayers = 0;
+    std::int32_t players = 0;
+    float age = 0.0f;
+    bool passwordProtected = false;
+};
+
+// What the network object tells the game.
+class NetMessage : public Core::Object {
+public:
+    enum Kind : std::int32_t {
+        Hosted = 0,
+        Joined = 1,
+        JoinRequest = 2,
+        JoinReply = 3,
+        PlayerJoined = 4,
+        PlayerLeft = 5,
+        Text = 6,
+        Data = 7,
+        Lost = 8,
+    };
+    explicit NetMessage(std::int32_t messageKind) : kind(messageKind) {}
+    const std::int32_t kind;
+    Network::SocketAddress address;      // hosted, joined, lost
+    ZanPlayer* player = nullptr;         // join request, player joined and left, the sender of text and data
+    Core::String text;                   // text
+    std::int32_t value = 0;              // join reply: the new id or a negative code; data: the value
+    const std::uint8_t* data = nullptr;  // data: valid during the call only
+    std::int32_t size = 0;
+
+    const char* GetTypeName() const override { return "Zantra::NetMessage"; }
+};
+
+// The game's answer to an event; only a join request's answer is used (true accepts).
+using NetEventCallback = std::function<bool(NetMessage*)>;
+
+// Owned by the game as a plain member (never through references); scripts reach it as a weak handle.
+class ZanNet : public Core::Object {
+public:
+    // Channel keys of the session.
+    static constexpr std::int32_t KeyDiscovery = 1;
+    static constexpr std::int32_t KeyHostStream = 2;
+    static constexpr std::int32_t KeyClientStream = 3;
+    static constexpr std::int32_t KeyHostDatagram = 4;
+    static constexpr std::int32_t KeyClientDatagram = 5;
+    static constexpr float AnnouncementTimeOut = 0.5f;
+
+    ZanNet();
+    ~ZanNet() override;
+    ZanNet(const ZanNet&) = delete;
+    ZanNet& operator=(const ZanNet&) = delete;
+
+    [[nodiscard]] bool IsNetworkGame() const;
+    [[nodiscard]] bool IsServer() const { return (session != nullptr || pretending) && server; }
+
+    // Starts a session as host or client; a client then listens for announcements on the discovery port (0:
+    // chosen by the system, see GetDiscoveryPort). False while a session runs. A send rate of 0 counts as 1;
+    // the send period is 1.0f / rate in seconds (float division).
+    bool Start(bool asServer, NetEventCallback callback, const Core::String& sessionName, const Core::String& password,
+               std::int32_t maxPollMs, std::int32_t idlePollMs, std::uint32_t sendRate, std::uint16_t discoveryPort,
+               std::uint16_t hostPort);
+    bool ListenForSessions();
+    // Opens the host's listener and datagram channel on the session's host address (or the address set with
+    // SetHostAddress), announces the session, and makes the local host player.
+    bool HostSession(const Core::String& playerName, std::int32_t maxPlayers, std::int32_t broadcastKind,
+                     float broadcastPeriod);
+    // Connects to a host and sends the join request; the reply arrives through Update.
+    bool JoinSession(const Core::String& playerName, const Network::SocketAddress& address,
+                     const Core::String& password);
+    bool NetworkShutdown();
+    void Update(float dt);
+    void ResetPlayerKeyboards();
+
+    // The address this machine uses (0 address: the session's own host address for the host's listener, every
+    // address for the discovery listener), and where announcements go (0 address: derived from the host address
+    // and the broadcast kind).
+    void SetHostAddress(const Network::SocketAddress& address) { hostAddressSetting = address; }
+    void SetBroadcastAddress(const Network::SocketAddress& address) { broadcastAddressSetting = address; }
+    void SetNetworkId(const Core::String& id) { networkId = id; }
+    [[nodiscard]] const Core::String& GetNetworkId() const { return networkId; }
+    // The port the discovery channel is bound to; 0 without one.
+    [[nodiscard]] std::uint16_t GetDiscoveryPort() const;
+    [[nodiscard]] const Network::SocketAddress& GetSessionAddress() const { return sessionAddress; }
+    [[nodiscard]] const std::vector<ZanBroadcast>& GetDiscoveredSessions() const { return discovered; }
+    // The game's own keyboard and mouse: the host player's devices, and what a client sends. Without them the
+    // process's keyboard and mouse serve.
+    void SetLocalInput(Input::Keyboard* keys, Input::Mouse* pointer)
+    {
+        localKeyboard = keys;
+        localMouse = pointer;
+    }
+
+    // ---- Players and groups ----
+    [[nodiscard]] ZanPlayer* GetLocalPlayer() const { return localPlayer.Get(); }
+    [[nodiscard]] ZanPlayer* FindPlayerById(std::int32_t playerId) const { return allPlayers->FindPlayer(playerId); }
+    [[nodiscard]] ZanGroup* GetAllPlayers() const { return allPlayers.Get(); }
+    [[nodiscard]] const std::vector<Core::Ptr<ZanGroup>>& GetGroups() const { return groups; }
+    // The first group with that id (or name) whose owner is none or the given player (the local player when
+    // none is given).
+    [[nodiscard]] ZanGroup* FindGroup(std::int32_t groupId, ZanPlayer* owner = nullptr) const;
+    [[nodiscard]] ZanGroup* FindGroup(const Core::String& groupName, ZanPlayer* owner = nullptr) const;
+    bool CreateGroup(ZanGroup* group);
+    bool DestroyGroup(ZanGroup* group);
+    [[nodiscard]] std::int32_t NextGroupId() { return ++groupCounter; }
+
+    // ---- Text ----
+    bool SendTextMessage(bool reliable, const Core::String& text, bool notifySelf);
+    bool SendTextMessage(bool reliable, const Core::String& text, ZanGroup* group, bool notifySelf);
+    bool SendTextMessageToPlayer(bool reliable, const Core::String& text, ZanPlayer* player, bool notifySelf);
+
+    // ---- Synchronised objects ----
+    // Only the host registers objects. The identity names the owner (the local player without one) and the
+    // next object id; the object keeps it until it is removed.
+    bool AddNetworkObject(GameObject* object, std::uint32_t layerIndex, ZanPlayer* owner);
+    bool RemoveNetworkObject(GameObject* object);
+    [[nodiscard]] std::size_t GetNetworkObjectCount() const { return registered.size(); }
+    void ClearBaseNetObjects() {}
+
+    // A session that sends and receives nothing, as server or as client, with the given local player: lets the
+    // framework's network paths run without sockets.
+    void PretendSession(bool asServer, const Core::Ptr<ZanPlayer>& local);
+    void AddPlayer(const Core::Ptr<ZanPlayer>& player) { allPlayers->AddPlayer(player.Get()); }
+
+    int PushToLua(lua_State* state) override;  // "ZanNet"
+    const char* GetTypeName() const override { return "Zantra::ZanNet"; }
+
+private:
+    static bool HostHandler(Network::SessionEvent* event);
+    static bool ClientHandler(Network::SessionEvent* event);
+    void HandleHost(const Network::SessionEvent& event);
+    void HandleClient(const Network::SessionEvent& event);
+    void HandleJoinRequest(const Network::SessionEvent& event);
+    // The player a host message came from: bound to the connection (or datagram source) and naming its own id.
+    ZanPlayer* HostSender(const Network::SessionEvent& event, std::int32_t claimedId) const;
+    void HostGroupCreated(const Network::SessionEvent& event);
+    void HostGroupDestroyed(const Network::SessionEvent& event);
+    void HostTextOrData(const Network::SessionEvent& event);
+    void HostInput(const Network::SessionEvent& event, bool keyboard);
+    void ClientAnnouncement(const Network::SessionEvent& event);
+    void ClientJoinReply(const Network::SessionEvent& event);
+    void ClientPlayer(const Network::SessionEvent& event, bool joined);
+    void ClientText(const Network::SessionEvent& event);
+
+    bool OnPlayerJoined(ZanPlayer* player);
+    bool OnPlayerLeft(ZanPlayer* player);
+    void EndClientSession();
+    void EndHostSession();
+    bool Deliver(const Core::Ptr<NetMessage>& message);
+    bool Send(std::int32_t messageId, const std::vector<std::uint8_t>& payload, ZanGroup* group, bool reliable);
+    bool SendToPlayer(std::int32_t messageId, const std::vector<std::uint8_t>& payload, ZanPlayer* player,
+                      bool reliable);
+    bool SendText(bool reliable, const Core::String& text, std::int32_t targetId, ZanGroup* group, ZanPlayer* player,
+                  bool notifySelf);
+    void RefreshAnnouncement();
+    [[nodiscard]] std::vector<std::uint8_t> AnnouncementPayload(std::int32_t players) const;
+    void SendInputState();
+    [[nodiscard]] Input::Keyboard* LocalKeyboard() const;
+    [[nodiscard]] Input::Mouse* LocalMouse() const;
+
+    Network::Zan_Network_Manager manager;
+    Network::Zan_Session* session = nullptr;
+    NetEventCallback eventCallback;
+    std::int32_t idlePollMs = 0;
+    std::int32_t maxPollMs = 0;
+    bool server = false;
+    bool hosting = false;
+    bool joining = false;  // a join request waits for its reply
+    bool joined = false;
+    bool pretending = false;
+    std::uint16_t discoveryPort = 0;
+    std::uint16_t hostPort = 0;
+    std::int32_t maxPlayers = 0;
+    float sendPeriod = 1.0f;
+    float sendAccumulator = 0.0f;
+    Core::String sessionName;
+    Core::String networkId;
+    std::vector<ZanBroadcast> discovered;
+    Core::Ptr<ZanGroup> allPlayers;
+    std::vector<Core::Ptr<ZanGroup>> groups;
+    Core::Ptr<ZanPlayer> localPlayer;
+    Network::SocketAddress sessionAddress;
+    Network::SocketAddress hostAddressSetting;
+    Network::SocketAddress broadcastAddressSetting;
+    Input::Keyboard* localKeyboard = nullptr;  // not owned: the game's devices
+    Input::Mouse* localMouse = nullptr;
+    std::vector<GameObject*> registered;  // not owned: the layers own the objects
+    std::int32_t playerCounter = 0;
+    std::int32_t groupCounter = 0;
+    std::int32_t objectCounter = 0;
+};
+
+}  // namespace Zantra

@@ -1,0 +1,104 @@
+// The "ZanNet", "ZanPlayer" and "ZanGroup" rows on the game's network object, hosting on 127.0.0.1 with one
+// client joined from a second network object (ports chosen by the system).
+
+#include "ScriptFixture.h"
+
+#include "framework/Zantra_Game.h"
+#include "framework/Zantra_Net.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <memory>
+
+namespace {
+
+using Case = FrameworkTest::ScriptCase;
+
+class NetScriptTables : public FrameworkTest::ScriptGameFixture {
+protected:
+    void TearDown() override
+    {
+        if (client != nullptr)
+            (void)client->NetworkShutdown();
+        client.reset();
+        (void)game->GetNetworkEngine()->NetworkShutdown();
+        FrameworkTest::ScriptGameFixture::TearDown();
+    }
+    template <class Done>
+    bool Pump(Done done)
+    {
+        for (int i = 0; i < 4000 && !done(); ++i) {
+            game->GetNetworkEngine()->Update(0.001f);
+            client->Update(0.001f);
+        }
+        return done();
+    }
+
+    std::unique_ptr<Zantra::ZanNet> client;
+};
+
+TEST_F(NetScriptTables, PlayersGroupsAndTextsFromScripts)
+{
+    game->PushToLua(thread);
+    lua_setglobal(thread, "game");
+    game->GetNetworkEngine()->PushToLua(thread);
+    lua_setglobal(thread, "net");
+    EXPECT_EQ(Eval("return game:GetNetworkEngine():GetSessionPlayersNumber()"), "0");
+    EXPECT_EQ(Eval("return net:GetSessionPlayers(), net:GetSessionPlayersNumber()"), "nil, 0");
+    EXPECT_EQ(Eval("return net:GetLocalPlayer(), net:GetBroadcastTimeOut()"), "nil, 0.5");
+    EXPECT_EQ(Eval("return net:QueryPlayer()"), "");
+    EXPECT_EQ(Eval("return net:SendTextMessage(true, 'nobody')"), "false");
+
+    const Network::SocketAddress loopback("127.0.0.1", 0);
+    client = std::make_unique<Zantra::ZanNet>();
+    client->SetHostAddress(loopback);
+    ASSERT_TRUE(client->Start(false, nullptr, Core::String("c"), Core::String(), 5, 1, 60, 0, 0));
+    Zantra::ZanNet& host = *game->GetNetworkEngine();
+    host.SetHostAddress(loopback);
+    host.SetBroadcastAddress(loopback);
+    std::vector<Core::String> texts;
+    ASSERT_TRUE(host.Start(
+        true,
+        [&texts](Zantra::NetMessage* message) {
+            if (message->kind == Zantra::NetMessage::Text)
+                texts.push_back(message->text);
+            return true;
+        },
+        Core::String("lounge"), Core::String(), 5, 1, 60, client->GetDiscoveryPort(), 0));
+    ASSERT_TRUE(host.HostSession(Core::String("hana"), 4, 1, 0.01f));
+    ASSERT_TRUE(client->JoinSession(Core::String("kai"), host.GetSessionAddress(), Core::String()));
+    ASSERT_TRUE(Pump([&] { return client->IsNetworkGame() && host.GetAllPlayers()->GetSize() == 2; }));
+
+    const Case rows[] = {
+        {"return net:GetSessionPlayersNumber(), #net:GetSessionPlayers()", "2, 2"},
+        {"local p = net:GetSessionPlayers()[2]; return p:GetName(), p:GetID(), p:IsLocal(), p:IsHost()",
+         "'kai', 2, false, false"},
+        {"local p = net:GetLocalPlayer(); return p:GetName(), p:IsLocal(), p:IsHost(), p:GetPingTime()",
+         "'hana', true, true, 0"},
+        {"return net:QueryPlayer(2.7):GetName(), net:QueryPlayer('hana'):GetID()", "'kai', 1"},
+        {"return net:QueryPlayer(9), net:QueryPlayer({})", "nil, nil"},
+        {"local g = net:QueryGroup(1); return g:GetName(), g:GetID(), g:GetSize(), g:GetOwner()",
+         "'All_Players', 1, 2, nil"},
+        {"local g = net:QueryGroup('All_Players'); return g:QueryPlayer(2):GetName(), g:QueryPlayer('nobody')",
+         "'kai', nil"},
+        {"return net:QueryGroup(1):AddPlayer(net:QueryPlayer(2))", "false"},
+        {"return net:DestroyGroup(net:QueryGroup(1)), net:CreateGroup(nil), net:QueryGroup(1):GetSize()",
+         "false, false, 2"},
+        {"net:SendDataMessage(1, 2, 3); return net:SendDataMessageToPlayer()", ""},
+        {"return net:SendTextMessage(true)", ""},
+        {"return net:SendTextMessage(true, 'to all'), net:SendTextMessageToPlayer(true, 'to kai', net:QueryPlayer(2))",
+         "true, true"},
+        {"return net:SendTextMessage(true, 'self', true)", "true"},
+    };
+    Run(rows);
+    EXPECT_EQ(texts, (std::vector<Core::String>{Core::String("self")}));
+
+    // A player that left reads as nil once released.
+    EXPECT_EQ(Eval("return net:QueryPlayer(2):GetID()"), "2");
+    ASSERT_TRUE(client->NetworkShutdown());
+    ASSERT_TRUE(Pump([&] { return host.GetAllPlayers()->GetSize() == 1; }));
+    EXPECT_EQ(Eval("return net:QueryPlayer(2), net:GetSessionPlayersNumber()"), "nil, 1");
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+// Two network objects in one process over 127.0.0.1 (ports chosen by the system): a host announces, a client
+// hears it, joins and leaves; refusals answer with their codes; texts reach the other side's game; and a hostile
+// peer's forged messages change nothing on the host.
+
+#include "framework/Zantra_Net.h"
+#include "framework/Zantra_NetProtocol.h"
+#include "network/Network_Channel.h"
+#include "network/Network_Engine.h"
+#include "network/Network_Frame.h"
+#include "network/Network_Session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace P = Zantra::NetProtocol;
+using Zantra::NetMessage;
+using Zantra::ZanNet;
+
+constexpr int MaxPumps = 4000;  // each pump waits a few milliseconds at most
+
+Network::SocketAddress Loopback(int32_t port = 0)
+{
+    return Network::SocketAddress("127.0.0.1", port);
+}
+
+struct Heard {
+    int32_t kind;
+    int32_t playerId;
+    int32_t value;
+    Core::String text;
+};
+
+// A network object with the events its game hears.
+struct Side {
+    std::vector<Heard> heard;
+    bool accept = true;
+    std::unique_ptr<ZanNet> net = std::make_unique<ZanNet>();  // last: its end may still tell heard
+
+    void Reset()
+    {
+        net.reset();
+        heard.clear();
+        accept = true;
+        net = std::make_unique<ZanNet>();
+    }
+
+    Zantra::NetEventCallback Callback()
+    {
+        return [this](NetMessage* message) {
+            heard.push_back({message->kind, message->player != nullptr ? message->player->GetID() : 0, message->value,
+                             message->text});
+            return accept;
+        };
+    }
+    [[nodiscard]] size_t Count(int32_t kind) const
+    {
+        size_t count = 0;
+        for (const Heard& h : heard)
+            count += h.kind == kind ? 1 : 0;
+        return count;
+    }
+};
+
+class NetSession : public ::testing::Test {
+protected:
+    // A client listening for announcements on 127.0.0.1, then a host announcing to it.
+    void StartBoth(const char* password = "pw", int32_t maxPlayers = 4, bool hostCallback = true)
+    {
+        StartClient(client);
+        host.net->SetHostAddress(Loopback());
+        host.net->SetBroadcastAddress(Loopback());
+        ASSERT_TRUE(host.net->Start(true, hostCallback ? host.Callback() : Zantra::NetEventCallback(),
+                                    Core::String("lounge"), Core::String(password), 5, 1, 60,
+                                    client.net->GetDiscoveryPort(), 0));
+        host.net->SetNetworkId(Core::String("sugarloom"));
+        ASSERT_TRUE(host.net->HostSession(Core::String("hana"), maxPlayers, 1, 0.01f));
+    }
+    void StartClient(Side& side)
+    {
+        side.net->SetHostAddress(Loopback());
+        ASSERT_TRUE(side.net->Start(false, side.Callback(), Core::String("c"), Core::String(), 5, 1, 60, 0, 0));
+        ASSERT_NE(side.net->GetDiscoveryPort(), 0);
+    }
+    bool Pump(const std::function<bool()>& done, std::vector<Side*> sides = {})
+    {
+        if (sides.empty())
+            sides = {&host, &client};
+        for (int i = 0; i < MaxPumps; ++i) {
+            if (done())
+                return true;
+            for (Side* side : sides)
+                side->net->Update(0.001f);
+        }
+        return done();
+    }
+    bool Join(Side& side, const char* name, const char* password)
+    {
+        return side.net->JoinSession(Core::String(name), host.net->GetSessionAddress(), Core::String(password));
+    }
+
+    Side host;
+    Side client;
+};
+
+TEST_F(NetSession, AClientHearsTheHostJoinsTalksAndLeaves)
+{
+    StartBoth();
+    EXPECT_TRUE(host.net->IsServer());
+    EXPECT_TRUE(host.net->IsNetworkGame());
+    EXPECT_FALSE(client.net->IsNetworkGame());
+    ASSERT_TRUE(Pump([&] { return !client.net->GetDiscoveredSessions().empty(); }));
+    const Zantra::ZanBroadcast heard = client.net->GetDiscoveredSessions().front();
+    EXPECT_EQ(heard.sessionName, Core::String("lounge"));
+    EXPECT_EQ(heard.networkId, Core::String("sugarloom"));
+    EXPECT_TRUE(heard.passwordProtected);
+    EXPECT_EQ(heard.players, 1);
+    EXPECT_EQ(heard.maxPlayers, 4);
+    EXPECT_TRUE(heard.address.SameEndpoint(host.net->GetSessionAddress()));
+
+    ASSERT_TRUE(client.net->JoinSession(Core::String("kai"), heard.address, Core::String("pw")));
+    ASSERT_TRUE(Pump([&] { return client.net->IsNetworkGame() && client.net->GetAllPlayers()->GetSize() == 2; }));
+    EXPECT_FALSE(client.net->IsServer());
+    EXPECT_EQ(client.net->GetLocalPlayer()->GetID(), 2);
+    EXPECT_EQ(host.net->GetAllPlayers()->GetSize(), 2u);
+    const Zantra::ZanPlayer* guest = host.net->FindPlayerById(2);
+    ASSERT_NE(guest, nullptr);
+    EXPECT_EQ(guest->GetName(), Core::String("kai"));
+    EXPECT_FALSE(guest->IsLocal());
+    EXPECT_NE(guest->GetKeyboard(), nullptr);  // the host feeds it from the client's messages
+    const Zantra::ZanPlayer* hostSeen = client.net->FindPlayerById(1);
+    ASSERT_NE(hostSeen, nullptr);
+    EXPECT_TRUE(hostSeen->IsHost());
+    EXPECT_EQ(hostSeen->GetName(), Core::String("hana"));
+
+    std::vector<int32_t> hostKinds, clientKinds;
+    for (const Heard& h : host.heard)
+        hostKinds.push_back(h.kind);
+    for (const Heard& h : client.heard)
+        clientKinds.push_back(h.kind);
+    EXPECT_EQ(hostKinds, (std::vector<int32_t>{NetMessage::Hosted, NetMessage::PlayerJoined, NetMessage::JoinRequest,
+                                               NetMessage::PlayerJoined}));
+    EXPECT_EQ(clientKinds, (std::vector<int32_t>{NetMessage::PlayerJoined, NetMessage::JoinReply, NetMessage::Joined,
+                                                 NetMessage::PlayerJoined}));
+    EXPECT_EQ(client.heard[1].value, 2);
+
+    // Texts both ways; a client's text to All_Players reaches the host's game, not the sender's own.
+    ASSERT_TRUE(client.net->SendTextMessage(true, Core::String("hi host"), false));
+    ASSERT_TRUE(host.net->SendTextMessage(true, Core::String("hi all"), false));
+    ASSERT_TRUE(Pump([&] { return host.Count(NetMessage::Text) == 1 && client.Count(NetMessage::Text) == 1; }));
+    EXPECT_EQ(host.heard.back().text, Core::String("hi host"));
+    EXPECT_EQ(host.heard.back().playerId, 2);
+    EXPECT_EQ(client.heard.back().text, Core::String("hi all"));
+    EXPECT_EQ(client.heard.back().playerId, 1);
+    EXPECT_TRUE(client.net->SendTextMessage(true, Core::String("me too"), true));
+    EXPECT_EQ(client.heard.back().text, Core::String("me too"));
+
+    // The client leaves: the host sees it go; then it starts again and rejoins.
+    ASSERT_TRUE(client.net->NetworkShutdown());
+    EXPECT_FALSE(client.net->IsNetworkGame());
+    EXPECT_EQ(client.Count(NetMessage::Lost), 1u);
+    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetSize() == 1; }, {&host}));
+    EXPECT_EQ(host.Count(NetMessage::PlayerLeft), 1u);
+    EXPECT_FALSE(client.net->NetworkShutdown());
+    StartClient(client);
+    ASSERT_TRUE(Join(client, "kai", "pw"));
+    ASSERT_TRUE(Pump([&] { return client.net->IsNetworkGame() && host.net->GetAllPlayers()->GetSize() == 2; }));
+    EXPECT_EQ(client.net->GetLocalPlayer()->GetID(), 3);
+
+    // The host ends the session: the client loses it.
+    ASSERT_TRUE(host.net->NetworkShutdown());
+    ASSERT_TRUE(Pump([&] { return !client.net->IsNetworkGame(); }, {&client}));
+    EXPECT_EQ(client.net->GetLocalPlayer(), nullptr);
+    EXPECT_EQ(client.net->GetAllPlayers()->GetSize(), 0u);
+}
+
+TEST_F(NetSession, RefusedJoinsAnswerWithTheirCodeAndLeaveTheClientFree)
+{
+    struct Case {
+        const char* name;
+        const char* password;
+        int32_t maxPlayers;
+        bool accept;
+        bool callback;
+        int32_t code;
+    } cases[] = {
+        {"wrong password", "nope", 4, true, true, P::JoinWrongPassword},
+        {"full", "pw", 1, true, true, P::JoinFull},
+        {"refused by the game", "pw", 4, false, true, P::JoinRefused},
+        {"no one to ask", "pw", 4, true, false, P::JoinRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.Reset();
+        client.Reset();
+        host.accept = c.accept;
+        StartBoth("pw", c.maxPlayers, c.callback);
+        ASSERT_TRUE(Join(client, "kai", c.password));
+        ASSERT_TRUE(Pump([&] { return client.Count(NetMessage::JoinReply) == 1; }));
+        EXPECT_EQ(client.heard[1].value, c.code);
+        ASSERT_TRUE(Pump([&] { return client.net->GetLocalPlayer() == nullptr; }));
+        EXPECT_FALSE(client.net->IsNetworkGame());
+        EXPECT_EQ(client.net->GetAllPlayers()->GetSize(), 0u);
+        EXPECT_EQ(host.net->GetAllPlayers()->GetSize(), 1u);
+        EXPECT_EQ(client.Count(NetMessage::PlayerLeft), 1u);
+        EXPECT_EQ(client.Count(NetMessage::Lost), 0u);
+        if (c.code == P::JoinWrongPassword) {
+            // After a refusal the same client can join.
+            ASSERT_TRUE(Join(client, "kai", "pw"));
+            ASSERT_TRUE(Pump([&] { return client.net->IsNetworkGame(); }));
+        }
+    }
+}
+
+// One keyboard network record: the "A" key held (five flag bytes, padding, the virtual key).
+const std::vector<uint8_t> KeyA = {1, 0, 1, 0, 0, 0, 0, 0, 0x41, 0, 0, 0};
+
+// A hand-made client on a raw session: it joins properly, then forges.
+class HostilePeer : public NetSession {
+protected:
+    static bool Keep(Network::SessionEvent* event)
+    {
+        auto* self = static_cast<HostilePeer*>(event->context);
+        if (event->kind == Network::SessionEvent::FrameReceived)
+            self->frames.emplace_back(event->messageId,
+                                      std::vector<uint8_t>(event->payload, event->payload + event->payloadLength));
+        return true;
+    }
+    void Connect()
+    {
+        StartBoth("", 8);
+        raw = manager.CreateSession(Core::String("raw"), Core::String(), false, &HostilePeer::Keep, 0, false, 0, 0, 1,
+                                    this);
+        ASSERT_NE(raw, nullptr);
+        ASSERT_TRUE(raw->OpenChannel(3, Network::Socket::TypeStream, Loopback(), Network::ChannelFlag::Watched, 0));
+        ASSERT_TRUE(raw->Connect(3, host.net->GetSessionAddress()));
+        ASSERT_TRUE(raw->GetLocalAddress(3, rawAddress));
+        ASSERT_TRUE(raw->OpenChannel(5, Network::Socket::TypeDatagram, rawAddress, Network::ChannelFlag::Watched,
+                                     Network::ChannelOption::NonBlocking));
+        // A real client joins too: the one the hostile peer tries to impersonate.
+        ASSERT_TRUE(Join(client, "kai", ""));
+        ASSERT_TRUE(Pump([&] { return client.net->IsNetworkGame(); }));
+    }
+    void SendRaw(int32_t key, int32_t id, const std::vector<uint8_t>& payload)
+    {
+        ASSERT_TRUE(raw->Send(key, id, payload.data(), static_cast<int32_t>(payload.size()),
+                              host.net->GetSessionAddress(), nullptr));
+    }
+    // Sends, then a marker text from the peer's true id, and pumps until the marker arrived: everything sent
+    // before it has been handled.
+    void SendThenSync(int32_t key, int32_t id, const std::vector<uint8_t>& payload, int32_t selfId)
+    {
+        SendRaw(key, id, payload);
+        const size_t texts = host.Count(NetMessage::Text);
+        SendRaw(3, P::Text, P::EncodeText({selfId, 1, Core::String("marker")}));
+        ASSERT_TRUE(Pump([&] {
+            raw->PollEvents(0, 0, polled, left);
+            return host.Count(NetMessage::Text) > texts;
+        }));
+    }
+
+    Network::Zan_Session* raw = nullptr;
+    Network::SocketAddress rawAddress;
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> frames;
+    int32_t polled = 0;
+    int32_t left = 0;
+    Network::Zan_Network_Manager manager;  // last: stopping the raw session still hands it frames
+};
+
+TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
+{
+    Connect();
+    // It joins claiming another player's address and the host flag: the host keeps its own view.
+    P::JoinRequestPayload request;
+    request.player.name = Core::String("mallory");
+    request.player.host = true;
+    request.player.address = client.net->GetLocalPlayer()->GetAddress();
+    SendRaw(3, P::JoinRequest, P::EncodeJoinRequest(request));
+    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetSize() == 3; }));
+    Zantra::ZanPlayer* mallory = host.net->GetAllPlayers()->FindPlayer(Core::String("mallory"));
+    ASSERT_NE(mallory, nullptr);
+    EXPECT_FALSE(mallory->IsHost());
+    EXPECT_TRUE(mallory->GetAddress().SameEndpoint(rawAddress));
+    const int32_t self = mallory->GetID();
+    const int32_t kai = client.net->GetLocalPlayer()->GetID();
+
+    // Group ids of All_Players and of a group the host made.
+    Core::Ptr<Zantra::ZanGroup> hostGroup(new Zantra::ZanGroup(Core::String("mine"), nullptr, host.net->NextGroupId()));
+    ASSERT_TRUE(host.net->CreateGroup(hostGroup.Get()));
+    const size_t groups = host.net->GetGroups().size();
+    const size_t texts = host.Count(NetMessage::Text);
+    std::vector<uint8_t> oversized(P::MaxNameBytes + 20, 'x');
+    oversized.push_back(0);
+
+    struct Forgery {
+        const char* name;
+        int32_t key;
+        int32_t id;
+        std::vector<uint8_t> payload;
+    } forgeries[] = {
+        {"text as another player", 3, P::Text, P::EncodeText({kai, 1, Core::String("forged")})},
+        {"text as the host", 3, P::Text, P::EncodeText({1, 1, Core::String("forged")})},
+        {"text by datagram as another player", 5, P::Text, P::EncodeText({kai, 1, Core::String("forged")})},
+        {"group for another owner", 3, P::GroupCreated,
+         P::EncodeGroupCreated({kai, 50, Core::String("theirs"), {kai}})},
+        {"destroy All_Players", 3, P::GroupDestroyed, P::EncodeIdPair({self, 1})},
+        {"destroy the host's group", 3, P::GroupDestroyed, P::EncodeIdPair({self, hostGroup->GetID()})},
+        {"destroy as another player", 3, P::GroupDestroyed, P::EncodeIdPair({kai, hostGroup->GetID()})},
+        {"keyboard of another player", 3, P::KeyboardState, P::EncodeInputState(kai, KeyA.data(), KeyA.size())},
+        {"a second join", 3, P::JoinRequest, P::EncodeJoinRequest(request)},
+        {"short text", 3, P::Text, {1, 0, 0}},
+        {"text without its NUL", 3, P::Text, {2, 0, 0, 0, 1, 0, 0, 0, 'a'}},
+        {"oversized group name", 3, P::GroupCreated, P::EncodeInt32(self)},
+        {"unknown id", 3, 99, {1, 2, 3}},
+        {"player left for the host", 3, P::PlayerLeft, P::EncodePlayer({1, true, Loopback(), Core::String("hana")})},
+    };
+    forgeries[11].payload.insert(forgeries[11].payload.end(), {7, 0, 0, 0});
+    forgeries[11].payload.insert(forgeries[11].payload.end(), oversized.begin(), oversized.end());
+    for (const Forgery& f : forgeries) {
+        SCOPED_TRACE(f.name);
+        SendThenSync(f.key, f.id, f.payload, self);
+        EXPECT_EQ(host.net->GetGroups().size(), groups);
+        EXPECT_EQ(host.net->GetAllPlayers()->GetSize(), 3u);
+        EXPECT_TRUE(host.net->IsNetworkGame());
+        EXPECT_EQ(host.heard.back().text, Core::String("marker"));
+        EXPECT_EQ(host.Count(NetMessage::Text), texts + 1);  // the marker alone
+        EXPECT_FALSE(host.net->FindPlayerById(kai)->GetKeyboard()->AnyKey());
+        host.heard.pop_back();
+    }
+
+    // Its keyboard state, by datagram from its own address, drives its own network keyboard only; the host
+    // clears it before each frame's messages.
+    const std::vector<uint8_t> forged = P::EncodeInputState(kai, KeyA.data(), KeyA.size());
+    SendRaw(5, P::KeyboardState, forged);
+    SendRaw(5, P::KeyboardState, P::EncodeInputState(self, KeyA.data(), KeyA.size()));
+    ASSERT_TRUE(Pump([&] { return mallory->GetKeyboard()->AnyKey(); }));
+    EXPECT_FALSE(host.net->FindPlayerById(kai)->GetKeyboard()->AnyKey());
+    host.net->ResetPlayerKeyboards();
+    EXPECT_FALSE(mallory->GetKeyboard()->AnyKey());
+
+    // Its own group, under its own id, is kept; destroying it works.
+    SendThenSync(3, P::GroupCreated, P::EncodeGroupCreated({self, 1, Core::String("ours"), {self, kai}}), self);
+    ASSERT_EQ(host.net->GetGroups().size(), groups + 1);
+    EXPECT_EQ(host.net->GetGroups().back()->GetOwner(), mallory);
+    EXPECT_EQ(host.net->GetGroups().back()->GetSize(), 2u);
+    SendThenSync(3, P::GroupDestroyed, P::EncodeIdPair({self, 1}), self);
+    EXPECT_EQ(host.net->GetGroups().size(), groups);
+
+    // Leaving takes it out.
+    ASSERT_TRUE(raw->CloseChannel(3, true));
+    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetSize() == 2; }));
+    ASSERT_TRUE(Pump([&] { return client.net->GetAllPlayers()->GetSize() == 2; }));
+}
+
+}  // namespace
