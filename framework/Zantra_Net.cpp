@@ -325,7 +325,8 @@ void ZanNet::RefreshAnnouncement()
 {
     if (!hosting)
         return;
-    const std::vector<std::uint8_t> payload = AnnouncementPayload(static_cast<std::int32_t>(allPlayers->GetSize()));
+    const std::vector<std::uint8_t> payload =
+        AnnouncementPayload(static_cast<std::int32_t>(allPlayers->GetPlayerCount()));
     (void)session->SetBroadcastPayload(payload.data(), static_cast<std::int32_t>(payload.size()));
 }
 
@@ -560,7 +561,7 @@ bool ZanNet::CreateGroup(ZanGroup* group)
     if (!joined)
         return false;
     group->SetOwner(localPlayer.Get());
-    if (group->GetSize() == 0 || group->GetSize() > P::MaxGroupMembers)
+    if (group->GetPlayerCount() == 0 || group->GetPlayerCount() > P::MaxGroupMembers)
         return false;
     P::GroupCreatedPayload payload;
     payload.ownerId = localPlayer->GetID();
@@ -693,7 +694,7 @@ void ZanNet::HandleJoinRequest(const Network::SessionEvent& event)
         (void)session->Send(KeyHostStream, P::JoinReply, bytes.data(), static_cast<std::int32_t>(bytes.size()),
                             event.address, nullptr);
     };
-    if (static_cast<std::int32_t>(allPlayers->GetSize()) >= maxPlayers) {
+    if (static_cast<std::int32_t>(allPlayers->GetPlayerCount()) >= maxPlayers) {
         reply(P::JoinFull);
         return;
     }

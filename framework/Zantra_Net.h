@@ -94,7 +94,8 @@ public:
     void SetID(std::int32_t groupId) { id = groupId; }
     [[nodiscard]] ZanPlayer* GetOwner() const { return owner.Get(); }
     void SetOwner(ZanPlayer* player) { owner = player; }
-    [[nodiscard]] size_t GetSize() const { return players.size(); }
+    // The number of members (GetSize is the object's own size, as for every object).
+    [[nodiscard]] std::size_t GetPlayerCount() const { return players.size(); }
 
     // False for null or when a member has the same id.
     bool AddPlayer(ZanPlayer* player);

@@ -160,7 +160,7 @@ int GetSessionPlayers(lua_State* state, ZanNet& net)
 
 int GetSessionPlayersNumber(lua_State* state, ZanNet& net)
 {
-    lua_pushnumber(state, static_cast<lua_Number>(net.GetAllPlayers()->GetSize()));
+    lua_pushnumber(state, static_cast<lua_Number>(net.GetAllPlayers()->GetPlayerCount()));
     return 1;
 }
 
@@ -278,7 +278,7 @@ int GroupQueryPlayer(lua_State* state, ZanGroup& group)
 
 int GroupSize(lua_State* state, ZanGroup& group)
 {
-    lua_pushnumber(state, static_cast<lua_Number>(group.GetSize()));
+    lua_pushnumber(state, static_cast<lua_Number>(group.GetPlayerCount()));
     return 1;
 }
 

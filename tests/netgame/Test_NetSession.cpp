@@ -124,10 +124,11 @@ TEST_F(NetSession, AClientHearsTheHostJoinsTalksAndLeaves)
     EXPECT_TRUE(heard.address.SameEndpoint(host.net->GetSessionAddress()));
 
     ASSERT_TRUE(client.net->JoinSession(Core::String("kai"), heard.address, Core::String("pw")));
-    ASSERT_TRUE(Pump([&] { return client.net->IsNetworkGame() && client.net->GetAllPlayers()->GetSize() == 2; }));
+    ASSERT_TRUE(
+        Pump([&] { return client.net->IsNetworkGame() && client.net->GetAllPlayers()->GetPlayerCount() == 2; }));
     EXPECT_FALSE(client.net->IsServer());
     EXPECT_EQ(client.net->GetLocalPlayer()->GetID(), 2);
-    EXPECT_EQ(host.net->GetAllPlayers()->GetSize(), 2u);
+    EXPECT_EQ(host.net->GetAllPlayers()->GetPlayerCount(), 2u);
     const Zantra::ZanPlayer* guest = host.net->FindPlayerById(2);
     ASSERT_NE(guest, nullptr);
     EXPECT_EQ(guest->GetName(), Core::String("kai"));
@@ -164,19 +165,19 @@ TEST_F(NetSession, AClientHearsTheHostJoinsTalksAndLeaves)
     ASSERT_TRUE(client.net->NetworkShutdown());
     EXPECT_FALSE(client.net->IsNetworkGame());
     EXPECT_EQ(client.Count(NetMessage::Lost), 1u);
-    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetSize() == 1; }, {&host}));
+    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetPlayerCount() == 1; }, {&host}));
     EXPECT_EQ(host.Count(NetMessage::PlayerLeft), 1u);
     EXPECT_FALSE(client.net->NetworkShutdown());
     StartClient(client);
     ASSERT_TRUE(Join(client, "kai", "pw"));
-    ASSERT_TRUE(Pump([&] { return client.net->IsNetworkGame() && host.net->GetAllPlayers()->GetSize() == 2; }));
+    ASSERT_TRUE(Pump([&] { return client.net->IsNetworkGame() && host.net->GetAllPlayers()->GetPlayerCount() == 2; }));
     EXPECT_EQ(client.net->GetLocalPlayer()->GetID(), 3);
 
     // The host ends the session: the client loses it.
     ASSERT_TRUE(host.net->NetworkShutdown());
     ASSERT_TRUE(Pump([&] { return !client.net->IsNetworkGame(); }, {&client}));
     EXPECT_EQ(client.net->GetLocalPlayer(), nullptr);
-    EXPECT_EQ(client.net->GetAllPlayers()->GetSize(), 0u);
+    EXPECT_EQ(client.net->GetAllPlayers()->GetPlayerCount(), 0u);
 }
 
 TEST_F(NetSession, RefusedJoinsAnswerWithTheirCodeAndLeaveTheClientFree)
@@ -205,8 +206,8 @@ TEST_F(NetSession, RefusedJoinsAnswerWithTheirCodeAndLeaveTheClientFree)
         EXPECT_EQ(client.heard[1].value, c.code);
         ASSERT_TRUE(Pump([&] { return client.net->GetLocalPlayer() == nullptr; }));
         EXPECT_FALSE(client.net->IsNetworkGame());
-        EXPECT_EQ(client.net->GetAllPlayers()->GetSize(), 0u);
-        EXPECT_EQ(host.net->GetAllPlayers()->GetSize(), 1u);
+        EXPECT_EQ(client.net->GetAllPlayers()->GetPlayerCount(), 0u);
+        EXPECT_EQ(host.net->GetAllPlayers()->GetPlayerCount(), 1u);
         EXPECT_EQ(client.Count(NetMessage::PlayerLeft), 1u);
         EXPECT_EQ(client.Count(NetMessage::Lost), 0u);
         if (c.code == P::JoinWrongPassword) {
@@ -281,7 +282,7 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
     request.player.host = true;
     request.player.address = client.net->GetLocalPlayer()->GetAddress();
     SendRaw(3, P::JoinRequest, P::EncodeJoinRequest(request));
-    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetSize() == 3; }));
+    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetPlayerCount() == 3; }));
     Zantra::ZanPlayer* mallory = host.net->GetAllPlayers()->FindPlayer(Core::String("mallory"));
     ASSERT_NE(mallory, nullptr);
     EXPECT_FALSE(mallory->IsHost());
@@ -325,7 +326,7 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
         SCOPED_TRACE(f.name);
         SendThenSync(f.key, f.id, f.payload, self);
         EXPECT_EQ(host.net->GetGroups().size(), groups);
-        EXPECT_EQ(host.net->GetAllPlayers()->GetSize(), 3u);
+        EXPECT_EQ(host.net->GetAllPlayers()->GetPlayerCount(), 3u);
         EXPECT_TRUE(host.net->IsNetworkGame());
         EXPECT_EQ(host.heard.back().text, Core::String("marker"));
         EXPECT_EQ(host.Count(NetMessage::Text), texts + 1);  // the marker alone
@@ -353,8 +354,8 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
 
     // Leaving takes it out.
     ASSERT_TRUE(raw->CloseChannel(3, true));
-    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetSize() == 2; }));
-    ASSERT_TRUE(Pump([&] { return client.net->GetAllPlayers()->GetSize() == 2; }));
+    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetPlayerCount() == 2; }));
+    ASSERT_TRUE(Pump([&] { return client.net->GetAllPlayers()->GetPlayerCount() == 2; }));
 }
 
 }  // namespace
