@@ -68,7 +68,7 @@ TEST_F(NetScriptTables, PlayersGroupsAndTextsFromScripts)
         Core::String("lounge"), Core::String(), 5, 1, 60, client->GetDiscoveryPort(), 0));
     ASSERT_TRUE(host.HostSession(Core::String("hana"), 4, 1, 0.01f));
     ASSERT_TRUE(client->JoinSession(Core::String("kai"), host.GetSessionAddress(), Core::String()));
-    ASSERT_TRUE(Pump([&] { return client->IsNetworkGame() && host.GetAllPlayers()->GetSize() == 2; }));
+    ASSERT_TRUE(Pump([&] { return client->IsNetworkGame() && host.GetAllPlayers()->GetPlayerCount() == 2; }));
 
     const Case rows[] = {
         {"return net:GetSessionPlayersNumber(), #net:GetSessionPlayers()", "2, 2"},
@@ -97,7 +97,7 @@ TEST_F(NetScriptTables, PlayersGroupsAndTextsFromScripts)
     // A player that left reads as nil once released.
     EXPECT_EQ(Eval("return net:QueryPlayer(2):GetID()"), "2");
     ASSERT_TRUE(client->NetworkShutdown());
-    ASSERT_TRUE(Pump([&] { return host.GetAllPlayers()->GetSize() == 1; }));
+    ASSERT_TRUE(Pump([&] { return host.GetAllPlayers()->GetPlayerCount() == 1; }));
     EXPECT_EQ(Eval("return net:QueryPlayer(2), net:GetSessionPlayersNumber()"), "nil, 1");
 }
 

@@ -348,7 +348,7 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
     SendThenSync(3, P::GroupCreated, P::EncodeGroupCreated({self, 1, Core::String("ours"), {self, kai}}), self);
     ASSERT_EQ(host.net->GetGroups().size(), groups + 1);
     EXPECT_EQ(host.net->GetGroups().back()->GetOwner(), mallory);
-    EXPECT_EQ(host.net->GetGroups().back()->GetSize(), 2u);
+    EXPECT_EQ(host.net->GetGroups().back()->GetPlayerCount(), 2u);
     SendThenSync(3, P::GroupDestroyed, P::EncodeIdPair({self, 1}), self);
     EXPECT_EQ(host.net->GetGroups().size(), groups);
 
