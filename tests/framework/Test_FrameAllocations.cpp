@@ -12,7 +12,16 @@
 #include <cstddef>
 #include <vector>
 
+// AddressSanitizer: GCC defines __SANITIZE_ADDRESS__, clang answers __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZAN_FRAMEWORK_HAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAN_FRAMEWORK_HAS_ASAN 1
+#endif
+#endif
+
+#if defined(ZAN_FRAMEWORK_HAS_ASAN)
 // The sanitizer runtime's allocation hooks (GCC installs the runtime but not its interface header).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, std::size_t),
                                                          void (*onRelease)(const volatile void*));
