@@ -3,7 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
 
-if(ZAN_TESTS)
+if(ZAN_TESTS OR ZAN_ROUTE_TESTS)
   find_package(GTest REQUIRED)
 endif()
 if(ZAN_BENCH)

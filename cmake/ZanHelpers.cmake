@@ -94,13 +94,16 @@ function(_zan_executable name)
   endif()
 endfunction()
 
-# zan_test(name SOURCES ... DEPS ... [EXTERNAL ...] [PROPERTIES <test properties>...]): a GoogleTest program with
-# the project's test main (tests/support: environment defaults, live-object check). CTest runs it whole twice, in
-# order (test `name`) and shuffled (`name.shuffled`): state one test leaves for another shows only there, and one
+# zan_test(name SOURCES ... DEPS ... [EXTERNAL ...] [LABEL label] [PROPERTIES <test properties>...]): a GoogleTest
+# program with the project's test main (tests/support: environment defaults, live-object check), CTest label "test"
+# unless LABEL names another. CTest runs it whole twice, in order (test `name`) and shuffled (`name.shuffled`): state one test leaves for another shows only there, and one
 # process per program makes its GL and audio set-up once. One test case by hand:
 # `build/test/tests/<folder>/<name> --gtest_filter=...` on an X display.
 function(zan_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EXTERNAL;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS;EXTERNAL;PROPERTIES" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL test)
+  endif()
   if(NOT ARG_DEPS)
     set(ARG_DEPS zan_core) # the test main's live-object check
   endif()
@@ -113,6 +116,12 @@ function(zan_test name)
     # Coverage counters serve the fuzz targets' exploration of engine code; test code needs none.
     target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
+  if(NOT (ZAN_SANITIZE OR ZAN_FUZZ OR ZAN_TSAN))
+    # Without the other sanitizers a test program still checks for leaks, with LeakSanitizer alone (no cost but the
+    # scan at exit), under the same suppressions.
+    target_sources(${name} PRIVATE ${ZAN_SANITIZER_DEFAULTS})
+    target_link_options(${name} PRIVATE -fsanitize=leak)
+  endif()
   if(ZAN_SANITIZE)
     # UBSan checks the engine's code; on the test code itself its checks cost a quarter of the build and find
     # nothing the engine's own checks would miss. AddressSanitizer stays on everywhere.
@@ -120,7 +129,7 @@ function(zan_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
-  set_tests_properties(${name} ${name}.shuffled PROPERTIES TIMEOUT ${ZAN_TEST_TIMEOUT} LABELS test ${ARG_PROPERTIES})
+  set_tests_properties(${name} ${name}.shuffled PROPERTIES TIMEOUT ${ZAN_TEST_TIMEOUT} LABELS ${ARG_LABEL} ${ARG_PROPERTIES})
 endfunction()
 
 # zan_bench(name SOURCES ... DEPS ...): Google Benchmark program, run by hand (scripts/bench), not by CTest.
