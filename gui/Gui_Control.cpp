@@ -2,6 +2,7 @@
 
 #include "core/Core_ClassRegistration.h"
 #include "core/Core_File.h"
+#include "core/Core_HandleTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "engine/Engine_BitmapFont.h"
 #include "gui/Gui_Cursor.h"
@@ -809,6 +810,16 @@ void Control::SetCursor(Cursor* value)
         cursor = value;
 }
 
+void Control::SetUserData(Core::Object* object)
+{
+    userData = object != nullptr ? Core::HandleTable::Acquire(*object) : 0;
+}
+
+Core::Object* Control::GetUserData() const
+{
+    return Core::HandleTable::Resolve(userData);
+}
+
 NRectangle Control::GetDrawClip() const
 {
     if (parent == nullptr || clipMode == ClipNone)
@@ -843,7 +854,7 @@ void Control::Save(Core::File& file)
     file.WriteInt32(clipMode);
     file.WriteInt32(tabCursor);
     file.WriteInt32(previousTabCursor);
-    // Script user data does not outlive the script state it came from, which a saved game does not hold.
+    // The user data is a weak handle to an object of the running game, which the saved GUI does not own.
     file.WriteObject(nullptr);
     WriteList(file, tabOrder);
     file.WriteFloat(width);

@@ -216,6 +216,9 @@ public:
     void SetClipMode(int32_t mode);
     void SetTextModulationColor(const Math::Color& colour) { textModulation = colour; }
     void SetCursor(Cursor* cursor);
+    // Any engine object (null clears it), held weakly: GetUserData gives null once it is destroyed.
+    void SetUserData(Core::Object* object);
+    [[nodiscard]] Core::Object* GetUserData() const;
 
     [[nodiscard]] const Math::Vector2D& GetPosition() const { return position; }
     [[nodiscard]] float GetWidth() const { return width; }
@@ -313,6 +316,7 @@ private:
     bool mouseOver = false;
     Math::Vector2D mousePosition;
     Core::Ptr<Control> childToFront;
+    uint64_t userData = 0;  // a weak handle (Core::HandleTable)
     EventList events[EventCount];
 };
 

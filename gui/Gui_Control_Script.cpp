@@ -5,8 +5,10 @@
 
 #include "gui/Gui_Button.h"
 #include "gui/Gui_RadioButton.h"
+#include "gui/Gui_ScriptEventHandler.h"
 
 #include "core/Core_ScriptArguments.h"
+#include "core/Core_ScriptFunction.h"
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace GUI {
@@ -337,6 +340,104 @@ int GetTabIndex(lua_State* L, Control& control)
     return 1;
 }
 
+// The event lists scripts subscribe to, by name; the two spare events are never raised and not offered.
+struct EventName {
+    const char* name;
+    Control::Event event;
+};
+const EventName EventNames[] = {
+    {"Click", Control::Click},           {"DoubleClick", Control::DoubleClick},
+    {"MouseClick", Control::MouseClick}, {"MouseDoubleClick", Control::MouseDoubleClick},
+    {"MouseEnter", Control::MouseEnter}, {"MouseHover", Control::MouseHover},
+    {"MouseLeave", Control::MouseLeave}, {"MouseMove", Control::MouseMove},
+    {"MouseUp", Control::MouseUp},       {"MouseDown", Control::MouseDown},
+    {"Resize", Control::Resize},
+};
+
+enum class HandlerArguments { Absent, Read, Unknown, Raise };
+
+// The event named at 1 and the function at 2: absent when fewer than two arguments were passed, the argument
+// error for a name that is not a string or a function that is not one, unknown for a name no event has.
+HandlerArguments ReadHandlerArguments(lua_State* L, Control::Event& event)
+{
+    if (Core::ScriptArgumentCount(L) < 2)
+        return HandlerArguments::Absent;
+    std::size_t length = 0;
+    const char* name = Core::ReadScriptString(L, 1, length);
+    if (name == nullptr) {
+        Core::ScriptTypeError(L, 1, "string");
+        return HandlerArguments::Raise;
+    }
+    if (lua_type(L, 2) != LUA_TFUNCTION) {
+        Core::ScriptTypeError(L, 2, "function");
+        return HandlerArguments::Raise;
+    }
+    for (const EventName& known : EventNames) {
+        if (std::string_view(known.name) == std::string_view(name, length)) {
+            event = known.event;
+            return HandlerArguments::Read;
+        }
+    }
+    return HandlerArguments::Unknown;
+}
+
+bool IsSubscribed(EventList& list, lua_State* L, int index)
+{
+    const ScriptEventHandler probe(Core::ScriptFunction::KeyOf(L, index));
+    return list.Contains(probe);
+}
+
+// Pushes true when the function now handles the event; false for an unknown event or a function already
+// subscribed to it.
+int AddEventHandler(lua_State* L, Control& control)
+{
+    Control::Event event = Control::Click;
+    const HandlerArguments read = ReadHandlerArguments(L, event);
+    if (read == HandlerArguments::Absent || read == HandlerArguments::Raise)
+        return read == HandlerArguments::Raise ? Core::ScriptRaise : 0;
+    bool added = false;
+    if (read == HandlerArguments::Read && !IsSubscribed(control.GetEvent(event), L, 2)) {
+        // The interpreter's work first: it may raise its memory error, before anything here owns memory.
+        std::unique_ptr<Core::ScriptFunction> kept = Core::ScriptFunction::Create(L, 2);
+        if (kept != nullptr)
+            added = control.GetEvent(event).Add(std::make_unique<ScriptEventHandler>(std::move(kept)));
+    }
+    lua_pushboolean(L, added);
+    return 1;
+}
+
+// Pushes true when the function was subscribed to the event and is no longer.
+int RemoveEventHandler(lua_State* L, Control& control)
+{
+    Control::Event event = Control::Click;
+    const HandlerArguments read = ReadHandlerArguments(L, event);
+    if (read == HandlerArguments::Absent || read == HandlerArguments::Raise)
+        return read == HandlerArguments::Raise ? Core::ScriptRaise : 0;
+    bool removed = false;
+    if (read == HandlerArguments::Read) {
+        const ScriptEventHandler probe(Core::ScriptFunction::KeyOf(L, 2));
+        removed = control.GetEvent(event).Remove(probe);
+    }
+    lua_pushboolean(L, removed);
+    return 1;
+}
+
+// Any live engine object; anything else changes nothing.
+int SetUserData(lua_State* L, Control& control)
+{
+    if (Core::ScriptArgumentCount(L) < 1)
+        return 0;
+    if (Core::Object* object = Core::ResolveAnyObject(L, 1))
+        control.SetUserData(object);
+    return 0;
+}
+
+int GetUserData(lua_State* L, Control& control)
+{
+    Core::Object* object = control.GetUserData();
+    return object != nullptr ? object->PushToLua(L) : 0;
+}
+
 // A new child of the class, owned by this control; its handle is pushed.
 template <class T>
 int CreateChild(lua_State* L, Control& control)
@@ -389,6 +490,8 @@ const Core::ScriptMethodRow controlRows[] = {
     {"GetRectangle", Row<GetRectangle>},
     {"GetClientRectangle", Row<GetClientRectangle>},
     {"GetFocused", Row<GetFlag<&Control::GetFocused>>},
+    {"SetUserData", Row<SetUserData>},
+    {"GetUserData", Row<GetUserData>},
     {"AddControl", Row<AddControl>},
     {"GetControl", Row<GetControl>},
     {"GetParent", Row<GetParent>},
@@ -396,6 +499,8 @@ const Core::ScriptMethodRow controlRows[] = {
     {"UpdatePosition", Row<UpdatePosition>},
     {"CreateButton", Row<CreateChild<Button>>},
     {"CreateRadioButton", Row<CreateChild<RadioButton>>},
+    {"AddEventHandler", Row<AddEventHandler>},
+    {"RemoveEventHandler", Row<RemoveEventHandler>},
 };
 
 const Core::ScriptTable controlTable(Core::ScriptTableKind::Methods, "Control", Core::ScriptClassOf<Control>(),

@@ -1,9 +1,11 @@
 #pragma once
 
-// The subscribers of one control event. A handler is a member function of a target object; the target must outlive
-// the control (the form's close handler targets the form that owns the button). Adding the same target and member
-// function twice keeps one subscriber; there is no removal. Raising runs the subscribers in subscription order; one
-// added while the event is raised runs from the next raise on.
+// The subscribers of one control event. A handler is a member function of a target object, whose target must
+// outlive the control (the form's close handler targets the form that owns the button), or a script function
+// (Gui_ScriptEventHandler.h). Adding the same target and function twice keeps one subscriber. Raising runs the
+// subscribers in subscription order; one added while the event is raised runs from the next raise on. A subscriber
+// removed while the event is raised (even the running one) runs no more and is freed when the outermost raise of
+// the list ends.
 
 #include "math/Math_Vector2D.h"
 
@@ -86,12 +88,20 @@ public:
     {
         return target != nullptr && Add(std::make_unique<MouseMemberEventHandler<T>>(target, member));
     }
-    void Raise(Control* sender, const MouseEventArgs* args = nullptr) const;
-    void Clear() { handlers.clear(); }
-    [[nodiscard]] std::size_t GetCount() const { return handlers.size(); }
+    // Removes the subscriber that is the same as probe; false when there is none.
+    bool Remove(const EventHandler& probe);
+    [[nodiscard]] bool Contains(const EventHandler& probe) const;
+    void Raise(Control* sender, const MouseEventArgs* args = nullptr);
+    void Clear();
+    [[nodiscard]] std::size_t GetCount() const;
 
 private:
-    std::vector<std::unique_ptr<EventHandler>> handlers;
+    void Retire(std::size_t index);
+    void EndRaise();
+
+    std::vector<std::unique_ptr<EventHandler>> handlers;  // a removed slot is null while the list is raised
+    std::vector<std::unique_ptr<EventHandler>> retired;   // removed while raised, freed when the raising ends
+    int raising = 0;                                      // raises of this list running, nested
 };
 
 }  // namespace GUI
