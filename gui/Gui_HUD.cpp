@@ -5,6 +5,7 @@
 #include "gui/Gui_Control.h"
 #include "gui/Gui_Cursor.h"
 #include "gui/Gui_CursorManager.h"
+#include "gui/Gui_Form.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_Resources.h"
 #include "input/Internal_Mouse.h"
@@ -217,7 +218,13 @@ bool HUD::AddForm(const Core::Ptr<Control>& form)
     EraseAll(pendingRemovals, form.Get());
     topLevel.push_back(form);
     RegisterTree(form.Get());
-    activeForm = form.Get();
+    // Forms only: the hook is a form's (a plain control is just added).
+    if (auto* shown = dynamic_cast<Form*>(form.Get()))
+        shown->OnShown();
+    if (GetInstance() == this)
+        form->Activate();
+    else
+        activeForm = form.Get();
     return true;
 }
 

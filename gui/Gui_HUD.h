@@ -82,8 +82,9 @@ public:
     // or a registered or pending control or a slot outside the loaded trees.
     bool Load(Core::File& file);
 
-    // Makes a control top-level, registers its tree and activates it. False for null, a control with a parent or one
-    // that is already top-level.
+    // Makes a control top-level, registers its tree, tells a form (OnShown) and activates it (Control::Activate:
+    // the active form is unfocused and this one focused and brought to the front). False for null, a control with a
+    // parent or one that is already top-level.
     bool AddForm(const Core::Ptr<Control>& form);
     // The control leaves the top-level list at the start of the next update.
     void RemoveTopLevel(Control* control);

@@ -59,6 +59,8 @@ protected:
 TEST_F(ButtonDraw, ShowsItsFiveLooksAsTheMouseAndFocusMove)
 {
     const Core::Ptr<Button> button = AddButton();
+    EXPECT_TRUE(button->GetFocused());  // a top-level control is activated, so focused, when added
+    button->Unfocus();
     Frame();
     // (20, 22) is inside the face; (13, 22) is on the 6-pixel frame.
     EXPECT_EQ(FaceAt(20, 22), "normal");

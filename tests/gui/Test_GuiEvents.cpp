@@ -5,6 +5,7 @@
 #include "tests/gui/GuiEventSupport.h"
 
 #include "gui/Gui_Control.h"
+#include "gui/Gui_Form.h"
 #include "gui/Gui_HUD.h"
 #include "window/PAL_Input.h"
 
@@ -233,6 +234,35 @@ TEST_F(ControlFocus, PressingAnotherFormActivatesItAndBringsItToTheFront)
     MoveTo(250, 250);
     Frame();
     EXPECT_EQ(hud->GetHoveredControl(), back.Get());
+}
+
+class ShownCounter : public GUI::Form {
+public:
+    void OnShown() override { ++shown; }
+    int shown = 0;
+};
+
+TEST_F(ControlFocus, AddingAFormShowsItAndActivatesIt)
+{
+    const Core::Ptr<ShownCounter> first(new ShownCounter());
+    const Core::Ptr<ShownCounter> second(new ShownCounter());
+    ASSERT_TRUE(hud->AddForm(Core::Ptr<Control>(first.Get())));
+    EXPECT_EQ(first->shown, 1);
+    EXPECT_EQ(hud->GetActiveForm(), first.Get());
+    EXPECT_EQ(hud->GetFocusedControl(), first.Get());
+
+    ASSERT_TRUE(hud->AddForm(Core::Ptr<Control>(second.Get())));
+    EXPECT_FALSE(hud->AddForm(Core::Ptr<Control>(second.Get())));
+    EXPECT_EQ(second->shown, 1);
+    EXPECT_EQ(hud->GetActiveForm(), second.Get());
+    EXPECT_EQ(hud->GetFocusedControl(), second.Get());
+
+    // A plain control is added and activated without the form's hook.
+    const Core::Ptr<Control> plain = MakeControl("plain", 0, 0, 10, 10);
+    ASSERT_TRUE(hud->AddForm(plain));
+    EXPECT_EQ(hud->GetActiveForm(), plain.Get());
+    EXPECT_TRUE(plain->GetFocused());
+    EXPECT_EQ(first->shown + second->shown, 2);
 }
 
 class FlashCounter : public Control {
