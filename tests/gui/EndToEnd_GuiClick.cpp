@@ -1,0 +1,142 @@
+// A button in a real window, on the SDL backend and its input source, clicked through the display's real pointer:
+// the X server moves the pointer and presses its button, SDL reads the global pointer state, the local mouse turns
+// it into GUI coordinates, and the GUI root raises the button's events, a script's handler among them. Each step runs
+// frames until the mouse has seen what was sent, with a bound on their count.
+
+#include "tests/gui/GuiEventSupport.h"
+#include "tests/gui/XTestPointer.h"
+#include "tests/renderer/RendererTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
+
+#include "engine/Internal_RenderQueue.h"
+#include "gui/Gui_Button.h"
+#include "gui/Gui_HUD.h"
+#include "gui/Gui_Resources.h"
+#include "gui/Gui_ScriptEventHandler.h"
+#include "input/Internal_Mouse.h"
+#include "renderer/Renderer_TextureCache.h"
+#include "window/PAL_Input.h"
+#include "window/PAL_Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int MaxWaitFrames = 600;  // a step normally needs one or two
+constexpr unsigned XLeftButton = 1;
+
+class RealPointer : public RendererTest::RendererFixture {
+protected:
+    void SetUp() override
+    {
+        RendererFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!pointer.IsReady())
+            GTEST_SKIP() << "the display has no X test extension";
+        window->SetVisible(true);
+        Renderer::TextureCache::Create();
+        queue = std::make_unique<Engine::RenderQueue>();
+        queue->SetRenderer(renderer.Get());
+        mouse = Input::CreateLocalMouse();
+        mouse->SetWindow(window->GetHandle());
+        hud = std::make_unique<GUI::HUD>(mouse.Get());
+        ASSERT_TRUE(ScriptEngine::Open());
+    }
+
+    void TearDown() override
+    {
+        pointer.SetButton(XLeftButton, false);  // never left held for the other programs on the display
+        ScriptEngine::Close();
+        hud.reset();
+        mouse = nullptr;
+        queue.reset();
+        if (Renderer::TextureCache::GetInstance() != nullptr)
+            Renderer::TextureCache::Destroy();
+        RendererFixture::TearDown();
+    }
+
+    void Frame()
+    {
+        (void)PAL::PumpMessages();
+        mouse->Update();
+        hud->Update(1.0f / 60.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        hud->Render();
+    }
+    bool FramesUntil(const std::function<bool()>& seen)
+    {
+        for (int frame = 0; frame < MaxWaitFrames; ++frame) {
+            Frame();
+            if (seen())
+                return true;
+        }
+        return false;
+    }
+
+    // GUI coordinates (origin bottom-left of the client area) on the screen.
+    void PointAt(int x, int y)
+    {
+        int left = 0, top = 0, width = 0, height = 0;
+        ASSERT_TRUE(PAL::GetInputSource()->GetClientRect(window->GetHandle(), left, top, width, height));
+        pointer.MoveTo(left + x, top + height - 1 - y);
+        const Math::Vector2D at(static_cast<float>(x), static_cast<float>(y));
+        ASSERT_TRUE(FramesUntil([at] { return GUI::GetMousePosition() == at; }));
+        // At rest for a frame: a new mouse reads no buttons until its cursor has come to rest once.
+        Frame();
+    }
+    void PressLeft(bool down)
+    {
+        pointer.SetButton(XLeftButton, down);
+        ASSERT_TRUE(FramesUntil([this, down] { return mouse->IsPressed(0) == down; }));
+    }
+
+    GuiTest::XTestPointer pointer;
+    std::unique_ptr<Engine::RenderQueue> queue;
+    Core::Ptr<Input::Mouse> mouse;
+    std::unique_ptr<GUI::HUD> hud;
+};
+
+TEST_F(RealPointer, ClicksAButtonAndRunsItsScriptHandler)
+{
+    const Core::Ptr<GUI::Button> button(new GUI::Button());
+    button->SetName(Core::String("ok"));
+    button->SetPosition(Math::Vector2D(20, 20));
+    button->SetSize(60, 30);
+    ASSERT_TRUE(hud->AddForm(Core::Ptr<GUI::Control>(button.Get())));
+    GuiTest::Recorder recorder;
+    recorder.Watch(*button);
+    lua_State* state = LuaScript::SharedState;
+    button->PushToLua(state);
+    lua_setglobal(state, "ok");
+    ASSERT_EQ(ScriptTest::Eval(state, R"(
+clicks = {}
+ok:AddEventHandler('Click', function(c) clicks[#clicks + 1] = c:GetName() end)
+)"),
+              "");
+
+    PointAt(100, 100);  // off the button first, so that the mouse enters it
+    PointAt(50, 35);
+    PressLeft(true);
+    PressLeft(false);
+    Frame();
+    EXPECT_EQ(recorder.Take(),
+              (std::vector<std::string>{"ok:Enter", "ok:Down0", "ok:Click", "ok:MouseClick", "ok:Up0"}));
+    EXPECT_EQ(ScriptTest::Eval(state, "return table.concat(clicks, ' ')"), "'ok'")
+        << GUI::ScriptEventHandler::GetLastError();
+
+    // Released off the button: no click.
+    PressLeft(true);
+    PointAt(100, 100);
+    PressLeft(false);
+    Frame();
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"ok:Down0", "ok:Leave", "ok:Up0"}));
+    EXPECT_EQ(ScriptTest::Eval(state, "return #clicks"), "1");
+}
+
+}  // namespace

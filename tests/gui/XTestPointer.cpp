@@ -1,0 +1,45 @@
+#include "tests/gui/XTestPointer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace GuiTest {
+
+namespace {
+
+Display* AsDisplay(void* display)
+{
+    return static_cast<Display*>(display);
+}
+
+}  // namespace
+
+XTestPointer::XTestPointer() : display(XOpenDisplay(nullptr))
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    ready = display != nullptr && XTestQueryExtension(AsDisplay(display), &eventBase, &errorBase, &major, &minor);
+}
+
+XTestPointer::~XTestPointer()
+{
+    if (display != nullptr)
+        XCloseDisplay(AsDisplay(display));
+}
+
+void XTestPointer::MoveTo(int x, int y)
+{
+    if (!ready)
+        return;
+    XTestFakeMotionEvent(AsDisplay(display), -1, x, y, CurrentTime);
+    XSync(AsDisplay(display), False);
+}
+
+void XTestPointer::SetButton(unsigned button, bool down)
+{
+    if (!ready)
+        return;
+    XTestFakeButtonEvent(AsDisplay(display), button, down ? True : False, CurrentTime);
+    XSync(AsDisplay(display), False);
+}
+
+}  // namespace GuiTest
