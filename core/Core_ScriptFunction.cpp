@@ -37,7 +37,8 @@ int CloseInterpreter(lua_State* state)
         (*held)->open = false;
         (*held)->caller = nullptr;
     }
-    held->~Shared();
+    // Emptied rather than destroyed: the storage stays a valid (empty) reference until the interpreter frees it.
+    held->reset();
     return 0;
 }
 

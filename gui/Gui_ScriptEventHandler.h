@@ -4,6 +4,7 @@
 // for the mouse events that carry a record (MouseMove, MouseUp, MouseDown), the button (0 left, 1 middle, 2 right,
 // 3 none) and the GUI mouse position as a point. An error in the function is reported on stderr and kept as the
 // last error; the event goes on to the next subscriber. Once the interpreter has closed, the handler does nothing.
+// Event lists are not saved, so a loaded GUI has no script handlers until scripts subscribe again.
 
 #include "core/Core_ScriptFunction.h"
 #include "gui/Gui_EventList.h"
