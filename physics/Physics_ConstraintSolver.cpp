@@ -54,6 +54,14 @@ ConstraintSolver::~ConstraintSolver()
     ReleaseArrays();
 }
 
+void ConstraintSolver::ReleaseBodies()
+{
+    for (RowBodyEntry& entry : entries) {
+        entry.body1 = nullptr;
+        entry.body2 = nullptr;
+    }
+}
+
 void ConstraintSolver::ReleaseArrays()
 {
     for (std::vector<float>* array : {&jacobian, &inverseMassRows, &rightHandSide, &mixing, &effectiveMass, &target,

@@ -68,6 +68,9 @@ public:
     [[nodiscard]] bool GetWarmStart() const { return warmStart; }
     [[nodiscard]] float GetRelaxation() const { return relaxation; }
     void ReleaseArrays();
+    // Lets go of the bodies every row ever held, keeping the arrays: a row past the current pass still names
+    // the bodies it had when last used, which would otherwise outlive their level.
+    void ReleaseBodies();
     // Takes the stored settings (iterations, warm start, relaxation) of a solver read from a stream.
     void AdoptSettings(const ConstraintSolver& loaded);
 

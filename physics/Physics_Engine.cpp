@@ -371,6 +371,7 @@ void PhysicsEngine::ClearLists()
 void PhysicsEngine::Reset()
 {
     ClearLists();
+    solver.ReleaseBodies();
     bodies.clear();
     freeIds.clear();
 }

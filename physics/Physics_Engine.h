@@ -99,8 +99,8 @@ public:
     [[nodiscard]] const std::vector<Core::Ptr<RigidBody>>& GetPassBodies() const { return passBodies; }
     [[nodiscard]] const std::deque<std::uint32_t>& GetFreeIds() const { return freeIds; }
 
-    // Releases every body (ids start again at 1) and empties every list; the static body, the settings and
-    // the solver's arrays stay.
+    // Releases every body (ids start again at 1; the solver's rows let go of theirs too) and empties every list;
+    // the static body, the settings and the solver's arrays stay.
     void Reset();
 
     void Update(float dt);

@@ -121,6 +121,19 @@ TEST_F(EngineTest, IdsAreReusedLastFreedFirst)
     EXPECT_EQ(Add(), 1u);
 }
 
+TEST_F(EngineTest, ResetLetsGoOfTheBodiesTheSolverRowsHeld)
+{
+    const Core::Ptr<RigidBody> body = Body();
+    const std::uint32_t id = engine->AddRigidBody(body);
+    addContacts = [&](PhysicsEngine& target) { target.AddContact(id, 0, ContactAt(0.1f)); };
+    engine->Update(0.02f);
+    engine->PostCollisionUpdate(0.02f);
+    ASSERT_GT(engine->GetSolver().GetRowCount(), 0u);
+    addContacts = nullptr;
+    engine->Reset();
+    EXPECT_EQ(body->GetReferenceCount(), 1) << "the level's body outlives the level";
+}
+
 TEST_F(EngineTest, CloneGetsANewIdItsOwnDataAndTheSourcesForces)
 {
     int updates = 0;
