@@ -1,0 +1,186 @@
+// The whole game in bench_stage, beside the standing frames of Bench_Stage.cpp: the real game (MyGame with its level
+// factory, the generated media, a 1024 x 768 window with the real OpenGL renderer, vsync and frame lock off) played
+// by the script of the CI play tests/plays/whole_game.play, frame for frame with the same keys, buttons and pointer
+// moves, for the frame budget in its header: the splash, the title, the story, the five stages each left through
+// the presentation shortcut, the stage-clear map after each, the ending and back to the title. Needs an X display
+// (run under xvfb-run).
+//
+// One benchmark iteration is the whole run. Every frame is timed from the start of the loop turn to the end of its
+// GL work (glFinish) and counted for the level current after it: a level change happens at the start of an
+// update, which then runs the new level, so a level's slowest frame is usually the one that built it. The counters
+// give, per level met, its slowest frame (<level>_max_ms) and the 99th percentile of its frames (<level>_p99_ms),
+// over every visit (the stage-clear map's five). The game's clock moves exactly 1/60 s per frame, as in the play,
+// so the run is the same whatever the machine's speed; `frames` and `levels` show when a run did less. peak_rss_mib
+// is the process's peak resident memory after the run. The smoke run plays the first SmokeFrames frames only.
+
+#include "app/Engine_Application.h"
+#include "bench/BenchSupport.h"
+#include "game/Sugarloom_MyGame.h"
+#include "game/content/Sugarloom_LevelTable.h"
+#include "game/content/Sugarloom_MyLevelFactory.h"
+#include "input/Input_KeyCodes.h"
+#include "tools/autoplay/Autoplay_Script.h"
+#include "tools/autoplay/Autoplay_ScriptedInput.h"
+#include "tools/autoplay/Autoplay_SteppedClock.h"
+#include "window/PAL_Input.h"
+#include "window/PAL_SdlBackend.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SmokeFrames = 60;  // the splash, skipped at frame 30, and the title's first frames
+constexpr std::uint32_t EndingLevel = 11;
+constexpr const char* PlayPath = ZAN_SOURCE_DIR "/tests/plays/whole_game.play";
+
+using WallClock = std::chrono::steady_clock;
+
+// The value below which `share` of the samples lie (nearest rank).
+double Percentile(std::vector<double> samples, double share)
+{
+    if (samples.empty())
+        return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[std::min(rank, samples.size() - 1)];
+}
+
+// The play's actions and its "# frames: N" budget; false when the file cannot be read or parsed.
+bool ReadPlay(std::vector<Autoplay::Action>& actions, int& frames)
+{
+    std::ifstream file(PlayPath);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file)
+        return false;
+    const std::string script = text.str();
+    const std::string header = "\n# frames: ";
+    const std::size_t at = script.find(header);
+    if (at == std::string::npos)
+        return false;
+    const char* first = script.data() + at + header.size();
+    const auto [stop, status] = std::from_chars(first, script.data() + script.size(), frames);
+    Autoplay::ScriptError error;
+    return status == std::errc() && stop != first && frames > 0 && Autoplay::ParseScript(script, actions, error);
+}
+
+// The action's input before the frame; the play's probes, expectations and shots are left out.
+void Apply(const Autoplay::Action& action, Autoplay::ScriptedInput& input, PAL::WindowHandle window)
+{
+    switch (action.kind) {
+    case Autoplay::ActionKind::Key:
+        input.SetKey(Input::KeyCodeToVirtualKey(action.keyCode), action.down);
+        break;
+    case Autoplay::ActionKind::Button:
+        input.SetKey(action.button == Autoplay::MouseButton::Left     ? PAL::VirtualKey::LeftButton
+                     : action.button == Autoplay::MouseButton::Middle ? PAL::VirtualKey::MiddleButton
+                                                                      : PAL::VirtualKey::RightButton,
+                     action.down);
+        break;
+    case Autoplay::ActionKind::Mouse: {
+        int left = 0, top = 0, width = 0, height = 0;
+        (void)input.GetClientRect(window, left, top, width, height);
+        input.MoveCursor(left + action.x, top + action.y);
+        break;
+    }
+    case Autoplay::ActionKind::Probe:
+    case Autoplay::ActionKind::ExpectLevel:
+    case Autoplay::ActionKind::Shot:
+    case Autoplay::ActionKind::Close:
+        break;
+    }
+}
+
+void WholeGame(benchmark::State& state)
+{
+    std::vector<Autoplay::Action> actions;
+    int frames = 0;
+    if (!ReadPlay(actions, frames)) {
+        state.SkipWithError("cannot read the play tests/plays/whole_game.play");
+        return;
+    }
+    if (Bench::SmokeRun())
+        frames = std::min(frames, SmokeFrames);
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("needs an X display");
+        return;
+    }
+    PAL::SdlBackend system;
+    if (!system.Start()) {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    std::array<std::vector<double>, MyGame::LevelCount> perLevel;
+    std::vector<std::uint32_t> trace;
+    bool running = true;
+    for (auto _ : state) {
+        for (std::vector<double>& samples : perLevel)
+            samples.clear();
+        trace.clear();
+        Autoplay::ScriptedInput input;
+        Autoplay::SteppedClock clock;
+        Engine::ApplicationSettings settings = MyGame::GameSettings();
+        settings.fullScreen = false;
+        settings.verticalSync = false;
+        Core::Ptr<MyGame> game(new MyGame(new MyLevelFactory(), settings, MyGame::FirstLevel));
+        game->LockFrameRate(false);
+        std::uint32_t seenGeneration = 0;
+        std::size_t next = 0;
+        double total = 0.0;
+        for (int frame = 0; frame < frames && running; ++frame) {
+            if (frame > 0)
+                clock.Step();
+            for (; next < actions.size() && actions[next].frame == static_cast<std::uint32_t>(frame); ++next)
+                Apply(actions[next], input, game->GetWindow().GetHandle());
+            const WallClock::time_point start = WallClock::now();
+            running = Engine::RunLoopTurn(*game);
+            glFinish();
+            const double milliseconds = std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
+            total += milliseconds;
+            const std::uint32_t level = game->GetCurrentLevelIndex();
+            if (game->GetCurrentLevel() == nullptr || level >= perLevel.size())
+                continue;
+            perLevel[level].push_back(milliseconds);
+            if (game->GetLevelGeneration() != seenGeneration) {
+                seenGeneration = game->GetLevelGeneration();
+                trace.push_back(level);
+            }
+        }
+        state.SetIterationTime(total / 1000.0);
+        game->Shutdown();
+    }
+    if (!running)
+        state.SkipWithError("the game stopped during the run");
+    else if (!Bench::SmokeRun() && std::find(trace.begin(), trace.end(), EndingLevel) == trace.end())
+        state.SkipWithError("the run did not reach the ending");
+    std::size_t played = 0;
+    for (std::uint32_t level = 0; level < perLevel.size(); ++level) {
+        if (perLevel[level].empty())
+            continue;
+        played += perLevel[level].size();
+        const std::string name = LevelTable::Levels[level].name;
+        state.counters[name + "_max_ms"] = *std::max_element(perLevel[level].begin(), perLevel[level].end());
+        state.counters[name + "_p99_ms"] = Percentile(perLevel[level], 0.99);
+    }
+    state.counters["frames"] = static_cast<double>(played);
+    state.counters["levels"] = static_cast<double>(trace.size());
+    rusage usage{};
+    state.counters["peak_rss_mib"] = getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss / 1024.0 : 0.0;
+}
+
+}  // namespace
+
+BENCHMARK(WholeGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
