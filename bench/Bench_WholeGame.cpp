@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int SmokeFrames = 60;  // the splash, skipped at frame 30, and the title's first frames
+constexpr int SmokeFrames = 50;  // the splash, skipped at frame 30, and the title, built at frame 48
 constexpr std::uint32_t EndingLevel = 11;
 constexpr const char* PlayPath = ZAN_SOURCE_DIR "/tests/plays/whole_game.play";
 
