@@ -1,13 +1,13 @@
 // The whole game on its real content, built by the game's level factory on the test backend (no drawing), frame
 // by frame on a clock that moves 1/60 s per frame as the program's does: the splash, the title's start button, the
 // story, the five stages each left through the presentation shortcut (F1, then O), the stage-clear map after each,
-// and the ending's end button back to the title; then the same round again in the same game object.
+// and the ending's end button back to the title; then a second round from the title in the same game object.
 //
-// In the first round the player loses every hit point in stage 4: dropped three times over the stage's hazard line
-// (the fall under the stage), it dies, respawns and at the third death the game-over screen comes. Its restart button
-// starts stage 4 again, the stage after the last one cleared, and the round still ends at the ending and the title.
-// The level trace of every round is checked whole. The live Core::Object count on the title is the same after the
-// second round as after the first, and after the first as before it but for the fonts the game keeps once loaded;
+// In the first round only, the player loses every hit point in stage 4: dropped three times over the stage's hazard
+// line (the fall under the stage), it dies, respawns and at the third death the game-over screen comes. Its restart
+// button starts stage 4 again, the stage after the last one cleared, and the round still ends at the ending and the
+// title. The level trace of every round is checked whole. The live Core::Object count on the title is the same after
+// the second round as after the first, and after the first as before it but for the fonts the game keeps once loaded;
 // the process's peak memory is printed.
 
 #include "collision/Collision_Engine.h"
