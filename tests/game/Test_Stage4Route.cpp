@@ -1,15 +1,17 @@
-// Stage 4's opening, played on its real content through the game's level factory, frame by frame with the keys,
-// pointer and buttons a player would use; the same inputs at the same frames as the scripted play
-// tests/plays/stage4_route.play. The ground at the start ends at x 351; beyond it the floor is spike strips, two
-// sleeping puddings lie on them, and the next floor starts at x 2376. The player runs off the ground growing a
-// chocolate block beside it, bounces high off the puddings, lets the block go at the height of the bounce and
-// lands on it where it rests on the spikes. (The play goes on to hold off the popping enemy's shots with the
-// player's own, which needs the real window's pointer.)
+// Stage 4's opening and its spike field, played on its real content through the game's level factory, frame by
+// frame with the keys, pointer and buttons a player would use; the same inputs at the same frames as the scripted
+// play tests/plays/stage4_route.play. The ground at the start ends at x 351; beyond it the floor is spike strips,
+// two sleeping puddings lie on them, the popping enemy hovers at (1054, 47), and the next floor starts at x 2376.
+// The player runs off the ground growing a chocolate block beside it, bounces high off the puddings, lets the block
+// go at the height of the bounce and lands on it where it rests on the spikes. From there it shoots the popping
+// enemy down, holds off its burst with more shots, and then crosses the spikes on blocks it grows beside itself,
+// drops and walks onto one at a time, to the floor.
 
 #include "StageScene.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_playerClass.h"
+#include "game/Sugarloom_poppingEnemy.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "input/Input_KeyCodes.h"
 #include "platform/PAL_Random.h"
@@ -17,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -28,63 +32,111 @@ constexpr int WindowWidth = 1024;
 constexpr int WindowHeight = 768;
 constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
 
-// The spike strips' segment lies 8 above their centre line at y -202; a block of half height 37 rests on it.
+// The spike strips' segment lies 8 above their centre line at y -202; a block of half height 37 rests on it, and
+// the player stands 56 above a block's top.
 constexpr float BlockOnSpikesY = -202.0f + 8.0f + 37.0f;
+constexpr float StandingOnBlockY = BlockOnSpikesY + 37.0f + 56.0f;
 constexpr float StartGroundEndX = 351.0f;
 constexpr float FirstPuddingX = 422.0f;
 constexpr float SecondPuddingX = 552.0f;
 
-// One input at the start of a frame, counted as the play counts them: frame 0 builds the level.
-struct RouteInput {
+// What the player holds: the D key, the right button (a block grows) or the left button (shots).
+enum class Control { Walk, Block, Fire };
+// A control goes down at the start of frame `from` and up at the start of frame `to`, counted as the play counts
+// them: frame 0 builds the level.
+struct Held {
+    int from;
+    int to;
+    Control control;
+};
+struct PointerMove {
     int frame;
-    enum Kind { KeyDown, KeyUp, Pointer, RightDown, RightUp } kind;
-    int x = 0;  // Pointer: window pixels, y from the top
-    int y = 0;
+    int x;  // window pixels, y from the top
+    int y;
 };
 
-// The route's inputs up to the landing; tests/plays/stage4_route.play holds the same at the same frames.
-const std::vector<RouteInput> Route = {
-    {100, RouteInput::KeyDown},            // run right once the opening fade has given control
-    {150, RouteInput::Pointer, 900, 300},  // the pointer right of and above the player: blocks grow on its right
-    {200, RouteInput::RightDown},          // at the ground's end: grow a block
-    {330, RouteInput::RightUp},            // high over the puddings: let the block go
-    {385, RouteInput::KeyUp},              // over the block: stop
+// The route's inputs up to the fourth block after the enemy; tests/plays/stage4_route.play holds the same at the
+// same frames and goes on in the same way to the floor.
+const std::vector<PointerMove> Pointer = {
+    {150, 900, 300},  // right of and above the player: blocks grow on its right
+    {386, 656, 280},  // at the popping enemy, seen from the first block
 };
+const std::vector<Held> Route = {
+    // Run off the ground growing a block, let it go high over the puddings and stop over it.
+    {100, 385, Control::Walk},
+    {200, 330, Control::Block},
+    // Shoot the popping enemy down from the first block, step to its right edge and grow the next block; shoot the
+    // enemy's burst out of the air.
+    {388, 441, Control::Fire},
+    {441, 450, Control::Walk},
+    {464, 526, Control::Block},
+    {535, 650, Control::Fire},
+    // Then block after block: grow one beside the player while walking onto the last (short steps where it stops
+    // against the gap), let it go, and wait for it to fall before growing the next.
+    {656, 684, Control::Walk},
+    {656, 718, Control::Block},
+    {739, 767, Control::Walk},
+    {746, 808, Control::Block},
+    {829, 859, Control::Walk},
+    {836, 898, Control::Block},
+    {919, 947, Control::Walk},
+    {926, 988, Control::Block},
+    {949, 952, Control::Walk},
+    {954, 955, Control::Walk},
+    {957, 958, Control::Walk},
+    {960, 961, Control::Walk},
+};
+constexpr int LandedOnFirstBlock = 400;
+constexpr int EnemyShotDown = 441;
+constexpr int BurstOver = 650;
+constexpr int OnFourthBlock = 1000;
 
 class Stage4Route : public StageScene {
 protected:
-    // Runs the route's inputs up to and including frame `last`. As in the program, the frame after the level's
-    // build measures no time yet, so frame n runs the (n-1)-th update.
-    void PlayUntil(int last)
+    // The game on the stage as the play tool builds it: the play's seed, then the frame that builds the level.
+    void StartRoute()
+    {
+        game = new MyGame(new MyLevelFactory(), MyGame::GameSettings(), Stage4);
+        PAL::SeedRandom(1);
+        backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
+        backend.GetInput().SetCursor(1000, 20);
+        game->Frame();
+    }
+
+    // Runs the route's inputs up to and including frame `last`, calling `watch` after every frame. As in the
+    // program, the frame after the level's build measures no time yet, so frame n runs the (n-1)-th update.
+    void PlayUntil(int last, const std::function<void()>& watch = nullptr)
     {
         while (frame < last) {
             ++frame;
-            for (const RouteInput& input : Route) {
-                if (input.frame == frame)
-                    Apply(input);
+            for (const PointerMove& move : Pointer) {
+                if (move.frame == frame)
+                    backend.GetInput().SetCursor(move.x, move.y);
+            }
+            for (const Held& held : Route) {
+                if (held.from == frame)
+                    Press(held.control, true);
+                else if (held.to == frame)
+                    Press(held.control, false);
             }
             if (frame >= 2)
                 Step();
+            if (watch)
+                watch();
         }
     }
 
-    void Apply(const RouteInput& input)
+    void Press(Control control, bool down)
     {
-        switch (input.kind) {
-        case RouteInput::KeyDown:
-            Hold(RightKey, true);
+        switch (control) {
+        case Control::Walk:
+            Hold(RightKey, down);
             break;
-        case RouteInput::KeyUp:
-            Hold(RightKey, false);
+        case Control::Block:
+            backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, down);
             break;
-        case RouteInput::Pointer:
-            backend.GetInput().SetCursor(input.x, input.y);
-            break;
-        case RouteInput::RightDown:
-            backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, true);
-            break;
-        case RouteInput::RightUp:
-            backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, false);
+        case Control::Fire:
+            backend.GetInput().SetKeyDown(PAL::VirtualKey::LeftButton, down);
             break;
         }
     }
@@ -92,15 +144,9 @@ protected:
     int frame = 0;
 };
 
-TEST_F(Stage4Route, ThePlayerBouncesOffThePuddingsAndLandsOnTheBlockItDroppedOntoTheSpikes)
+TEST_F(Stage4Route, ThePlayerLandsOnItsBlockOverTheSpikesShootsThePoppingEnemyDownAndGoesOnOverBlocks)
 {
-    // Built as the play tool builds it: the game on the stage, the play's seed, then the frame that builds the
-    // level.
-    game = new MyGame(new MyLevelFactory(), MyGame::GameSettings(), Stage4);
-    PAL::SeedRandom(1);
-    backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
-    backend.GetInput().SetCursor(1000, 20);
-    game->Frame();
+    StartRoute();
     playerClass* player = Player();
     ASSERT_NE(player, nullptr);
 
@@ -114,11 +160,7 @@ TEST_F(Stage4Route, ThePlayerBouncesOffThePuddingsAndLandsOnTheBlockItDroppedOnt
     // Off the ground it falls onto the first pudding, which throws it up; the second throws it higher, over the
     // spikes, with the grown block beside it.
     float highest = player->GetPositionY();
-    PlayUntil(329);
-    for (int i = 0; i < 10; ++i) {
-        PlayUntil(frame + 1);
-        highest = std::max(highest, player->GetPositionY());
-    }
+    PlayUntil(339, [&] { highest = std::max(highest, player->GetPositionY()); });
     EXPECT_GT(player->GetPositionX(), SecondPuddingX);
     EXPECT_GT(highest, 100.0f) << "the puddings throw the player high";
     EXPECT_TRUE(player->GetVisible());
@@ -127,19 +169,67 @@ TEST_F(Stage4Route, ThePlayerBouncesOffThePuddingsAndLandsOnTheBlockItDroppedOnt
     EXPECT_EQ(FindGameObject<Zantra::Sprite>("tempchocoBlock"), nullptr);
 
     // The block comes to rest on the spike strips; the player lands on it and stands there, alive.
-    PlayUntil(400);
+    PlayUntil(LandedOnFirstBlock);
     block = FindGameObject<Zantra::Sprite>("_chocoBlock");
     ASSERT_NE(block, nullptr);
     EXPECT_NEAR(block->GetPositionY(), BlockOnSpikesY, 1.0f);
     EXPECT_GT(block->GetPositionX(), SecondPuddingX + 200.0f);
     EXPECT_TRUE(player->GetVisible()) << "the player did not touch the spikes";
-    EXPECT_NEAR(player->GetPositionY(), BlockOnSpikesY + 37.0f + 56.0f, 2.0f) << "standing on the block";
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 2.0f) << "standing on the block";
     EXPECT_NEAR(player->GetPositionX(), block->GetPositionX(), 60.0f);
     const float standingX = player->GetPositionX();
     PlayUntil(410);
     EXPECT_EQ(player->GetPositionX(), standingX);
     EXPECT_TRUE(player->GetVisible());
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    const poppingEnemy* enemy = FindGameObject<poppingEnemy>("poppingEnemy");
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(enemy->GetPositionX(), 1054.0f) << "the first of the name is the one over the spikes";
+
+    // From the first block the shots take the enemy's five hit points; it pops.
+    PlayUntil(EnemyShotDown);
+    EXPECT_LT(enemy->hitPoints, 1);
+    EXPECT_TRUE(enemy->popping);
+    EXPECT_TRUE(enemy->GetVisible()) << "it blinks and bursts before it goes";
+
+    // Its burst does not reach the player, whose shots meet it; when it is over the enemy is gone.
+    bool seenAlways = true;
+    PlayUntil(BurstOver, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_FALSE(enemy->GetVisible());
+
+    // Every block grown after that comes to rest on the spikes beside the one before and further right, and the
+    // player walks from one to the next without touching a spike or sinking between two. (The play goes on this way
+    // to the floor at x 2376.) restingAt: where each dropped block first comes to rest, in the order they do.
+    std::vector<const Zantra::GameObject*> rested;
+    std::vector<float> restingAt;
+    float lowest = player->GetPositionY();
+    PlayUntil(OnFourthBlock, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        lowest = std::min(lowest, player->GetPositionY());
+        std::vector<Zantra::GameObject*> blocks;
+        GetGameObjectsByName("_chocoBlock", blocks);
+        for (const Zantra::GameObject* dropped : blocks) {
+            if (std::fabs(dropped->GetPositionY() - BlockOnSpikesY) < 1.5f &&
+                std::find(rested.begin(), rested.end(), dropped) == rested.end()) {
+                rested.push_back(dropped);
+                restingAt.push_back(dropped->GetPositionX());
+            }
+        }
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_GT(lowest, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
+    ASSERT_EQ(restingAt.size(), 5u) << "the first block and four more";
+    for (std::size_t i = 1; i < restingAt.size(); ++i) {
+        const float step = restingAt[i] - restingAt[i - 1];
+        EXPECT_GT(step, 74.0f) << "block " << i << " rests beside the one before, not on it";
+        EXPECT_LT(step, 74.0f + 48.0f) << "block " << i << " leaves no gap the player falls through";
+    }
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 1.0f);
+    EXPECT_GT(player->GetPositionX(), restingAt.back());
+    EXPECT_LT(player->GetPositionX(), restingAt.back() + 37.0f);
 }
 
 }  // namespace
