@@ -5,7 +5,8 @@
 // The player runs off the ground growing a chocolate block beside it, bounces high off the puddings, lets the block
 // go at the height of the bounce and lands on it where it rests on the spikes. From there it shoots the popping
 // enemy down, holds off its burst with more shots, and then crosses the spikes on blocks it grows beside itself,
-// drops and walks onto one at a time, to the floor.
+// drops and walks onto one at a time, to the floor. Off that floor's end a sleeping pudding throws it onto the raised
+// floor at (3153, 32).
 
 #include "StageScene.h"
 #include "framework/Zantra_Sprite.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -31,6 +33,7 @@ constexpr std::uint32_t Stage4 = 7;
 constexpr int WindowWidth = 1024;
 constexpr int WindowHeight = 768;
 constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
+constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
 
 // The spike strips' segment lies 8 above their centre line at y -202; a block of half height 37 rests on it, and
 // the player stands 56 above a block's top.
@@ -39,9 +42,18 @@ constexpr float StandingOnBlockY = BlockOnSpikesY + 37.0f + 56.0f;
 constexpr float StartGroundEndX = 351.0f;
 constexpr float FirstPuddingX = 422.0f;
 constexpr float SecondPuddingX = 552.0f;
+// The floor #86 at (2530, -180), whose top lies 30 above its centre from x 2376 to 2686, and the raised floor #37 at
+// (3153, 32) from x 2999 to 3309; the player stands 57 above a floor's top. The pudding #90 lies between them.
+constexpr float NextFloorStartX = 2376.0f;
+constexpr float NextFloorEndX = 2686.0f;
+constexpr float StandingOnNextFloorY = -180.0f + 30.0f + 57.0f;
+constexpr float ThirdPuddingX = 2757.0f;
+constexpr float RaisedFloorStartX = 2999.0f;
+constexpr float RaisedFloorEndX = 3309.0f;
+constexpr float StandingOnRaisedFloorY = 32.0f + 30.0f + 57.0f;
 
-// What the player holds: the D key, the right button (a block grows) or the left button (shots).
-enum class Control { Walk, Block, Fire };
+// What the player holds: the D key, the W key, the right button (a block grows) or the left button (shots).
+enum class Control { Walk, Jump, Block, Fire };
 // A control goes down at the start of frame `from` and up at the start of frame `to`, counted as the play counts
 // them: frame 0 builds the level.
 struct Held {
@@ -55,8 +67,7 @@ struct PointerMove {
     int y;
 };
 
-// The route's inputs up to the fourth block after the enemy; tests/plays/stage4_route.play holds the same at the
-// same frames and goes on in the same way to the floor.
+// The route's inputs; tests/plays/stage4_route.play holds the same at the same frames.
 const std::vector<PointerMove> Pointer = {
     {150, 900, 300},  // right of and above the player: blocks grow on its right
     {386, 656, 280},  // at the popping enemy, seen from the first block
@@ -71,9 +82,11 @@ const std::vector<Held> Route = {
     {441, 450, Control::Walk},
     {464, 526, Control::Block},
     {535, 650, Control::Fire},
-    // Then block after block: grow one beside the player while walking onto the last (short steps where it stops
-    // against the gap), let it go, and wait for it to fall before growing the next.
+    // Then block after block to the floor at x 2376: grow one beside the player while walking onto the last (short
+    // steps where it stops against the gap), let it go, and wait for it to fall before growing the next.
     {656, 684, Control::Walk},
+    // Then block after block to the floor at x 2376: grow one beside the player while walking onto the last (short
+    // steps where it stops against the gap), let it go, and wait for it to fall before growing the next.
     {656, 718, Control::Block},
     {739, 767, Control::Walk},
     {746, 808, Control::Block},
@@ -85,11 +98,59 @@ const std::vector<Held> Route = {
     {954, 955, Control::Walk},
     {957, 958, Control::Walk},
     {960, 961, Control::Walk},
+    {1009, 1031, Control::Walk},
+    {1016, 1078, Control::Block},
+    {1034, 1037, Control::Walk},
+    {1038, 1040, Control::Walk},
+    {1042, 1043, Control::Walk},
+    {1044, 1045, Control::Walk},
+    {1099, 1122, Control::Walk},
+    {1106, 1168, Control::Block},
+    {1125, 1128, Control::Walk},
+    {1130, 1132, Control::Walk},
+    {1134, 1135, Control::Walk},
+    {1137, 1138, Control::Walk},
+    {1189, 1211, Control::Walk},
+    {1196, 1258, Control::Block},
+    {1214, 1217, Control::Walk},
+    {1219, 1220, Control::Walk},
+    {1222, 1223, Control::Walk},
+    {1225, 1226, Control::Walk},
+    {1279, 1301, Control::Walk},
+    {1286, 1348, Control::Block},
+    {1302, 1306, Control::Walk},
+    {1308, 1310, Control::Walk},
+    {1312, 1313, Control::Walk},
+    {1315, 1316, Control::Walk},
+    {1317, 1318, Control::Walk},
+    {1319, 1320, Control::Walk},
+    {1369, 1396, Control::Walk},
+    {1376, 1438, Control::Block},
+    {1459, 1487, Control::Walk},
+    {1466, 1528, Control::Block},
+    {1549, 1576, Control::Walk},
+    {1556, 1618, Control::Block},
+    {1639, 1667, Control::Walk},
+    {1646, 1708, Control::Block},
+    {1729, 1752, Control::Walk},
+    {1736, 1798, Control::Block},
+    {1756, 1758, Control::Walk},
+    {1760, 1761, Control::Walk},
+    {1762, 1763, Control::Walk},
+    {1764, 1765, Control::Walk},
+    {1819, 1845, Control::Walk},
+    {1826, 1888, Control::Block},
+    {1909, 1944, Control::Walk},
+    // Run on along the floor and jump off its end onto the pudding, which throws the player onto the raised floor.
+    {1966, 2170, Control::Walk},
+    {2016, 2018, Control::Jump},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
 constexpr int BurstOver = 650;
 constexpr int OnFourthBlock = 1000;
+constexpr int OnNextFloor = 1965;
+constexpr int OnRaisedFloor = 2190;
 
 class Stage4Route : public StageScene {
 protected:
@@ -132,6 +193,9 @@ protected:
         case Control::Walk:
             Hold(RightKey, down);
             break;
+        case Control::Jump:
+            Hold(JumpKey, down);
+            break;
         case Control::Block:
             backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, down);
             break;
@@ -144,7 +208,7 @@ protected:
     int frame = 0;
 };
 
-TEST_F(Stage4Route, ThePlayerLandsOnItsBlockOverTheSpikesShootsThePoppingEnemyDownAndGoesOnOverBlocks)
+TEST_F(Stage4Route, ThePlayerShootsThePoppingEnemyDownCrossesTheSpikesOnGrownBlocksAndBouncesOntoTheRaisedFloor)
 {
     StartRoute();
     playerClass* player = Player();
@@ -201,15 +265,22 @@ TEST_F(Stage4Route, ThePlayerLandsOnItsBlockOverTheSpikesShootsThePoppingEnemyDo
 
     // Every block grown after that comes to rest on the spikes beside the one before and further right, and the
     // player walks from one to the next without touching a spike or sinking between two. (The play goes on this way
-    // to the floor at x 2376.) restingAt: where each dropped block first comes to rest, in the order they do.
+    // to the floor at x 2376.) restingAt: where each dropped block first comes to rest, in the order they do; rested:
+    // the blocks still there that have come to rest (a block's storage is reused once it has gone).
     std::vector<const Zantra::GameObject*> rested;
     std::vector<float> restingAt;
     float lowest = player->GetPositionY();
-    PlayUntil(OnFourthBlock, [&] {
+    const auto watchBlocks = [&] {
         seenAlways = seenAlways && player->GetVisible();
-        lowest = std::min(lowest, player->GetPositionY());
+        if (player->GetPositionX() < NextFloorStartX - 40.0f)
+            lowest = std::min(lowest, player->GetPositionY());
         std::vector<Zantra::GameObject*> blocks;
         GetGameObjectsByName("_chocoBlock", blocks);
+        rested.erase(std::remove_if(rested.begin(), rested.end(),
+                                    [&](const Zantra::GameObject* block) {
+                                        return std::find(blocks.begin(), blocks.end(), block) == blocks.end();
+                                    }),
+                     rested.end());
         for (const Zantra::GameObject* dropped : blocks) {
             if (std::fabs(dropped->GetPositionY() - BlockOnSpikesY) < 1.5f &&
                 std::find(rested.begin(), rested.end(), dropped) == rested.end()) {
@@ -217,7 +288,8 @@ TEST_F(Stage4Route, ThePlayerLandsOnItsBlockOverTheSpikesShootsThePoppingEnemyDo
                 restingAt.push_back(dropped->GetPositionX());
             }
         }
-    });
+    };
+    PlayUntil(OnFourthBlock, watchBlocks);
     EXPECT_TRUE(seenAlways) << "the player was hit";
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
     EXPECT_GT(lowest, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
@@ -230,6 +302,36 @@ TEST_F(Stage4Route, ThePlayerLandsOnItsBlockOverTheSpikesShootsThePoppingEnemyDo
     EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 1.0f);
     EXPECT_GT(player->GetPositionX(), restingAt.back());
     EXPECT_LT(player->GetPositionX(), restingAt.back() + 37.0f);
+
+    // Ten more blocks the same way; the last falls onto the floor beyond the spikes, and the player steps down onto
+    // that floor.
+    PlayUntil(OnNextFloor, watchBlocks);
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_GT(lowest, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
+    EXPECT_EQ(restingAt.size(), 15u);
+    for (std::size_t i = 1; i < restingAt.size(); ++i)
+        EXPECT_GT(restingAt[i] - restingAt[i - 1], 74.0f) << "block " << i << " rests beside the one before";
+    EXPECT_GT(player->GetPositionX(), NextFloorStartX);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnNextFloorY, 1.0f) << "standing on the floor";
+
+    // Off the floor's end it lands on the sleeping pudding, which throws it high enough to land on the raised floor.
+    float bounceTop = player->GetPositionY();
+    float bounceBottom = std::numeric_limits<float>::max();  // the lowest point past the floor's end
+    float bouncedAt = 0.0f;
+    PlayUntil(OnRaisedFloor, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        if (player->GetPositionX() > NextFloorEndX && player->GetPositionY() < bounceBottom) {
+            bounceBottom = player->GetPositionY();
+            bouncedAt = player->GetPositionX();
+        }
+        bounceTop = std::max(bounceTop, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_NEAR(bouncedAt, ThirdPuddingX, 60.0f) << "it came down on the pudding";
+    EXPECT_GT(bounceTop, StandingOnRaisedFloorY);
+    EXPECT_GT(player->GetPositionX(), RaisedFloorStartX);
+    EXPECT_LT(player->GetPositionX(), RaisedFloorEndX);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnRaisedFloorY, 1.0f) << "standing on the raised floor";
 }
 
 }  // namespace
