@@ -1,7 +1,7 @@
 #include "framework/Zantra_Engines.h"
 
 #include "framework/Zantra_Game.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 
 namespace Zantra {
 

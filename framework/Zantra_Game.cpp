@@ -8,7 +8,7 @@
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_LevelFactory.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "gui/Gui_HUD.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
@@ -51,6 +51,7 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
     (void)soundEngine->Initialize(-1, SoundPollMilliseconds);
     soundEngine->SetDistanceModel(SoundDistanceModel);
     networkEngine = std::make_unique<ZanNet>();
+    networkEngine->SetLocalInput(GetKeyboard().Get(), GetMouse().Get());
     PublishEngines();
     resolutionWidth = settings.width;
     resolutionHeight = settings.height;
@@ -178,7 +179,7 @@ void Game::Update(float dt)
     physicsEngine->PostCollisionUpdate(dt);
     networkEngine->ResetPlayerKeyboards();
     networkEngine->Update(dt);
-    // [Network] The announced sessions of this game are rebuilt here.
+    RefreshOnlineSessions();
     if (currentLevel != nullptr)
         currentLevel->UpdateTransforms();
     sceneGraph->UpdateScene(dt);
@@ -289,8 +290,8 @@ void Game::ChangeLevel()
     TearDownLevel();
     currentLevelIndex = nextLevelIndex;
     levelFactory->ResetLevelGlobals();
-    if (IsNetworkGame())
-        networkEngine->ClearBaseNetObjects();
+    // Prototypes and the host's objects go with the old level.
+    networkEngine->EndLevel();
     GameObject::NextUniqueId = 0;
     currentLevel = levelFactory->CreateLevel(currentLevelIndex);
     if (currentLevel != nullptr) {
@@ -298,7 +299,8 @@ void Game::ChangeLevel()
         currentLevel->OnStart();
     }
     levelChangePending = false;
-    // [Network] A client tells the server that it has changed level.
+    // A client asks the host for its objects of the new level.
+    networkEngine->StartLevel();
     clockStamp = Core::GetTime();
 }
 

@@ -12,6 +12,7 @@
 #include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_Engines.h"
 #include "framework/Zantra_ManagedObjects.h"
+#include "framework/Zantra_Net.h"
 #include "framework/Zantra_ReplayData.h"
 
 #include <cstdint>
@@ -108,6 +109,35 @@ public:
     // In Update, right after the collision step.
     virtual void OnPostCollision(float) {}
 
+    // ---- Network games ----
+    // The network object's events, turned into the hooks below; false without a game. Only a join request's
+    // answer is used.
+    bool OnNetworkEvent(NetMessage* message);
+    // Hooks of network events, called on the main thread during the network update. A join request is accepted
+    // unless the hook says otherwise; a join reply is 0 when accepted, else the negative refusal code.
+    virtual bool OnJoinRequest(ZanPlayer*) { return true; }
+    virtual void OnJoinReply(std::int32_t) {}
+    virtual void OnSessionJoined() {}
+    virtual void OnSessionHosted() {}
+    virtual void OnSessionLost() {}
+    virtual void OnPlayerJoined(ZanPlayer*) {}
+    virtual void OnPlayerLeft(ZanPlayer*) {}
+    virtual void OnTextMessage(ZanPlayer*, const Core::String&) {}
+    virtual void OnDataMessage(ZanPlayer*, std::int32_t, std::int32_t, const std::uint8_t*) {}
+    // Shuts a running network game down and starts listening, as a client, for the sessions of that network
+    // id; false when the start failed.
+    bool NetworkStart(const Core::String& networkId);
+    // Needs a running network game (NetworkStart first), which ends; then hosts a session.
+    bool HostNetworkGame(const Core::String& sessionName, const Core::String& playerName, const Core::String& password,
+                         std::int32_t maxPlayers);
+    bool JoinNetworkGame(const Core::String& playerName, const ZanBroadcast& session, const Core::String& password);
+    // The sessions heard announcing this game's network id, rebuilt every frame.
+    [[nodiscard]] const std::vector<ZanBroadcast>& GetOnlineSessions() const { return onlineSessions; }
+    void RefreshOnlineSessions();
+    // The discovery port of network games (3000; 0 lets the system choose, for tests).
+    void SetDiscoveryPort(std::uint16_t port) { discoveryPort = port; }
+    static constexpr std::uint16_t DefaultDiscoveryPort = 3000;
+
     // ---- Level changes ----
     // Each request only names the next level; the change happens at the start of the next Update, and of
     // several requests in one frame the last wins. A request whose level does not exist is ignored.
@@ -166,6 +196,8 @@ private:
     ContactBridge contactBridge;
     std::unique_ptr<SoundEngine> soundEngine;
     std::unique_ptr<ZanNet> networkEngine;
+    std::vector<ZanBroadcast> onlineSessions;
+    std::uint16_t discoveryPort = DefaultDiscoveryPort;
     Core::Ptr<Engines> engines;
     Core::Ptr<Level> currentLevel;
     double clockStamp = 0.0;         // ms, clock reading at the last measurement

@@ -5,7 +5,7 @@
 #include "core/Core_File.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Layer.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "math/Math_Matrix4x4.h"
 #include "math/Math_Vector3D.h"
 #include "physics/Physics_Engine.h"

@@ -5,7 +5,7 @@
 
 #include "core/Core_File.h"
 #include "engine/Engine_TransformationGroup.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "physics/Physics_Engine.h"
 #include "platform/PAL_Paths.h"
 

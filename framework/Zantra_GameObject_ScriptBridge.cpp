@@ -12,7 +12,7 @@
 #include "core/Core_ScriptUserdata.h"
 #include "framework/Zantra_CollisionData.h"
 #include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_ScriptRows.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"

@@ -16,7 +16,7 @@
 #include "core/Core_ScriptUserdata.h"
 #include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_Level.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_ScriptRows.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
@@ -348,59 +348,62 @@ int GetCollisionAssets(lua_State* state, Game& game)
     return 1;
 }
 
-// The stand-in network object can start no network game, as client or as host, and hears no sessions.
-constexpr bool NetworkCanStart = false;
-constexpr std::size_t OnlineSessionsCount = 0;
-
 // Shuts down a running network game, then starts this machine as a client that lists the sessions of the
-// given network id. The stand-in starts no client, so the id is not kept.
+// given network id.
 int NetworkStart(lua_State* state, Game& game)
 {
     Core::String networkId;
     if (!ReadName(state, networkId))
         return 0;
-    ZanNet* network = game.GetNetworkEngine();
-    if (network == nullptr)
-        return 0;
-    (void)network->NetworkShutdown();
+    (void)game.NetworkStart(networkId);
     return 0;
 }
 
-// Hosting follows NetworkStart: the running (client) game is shut down and restarted as host.
+// session name, player name, password, maximum players. Hosting follows NetworkStart: the running (client)
+// game is shut down and restarted as host.
 int HostNetworkGame(lua_State* state, Game& game)
 {
     if (Core::ScriptArgumentCount(state) < 4)
         return 0;
-    ZanNet* network = game.GetNetworkEngine();
-    bool hosted = false;
-    if (network != nullptr && network->IsNetworkGame()) {
-        (void)network->NetworkShutdown();
-        hosted = NetworkCanStart;
+    Core::String sessionName, playerName, password;
+    std::int32_t maxPlayers = 0;
+    if (!ScriptRows::ReadText(state, 1, sessionName) || !ScriptRows::ReadText(state, 2, playerName) ||
+        !ScriptRows::ReadText(state, 3, password) || !Core::IntegerArgument(state, 4, maxPlayers)) {
+        lua_pushboolean(state, 0);
+        return 1;
     }
-    lua_pushboolean(state, hosted);
+    lua_pushboolean(state, game.HostNetworkGame(sessionName, playerName, password, maxPlayers) ? 1 : 0);
     return 1;
 }
 
-// The session must be an announced one; none is heard, so no join succeeds.
-int JoinNetworkGame(lua_State* state, Game&)
+// player name, session (a "ZanBroadcast"), password: joins the session at its announced address.
+int JoinNetworkGame(lua_State* state, Game& game)
 {
     if (Core::ScriptArgumentCount(state) < 3)
         return 0;
-    lua_pushboolean(state, NetworkCanStart);
+    Core::String playerName, password;
+    const auto* session = Core::ResolveValue<Zantra::ZanBroadcastValue>(state, 2, "ZanBroadcast");
+    const bool joined = session != nullptr && ScriptRows::ReadText(state, 1, playerName) &&
+                        ScriptRows::ReadText(state, 3, password) &&
+                        game.JoinNetworkGame(playerName, session->ToSession(), password);
+    lua_pushboolean(state, joined ? 1 : 0);
     return 1;
 }
 
-int GetOnlineSessionsCount(lua_State* state, Game&)
+int GetOnlineSessionsCount(lua_State* state, Game& game)
 {
-    lua_pushnumber(state, static_cast<lua_Number>(OnlineSessionsCount));
+    lua_pushnumber(state, static_cast<lua_Number>(game.GetOnlineSessions().size()));
     return 1;
 }
 
-// A copy of an announced session; none is announced to the stand-in, so every index is at or past the count
-// and nothing is returned.
-int GetOnlineSession(lua_State*, Game&)
+// A copy of an announced session; nothing when the index is not below the count.
+int GetOnlineSession(lua_State* state, Game& game)
 {
-    return 0;
+    std::uint32_t index = 0;
+    if (Core::ScriptArgumentCount(state) < 1 || !Core::UnsignedArgument(state, 1, index) ||
+        index >= game.GetOnlineSessions().size())
+        return 0;
+    return Core::PushValue(state, Zantra::ZanBroadcastValue::From(game.GetOnlineSessions()[index]), "ZanBroadcast");
 }
 
 template <int (*Function)(lua_State*, Game&)>

@@ -13,7 +13,7 @@
 #include "framework/Zantra_CollisionLayerFile.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Line.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Matrix4x4.h"
@@ -183,9 +183,10 @@ void Layer::RemoveGameObject(GameObject* object)
 {
     if (object == nullptr || object->GetLayer() != this || object->IsDestroyed())
         return;
-    // A synchronised object leaves only on the server, once the network object has announced it.
-    if (object->HasNetworkID()) {
-        if (!engines->IsServer() || !engines->network->RemoveNetworkObject(object))
+    // In a network game a synchronised object leaves once the host has announced it: a client only asks, and
+    // the host's answer takes it out.
+    if (object->HasNetworkID() && engines->IsNetworkGame()) {
+        if (!engines->network->RemoveNetworkObject(object))
             return;
     }
     DetachGameObject(object);

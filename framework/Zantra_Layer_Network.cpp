@@ -3,7 +3,7 @@
 #include "framework/Zantra_Layer.h"
 
 #include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 
 namespace Zantra {
 

@@ -4,8 +4,9 @@
 
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Layer.h"
+#include "framework/Zantra_Engines.h"
 #include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_ScriptRows.h"
 
 #include "core/Core_ScriptUserdata.h"
@@ -74,16 +75,32 @@ int AddGameObject(lua_State* state, Layer& layer)
     return 0;
 }
 
-// class name, owner (optional): copies the network template of that name on a network game's server. No
-// template exists outside a network game, and nothing is added there.
-int AddNetworkGameObject(lua_State* state, Layer&)
+// network type name, owner (optional player): on the host of a network game, a copy of the prototype of that
+// name, added as networked; the copy is returned even when the addition was refused. Nothing elsewhere or for a
+// name with no prototype.
+int AddNetworkGameObject(lua_State* state, Layer& layer)
 {
-    if (Core::ScriptArgumentCount(state) < 1)
+    const int count = Core::ScriptArgumentCount(state);
+    if (count < 1)
         return 0;
-    Core::String className;
-    if (!Rows::ReadText(state, 1, className))
+    Core::String typeName;
+    if (!Rows::ReadText(state, 1, typeName))
         return Core::ScriptTypeError(state, 1, "string");
-    return 0;
+    Zantra::ZanPlayer* owner = nullptr;
+    if (count >= 2 && lua_type(state, 2) == LUA_TUSERDATA) {
+        if (const int read = Rows::ReadObject(state, 2, owner); read != 1)
+            return read;
+    }
+    const Zantra::Engines& engines = layer.GetEngines();
+    if (engines.network == nullptr || !engines.IsNetworkGame() || !engines.IsServer())
+        return 0;
+    GameObject* prototype = engines.network->FindBaseNetObject(typeName);
+    if (prototype == nullptr)
+        return 0;
+    Core::Ptr<GameObject> copy(prototype->Clone());
+    copy->SetNetworkOwnerName(prototype->GetNetworkOwnerName());
+    layer.AddGameObject(copy.Get(), true, owner);
+    return copy->PushToLua(state);
 }
 
 // point, radius, z [, user id]: a static circle; point, point, z [, user id]: a static line segment.

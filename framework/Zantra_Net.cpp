@@ -1,11 +1,15 @@
 #include "framework/Zantra_Net.h"
 
+#include "framework/Zantra_Game.h"
+#include "framework/Zantra_Layer.h"
+#include "framework/Zantra_Level.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_NetProtocol.h"
-#include "framework/Zantra_NetworkStandIn.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Session.h"
 #include "network/Network_Socket.h"
+#include "platform/PAL_Clock.h"
 
 #include <algorithm>
 
@@ -94,6 +98,44 @@ ZanPlayer* ZanGroup::FindPlayer(const Network::SocketAddress& address) const
     return nullptr;
 }
 
+// ---- ZanBroadcastValue ----
+
+namespace {
+
+void CopyName(char (&target)[ZanBroadcastValue::NameBytes], const Core::String& name)
+{
+    const std::size_t count = std::min(name.size(), ZanBroadcastValue::NameBytes - 1);
+    std::copy(name.data(), name.data() + count, target);
+    target[count] = '\0';
+}
+
+}  // namespace
+
+ZanBroadcastValue ZanBroadcastValue::From(const ZanBroadcast& session)
+{
+    ZanBroadcastValue value;
+    CopyName(value.sessionName, session.sessionName);
+    CopyName(value.networkId, session.networkId);
+    value.ipv4 = session.address.GetAddress();
+    value.port = session.address.GetPort();
+    value.maxPlayers = session.maxPlayers;
+    value.players = session.players;
+    value.passwordProtected = session.passwordProtected;
+    return value;
+}
+
+ZanBroadcast ZanBroadcastValue::ToSession() const
+{
+    ZanBroadcast session;
+    session.sessionName = Core::String(sessionName);
+    session.networkId = Core::String(networkId);
+    session.address = Network::SocketAddress::FromHostOrder(ipv4, port);
+    session.maxPlayers = maxPlayers;
+    session.players = players;
+    session.passwordProtected = passwordProtected;
+    return session;
+}
+
 // ---- ZanNet: life ----
 
 ZanNet::ZanNet()
@@ -113,8 +155,6 @@ ZanNet::~ZanNet()
 
 bool ZanNet::IsNetworkGame() const
 {
-    if (pretending)
-        return true;
     return localPlayer != nullptr && session != nullptr && (server ? hosting : joined);
 }
 
@@ -122,7 +162,7 @@ bool ZanNet::Start(bool asServer, NetEventCallback callback, const Core::String&
                    std::int32_t maxPoll, std::int32_t idlePoll, std::uint32_t sendRate, std::uint16_t discovery,
                    std::uint16_t host)
 {
-    if (session != nullptr || pretending)
+    if (session != nullptr)
         return false;
     // Names and passwords travel as plain text, bounded like every received name.
     if (name.size() > P::MaxNameBytes || password.size() > P::MaxNameBytes)
@@ -153,7 +193,7 @@ bool ZanNet::Start(bool asServer, NetEventCallback callback, const Core::String&
 
 bool ZanNet::ListenForSessions()
 {
-    if (session == nullptr)
+    if (session == nullptr || shuttingDown)
         return false;
     // On the address set for this machine, or on every address.
     Network::SocketAddress local;
@@ -259,33 +299,21 @@ bool ZanNet::JoinSession(const Core::String& playerName, const Network::SocketAd
 
 bool ZanNet::NetworkShutdown()
 {
-    if (pretending) {
-        pretending = false;
-        server = false;
-        allPlayers->Clear();
-        localPlayer = nullptr;
-        registered.clear();
-        return true;
-    }
     if (session == nullptr)
         return false;
-    registered.clear();
+    baseObjects.clear();
+    synchronised.clear();
+    objectListReceived = false;
+    pings.clear();
     // The stop hands the channels' closing to the handlers, which end the session for the local player.
+    shuttingDown = true;
     (void)manager.DestroySession(session);
+    shuttingDown = false;
     session = nullptr;
     hosting = joined = joining = false;
     allPlayers->Clear();
     localPlayer = nullptr;
     return true;
-}
-
-void ZanNet::PretendSession(bool asServer, const Core::Ptr<ZanPlayer>& local)
-{
-    pretending = true;
-    server = asServer;
-    localPlayer = local;
-    if (local != nullptr)
-        allPlayers->AddPlayer(local.Get());
 }
 
 // ---- Update ----
@@ -309,9 +337,13 @@ void ZanNet::Update(float dt)
             sendAccumulator = dt;
     }
     if (server) {
+        if (hosting && localPlayer != nullptr)
+            SendPings();
         RefreshAnnouncement();
         session->PollEvents(static_cast<std::uint32_t>(maxPollMs), static_cast<std::uint32_t>(idlePollMs), handled,
                             remaining);
+        if (tick && hosting)
+            SendSnapshots();
         return;
     }
     if (tick && IsNetworkGame())
@@ -372,11 +404,11 @@ void ZanNet::ResetPlayerKeyboards()
 
 // ---- Sending ----
 
-bool ZanNet::Send(std::int32_t messageId, const std::vector<std::uint8_t>& payload, ZanGroup* group, bool reliable)
+bool ZanNet::Send(std::int32_t messageId, const std::uint8_t* bytes, std::size_t count, ZanGroup* group, bool reliable)
 {
-    if (session == nullptr)
+    if (session == nullptr || count > static_cast<std::size_t>(Network::MaxPayloadBytes))
         return false;
-    const auto length = static_cast<std::int32_t>(payload.size());
+    const auto length = static_cast<std::int32_t>(count);
     if (server) {
         if (!hosting)
             return false;
@@ -384,7 +416,7 @@ bool ZanNet::Send(std::int32_t messageId, const std::vector<std::uint8_t>& paylo
         for (const Core::Ptr<ZanPlayer>& member : (group != nullptr ? group : allPlayers.Get())->GetPlayers()) {
             if (member->IsLocal())
                 continue;
-            all = session->Send(reliable ? KeyHostStream : KeyHostDatagram, messageId, payload.data(), length,
+            all = session->Send(reliable ? KeyHostStream : KeyHostDatagram, messageId, bytes, length,
                                 member->GetAddress(), nullptr) &&
                   all;
         }
@@ -392,26 +424,26 @@ bool ZanNet::Send(std::int32_t messageId, const std::vector<std::uint8_t>& paylo
     }
     if (!joined)
         return false;
-    return session->Send(reliable ? KeyClientStream : KeyClientDatagram, messageId, payload.data(), length,
-                         sessionAddress, nullptr);
+    return session->Send(reliable ? KeyClientStream : KeyClientDatagram, messageId, bytes, length, sessionAddress,
+                         nullptr);
 }
 
-bool ZanNet::SendToPlayer(std::int32_t messageId, const std::vector<std::uint8_t>& payload, ZanPlayer* player,
+bool ZanNet::SendToPlayer(std::int32_t messageId, const std::uint8_t* bytes, std::size_t count, ZanPlayer* player,
                           bool reliable)
 {
-    if (session == nullptr)
+    if (session == nullptr || count > static_cast<std::size_t>(Network::MaxPayloadBytes))
         return false;
-    const auto length = static_cast<std::int32_t>(payload.size());
+    const auto length = static_cast<std::int32_t>(count);
     if (server) {
         if (!hosting || player == nullptr)
             return false;
-        return session->Send(reliable ? KeyHostStream : KeyHostDatagram, messageId, payload.data(), length,
-                             player->GetAddress(), nullptr);
+        return session->Send(reliable ? KeyHostStream : KeyHostDatagram, messageId, bytes, length, player->GetAddress(),
+                             nullptr);
     }
     if (!joined)
         return false;
-    return session->Send(reliable ? KeyClientStream : KeyClientDatagram, messageId, payload.data(), length,
-                         sessionAddress, nullptr);
+    return session->Send(reliable ? KeyClientStream : KeyClientDatagram, messageId, bytes, length, sessionAddress,
+                         nullptr);
 }
 
 bool ZanNet::SendText(bool reliable, const Core::String& text, std::int32_t targetId, ZanGroup* group,
@@ -502,6 +534,9 @@ bool ZanNet::OnPlayerLeft(ZanPlayer* player)
 void ZanNet::EndClientSession()
 {
     joined = joining = false;
+    // The host's objects stop where they are.
+    DetachNetworkObjects();
+    objectListReceived = false;
     (void)session->CloseChannel(KeyClientStream, false);
     (void)session->CloseChannel(KeyClientDatagram, false);
     Core::Ptr<NetMessage> lost(new NetMessage(NetMessage::Lost));
@@ -597,25 +632,184 @@ bool ZanNet::DestroyGroup(ZanGroup* group)
 
 // ---- Objects ----
 
-bool ZanNet::AddNetworkObject(GameObject* object, std::uint32_t /*layerIndex*/, ZanPlayer* owner)
+Level* ZanNet::GetLevel() const
 {
-    if (object == nullptr || !IsServer() || !IsNetworkGame() ||
-        std::find(registered.begin(), registered.end(), object) != registered.end())
+    if (ownLevel != nullptr)
+        return ownLevel;
+    const Game* game = Game::GetGame();
+    return game != nullptr ? game->GetCurrentLevel() : nullptr;
+}
+
+void ZanNet::WriteRecord(NetworkFile& file, GameObject& object, std::int32_t layerIndex)
+{
+    file.WriteInt32(layerIndex);
+    const Core::String& typeName = object.GetNetworkOwnerName();
+    file.WriteInt32(static_cast<std::int32_t>(typeName.size()));
+    file.Write(typeName.data(), typeName.size());
+    object.SetNetworkFile(&file);
+    object.NetworkSave(file);
+    object.SetNetworkFile(nullptr);
+}
+
+bool ZanNet::AddNetworkObject(GameObject* object, std::uint32_t layerIndex, ZanPlayer* owner)
+{
+    if (object == nullptr || !server || !IsNetworkGame() ||
+        std::find(synchronised.begin(), synchronised.end(), object) != synchronised.end())
         return false;
     if (owner == nullptr)
         owner = localPlayer.Get();
-    const std::int32_t ownerId = owner != nullptr ? owner->GetID() : 0;
-    object->SetNetworkId(new NetObjectID(ownerId, ++objectCounter));
-    registered.push_back(object);
+    object->SetNetworkId(new NetObjectID(owner->GetID(), ++objectCounter));
+    NetworkFile record;
+    WriteRecord(record, *object, static_cast<std::int32_t>(layerIndex));
+    (void)Send(P::ObjectCreated, record.Bytes(), record.ByteCount(), nullptr, true);
+    synchronised.emplace_back(object);
     return true;
 }
 
 bool ZanNet::RemoveNetworkObject(GameObject* object)
 {
-    auto entry = std::find(registered.begin(), registered.end(), object);
-    if (!IsServer() || entry == registered.end())
+    if (object == nullptr || !IsNetworkGame() || !object->HasNetworkID())
         return false;
-    registered.erase(entry);
+    const NetObjectID& identity = *object->GetNetworkId();
+    (void)Send(P::ObjectRemoved, P::EncodeIdPair({identity.GetOwnerId(), identity.GetObjectId()}), nullptr, true);
+    if (!server)
+        return false;
+    Core::Ptr<GameObject> keep(object);
+    synchronised.erase(std::remove(synchronised.begin(), synchronised.end(), object), synchronised.end());
+    return true;
+}
+
+bool ZanNet::AddBaseNetObject(GameObject* object, const Core::String& typeName)
+{
+    if (object == nullptr || typeName.empty() || typeName.size() > P::MaxNameBytes ||
+        FindBaseNetObject(typeName) != nullptr)
+        return false;
+    object->SetNetworkOwnerName(typeName);
+    baseObjects.emplace_back(object);
+    return true;
+}
+
+GameObject* ZanNet::FindBaseNetObject(const Core::String& typeName) const
+{
+    for (const Core::Ptr<GameObject>& prototype : baseObjects) {
+        if (prototype->GetNetworkOwnerName() == typeName)
+            return prototype.Get();
+    }
+    return nullptr;
+}
+
+GameObject* ZanNet::FindNetworkObject(std::int32_t ownerId, std::int32_t objectId) const
+{
+    for (const Core::Ptr<GameObject>& object : synchronised) {
+        if (!object->IsDestroyed() && object->HasNetworkID() && object->GetNetworkId()->Is(ownerId, objectId))
+            return object.Get();
+    }
+    return nullptr;
+}
+
+void ZanNet::RemoveNetObjectsControlledBy(ZanPlayer* player)
+{
+    if (player == nullptr)
+        return;
+    std::vector<Core::Ptr<GameObject>> owned;
+    for (const Core::Ptr<GameObject>& object : synchronised) {
+        if (object->HasNetworkID() && object->GetNetworkId()->GetOwnerId() == player->GetID())
+            owned.push_back(object);
+    }
+    for (const Core::Ptr<GameObject>& object : owned) {
+        if (Layer* layer = object->GetLayer(); layer != nullptr)
+            layer->RemoveGameObject(object.Get());
+        else
+            (void)RemoveNetworkObject(object.Get());
+    }
+}
+
+void ZanNet::Detach(GameObject* object)
+{
+    if (Layer* layer = object->GetLayer(); layer != nullptr && !object->IsDestroyed())
+        layer->DetachGameObject(object);
+}
+
+void ZanNet::DetachNetworkObjects()
+{
+    const std::vector<Core::Ptr<GameObject>> objects = std::move(synchronised);
+    synchronised.clear();
+    for (const Core::Ptr<GameObject>& object : objects)
+        Detach(object.Get());
+}
+
+void ZanNet::EndLevel()
+{
+    baseObjects.clear();
+    // They end with the old level; a client's list is asked for again.
+    synchronised.clear();
+    objectListReceived = false;
+}
+
+void ZanNet::StartLevel()
+{
+    if (!server && joined)
+        (void)SendLevelReady();
+}
+
+bool ZanNet::SendLevelReady()
+{
+    return localPlayer != nullptr && Send(P::LevelReady, P::EncodeInt32(localPlayer->GetID()), nullptr, true);
+}
+
+void ZanNet::SendSnapshots()
+{
+    if (const Level* level = GetLevel(); level != nullptr && level->GetName().size() <= P::MaxNameBytes)
+        (void)Send(P::LevelName, P::EncodeLevelName(level->GetName()), nullptr, false);
+    synchronised.erase(std::remove_if(synchronised.begin(), synchronised.end(),
+                                      [](const Core::Ptr<GameObject>& object) { return object->IsDestroyed(); }),
+                       synchronised.end());
+    const auto count = static_cast<std::int32_t>(synchronised.size());
+    // A copy: an object's own network code may change the list.
+    for (const Core::Ptr<GameObject>& object : std::vector<Core::Ptr<GameObject>>(synchronised)) {
+        if (!object->HasNetworkID())
+            continue;
+        NetworkFile snapshot;
+        snapshot.WriteInt32(count);
+        snapshot.WriteInt32(object->GetNetworkId()->GetOwnerId());
+        snapshot.WriteInt32(object->GetNetworkId()->GetObjectId());
+        object->SetNetworkFile(&snapshot);
+        object->NetworkSyncSend(snapshot);
+        object->SetNetworkFile(nullptr);
+        (void)Send(P::Snapshot, snapshot.Bytes(), snapshot.ByteCount(), nullptr, false);
+    }
+}
+
+bool ZanNet::CreateFromRecord(NetworkFile& file)
+{
+    std::int32_t layerIndex = 0;
+    Core::String typeName;
+    if (!file.ReadInt32(layerIndex) || !GameObject::ReadNetworkString(file, typeName) ||
+        typeName.size() > P::MaxNameBytes)
+        return false;
+    // Only a prototype this machine registered: a peer names no other class.
+    GameObject* prototype = FindBaseNetObject(typeName);
+    if (prototype == nullptr)
+        return false;
+    Core::Ptr<GameObject> clone(prototype->Clone());
+    if (clone == nullptr)
+        return false;
+    clone->SetNetworkFile(&file);
+    const bool loaded = clone->NetworkLoad(file);
+    clone->SetNetworkFile(nullptr);
+    if (!loaded || file.HasFailed() || !clone->HasNetworkID())
+        return false;
+    clone->SetNetworkOwnerName(typeName);
+    const NetObjectID& identity = *clone->GetNetworkId();
+    // A record of an object already held, or for no layer of this level, adds nothing; the file stays sound.
+    Level* level = GetLevel();
+    Layer* layer =
+        level != nullptr && layerIndex >= 0 ? level->GetLayer(static_cast<std::uint32_t>(layerIndex)) : nullptr;
+    if (layer == nullptr || FindNetworkObject(identity.GetOwnerId(), identity.GetObjectId()) != nullptr)
+        return true;
+    layer->AddGameObject(clone.Get());
+    if (clone->GetLayer() == layer)
+        synchronised.push_back(clone);
     return true;
 }
 
@@ -673,6 +867,15 @@ void ZanNet::HandleHost(const Network::SessionEvent& event)
     case P::KeyboardState:
     case P::MouseState:
         HostInput(event, event.messageId == P::KeyboardState);
+        break;
+    case P::ObjectRemoved:
+        HostObjectRemoved(event);
+        break;
+    case P::LevelReady:
+        HostLevelReady(event);
+        break;
+    case P::PingAnswer:
+        HostPingAnswer(event);
         break;
     default:
         (void)bytes;
@@ -826,9 +1029,39 @@ void ZanNet::HandleClient(const Network::SessionEvent& event)
             ClientAnnouncement(event);
         return;
     }
+    // Datagrams count only from the host's address.
+    if (event.key == KeyClientDatagram) {
+        if (!joined || !event.address.SameEndpoint(sessionAddress))
+            return;
+        if (event.messageId == P::Snapshot)
+            ClientSnapshot(event);
+        else if (event.messageId == P::LevelName)
+            ClientLevelName(event);
+        else if (event.messageId == P::Ping)
+            ClientPing(event);
+        return;
+    }
     // Everything else comes from the host on the connection to it.
     if (event.key != KeyClientStream)
         return;
+    if (joined) {
+        switch (event.messageId) {
+        case P::ObjectCreated:
+            ClientObjectCreated(event);
+            return;
+        case P::ObjectRemoved:
+            ClientObjectRemoved(event);
+            return;
+        case P::ObjectList:
+            ClientObjectList(event);
+            return;
+        case P::Data:
+            ClientData(event);
+            return;
+        default:
+            break;
+        }
+    }
     switch (event.messageId) {
     case P::JoinReply:
         ClientJoinReply(event);
@@ -893,6 +1126,9 @@ void ZanNet::ClientJoinReply(const Network::SessionEvent& event)
     Core::Ptr<NetMessage> joinedMessage(new NetMessage(NetMessage::Joined));
     joinedMessage->address = sessionAddress;
     (void)Deliver(joinedMessage);
+    // The host's objects of the level it is on: the list makes later creations and snapshots count.
+    objectListReceived = false;
+    (void)SendLevelReady();
 }
 
 void ZanNet::ClientPlayer(const Network::SessionEvent& event, bool joinedPlayer)
@@ -928,6 +1164,202 @@ void ZanNet::ClientText(const Network::SessionEvent& event)
     Core::Ptr<NetMessage> message(new NetMessage(NetMessage::Text));
     message->text = payload.text;
     message->player = sender;
+    (void)Deliver(message);
+}
+
+}  // namespace Zantra
+
+namespace Zantra {
+
+// ---- Object messages ----
+
+void ZanNet::HostObjectRemoved(const Network::SessionEvent& event)
+{
+    P::IdPairPayload payload;
+    if (event.key != KeyHostStream || !event.fromConnection ||
+        !P::DecodeIdPair(event.payload, static_cast<size_t>(event.payloadLength), payload))
+        return;
+    // A client removes only objects it owns.
+    ZanPlayer* sender = HostSender(event, payload.first);
+    GameObject* object = sender != nullptr ? FindNetworkObject(payload.first, payload.second) : nullptr;
+    if (object == nullptr)
+        return;
+    Core::Ptr<GameObject> keep(object);
+    Detach(object);
+    synchronised.erase(std::remove(synchronised.begin(), synchronised.end(), object), synchronised.end());
+    (void)Send(P::ObjectRemoved, event.payload, static_cast<size_t>(event.payloadLength), nullptr, true);
+}
+
+void ZanNet::HostLevelReady(const Network::SessionEvent& event)
+{
+    std::int32_t senderId = 0;
+    if (event.key != KeyHostStream ||
+        !P::DecodeInt32(event.payload, static_cast<size_t>(event.payloadLength), senderId))
+        return;
+    ZanPlayer* sender = HostSender(event, senderId);
+    if (sender == nullptr)
+        return;
+    NetworkFile records;
+    std::int32_t count = 0;
+    for (const Core::Ptr<GameObject>& object : std::vector<Core::Ptr<GameObject>>(synchronised)) {
+        if (object->IsDestroyed() || object->GetLayer() == nullptr || count == P::MaxObjectCount)
+            continue;
+        WriteRecord(records, *object, static_cast<std::int32_t>(object->GetLayer()->GetIndex()));
+        ++count;
+    }
+    std::vector<std::uint8_t> bytes = P::EncodeInt32(count);
+    bytes.insert(bytes.end(), records.Bytes(), records.Bytes() + records.ByteCount());
+    (void)SendToPlayer(P::ObjectList, bytes, sender, true);
+}
+
+void ZanNet::ClientObjectCreated(const Network::SessionEvent& event)
+{
+    if (localPlayer == nullptr || !objectListReceived)
+        return;
+    NetworkFile record(event.payload, static_cast<size_t>(event.payloadLength));
+    (void)CreateFromRecord(record);
+}
+
+void ZanNet::ClientObjectRemoved(const Network::SessionEvent& event)
+{
+    P::IdPairPayload payload;
+    if (!P::DecodeIdPair(event.payload, static_cast<size_t>(event.payloadLength), payload))
+        return;
+    GameObject* object = FindNetworkObject(payload.first, payload.second);
+    if (object == nullptr)
+        return;
+    Core::Ptr<GameObject> keep(object);
+    Detach(object);
+    synchronised.erase(std::remove(synchronised.begin(), synchronised.end(), object), synchronised.end());
+}
+
+void ZanNet::ClientSnapshot(const Network::SessionEvent& event)
+{
+    if (localPlayer == nullptr || !objectListReceived)
+        return;
+    NetworkFile snapshot(event.payload, static_cast<size_t>(event.payloadLength));
+    std::int32_t count = 0, ownerId = 0, objectId = 0;
+    if (!snapshot.ReadInt32(count) || !snapshot.ReadInt32(ownerId) || !snapshot.ReadInt32(objectId))
+        return;
+    // Snapshots of objects this machine does not hold are ignored.
+    GameObject* object = FindNetworkObject(ownerId, objectId);
+    if (object == nullptr)
+        return;
+    Core::Ptr<GameObject> keep(object);
+    object->SetNetworkFile(&snapshot);
+    (void)object->NetworkSyncReceive(snapshot);
+    object->SetNetworkFile(nullptr);
+}
+
+void ZanNet::ClientObjectList(const Network::SessionEvent& event)
+{
+    NetworkFile list(event.payload, static_cast<size_t>(event.payloadLength));
+    std::int32_t count = 0;
+    // Each record takes at least its layer index and its name's length.
+    if (!list.ReadInt32(count) || count < 0 || count > P::MaxObjectCount ||
+        static_cast<std::uint64_t>(count) * 8u > list.GetBytesRemaining())
+        return;
+    // The new list replaces what an earlier one made.
+    DetachNetworkObjects();
+    for (std::int32_t i = 0; i < count; ++i) {
+        // Records carry no length: after a bad one nothing later can be read.
+        if (!CreateFromRecord(list))
+            break;
+    }
+    if (localPlayer != nullptr)
+        objectListReceived = true;
+}
+
+}  // namespace Zantra
+
+namespace Zantra {
+
+// ---- Level name, ping, data ----
+
+namespace {
+
+// A ping not answered within this time counts as lost, and the next one goes out.
+constexpr double PingLostMs = 1000.0;
+
+}  // namespace
+
+void ZanNet::SendPings()
+{
+    const double now = Core::GetTime();
+    // Answers of players who left no longer count.
+    pings.erase(std::remove_if(pings.begin(), pings.end(),
+                               [this, now](const PingRecord& ping) {
+                                   return allPlayers->FindPlayer(ping.playerId) == nullptr ||
+                                          now - ping.sentAt >= PingLostMs;
+                               }),
+                pings.end());
+    const std::vector<std::uint8_t> payload = P::EncodeInt32(localPlayer->GetID());
+    for (const Core::Ptr<ZanPlayer>& player : allPlayers->GetPlayers()) {
+        if (player->IsLocal())
+            continue;
+        const std::int32_t id = player->GetID();
+        if (std::any_of(pings.begin(), pings.end(), [id](const PingRecord& ping) { return ping.playerId == id; }))
+            continue;
+        if (SendToPlayer(P::Ping, payload, player.Get(), false))
+            pings.push_back({id, now});
+    }
+}
+
+void ZanNet::HostPingAnswer(const Network::SessionEvent& event)
+{
+    std::int32_t senderId = 0;
+    if (event.key != KeyHostDatagram ||
+        !P::DecodeInt32(event.payload, static_cast<size_t>(event.payloadLength), senderId))
+        return;
+    ZanPlayer* sender = HostSender(event, senderId);
+    if (sender == nullptr)
+        return;
+    // Measured against the ping it answers; an answer with none in flight measures nothing.
+    const auto ping = std::find_if(pings.begin(), pings.end(),
+                                   [senderId](const PingRecord& record) { return record.playerId == senderId; });
+    if (ping == pings.end())
+        return;
+    sender->SetPingTime(std::max(Core::GetTime() - ping->sentAt, 0.0));
+    pings.erase(ping);
+}
+
+void ZanNet::ClientLevelName(const Network::SessionEvent& event)
+{
+    Core::String name;
+    if (!P::DecodeLevelName(event.payload, static_cast<size_t>(event.payloadLength), name) || name.empty())
+        return;
+    const Level* level = GetLevel();
+    if (level != nullptr && level->GetName() == name)
+        return;
+    if (levelRequest) {
+        levelRequest(name);
+        return;
+    }
+    if (Game* game = Game::GetGame(); game != nullptr && game->GetNetworkEngine() == this)
+        game->GoToLevel(name);
+}
+
+void ZanNet::ClientPing(const Network::SessionEvent& event)
+{
+    std::int32_t hostId = 0;
+    if (localPlayer == nullptr || !P::DecodeInt32(event.payload, static_cast<size_t>(event.payloadLength), hostId))
+        return;
+    (void)Send(P::PingAnswer, P::EncodeInt32(localPlayer->GetID()), nullptr, false);
+}
+
+void ZanNet::ClientData(const Network::SessionEvent& event)
+{
+    P::DataPayload payload;
+    if (!P::DecodeData(event.payload, static_cast<size_t>(event.payloadLength), payload))
+        return;
+    ZanPlayer* sender = allPlayers->FindPlayer(payload.senderId);
+    if (sender == nullptr || sender->IsLocal())
+        return;
+    Core::Ptr<NetMessage> message(new NetMessage(NetMessage::Data));
+    message->player = sender;
+    message->value = payload.value;
+    message->size = payload.size;
+    message->data = payload.data;
     (void)Deliver(message);
 }
 

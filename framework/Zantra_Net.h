@@ -34,7 +34,9 @@ class Zan_Session;
 
 namespace Zantra {
 
+class Level;
 class NetObjectID;
+class NetworkFile;
 
 // A machine of the session.
 class ZanPlayer : public Core::Object {
@@ -130,6 +132,22 @@ struct ZanBroadcast {
     bool passwordProtected = false;
 };
 
+// An announced session as a script holds it ("ZanBroadcast"): a copy of fixed size with no parts of its own
+// to free. Names are at most NetProtocol::MaxNameBytes long, as every announcement's.
+struct ZanBroadcastValue {
+    static constexpr std::size_t NameBytes = 256;
+    char sessionName[NameBytes] = {};
+    char networkId[NameBytes] = {};
+    std::uint32_t ipv4 = 0;  // host byte order
+    std::uint16_t port = 0;
+    std::int32_t maxPlayers = 0;
+    std::int32_t players = 0;
+    bool passwordProtected = false;
+
+    static ZanBroadcastValue From(const ZanBroadcast& session);
+    [[nodiscard]] ZanBroadcast ToSession() const;
+};
+
 // What the network object tells the game.
 class NetMessage : public Core::Object {
 public:
@@ -176,7 +194,7 @@ public:
     ZanNet& operator=(const ZanNet&) = delete;
 
     [[nodiscard]] bool IsNetworkGame() const;
-    [[nodiscard]] bool IsServer() const { return (session != nullptr || pretending) && server; }
+    [[nodiscard]] bool IsServer() const { return session != nullptr && server; }
 
     // Starts a session as host or client; a client then listens for announcements on the discovery port (0:
     // chosen by the system, see GetDiscoveryPort). False while a session runs. A send rate of 0 counts as 1;
@@ -184,6 +202,7 @@ public:
     bool Start(bool asServer, NetEventCallback callback, const Core::String& sessionName, const Core::String& password,
                std::int32_t maxPollMs, std::int32_t idlePollMs, std::uint32_t sendRate, std::uint16_t discoveryPort,
                std::uint16_t hostPort);
+    // False while the network shuts down.
     bool ListenForSessions();
     // Opens the host's listener and datagram channel on the session's host address (or the address set with
     // SetHostAddress), announces the session, and makes the local host player.
@@ -234,17 +253,39 @@ public:
     bool SendTextMessageToPlayer(bool reliable, const Core::String& text, ZanPlayer* player, bool notifySelf);
 
     // ---- Synchronised objects ----
-    // Only the host registers objects. The identity names the owner (the local player without one) and the
-    // next object id; the object keeps it until it is removed.
+    // Only the host registers objects, in a network game: the identity names the owner (the local player without
+    // one) and the next object id; the object's record goes to every client. False on a client, outside a
+    // network game and for an object already registered.
     bool AddNetworkObject(GameObject* object, std::uint32_t layerIndex, ZanPlayer* owner);
+    // The host tells every client and lets the object go (true); a client asks the host and keeps the object
+    // until the host's answer removes it (false). False outside a network game or without an identity.
     bool RemoveNetworkObject(GameObject* object);
-    [[nodiscard]] std::size_t GetNetworkObjectCount() const { return registered.size(); }
-    void ClearBaseNetObjects() {}
-
-    // A session that sends and receives nothing, as server or as client, with the given local player: lets the
-    // framework's network paths run without sockets.
-    void PretendSession(bool asServer, const Core::Ptr<ZanPlayer>& local);
-    void AddPlayer(const Core::Ptr<ZanPlayer>& player) { allPlayers->AddPlayer(player.Get()); }
+    // A prototype that clients clone for the host's objects of that network type name; false when the name is
+    // taken or empty. The prototype is not added to any layer.
+    bool AddBaseNetObject(GameObject* object, const Core::String& typeName);
+    [[nodiscard]] GameObject* FindBaseNetObject(const Core::String& typeName) const;
+    void ClearBaseNetObjects() { baseObjects.clear(); }
+    // Removes every synchronised object the player owns from its layer.
+    void RemoveNetObjectsControlledBy(ZanPlayer* player);
+    // Takes every synchronised object out of its layer and forgets them.
+    void DetachNetworkObjects();
+    // The first synchronised object, not destroyed, with that identity.
+    [[nodiscard]] GameObject* FindNetworkObject(std::int32_t ownerId, std::int32_t objectId) const;
+    [[nodiscard]] std::size_t GetNetworkObjectCount() const { return synchronised.size(); }
+    [[nodiscard]] const std::vector<Core::Ptr<GameObject>>& GetNetworkObjects() const { return synchronised; }
+    // A client has its object list once the host's first list arrived; the host's objects count only after it.
+    [[nodiscard]] bool HasObjectList() const { return objectListReceived; }
+    // A level change: before the new level, prototypes go and the host forgets the old level's objects; after
+    // it, a joined client asks for the host's object list.
+    void EndLevel();
+    void StartLevel();
+    // The level whose layers hold this object's synchronised objects and whose name the host announces (not
+    // owned); without one, the running game's current level.
+    void SetLevel(Level* level) { ownLevel = level; }
+    [[nodiscard]] Level* GetLevel() const;
+    // What a client does when the host is on another level; without it, the running game goes to the level of
+    // that name when this is the game's network object.
+    void SetLevelRequest(std::function<void(const Core::String&)> request) { levelRequest = std::move(request); }
 
     int PushToLua(lua_State* state) override;  // "ZanNet"
     const char* GetTypeName() const override { return "Zantra::ZanNet"; }
@@ -265,15 +306,42 @@ private:
     void ClientJoinReply(const Network::SessionEvent& event);
     void ClientPlayer(const Network::SessionEvent& event, bool joined);
     void ClientText(const Network::SessionEvent& event);
+    void HostObjectRemoved(const Network::SessionEvent& event);
+    void HostLevelReady(const Network::SessionEvent& event);
+    void ClientObjectCreated(const Network::SessionEvent& event);
+    void ClientObjectRemoved(const Network::SessionEvent& event);
+    void ClientSnapshot(const Network::SessionEvent& event);
+    void ClientObjectList(const Network::SessionEvent& event);
+    // Reads one object record into a clone of its prototype and adds the clone to its layer; false when the
+    // record is unusable (the rest of the file cannot be trusted after it).
+    bool CreateFromRecord(NetworkFile& file);
+    void WriteRecord(NetworkFile& file, GameObject& object, std::int32_t layerIndex);
+    void SendSnapshots();
+    void SendPings();
+    void HostPingAnswer(const Network::SessionEvent& event);
+    void ClientLevelName(const Network::SessionEvent& event);
+    void ClientPing(const Network::SessionEvent& event);
+    void ClientData(const Network::SessionEvent& event);
+    bool SendLevelReady();
+    void Detach(GameObject* object);
 
     bool OnPlayerJoined(ZanPlayer* player);
     bool OnPlayerLeft(ZanPlayer* player);
     void EndClientSession();
     void EndHostSession();
     bool Deliver(const Core::Ptr<NetMessage>& message);
-    bool Send(std::int32_t messageId, const std::vector<std::uint8_t>& payload, ZanGroup* group, bool reliable);
-    bool SendToPlayer(std::int32_t messageId, const std::vector<std::uint8_t>& payload, ZanPlayer* player,
+    bool Send(std::int32_t messageId, const std::uint8_t* bytes, std::size_t count, ZanGroup* group, bool reliable);
+    bool Send(std::int32_t messageId, const std::vector<std::uint8_t>& payload, ZanGroup* group, bool reliable)
+    {
+        return Send(messageId, payload.data(), payload.size(), group, reliable);
+    }
+    bool SendToPlayer(std::int32_t messageId, const std::uint8_t* bytes, std::size_t count, ZanPlayer* player,
                       bool reliable);
+    bool SendToPlayer(std::int32_t messageId, const std::vector<std::uint8_t>& payload, ZanPlayer* player,
+                      bool reliable)
+    {
+        return SendToPlayer(messageId, payload.data(), payload.size(), player, reliable);
+    }
     bool SendText(bool reliable, const Core::String& text, std::int32_t targetId, ZanGroup* group, ZanPlayer* player,
                   bool notifySelf);
     void RefreshAnnouncement();
@@ -291,7 +359,7 @@ private:
     bool hosting = false;
     bool joining = false;  // a join request waits for its reply
     bool joined = false;
-    bool pretending = false;
+    bool shuttingDown = false;  // the session is being destroyed: nothing new opens on it
     std::uint16_t discoveryPort = 0;
     std::uint16_t hostPort = 0;
     std::int32_t maxPlayers = 0;
@@ -308,7 +376,17 @@ private:
     Network::SocketAddress broadcastAddressSetting;
     Input::Keyboard* localKeyboard = nullptr;  // not owned: the game's devices
     Input::Mouse* localMouse = nullptr;
-    std::vector<GameObject*> registered;  // not owned: the layers own the objects
+    std::vector<Core::Ptr<GameObject>> synchronised;
+    std::vector<Core::Ptr<GameObject>> baseObjects;
+    Level* ownLevel = nullptr;  // not owned
+    std::function<void(const Core::String&)> levelRequest;
+    // One ping in flight per player: its id and when it left (process clock, milliseconds).
+    struct PingRecord {
+        std::int32_t playerId;
+        double sentAt;
+    };
+    std::vector<PingRecord> pings;
+    bool objectListReceived = false;
     std::int32_t playerCounter = 0;
     std::int32_t groupCounter = 0;
     std::int32_t objectCounter = 0;

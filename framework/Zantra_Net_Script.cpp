@@ -1,6 +1,7 @@
 // The "ZanNet", "ZanPlayer" and "ZanGroup" tables. Players and groups reach scripts as weak handles: a player
 // that has left and been released reads as nil.
 
+#include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Net.h"
 #include "framework/Zantra_ScriptRows.h"
 
@@ -175,7 +176,31 @@ int GetBroadcastTimeOut(lua_State* state, ZanNet&)
     return 1;
 }
 
+// object, network type name: registers the object as the prototype of that name.
+int AddBaseNetObject(lua_State* state, ZanNet& net)
+{
+    if (Core::ScriptArgumentCount(state) < 2)
+        return 0;
+    Zantra::GameObject* object = nullptr;
+    if (const int read = Zantra::ScriptRows::ReadObject(state, 1, object); read != 1)
+        return read;
+    Core::String typeName;
+    if (!ReadText(state, 2, typeName))
+        return Core::ScriptTypeError(state, 2, "string");
+    lua_pushboolean(state, net.AddBaseNetObject(object, typeName) ? 1 : 0);
+    return 1;
+}
+
+int RemoveNetObjectsControlledBy(lua_State* state, ZanNet& net)
+{
+    if (Core::ScriptArgumentCount(state) >= 1)
+        net.RemoveNetObjectsControlledBy(PlayerArgument(state, 1));
+    return 0;
+}
+
 const Core::ScriptMethodRow netRows[] = {
+    {"AddBaseNetObject", Row<ZanNet, AddBaseNetObject>},
+    {"RemoveNetObjectsControlledBy", Row<ZanNet, RemoveNetObjectsControlledBy>},
     {"CreateGroup", Row<ZanNet, CreateGroup>},
     {"DestroyGroup", Row<ZanNet, DestroyGroup>},
     {"SendTextMessage", Row<ZanNet, SendTextMessage>},
@@ -294,6 +319,51 @@ const Core::ScriptMethodRow groupRows[] = {
 
 const Core::ScriptTable groupTable(Core::ScriptTableKind::Methods, "ZanGroup", Core::ScriptClassOf<ZanGroup>(),
                                    groupRows);
+
+// ---- ZanBroadcast ----
+
+using Zantra::ZanBroadcastValue;
+
+int BroadcastNetworkId(lua_State* state, ZanBroadcastValue& session)
+{
+    lua_pushstring(state, session.networkId);
+    return 1;
+}
+
+int BroadcastHostName(lua_State* state, ZanBroadcastValue& session)
+{
+    lua_pushstring(state, session.sessionName);
+    return 1;
+}
+
+int BroadcastMaxPlayers(lua_State* state, ZanBroadcastValue& session)
+{
+    lua_pushnumber(state, session.maxPlayers);
+    return 1;
+}
+
+int BroadcastPlayers(lua_State* state, ZanBroadcastValue& session)
+{
+    lua_pushnumber(state, session.players);
+    return 1;
+}
+
+int BroadcastPassword(lua_State* state, ZanBroadcastValue& session)
+{
+    lua_pushboolean(state, session.passwordProtected ? 1 : 0);
+    return 1;
+}
+
+const Core::ScriptMethodRow broadcastRows[] = {
+    {"GetNetworkID", Row<ZanBroadcastValue, BroadcastNetworkId>},
+    {"GetHostName", Row<ZanBroadcastValue, BroadcastHostName>},
+    {"GetSessionMaxPlayers", Row<ZanBroadcastValue, BroadcastMaxPlayers>},
+    {"GetSessionPlayersNumber", Row<ZanBroadcastValue, BroadcastPlayers>},
+    {"IsPasswordProtected", Row<ZanBroadcastValue, BroadcastPassword>},
+};
+
+const Core::ScriptTable broadcastTable(Core::ScriptTableKind::Functions, "ZanBroadcast",
+                                       Core::ScriptClassOf<ZanBroadcastValue>(), broadcastRows);
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 
 #include "platform/PAL_Clock.h"
 #include "platform/PAL_MutexLock.h"
-#include "platform/PAL_Stopwatch.h"
 #include "platform/PAL_ThreadInfo.h"
 
 #include <algorithm>
@@ -122,10 +121,11 @@ void EventQueue::Poll(uint32_t maxMilliseconds, uint32_t minMilliseconds, int32_
         PAL::SleepMilliseconds(minMilliseconds);
         return;
     }
-    PAL::Stopwatch pollTimer;
-    pollTimer.Start();
-    PAL::Stopwatch idle;
-    idle.Start();
+    // Wall time from the monotonic clock: the process clock may be pinned (tests replace its source), and the
+    // poll must still end.
+    const double pollStart = Core::HighResolutionTime();
+    const auto pollElapsed = [pollStart] { return Core::HighResolutionTime() - pollStart; };
+    double idleStart = pollStart;
     double overshoot = 0.0;
     do {
         SessionEvent event;
@@ -136,21 +136,19 @@ void EventQueue::Poll(uint32_t maxMilliseconds, uint32_t minMilliseconds, int32_
             remaining = static_cast<int32_t>(left);
             continue;
         }
-        if (pollTimer.Elapsed() >= minMilliseconds)
+        if (pollElapsed() >= minMilliseconds)
             return;
         // Sleeps that overshot their time are paid back by yields, so idle sleeps never add up beyond what
         // was asked.
-        if (idle.Elapsed() <= overshoot) {
+        if (Core::HighResolutionTime() - idleStart <= overshoot) {
             PAL::SleepMilliseconds(0);
         } else {
-            idle.Reset();
-            idle.Start();
+            const double sleepStart = Core::HighResolutionTime();
             PAL::SleepMilliseconds(idleSleepMilliseconds);
-            overshoot = idle.Elapsed() - idleSleepMilliseconds;
-            idle.Reset();
-            idle.Start();
+            idleStart = Core::HighResolutionTime();
+            overshoot = idleStart - sleepStart - idleSleepMilliseconds;
         }
-    } while (pollTimer.Elapsed() < maxMilliseconds);
+    } while (pollElapsed() < maxMilliseconds);
 }
 
 void EventQueue::StopThreads()

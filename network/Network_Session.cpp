@@ -238,8 +238,8 @@ void Zan_Session::RequestClose(Channel* record)
 
 bool Zan_Session::WaitForClose(const std::shared_ptr<std::atomic<bool>>& done) const
 {
-    const double start = Core::GetTime();
-    while (!done->load() && workerAlive.load() && Core::GetTime() - start < CloseWaitLimitMs)
+    const double start = Core::HighResolutionTime();
+    while (!done->load() && workerAlive.load() && Core::HighResolutionTime() - start < CloseWaitLimitMs)
         PAL::SleepMilliseconds(1);
     return done->load();
 }

@@ -22,7 +22,7 @@ constexpr size_t MaxDatagramBytes = 65536;
 
 int32_t RemainingMs(double start, uint32_t limitMs)
 {
-    const double left = limitMs - (Core::GetTime() - start);
+    const double left = limitMs - (Core::HighResolutionTime() - start);
     return left <= 0.0 ? 0 : static_cast<int32_t>(left) + 1;
 }
 
@@ -110,7 +110,7 @@ bool Zan_Session::SendFrameWhole(Channel& record, const uint8_t* frame, int32_t 
 {
     if (record.socket == Socket::None || record.midFrame.load())
         return false;
-    const double start = Core::GetTime();
+    const double start = Core::HighResolutionTime();
     size_t done = 0;
     const auto total = static_cast<size_t>(frameLength);
     while (done < total) {
@@ -168,7 +168,7 @@ bool Zan_Session::ReceiveStream(Channel& record, std::vector<SessionEvent>& out,
     PAL::MutexLock lock(record.receiveLock);
     if (!lock.IsLocked())
         return false;
-    const double start = Core::GetTime();
+    const double start = Core::HighResolutionTime();
     record.receiveBuffer.resize(ReceiveChunkBytes);
     std::vector<uint8_t*> frames;
     bool lost = false;
@@ -205,7 +205,7 @@ bool Zan_Session::ReceiveDatagrams(Channel& record, std::vector<SessionEvent>& o
     PAL::MutexLock lock(record.receiveLock);
     if (!lock.IsLocked())
         return false;
-    const double start = Core::GetTime();
+    const double start = Core::HighResolutionTime();
     record.receiveBuffer.resize(MaxDatagramBytes);
     bool any = false;
     for (;;) {

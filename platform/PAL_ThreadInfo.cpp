@@ -1,7 +1,6 @@
 #include "platform/PAL_ThreadInfo.h"
 
 #include "platform/PAL_Clock.h"
-#include "platform/PAL_Stopwatch.h"
 
 namespace {
 
@@ -23,13 +22,14 @@ bool PAL::InterruptibleSleep(uint32_t milliseconds, ThreadInfo* thread)
         SleepMilliseconds(milliseconds);
         return true;
     }
-    Stopwatch stopwatch;
-    stopwatch.Start();
+    // Wall time from the monotonic clock: the process clock may be pinned (tests replace its source), and the
+    // sleep must still end.
+    const double start = Core::HighResolutionTime();
     for (;;) {
         if (!thread->ShouldRun())
             return false;
         SleepMilliseconds(SleepStepMilliseconds);
-        if (stopwatch.Elapsed() >= milliseconds)
+        if (Core::HighResolutionTime() - start >= milliseconds)
             return true;
     }
 }

@@ -7,7 +7,7 @@
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_LineEmitter.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"

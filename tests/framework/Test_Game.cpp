@@ -3,7 +3,7 @@
 #include "FrameworkFixture.h"
 
 #include "collision/Collision_Engine.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "gui/Gui_HUD.h"
 #include "physics/Physics_Engine.h"
 #include "sound/Sound_Engine.h"

@@ -5,12 +5,13 @@
 #include "collision/Collision_Actor.h"
 #include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "platform/PAL_Paths.h"
 #include "script/Lua_LuaScript.h"
 #include "script/Lua_ScriptEngine.h"
 #include "sound/Sound_Engine.h"
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/LoopbackNetwork.h"
 #include "window/PAL_Messages.h"
 
 #include <gtest/gtest.h>
@@ -224,7 +225,7 @@ TEST_F(GameScript, EnginesAndCollisionAssets)
     EXPECT_TRUE(game->GetCollisionAssets().empty());
 }
 
-TEST_F(GameScript, NetworkGameRowsWithTheStandIn)
+TEST_F(GameScript, NetworkGameRowsStartListJoinAndHost)
 {
     Zantra::ZanNet& network = *game->GetNetworkEngine();
     ExpectRows({
@@ -236,15 +237,77 @@ TEST_F(GameScript, NetworkGameRowsWithTheStandIn)
         {"return game:GetOnlineSession(0)", ""},  // the index equals the count
         {"return game:GetOnlineSession()", ""},
         {"return game:NetworkStart()", ""},
+        {"return game:NetworkStart({})", ""},
     });
-    network.PretendSession(false, Core::Ptr<Zantra::ZanPlayer>(new Zantra::ZanPlayer(1, nullptr, nullptr)));
-    ExpectRows({{"return game:NetworkStart({})", ""}});
-    EXPECT_TRUE(network.IsNetworkGame()) << "a network id that is no string starts nothing";
+    EXPECT_FALSE(network.IsServer());
+    EXPECT_EQ(network.GetDiscoveryPort(), 0) << "a network id that is no string starts nothing";
+
+    // Listening on 127.0.0.1 at a port the system chooses, the game hears the sessions of its network id.
+    const Network::SocketAddress loopback("127.0.0.1", 0);
+    game->SetDiscoveryPort(0);
+    network.SetHostAddress(loopback);
+    network.SetBroadcastAddress(loopback);
     ExpectRows({{"return game:NetworkStart('sugarloom')", ""}});
-    EXPECT_FALSE(network.IsNetworkGame()) << "the running network game is shut down first";
-    network.PretendSession(false, Core::Ptr<Zantra::ZanPlayer>(new Zantra::ZanPlayer(1, nullptr, nullptr)));
-    ExpectRows({{"return game:HostNetworkGame('session', 'player', 'pw', 4)", "false"}});
-    EXPECT_FALSE(network.IsNetworkGame());
+    ASSERT_NE(network.GetDiscoveryPort(), 0);
+    EXPECT_EQ(network.GetNetworkId(), Core::String("sugarloom"));
+    const auto hosting = [&](Zantra::ZanNet& host, const char* id) {
+        host.SetHostAddress(loopback);
+        host.SetBroadcastAddress(loopback);
+        const auto accept = [](Zantra::NetMessage*) { return true; };
+        return host.Start(true, accept, Core::String("lounge"), Core::String("pw"), 5, 1, 60,
+                          network.GetDiscoveryPort(), 0) &&
+               (host.SetNetworkId(Core::String(id)), host.HostSession(Core::String("hana"), 4, 1, 0.01f));
+    };
+    auto other = std::make_unique<Zantra::ZanNet>();
+    auto host = std::make_unique<Zantra::ZanNet>();
+    ASSERT_TRUE(hosting(*other, "another game"));
+    ASSERT_TRUE(hosting(*host, "sugarloom"));
+    const auto pump = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < TestSupport::LoopbackNetwork::MaxPumps && !done(); ++i) {
+            network.Update(0.001f);
+            game->RefreshOnlineSessions();
+            for (Zantra::ZanNet* side : {other.get(), host.get()}) {
+                if (side != nullptr)
+                    side->Update(0.001f);
+            }
+        }
+        return done();
+    };
+    ASSERT_TRUE(pump([&] { return network.GetDiscoveredSessions().size() == 2; }));
+    ExpectRows({
+        {"return game:GetOnlineSessionsCount()", "1"},
+        {"local s = game:GetOnlineSession(0) return s:GetNetworkID(), s:GetHostName(), s:GetSessionMaxPlayers(), "
+         "s:GetSessionPlayersNumber(), s:IsPasswordProtected()",
+         "'sugarloom', 'lounge', 4, 1, true"},
+        {"return game:GetOnlineSession(1)", ""},
+        {"return game:JoinNetworkGame('kai', game:GetOnlineSession(0), 'pw')", "true"},
+    });
+    ASSERT_TRUE(pump([&] { return network.IsNetworkGame() && host->GetAllPlayers()->GetPlayerCount() == 2; }));
+    EXPECT_EQ(host->FindPlayerById(network.GetLocalPlayer()->GetID())->GetName(), Core::String("kai"));
+
+    // Hosting ends the client's game first; a client then hears the game's own session and joins it.
+    other.reset();
+    host.reset();
+    auto guest = std::make_unique<Zantra::ZanNet>();
+    guest->SetHostAddress(loopback);
+    ASSERT_TRUE(guest->Start(false, nullptr, Core::String(), Core::String(), 5, 1, 60, 0, 0));
+    game->SetDiscoveryPort(guest->GetDiscoveryPort());
+    ExpectRows({{"return game:HostNetworkGame('mine', 'hana', '', 4)", "true"}});
+    EXPECT_TRUE(network.IsServer());
+    EXPECT_TRUE(network.IsNetworkGame());
+    const auto pumpGuest = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < TestSupport::LoopbackNetwork::MaxPumps && !done(); ++i) {
+            network.Update(0.001f);
+            guest->Update(0.001f);
+        }
+        return done();
+    };
+    ASSERT_TRUE(pumpGuest([&] { return !guest->GetDiscoveredSessions().empty(); }));
+    ASSERT_TRUE(
+        guest->JoinSession(Core::String("kai"), guest->GetDiscoveredSessions().front().address, Core::String()));
+    ASSERT_TRUE(pumpGuest([&] { return guest->IsNetworkGame() && network.GetAllPlayers()->GetPlayerCount() == 2; }));
+    EXPECT_EQ(network.FindPlayerById(guest->GetLocalPlayer()->GetID())->GetName(), Core::String("kai"));
+    (void)network.NetworkShutdown();
 }
 
 // Records whether the game's engines were still there when it was released.

@@ -1,6 +1,6 @@
 // Network parts of game objects, sprites and texts (snapshots, updates, smoothing), identities and owners, and
-// networked layer additions and removals, with the network stand-in pretending to be in a session. Texts and
-// sprites are tested without a game, so that their fonts and sheets load without a renderer.
+// networked layer additions and removals in real sessions on 127.0.0.1. Texts and sprites are tested without a
+// game, so that their fonts and sheets load without a renderer.
 
 #include "FrameworkFixture.h"
 
@@ -9,12 +9,13 @@
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
 #include "framework/Zantra_Text.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
+#include "tests/support/LoopbackNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,6 @@ public:
 class NetworkTest : public FrameworkTest::GameFixture {
 protected:
     Zantra::ZanNet& Net() { return *game->GetNetworkEngine(); }
-    Core::Ptr<Zantra::ZanPlayer> Player(std::int32_t id)
-    {
-        return Core::Ptr<Zantra::ZanPlayer>(
-            new Zantra::ZanPlayer(id, Core::Ptr<Input::Keyboard>(new Input::KeyboardImp(Input::KeyboardImp::Remote)),
-                                  Core::Ptr<Input::Mouse>(new Input::MouseImp(Input::MouseImp::Remote))));
-    }
     // A level of one layer, with the object added and started.
     Core::Ptr<Zantra::Level> LevelWith(Zantra::GameObject* object)
     {
@@ -196,7 +191,8 @@ TEST(Network, TextUpdateCarriesStringAndHudFlag)
 
 TEST_F(NetworkTest, ClientJumpsOnTheFirstUpdateThenSmoothsHalfTheWay)
 {
-    Net().PretendSession(false, Player(2));
+    TestSupport::LoopbackNetwork session(Net());
+    ASSERT_TRUE(session.Join());
     Core::Ptr<CountingObject> object(new CountingObject());
     Core::Ptr<Zantra::Level> level = LevelWith(object.Get());
     Core::Ptr<Zantra::GameObject> server(new Zantra::GameObject());
@@ -229,8 +225,8 @@ TEST_F(NetworkTest, ClientJumpsOnTheFirstUpdateThenSmoothsHalfTheWay)
     EXPECT_EQ(object->postUpdates, 0);
 
     // The same object on the server runs its own logic.
-    Net().NetworkShutdown();
-    Net().PretendSession(true, Player(1));
+    session.Stop();
+    ASSERT_TRUE(session.Host());
     level->UpdateLayers(0.016f);
     level->PostUpdateObjects(0.016f);
     EXPECT_EQ(object->updates, 1);
@@ -275,15 +271,17 @@ TEST_F(NetworkTest, NetworkedAdditionsAndRemovalsFollowTheSessionRole)
     layer->AddGameObject(outside.Get(), true, nullptr);
     EXPECT_EQ(outside->GetLayer(), nullptr) << "no network game: a networked addition is refused";
 
-    const Core::Ptr<Zantra::ZanPlayer> host = Player(1), guest = Player(3);
-    Net().PretendSession(true, host);
-    Net().AddPlayer(guest);
+    TestSupport::LoopbackNetwork session(Net());
+    ASSERT_TRUE(session.Host());
+    Zantra::ZanPlayer* host = Net().GetLocalPlayer();
+    Zantra::ZanPlayer* guest = Net().FindPlayerById(2);
+    ASSERT_NE(guest, nullptr);
     Core::Ptr<Zantra::GameObject> owned(new Zantra::GameObject());
-    layer->AddGameObject(owned.Get(), true, guest.Get());
+    layer->AddGameObject(owned.Get(), true, guest);
     ASSERT_EQ(owned->GetLayer(), layer.Get());
     ASSERT_TRUE(owned->HasNetworkID());
-    EXPECT_EQ(owned->GetNetworkId()->GetOwnerId(), 3);
-    EXPECT_EQ(owned->GetNetworkOwner(), guest.Get());
+    EXPECT_EQ(owned->GetNetworkId()->GetOwnerId(), 2);
+    EXPECT_EQ(owned->GetNetworkOwner(), guest);
     EXPECT_EQ(owned->GetNetworkKeyboard(), guest->GetKeyboard());
     EXPECT_EQ(owned->GetNetworkMouse(), guest->GetMouse());
     ASSERT_TRUE(owned->ChangeNetworkOwner(nullptr));
@@ -291,20 +289,21 @@ TEST_F(NetworkTest, NetworkedAdditionsAndRemovalsFollowTheSessionRole)
     EXPECT_EQ(owned->GetNetworkKeyboard(), host->GetKeyboard());
     layer->Update(0.0f);
 
-    // On a client the removal waits for the server.
-    Net().NetworkShutdown();
-    Net().PretendSession(false, guest);
+    // On a client the removal waits for the host.
+    session.Stop();
+    ASSERT_TRUE(session.Join());
     EXPECT_EQ(owned->GetNetworkKeyboard(), game->GetKeyboard().Get());
     Core::Ptr<Zantra::GameObject> late(new Zantra::GameObject());
     layer->AddGameObject(late.Get(), true, nullptr);
-    EXPECT_EQ(late->GetLayer(), nullptr) << "only the server adds networked objects";
+    EXPECT_EQ(late->GetLayer(), nullptr) << "only the host adds networked objects";
     layer->RemoveGameObject(owned.Get());
     layer->Update(0.0f);
     EXPECT_FALSE(owned->IsDestroyed());
 
-    Net().NetworkShutdown();
-    Net().PretendSession(true, host);
+    session.Stop();
+    ASSERT_TRUE(session.Host());
     ASSERT_TRUE(Net().AddNetworkObject(owned.Get(), 0, nullptr));
+    EXPECT_FALSE(Net().AddNetworkObject(owned.Get(), 0, nullptr)) << "registered once";
     layer->RemoveGameObject(owned.Get());
     layer->Update(0.0f);
     EXPECT_TRUE(owned->IsDestroyed());

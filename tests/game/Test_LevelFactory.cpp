@@ -22,7 +22,7 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_LineEmitter.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
@@ -39,6 +39,7 @@
 #include "physics/Physics_RigidBody.h"
 #include "platform/PAL_Paths.h"
 #include "sound/Sound_Engine.h"
+#include "tests/support/LoopbackNetwork.h"
 #include "tests/support/SharedResourceLock.h"
 
 #include <gtest/gtest.h>
@@ -865,8 +866,10 @@ class NetworkCreatorTest : public LevelFactoryTest, public ::testing::WithParamI
 TEST_P(NetworkCreatorTest, OnlyTheServerOrAGameOutsideOneGetsCollisionObjectsAndBodies)
 {
     const NetworkCase& c = GetParam();
-    if (c.session)
-        game->GetNetworkEngine()->PretendSession(c.server, new Zantra::ZanPlayer(1, nullptr, nullptr));
+    TestSupport::LoopbackNetwork network(*game->GetNetworkEngine());
+    if (c.session) {
+        ASSERT_TRUE(c.server ? network.Host() : network.Join());
+    }
     EXPECT_EQ(ContentMayCollide(), c.collides);
     ASSERT_NE(Build(9), nullptr);   // a level whose play layer has no content of its own
     ASSERT_EQ(Held(2).size(), 1u);  // the level is whole, camera included

@@ -7,7 +7,7 @@
 #include "collision/Collision_DynamicObject.h"
 #include "engine/Engine_Sprite.h"
 #include "engine/Engine_SpriteAnimation.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
@@ -16,6 +16,7 @@
 #include "math/Math_Vector2D.h"
 #include "physics/Physics_GravityForce.h"
 #include "physics/Physics_MassProperties.h"
+#include "tests/support/LoopbackNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -574,7 +575,8 @@ TEST_F(Stage1ContentTest, TheFirstPuddingAndTheJumpTemplateHaveCreatorsOfTheirOw
 
 TEST_F(LevelFactoryTest, OnANetworkClientStageOneHasEveryObjectWithoutCollisionOrBodies)
 {
-    game->GetNetworkEngine()->PretendSession(false, new Zantra::ZanPlayer(1, nullptr, nullptr));
+    TestSupport::LoopbackNetwork network(*game->GetNetworkEngine());
+    ASSERT_TRUE(network.Join());
     ASSERT_NE(Build(Stage1), nullptr);
     const std::vector<Zantra::GameObject*> objects = Content(PlayLayer);
     ASSERT_EQ(objects.size(), ObjectCount);

@@ -11,7 +11,7 @@
 #include "engine/Engine_SpriteAnimation.h"
 #include "engine/Engine_Text.h"
 #include "framework/Zantra_LineEmitter.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
@@ -20,6 +20,7 @@
 #include "physics/Physics_Forces.h"
 #include "physics/Physics_GravityForce.h"
 #include "physics/Physics_MassProperties.h"
+#include "tests/support/LoopbackNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -480,7 +481,8 @@ TEST_F(Stage3Test, LayerTwoHoldsOnlyTheCameraAndItsFileNoLines)
 
 TEST_F(Stage3Test, ANetworkClientMakesEveryObjectWithoutCollisionObjectsOrBodies)
 {
-    game->GetNetworkEngine()->PretendSession(false, new Zantra::ZanPlayer(1, nullptr, nullptr));
+    TestSupport::LoopbackNetwork network(*game->GetNetworkEngine());
+    ASSERT_TRUE(network.Join());
     BuildStage();
     for (std::size_t i = 0; i < ObjectCount; ++i) {
         SCOPED_TRACE("#" + std::to_string(i + 1));

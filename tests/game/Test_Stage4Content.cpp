@@ -12,7 +12,7 @@
 #include "engine/Engine_SpriteAnimation.h"
 #include "engine/Engine_Text.h"
 #include "framework/Zantra_LineEmitter.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
@@ -22,6 +22,7 @@
 #include "physics/Physics_Forces.h"
 #include "physics/Physics_GravityForce.h"
 #include "physics/Physics_MassProperties.h"
+#include "tests/support/LoopbackNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -493,7 +494,8 @@ TEST_F(Stage4Test, LayerTwoHoldsOnlyTheCameraAndLayerOneItsGeneratedLines)
 
 TEST_F(Stage4Test, ANetworkClientMakesEveryObjectWithoutCollisionObjectsOrBodies)
 {
-    game->GetNetworkEngine()->PretendSession(false, new Zantra::ZanPlayer(1, nullptr, nullptr));
+    TestSupport::LoopbackNetwork network(*game->GetNetworkEngine());
+    ASSERT_TRUE(network.Join());
     const std::vector<Made> order = ExpandOrder();
     BuildStage();
     for (std::size_t i = 0; i < ObjectCount; ++i) {

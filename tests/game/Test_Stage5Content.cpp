@@ -10,7 +10,7 @@
 #include "engine/Engine_Sprite.h"
 #include "engine/Engine_SpriteAnimation.h"
 #include "engine/Engine_Text.h"
-#include "framework/Zantra_NetworkStandIn.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
@@ -18,6 +18,7 @@
 #include "math/Math_Vector2D.h"
 #include "physics/Physics_GravityForce.h"
 #include "physics/Physics_MassProperties.h"
+#include "tests/support/LoopbackNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -342,7 +343,8 @@ TEST_F(Stage5ContentTest, TheDebugTextAndTheJumpTemplateAreHiddenWithTheirSettin
 
 TEST_F(Stage5ContentTest, ANetworkClientBuildsEveryObjectWithoutCollisionObjectsOrBodies)
 {
-    game->GetNetworkEngine()->PretendSession(false, new Zantra::ZanPlayer(1, nullptr, nullptr));
+    TestSupport::LoopbackNetwork network(*game->GetNetworkEngine());
+    ASSERT_TRUE(network.Join());
     ASSERT_NE(Build(Stage5), nullptr);
     const std::vector<Zantra::GameObject*> made = Content(1);
     ASSERT_EQ(made.size(), std::size(Layer1));

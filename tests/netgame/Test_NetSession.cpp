@@ -2,7 +2,9 @@
 // hears it, joins and leaves; refusals answer with their codes; texts reach the other side's game; and a hostile
 // peer's forged messages change nothing on the host.
 
+#include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Net.h"
+#include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_NetProtocol.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Engine.h"
@@ -39,6 +41,7 @@ struct Heard {
 // A network object with the events its game hears.
 struct Side {
     std::vector<Heard> heard;
+    std::vector<uint8_t> dataBytes;  // of the last data event
     bool accept = true;
     std::unique_ptr<ZanNet> net = std::make_unique<ZanNet>();  // last: its end may still tell heard
 
@@ -55,6 +58,8 @@ struct Side {
         return [this](NetMessage* message) {
             heard.push_back({message->kind, message->player != nullptr ? message->player->GetID() : 0, message->value,
                              message->text});
+            if (message->kind == NetMessage::Data)
+                dataBytes.assign(message->data, message->data + message->size);
             return accept;
         };
     }
@@ -295,6 +300,13 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
     ASSERT_TRUE(host.net->CreateGroup(hostGroup.Get()));
     const size_t groups = host.net->GetGroups().size();
     const size_t texts = host.Count(NetMessage::Text);
+    // Synchronised objects of the host and of the real client.
+    const Core::Ptr<Zantra::GameObject> hostObject(new Zantra::GameObject());
+    const Core::Ptr<Zantra::GameObject> kaiObject(new Zantra::GameObject());
+    ASSERT_TRUE(host.net->AddNetworkObject(hostObject.Get(), 0, nullptr));
+    ASSERT_TRUE(host.net->AddNetworkObject(kaiObject.Get(), 0, host.net->FindPlayerById(kai)));
+    const int32_t hostObjectId = hostObject->GetNetworkId()->GetObjectId();
+    const int32_t kaiObjectId = kaiObject->GetNetworkId()->GetObjectId();
     std::vector<uint8_t> oversized(P::MaxNameBytes + 20, 'x');
     oversized.push_back(0);
 
@@ -319,6 +331,10 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
         {"oversized group name", 3, P::GroupCreated, P::EncodeInt32(self)},
         {"unknown id", 3, 99, {1, 2, 3}},
         {"player left for the host", 3, P::PlayerLeft, P::EncodePlayer({1, true, Loopback(), Core::String("hana")})},
+        {"remove the host's object", 3, P::ObjectRemoved, P::EncodeIdPair({1, hostObjectId})},
+        {"remove another player's object", 3, P::ObjectRemoved, P::EncodeIdPair({kai, kaiObjectId})},
+        {"remove by datagram", 5, P::ObjectRemoved, P::EncodeIdPair({kai, kaiObjectId})},
+        {"short removal", 3, P::ObjectRemoved, {1, 0, 0, 0}},
     };
     forgeries[11].payload.insert(forgeries[11].payload.end(), {7, 0, 0, 0});
     forgeries[11].payload.insert(forgeries[11].payload.end(), oversized.begin(), oversized.end());
@@ -331,6 +347,7 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
         EXPECT_EQ(host.heard.back().text, Core::String("marker"));
         EXPECT_EQ(host.Count(NetMessage::Text), texts + 1);  // the marker alone
         EXPECT_FALSE(host.net->FindPlayerById(kai)->GetKeyboard()->AnyKey());
+        EXPECT_EQ(host.net->GetNetworkObjectCount(), 2u);
         host.heard.pop_back();
     }
 
@@ -356,6 +373,29 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
     ASSERT_TRUE(raw->CloseChannel(3, true));
     ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetPlayerCount() == 2; }));
     ASSERT_TRUE(Pump([&] { return client.net->GetAllPlayers()->GetPlayerCount() == 2; }));
+}
+
+TEST_F(HostilePeer, DataIsRelayedToItsGroupUnderItsSendersOwnId)
+{
+    Connect();
+    P::JoinRequestPayload request;
+    request.player.name = Core::String("raw");
+    SendRaw(3, P::JoinRequest, P::EncodeJoinRequest(request));
+    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetPlayerCount() == 3; }));
+    const int32_t self = host.net->GetAllPlayers()->FindPlayer(Core::String("raw"))->GetID();
+    const int32_t kai = client.net->GetLocalPlayer()->GetID();
+    const uint8_t bytes[] = {9, 8, 7};
+    // Forged as the real client: dropped. Under its own id: the host's game and the client hear it once each.
+    SendRaw(3, P::Data, P::EncodeData(kai, 1, 5, bytes, 3));
+    SendRaw(3, P::Data, P::EncodeData(self, 1, 6, bytes, 3));
+    ASSERT_TRUE(Pump([&] { return host.Count(NetMessage::Data) == 1 && client.Count(NetMessage::Data) == 1; }));
+    for (const Side* side : {&host, &client}) {
+        const Heard& heard = side->heard.back();
+        EXPECT_EQ(heard.kind, NetMessage::Data);
+        EXPECT_EQ(heard.value, 6);
+        EXPECT_EQ(heard.playerId, self);
+    }
+    EXPECT_EQ(client.dataBytes, std::vector<uint8_t>(bytes, bytes + 3));
 }
 
 }  // namespace

@@ -60,6 +60,25 @@ TEST(NetworkEventQueue, FrameIsReleasedUnlessTheHandlerKeepsIt)
     EXPECT_EQ(seen.keys, (std::vector<int32_t>{1, 2}));
 }
 
+double PinnedClock()
+{
+    return 1000.0;
+}
+
+// The poll's limits are wall time: with the process clock pinned an empty queue's poll still returns.
+TEST(NetworkEventQueue, PollEndsUnderAPinnedProcessClock)
+{
+    EventQueue queue;
+    ASSERT_TRUE(queue.Init(&Network::DispatchEvent, false, 0, 0, 1));
+    const Core::TimeSource previous = Core::GetTimeSource();
+    Core::SetTimeSource(&PinnedClock);
+    int32_t handled = 99;
+    int32_t remaining = 0;
+    queue.Poll(5, 1, handled, remaining);
+    Core::SetTimeSource(previous);
+    EXPECT_EQ(handled, 0);
+}
+
 TEST(NetworkEventQueue, PollHandsOutInOrderAndWritesHandledAlways)
 {
     EventQueue queue;

@@ -93,6 +93,25 @@ TEST(ThreadManager, InterruptibleSleepWithoutStopSleepsTheFullTime)
     EXPECT_TRUE(PAL::InterruptibleSleep(1, nullptr));
 }
 
+double PinnedClock()
+{
+    return 1000.0;
+}
+
+// Sleeps are wall time: a pinned process clock (as tests pin it) does not keep them from ending.
+TEST(ThreadManager, InterruptibleSleepEndsUnderAPinnedProcessClock)
+{
+    const Core::TimeSource previous = Core::GetTimeSource();
+    Core::SetTimeSource(&PinnedClock);
+    ShortSleepProbe probe;
+    PAL::ThreadManager manager;
+    PAL::ThreadInfo* thread = manager.CreateThread(&SleepShort, nullptr, &probe, 0, true);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(manager.WaitForThread(thread));
+    Core::SetTimeSource(previous);
+    EXPECT_TRUE(probe.fullSleep);
+}
+
 void CountingLoop(PAL::ThreadInfo* info)
 {
     while (info->ShouldRun())
