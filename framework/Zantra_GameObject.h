@@ -208,6 +208,9 @@ public:
     bool GetVelocityDirection(Math::Vector2D& out) const;
     bool AddForce(const Core::Ptr<Physics2D::Force>& force);
     bool RemoveAllForces();
+    // Drops the rigid body's contacts of the last pass; for a move that is not a motion (see
+    // PhysicsEngine::RemoveRigidBodyContacts).
+    bool RemoveContacts();
     // Gives every listed body the callbacks that move its owner; stored bodies carry none.
     static void InstallRigidBodyCallbacks(const std::vector<Core::Ptr<Physics2D::RigidBody>>& bodies);
 

@@ -218,6 +218,12 @@ bool GameObject::RemoveAllForces()
     return physics != nullptr && physics->RemoveAllRigidBodyForces(physicsId);
 }
 
+bool GameObject::RemoveContacts()
+{
+    Physics2D::PhysicsEngine* physics = engines->physics;
+    return physics != nullptr && physics->RemoveRigidBodyContacts(physicsId);
+}
+
 void GameObject::InstallRigidBodyCallbacks(const std::vector<Core::Ptr<Physics2D::RigidBody>>& bodies)
 {
     for (const Core::Ptr<Physics2D::RigidBody>& body : bodies) {

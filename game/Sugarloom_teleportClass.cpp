@@ -177,6 +177,9 @@ void teleportClass::TakeOutOfPlay(Zantra::GameObject& object)
     const Math::Vector2D away(0.0f, OutOfPlayY);
     object.SetOldPosition(away);
     object.SetPosition(away);
+    // Whatever touched it last frame (the player pushing it in) stays where it is: a kept contact would pull
+    // that partner after it to where it waits.
+    object.RemoveContacts();
     object.RemoveAllForces();
     object.SetLifeTime(0.0f);
 }
@@ -185,6 +188,7 @@ void teleportClass::Deliver(Zantra::GameObject& object)
 {
     object.SetOldPosition(outletPosition);
     object.SetPosition(outletPosition);
+    object.RemoveContacts();
     const std::string_view name = object.GetName().View();
     Collision2D::DynamicObject* collision = object.GetCollisionObject();
     if (name == "_choco") {

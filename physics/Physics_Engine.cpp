@@ -178,11 +178,7 @@ bool PhysicsEngine::RemoveRigidBody(std::uint32_t id)
             continue;
         joint->Prepare();
     }
-    contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
-                                  [&](const Core::Ptr<Contact>& contact) {
-                                      return contact->GetBody1() == body.Get() || contact->GetBody2() == body.Get();
-                                  }),
-                   contacts.end());
+    EraseContactsOf(body.Get());
     freeIds.push_back(id);
     return true;
 }
@@ -343,6 +339,23 @@ void PhysicsEngine::RemoveJoint(Joint* joint)
     const auto found = std::find(joints.begin(), joints.end(), joint);
     if (found != joints.end())
         joints.erase(found);
+}
+
+bool PhysicsEngine::RemoveRigidBodyContacts(std::uint32_t id)
+{
+    if (id == 0 || id > bodies.size() || !bodies[id - 1])
+        return false;
+    EraseContactsOf(bodies[id - 1].Get());
+    return true;
+}
+
+void PhysicsEngine::EraseContactsOf(const RigidBody* body)
+{
+    contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
+                                  [&](const Core::Ptr<Contact>& contact) {
+                                      return contact->GetBody1() == body || contact->GetBody2() == body;
+                                  }),
+                   contacts.end());
 }
 
 void PhysicsEngine::RemoveContact(Contact* contact)

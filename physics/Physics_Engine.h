@@ -88,6 +88,9 @@ public:
     bool AddRigidBodyForce(std::uint32_t id, const Core::Ptr<Force>& force, std::int32_t& index);
     bool RemoveRigidBodyForce(std::uint32_t id, std::int32_t index);
     bool RemoveAllRigidBodyForces(std::uint32_t id);
+    // Forgets the body's contacts, which the next passes would otherwise solve again: a body put elsewhere at
+    // once (taken out of play, say) leaves no partner tied to where it was, nor pulled to where it went.
+    bool RemoveRigidBodyContacts(std::uint32_t id);
 
     // The constraint added, or null (no constraint, or neither id names a body).
     Joint* AddJoint(std::uint32_t id1, std::uint32_t id2, const Core::Ptr<Joint>& joint);
@@ -131,6 +134,7 @@ private:
     void CorrectPositions();
     void ClearPassPointers();
     void ClearLists();
+    void EraseContactsOf(const RigidBody* body);
 
     ContactCallback contactCallback = nullptr;
     void* contactCallbackData = nullptr;

@@ -9,6 +9,8 @@
 #include "framework/Zantra_Sound.h"
 #include "game/Sugarloom_pipeClass.h"
 #include "game/Sugarloom_teleportClass.h"
+#include "input/Input_KeyCodes.h"
+#include "physics/Physics_Contact.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_Forces.h"
 #include "physics/Physics_GravityForce.h"
@@ -119,6 +121,7 @@ TEST(PipeChain, ARunFromTheOutletToTheInletsXThenAVerticalRunDownOrUpToTheInlet)
 
 // ---- On the stage ----
 
+constexpr std::uint32_t SecondStage = 5;  // its level class and contact rules
 constexpr float InletX = -1500.0f;
 constexpr float InletY = 200.0f;
 constexpr float OutletX = -1200.0f;  // right of and above the inlet
@@ -307,6 +310,89 @@ TEST_F(Teleporters, AnObjectThatLeavesPlayInTransitFreesItsSegmentAndTheRespawnE
         EXPECT_EQ(pipe->timer, 0.0f);
     }
     EXPECT_EQ(CountNamed("_chocoBlock"), 0);
+}
+
+// The player pushes a block against a wall where it overlaps an inlet, and is still pressing it in the frame the
+// inlet takes it. All stand on a floor with a body, as the stages' floors are: its contacts with the player, new
+// every frame, kept the pressing contact alive after the block had gone, and that contact dragged the player to
+// where the block waits in transit, thousands of units away.
+TEST_F(Teleporters, APlayerPressingABlockStaysWhereItIsWhenTheInletTakesTheBlock)
+{
+    constexpr float PusherX = 3000.0f;  // right of where blocks wait in transit, as at stage 2's inlets
+    constexpr float GroundTop = FloorY + 5.0f;
+    constexpr float WallX = PusherX + 200.0f;
+    constexpr float WallHalf = 28.0f;   // actor 47's sides
+    constexpr float BlockHalf = 37.0f;  // actor 50
+    constexpr float GroundInletX = WallX - WallHalf - BlockHalf;
+    StageSpec spec;
+    spec.playerX = PusherX;
+    spec.extra = [&](Zantra::Level&, Zantra::Layer& layer) {
+        auto* ground = Put(layer, new Zantra::Sprite(Animations{MakeAnimation("floor", 1)}), "levelObject",
+                           PusherX + 100.0f, GroundTop - 30.0f);
+        AddCollision(*ground, layer, 48, 1, 0, {1, 2, 3}, true, 8.0f);
+        AddBody(*ground, 0.0f, 0.0f);
+        auto* wall = Put(layer, new Zantra::Sprite(Animations{MakeAnimation("wall", 1)}), "levelObject", WallX,
+                         GroundTop + 95.0f);
+        AddCollision(*wall, layer, 47, 1, 0, {1, 2, 3}, true, 8.0f);
+        AddBody(*wall, 0.0f, 0.0f);
+        auto* master =
+            Put(layer, new pipeClass(Animations{MakeAnimation("pipeMaster", 2)}), "pipeMaster", -1800.0f, 800.0f);
+        AddCollision(*master, layer, 57, 0, 0, {0}, false);
+        // It takes no block until told to accept the blocks' group.
+        auto* inlet = Put(layer, new teleportClass(Animations{MakeAnimation("blockin", 1)}), "inblock1", GroundInletX,
+                          GroundTop + 14.0f);
+        AddCollision(*inlet, layer, 70, 0, 2, {1, 2}, true);
+        auto* outlet = Put(layer, new Zantra::Sprite(Animations{MakeAnimation("blockout", 1)}), "outblock1",
+                           WallX + 200.0f, 300.0f);
+        AddCollision(*outlet, layer, 76, 0, 0, {}, false);
+        // A dropped block: mass 1 and the player's gravity, on the ground a little right of the player.
+        Zantra::Sprite* block = Put(layer, new Zantra::Sprite(Animations{MakeAnimation("chocoBlock", 1)}),
+                                    "_chocoBlock", PusherX + 80.0f, GroundTop + BlockHalf);
+        AddCollision(*block, layer, 50, 1, 3, {0, 1, 2, 3}, true);
+        AddBody(*block, 1.0f, 10.0f);
+        blocksIn.push_back(block);
+    };
+    Start(spec, SecondStage);
+    StepUntilControl();
+    Zantra::Sprite& block = *blocksIn[0];
+    playerClass& player = *Player();
+    const auto pressing = [&] {
+        for (const Core::Ptr<Physics2D::Contact>& contact : Game().GetPhysicsEngine()->GetContacts()) {
+            const void* one = contact->GetBody1()->GetData();
+            const void* two = contact->GetBody2()->GetData();
+            if ((one == &player && two == &block) || (one == &block && two == &player))
+                return true;
+        }
+        return false;
+    };
+
+    // Walked against the wall, the block stays there with the player pressing it.
+    Hold(Input::KeyCode::A + ('D' - 'A'), true);
+    Step(120);
+    EXPECT_NEAR(block.GetPositionX(), GroundInletX, 2.0f);
+    ASSERT_TRUE(pressing());
+    const float pressedX = player.GetPositionX();
+    const float standingY = player.GetPositionY();
+    EXPECT_NEAR(pressedX, block.GetPositionX() - BlockHalf - 23.0f, 2.0f) << "against the block";
+
+    // The inlet takes the block in the second update after it accepts blocks; the player stays pressed till then.
+    Find<teleportClass>("inblock1")->GetCollisionObject()->SetCanCollid(3, true);
+    Step();
+    ASSERT_TRUE(block.GetVisible());
+    ASSERT_TRUE(pressing());
+    Step();
+    ASSERT_FALSE(block.GetVisible()) << "taken";
+    EXPECT_FALSE(pressing());
+
+    // The player stays there, walking on into the place the block left; it neither goes back nor flies off.
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_GE(player.GetPositionX(), pressedX - 1.0f);
+        EXPECT_LT(player.GetPositionX(), GroundInletX + 20.0f);
+        EXPECT_NEAR(player.GetPositionY(), standingY, 2.0f);
+        Step();
+    }
+    EXPECT_TRUE(player.GetVisible());
 }
 
 TEST_F(Teleporters, ABadNameAMissingOutletOrATemplateWithoutWidthLaysNoChainAndSwallowsNothing)

@@ -179,6 +179,40 @@ TEST_F(EngineTest, RemovingABodyMovesItsJointsToTheWorldAndDropsItsContacts)
     EXPECT_EQ(engine->GetJoints().size(), 1u);
 }
 
+// A body moved away at once: its contacts go, so no later pass keeps one through its partner's new contacts.
+TEST_F(EngineTest, ForgettingABodysContactsLeavesItsPartnersOthersAndKeepsNoneOfItsOwn)
+{
+    const std::uint32_t a = Add();
+    const std::uint32_t b = Add();
+    const std::uint32_t c = Add();
+    addContacts = [&](PhysicsEngine& target) {
+        target.AddContact(a, b, ContactAt());
+        target.AddContact(b, a, ContactAt());
+        target.AddContact(b, 0, ContactAt());
+        target.AddContact(c, a, ContactAt());
+    };
+    engine->PostCollisionUpdate(0.02f);
+    ASSERT_EQ(engine->GetContacts().size(), 4u);
+    EXPECT_TRUE(engine->RemoveRigidBodyContacts(a));
+    ASSERT_EQ(engine->GetContacts().size(), 1u);
+    EXPECT_EQ(engine->GetContacts()[0]->GetBody1(), engine->GetRigidBody(b).Get());
+    EXPECT_EQ(engine->GetContacts()[0]->GetBody2(), engine->GetStaticBody());
+    EXPECT_TRUE(engine->GetRigidBody(a)) << "the body itself stays";
+
+    // The partner's new contact keeps only what is left of its old ones.
+    addContacts = [&](PhysicsEngine& target) { target.AddContact(b, 0, ContactAt()); };
+    engine->PostCollisionUpdate(0.02f);
+    for (const Core::Ptr<Contact>& contact : engine->GetContacts()) {
+        EXPECT_NE(contact->GetBody1(), engine->GetRigidBody(a).Get());
+        EXPECT_NE(contact->GetBody2(), engine->GetRigidBody(a).Get());
+    }
+    EXPECT_EQ(engine->GetContacts().size(), 2u);
+
+    EXPECT_FALSE(engine->RemoveRigidBodyContacts(0)) << "the world is no body of the table";
+    EXPECT_FALSE(engine->RemoveRigidBodyContacts(9));
+    EXPECT_EQ(engine->GetContacts().size(), 2u);
+}
+
 TEST_F(EngineTest, PreviousContactsAreKeptOnlyWhenTheyShareANonStaticBody)
 {
     const std::uint32_t a = Add();
