@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Physics2D {
 
 namespace {
@@ -69,11 +73,10 @@ void ConstraintSolver::ReleaseArrays()
         std::vector<float>().swap(*array);
     std::vector<RowBodyEntry>().swap(entries);
     std::vector<SweepRow>().swap(sweepRows);
-    std::vector<SweepRow>().swap(orderedRows);
-    for (std::vector<float>* array : {&orderedForces, &zeroSlots})
-        std::vector<float>().swap(*array);
-    for (std::vector<std::uint32_t>* array :
-         {&sweepOrder, &rowLevel, &slotLevel, &readerLevel, &rowPosition, &levelStart})
+    std::vector<SweepGroup>().swap(groups);
+    std::vector<float>().swap(groupForces);
+    std::vector<Slot>().swap(slots);
+    for (std::vector<std::uint32_t>* array : {&rowLevel, &slotLevel, &readerLevel, &rowPosition, &levelStart})
         std::vector<std::uint32_t>().swap(*array);
     std::vector<std::uint8_t>().swap(slotFixed);
     rowCount = rowCapacity = bodyCount = bodyCapacity = 0;
@@ -220,10 +223,14 @@ void ConstraintSolver::SolveConstraints()
 
     PackRows();
     OrderRows();
+    FillGroups();
     for (std::uint32_t sweep = 0; sweep < iterations; ++sweep)
         Sweep();
-    for (std::uint32_t j = 0; j < rowCount; ++j)
-        lambda[sweepOrder[j]] = orderedForces[j];
+    for (std::uint32_t i = 0; i < rowCount; ++i)
+        lambda[i] = groupForces[rowPosition[i]];
+    const std::size_t bodySlots = static_cast<std::size_t>(bodyCapacity) + 1;
+    for (std::size_t slot = 0; slot < bodySlots; ++slot)
+        std::copy_n(slots[slot].value, 3, &results[3 * slot]);
 }
 
 void ConstraintSolver::PackRows()
@@ -244,8 +251,8 @@ void ConstraintSolver::PackRows()
 // then only ever adds zeros to it (while its forces stay finite), so it keeps reading +0.
 void ConstraintSolver::FindFixedSlots()
 {
-    const std::size_t slots = static_cast<std::size_t>(bodyCapacity) + 1;
-    slotFixed.assign(slots, 1);
+    const std::size_t slotCount = static_cast<std::size_t>(bodyCapacity) + 1;
+    slotFixed.assign(slotCount, 1);
     auto side = [&](const float* w, std::uint32_t slot) {
         if (w[0] != 0.0f || w[1] != 0.0f || w[2] != 0.0f)
             slotFixed[slot] = 0;
@@ -254,7 +261,7 @@ void ConstraintSolver::FindFixedSlots()
         side(sweepRows[i].inverseMass, sweepRows[i].slot1);
         side(sweepRows[i].inverseMass + 3, sweepRows[i].slot2);
     }
-    for (std::size_t slot = 0; slot < slots; ++slot) {
+    for (std::size_t slot = 0; slot < slotCount; ++slot) {
         for (int k = 0; k < 3 && slotFixed[slot] != 0; ++k) {
             std::uint32_t bits = 0;
             std::memcpy(&bits, &results[3 * slot + static_cast<std::size_t>(k)], sizeof bits);
@@ -266,9 +273,8 @@ void ConstraintSolver::FindFixedSlots()
 void ConstraintSolver::OrderRows()
 {
     FindFixedSlots();
-    const std::size_t slots = static_cast<std::size_t>(bodyCapacity) + 1;
     std::vector<std::uint32_t>& slotNext = slotLevel;  // per slot: the lowest level its next row may take
-    slotNext.assign(slots, 0);
+    slotNext.assign(static_cast<std::size_t>(bodyCapacity) + 1, 0);
     readerLevel.assign(rowCount, 0);
     rowLevel.resize(rowCount);
     std::uint32_t levels = 0;
@@ -295,71 +301,222 @@ void ConstraintSolver::OrderRows()
         levels = std::max(levels, level + 1);
     }
 
-    // Stable counting sort by level.
-    levelStart.assign(static_cast<std::size_t>(levels) + 1, 0);
+    // Stable counting sort by level; each level starts a new group of four.
+    levelStart.assign(levels, 0);
     for (std::uint32_t i = 0; i < rowCount; ++i)
-        ++levelStart[rowLevel[i] + 1];
-    for (std::uint32_t level = 0; level < levels; ++level)
-        levelStart[level + 1] += levelStart[level];
-    sweepOrder.resize(rowCount);
-    rowPosition.resize(rowCount);
-    for (std::uint32_t i = 0; i < rowCount; ++i) {
-        const std::uint32_t position = levelStart[rowLevel[i]]++;
-        sweepOrder[position] = i;
-        rowPosition[i] = position;
+        ++levelStart[rowLevel[i]];
+    std::uint32_t positions = 0;
+    for (std::uint32_t level = 0; level < levels; ++level) {
+        const std::uint32_t count = levelStart[level];
+        levelStart[level] = positions;
+        positions += (count + Lanes - 1) / Lanes * Lanes;
     }
+    rowPosition.resize(rowCount);
+    for (std::uint32_t i = 0; i < rowCount; ++i)
+        rowPosition[i] = levelStart[rowLevel[i]]++;
+    groups.resize(positions / Lanes);
+}
 
-    orderedRows.resize(rowCount);
-    orderedForces.resize(rowCount);
-    zeroSlots.assign(3 * static_cast<std::size_t>(rowCount), 0.0f);
-    for (std::uint32_t j = 0; j < rowCount; ++j) {
-        const std::uint32_t i = sweepOrder[j];
-        SweepRow& row = orderedRows[j];
-        row = sweepRows[i];
-        float* own = &zeroSlots[3 * static_cast<std::size_t>(j)];
-        row.result1 = slotFixed[row.slot1] != 0 ? own : &results[3 * static_cast<std::size_t>(row.slot1)];
-        row.result2 = slotFixed[row.slot2] != 0 ? own : &results[3 * static_cast<std::size_t>(row.slot2)];
-        row.dependency = row.dependency >= 0 ? static_cast<std::int32_t>(rowPosition[row.dependency]) : -1;
-        orderedForces[j] = lambda[i];
+void ConstraintSolver::FillGroups()
+{
+    const std::size_t positions = groups.size() * Lanes;
+    const std::size_t bodySlots = static_cast<std::size_t>(bodyCapacity) + 1;
+    slots.assign(bodySlots + positions, Slot{});
+    for (std::size_t slot = 0; slot < bodySlots; ++slot)
+        std::copy_n(&results[3 * slot], 3, slots[slot].value);
+    groupForces.assign(positions, 0.0f);
+
+    // An empty lane: an all-zero row on its own zero slot, bound by nothing.
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        SweepGroup& group = groups[g];
+        group = SweepGroup{};
+        for (std::uint32_t lane = 0; lane < Lanes; ++lane) {
+            const std::size_t position = g * Lanes + lane;
+            group.dependency[lane] = static_cast<std::uint32_t>(position);
+            group.result1[lane] = group.result2[lane] = slots[bodySlots + position].value;
+        }
+    }
+    for (std::uint32_t i = 0; i < rowCount; ++i) {
+        const SweepRow& row = sweepRows[i];
+        const std::uint32_t position = rowPosition[i];
+        SweepGroup& group = groups[position / Lanes];
+        const std::uint32_t lane = position % Lanes;
+        for (int k = 0; k < 6; ++k) {
+            group.jacobian[k][lane] = row.jacobian[k];
+            group.inverseMass[k][lane] = row.inverseMass[k];
+        }
+        group.target[lane] = row.target;
+        group.softness[lane] = row.softness;
+        group.lower[lane] = row.lower;
+        group.upper[lane] = row.upper;
+        if (row.dependency >= 0) {
+            group.dependency[lane] = rowPosition[static_cast<std::uint32_t>(row.dependency)];
+            group.dependencyFactor[lane] = row.dependencyFactor;
+            group.dependencyMask[lane] = ~0u;
+            group.hasDependency = true;
+        }
+        const bool fixed1 = slotFixed[row.slot1] != 0;
+        const bool fixed2 = slotFixed[row.slot2] != 0;
+        if (!fixed1)
+            group.result1[lane] = slots[row.slot1].value;
+        if (!fixed2)
+            group.result2[lane] = slots[row.slot2].value;
+        if (!fixed1 && row.slot1 == row.slot2)
+            group.sharesSlot = true;
+        groupForces[position] = lambda[i];
+        ++group.lanesUsed;
     }
 }
 
-// One Gauss-Seidel pass over every row in sweep order; each row's force is clamped to its bounds (or to a share
-// of its dependency's force) and the change is applied to both bodies at once.
+// One row of a group, as a scalar: its force is clamped to its bounds (or to a share of its dependency's force,
+// from an earlier level) and the change is applied to both bodies.
+void ConstraintSolver::SolveLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position)
+{
+    float& force = forces[position];
+    float* a1 = group.result1[lane];
+    float* a2 = group.result2[lane];
+    const float(*J)[Lanes] = group.jacobian;
+    float delta = group.target[lane] - force * group.softness[lane];
+    delta -= J[0][lane] * a1[0] + J[1][lane] * a1[1] + J[2][lane] * a1[2];
+    delta -= J[3][lane] * a2[0] + J[4][lane] * a2[1] + J[5][lane] * a2[2];
+    float lower = group.lower[lane];
+    float upper = group.upper[lane];
+    if (group.dependencyMask[lane] != 0) {
+        upper = forces[group.dependency[lane]] * group.dependencyFactor[lane];
+        lower = -upper;
+    }
+    const float next = force + delta;
+    if (lower > next) {
+        delta = lower - force;
+        force = lower;
+    } else if (upper < next) {
+        delta = upper - force;
+        force = upper;
+    } else {
+        force = next;
+    }
+    const float(*W)[Lanes] = group.inverseMass;
+    a1[0] += W[0][lane] * delta;
+    a1[1] += W[1][lane] * delta;
+    a1[2] += W[2][lane] * delta;
+    a2[0] += W[3][lane] * delta;
+    a2[1] += W[4][lane] * delta;
+    a2[2] += W[5][lane] * delta;
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// A group with this many rows or fewer is solved row by row: a lone row waits less on the row before it as a
+// scalar than in a vector (no transposes, a predicted branch instead of selects), and a narrow level is
+// mostly a chain.
+constexpr std::uint32_t NarrowGroup = 2;
+
+__m128 Select(__m128 mask, __m128 whereSet, __m128 whereClear)
+{
+    return _mm_or_ps(_mm_and_ps(mask, whereSet), _mm_andnot_ps(mask, whereClear));
+}
+
+// The three results of each lane's body, one vector per component (the fourth is the unused float).
+void Gather(float* const place[4], __m128 component[4])
+{
+    component[0] = _mm_load_ps(place[0]);
+    component[1] = _mm_load_ps(place[1]);
+    component[2] = _mm_load_ps(place[2]);
+    component[3] = _mm_load_ps(place[3]);
+    _MM_TRANSPOSE4_PS(component[0], component[1], component[2], component[3]);
+}
+
+void Scatter(float* const place[4], __m128 component[4])
+{
+    _MM_TRANSPOSE4_PS(component[0], component[1], component[2], component[3]);
+    _mm_store_ps(place[0], component[0]);
+    _mm_store_ps(place[1], component[1]);
+    _mm_store_ps(place[2], component[2]);
+    _mm_store_ps(place[3], component[3]);
+}
+
+// J0 a.x + J1 a.y + J2 a.angular, added left to right as the scalar row does.
+__m128 Dot3(const float (*J)[4], const __m128 a[4])
+{
+    __m128 sum = _mm_mul_ps(_mm_load_ps(J[0]), a[0]);
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_load_ps(J[1]), a[1]));
+    return _mm_add_ps(sum, _mm_mul_ps(_mm_load_ps(J[2]), a[2]));
+}
+
+void Apply(const float (*W)[4], __m128 delta, __m128 a[4])
+{
+    a[0] = _mm_add_ps(a[0], _mm_mul_ps(_mm_load_ps(W[0]), delta));
+    a[1] = _mm_add_ps(a[1], _mm_mul_ps(_mm_load_ps(W[1]), delta));
+    a[2] = _mm_add_ps(a[2], _mm_mul_ps(_mm_load_ps(W[2]), delta));
+}
+
+}  // namespace
+
+// One Gauss-Seidel pass over every row in sweep order, four rows of a level at a time. Per lane: the row's
+// force is clamped to its bounds (or to a share of its dependency's force, from an earlier level) and the
+// change is applied to both bodies.
 void ConstraintSolver::Sweep()
 {
-    float* forces = orderedForces.data();
-    for (std::uint32_t j = 0; j < rowCount; ++j) {
-        SweepRow& row = orderedRows[j];
-        float* a1 = row.result1;
-        float* a2 = row.result2;
-        const float* J = row.jacobian;
-        float delta = row.target - forces[j] * row.softness;
-        delta -= J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2];
-        delta -= J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2];
-        if (row.dependency >= 0) {
-            row.upper = forces[row.dependency] * row.dependencyFactor;
-            row.lower = -row.upper;
+    float* forces = groupForces.data();
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const SweepGroup& group = groups[g];
+        if (group.lanesUsed <= NarrowGroup) {
+            for (std::uint32_t lane = 0; lane < group.lanesUsed; ++lane)
+                SolveLane(group, lane, forces, g * Lanes + lane);
+            continue;
         }
-        const float next = forces[j] + delta;
-        if (row.lower > next) {
-            delta = row.lower - forces[j];
-            forces[j] = row.lower;
-        } else if (row.upper < next) {
-            delta = row.upper - forces[j];
-            forces[j] = row.upper;
+        float* groupForce = forces + g * Lanes;
+        const __m128 force = _mm_loadu_ps(groupForce);
+        __m128 a1[4];
+        __m128 a2[4];
+        Gather(group.result1, a1);
+        Gather(group.result2, a2);
+        __m128 delta = _mm_sub_ps(_mm_load_ps(group.target), _mm_mul_ps(force, _mm_load_ps(group.softness)));
+        delta = _mm_sub_ps(delta, Dot3(group.jacobian, a1));
+        delta = _mm_sub_ps(delta, Dot3(group.jacobian + 3, a2));
+        __m128 lower = _mm_load_ps(group.lower);
+        __m128 upper = _mm_load_ps(group.upper);
+        if (group.hasDependency) {
+            const __m128 share = _mm_mul_ps(_mm_setr_ps(forces[group.dependency[0]], forces[group.dependency[1]],
+                                                        forces[group.dependency[2]], forces[group.dependency[3]]),
+                                            _mm_load_ps(group.dependencyFactor));
+            const __m128 mask =
+                _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(group.dependencyMask)));
+            upper = Select(mask, share, upper);
+            lower = Select(mask, _mm_xor_ps(share, signBit), lower);
+        }
+        const __m128 next = _mm_add_ps(force, delta);
+        const __m128 belowLower = _mm_cmplt_ps(next, lower);
+        const __m128 aboveUpper = _mm_andnot_ps(belowLower, _mm_cmplt_ps(upper, next));
+        const __m128 clamped = _mm_or_ps(belowLower, aboveUpper);
+        if (_mm_movemask_ps(clamped) == 0) {
+            // Most rows stay inside their bounds; a branch keeps the selects off the bodies' chain.
+            _mm_storeu_ps(groupForce, next);
         } else {
-            forces[j] = next;
+            const __m128 bound = Select(belowLower, lower, upper);
+            delta = Select(clamped, _mm_sub_ps(bound, force), delta);
+            _mm_storeu_ps(groupForce, Select(clamped, bound, next));
         }
-        const float* W = row.inverseMass;
-        a1[0] += W[0] * delta;
-        a1[1] += W[1] * delta;
-        a1[2] += W[2] * delta;
-        a2[0] += W[3] * delta;
-        a2[1] += W[4] * delta;
-        a2[2] += W[5] * delta;
+        Apply(group.inverseMass, delta, a1);
+        Scatter(group.result1, a1);
+        if (group.sharesSlot)
+            Gather(group.result2, a2);
+        Apply(group.inverseMass + 3, delta, a2);
+        Scatter(group.result2, a2);
     }
 }
+#else
+void ConstraintSolver::Sweep()
+{
+    float* forces = groupForces.data();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (std::uint32_t lane = 0; lane < groups[g].lanesUsed; ++lane)
+            SolveLane(groups[g], lane, forces, g * Lanes + lane);
+    }
+}
+#endif
 
 void ConstraintSolver::Save(Core::File& file) const
 {

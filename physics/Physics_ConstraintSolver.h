@@ -39,10 +39,16 @@ struct RowBodyEntry {
 // one more than that of the latest earlier row sharing a movable body with it or bound to it by a dependency
 // (either way), so each body meets its rows, and each dependency its reader, in the original order: every row
 // reads the very numbers it read in the built order, and the results are the same bits. Rows of one level
-// share nothing, so consecutive rows do not wait on each other. A side whose body cannot move (zero inverse
-// mass and inertia in every row that names it: the static body, a nailed point) only ever adds zeros to a
-// slot that holds zeros (while forces stay finite); it reads and writes a zero slot of the row's own instead, so the
+// share nothing, so they are solved four at a time, one per SIMD lane, each lane doing the scalar row's
+// operations in the scalar order (separate multiplies and adds, never fused). Each level starts a new group of
+// four; lanes a level leaves empty hold an all-zero row. A group of one or two rows (a narrow level is mostly
+// a chain) is solved row by row instead. A side whose body cannot move (zero inverse mass and
+// inertia in every row that names it: the static body, a nailed point) only ever adds zeros to a slot that
+// holds zeros (while forces stay finite); it reads and writes a zero slot of the lane's own instead, so the
 // floor does not chain every contact on it.
+//
+// During the sweeps the bodies' results live in a private copy padded to four floats per body, so a lane
+// loads and stores its body's three floats as one vector.
 //
 // Velocity mode: a row's right-hand side is the constraint velocity wanted at the end of the step.
 // Position mode: the engine moves each body by step^2 x its result, which moves the row by step x its
@@ -95,7 +101,9 @@ public:
     static constexpr std::int32_t MaxLoadedIterations = 100000;
 
 private:
-    // What a sweep reads of one row, packed together once per solve (80 bytes).
+    static constexpr std::uint32_t Lanes = 4;
+
+    // One row as built, packed together once per solve (72 bytes).
     struct SweepRow {
         float jacobian[6];  // pre-scaled by the effective mass
         float inverseMass[6];
@@ -105,10 +113,30 @@ private:
         float upper;
         std::uint32_t slot1;  // index of the bodies' results
         std::uint32_t slot2;
-        std::int32_t dependency;  // a row index: built order in sweepRows, sweep order in orderedRows
+        std::int32_t dependency;  // built row index
         float dependencyFactor;
-        float* result1;  // sweep order only: the body's results, or the row's zero slot
-        float* result2;
+    };
+
+    // Four rows of one level, one per lane (384 bytes).
+    struct SweepGroup {
+        alignas(16) float jacobian[6][Lanes];
+        alignas(16) float inverseMass[6][Lanes];
+        alignas(16) float target[Lanes];
+        alignas(16) float softness[Lanes];
+        alignas(16) float lower[Lanes];
+        alignas(16) float upper[Lanes];
+        alignas(16) float dependencyFactor[Lanes];
+        alignas(16) std::uint32_t dependencyMask[Lanes];  // all ones where the row has a dependency
+        std::uint32_t dependency[Lanes];                  // sweep position of the dependency (the lane's own without)
+        float* result1[Lanes];                            // the body's padded results, or the lane's zero slot
+        float* result2[Lanes];
+        std::uint8_t lanesUsed;  // rows fill the lanes from the first
+        bool hasDependency;
+        bool sharesSlot;  // a lane whose two sides are one movable body: its second side sees its first's change
+    };
+
+    struct alignas(16) Slot {
+        float value[Lanes];  // ax, ay, angular, unused
     };
 
     void ComputeTargets();
@@ -116,7 +144,9 @@ private:
     void PackRows();
     void OrderRows();
     void FindFixedSlots();
+    void FillGroups();
     void Sweep();
+    static void SolveLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position);
 
     std::uint32_t iterations = DefaultIterations;
     bool warmStart = false;
@@ -135,14 +165,13 @@ private:
     std::vector<float> lambda;  // kept between solves; used again only with warm start
     std::vector<SweepRow> sweepRows;
     // Sweep order and what goes with it, rebuilt every solve (reserved: no allocation once grown).
-    std::vector<SweepRow> orderedRows;
-    std::vector<float> orderedForces;
-    std::vector<float> zeroSlots;            // three floats per row
-    std::vector<std::uint32_t> sweepOrder;   // sweep position -> built row
+    std::vector<SweepGroup> groups;
+    std::vector<float> groupForces;          // per sweep position
+    std::vector<Slot> slots;                 // the bodies' padded results, then one zero slot per sweep position
     std::vector<std::uint32_t> rowLevel;     // per built row
     std::vector<std::uint32_t> slotLevel;    // per result slot: the lowest level its next row may take
     std::vector<std::uint32_t> readerLevel;  // per built row: lowest level it may take, from earlier rows reading it
-    std::vector<std::uint32_t> rowPosition;  // built row -> sweep position
+    std::vector<std::uint32_t> rowPosition;  // built row -> sweep position (group x 4 + lane)
     std::vector<std::uint8_t> slotFixed;     // per result slot: only zeros are ever added to its zeros
     std::vector<std::uint32_t> levelStart;
     std::vector<float> results;  // three floats per body, plus one spare slot for a body with none

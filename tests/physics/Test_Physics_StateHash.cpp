@@ -1,6 +1,6 @@
 // Every body's state after 600 frames, hashed bit for bit, on scenes of resting rows, stacks that turn, a
-// pyramid and joints. The expected hashes were computed with the solver before its rows were reordered by
-// dependency level: a change to the solver's speed must leave every bit of every body where it was.
+// pyramid, joints and a body in contact with itself. The expected hashes come from the scalar solver sweeping
+// its rows one by one: a change to the solver's speed must leave every bit of every body where it was.
 
 #include "tests/physics/PhysicsCollisionScene.h"
 #include "tests/physics/PhysicsTestScenes.h"
@@ -59,14 +59,30 @@ std::uint64_t HashAfterTenSeconds(const std::vector<std::uint32_t>& ids, Physics
     return hash.Value();
 }
 
+// The boxes' own contacts plus, every frame, a contact of the second box with itself: rows whose two sides are
+// the same body.
+void AddContactsAndSelfContact(Physics2D::PhysicsEngine* engine, void* data)
+{
+    PhysicsTestScenes::BoxWorld::AddContacts(engine, data);
+    const auto& world = *static_cast<const PhysicsTestScenes::BoxWorld*>(data);
+    const std::uint32_t id = world.boxes[1].id;
+    const Math::Vector2D at = engine->GetRigidBody(id)->GetPosition();
+    engine->AddContact(id, id,
+                       new Physics2D::Contact(at + Math::Vector2D(3.0f, 4.0f), Math::Vector2D(0.0f, 1.0f), at, at, 0.5f,
+                                              PhysicsTestScenes::DefaultRestitution, PhysicsTestScenes::DefaultFriction,
+                                              true));
+}
+
 // Contacts from the boxes' geometry (no collision engine): a row or a pyramid of boxes that cannot turn.
-std::uint64_t GeometryScene(bool pyramid, int size)
+std::uint64_t GeometryScene(bool pyramid, int size, bool selfContact = false)
 {
     PhysicsTestScenes::BoxWorld world;
     if (pyramid)
         world.AddPyramid(size, 10.0f);
     else
         world.AddRow(size, 10.0f, 1.0f);
+    if (selfContact)
+        world.engine->SetContactCallback(&AddContactsAndSelfContact);
     std::vector<std::uint32_t> ids;
     for (const PhysicsTestScenes::Box& box : world.boxes)
         ids.push_back(box.id);
@@ -122,6 +138,9 @@ TEST(PhysicsStateHash, EveryBodyEndsBitForBitWhereTheSolverAlwaysLeftIt)
 {
     const HashCase cases[] = {
         {"pyramid of 4 rows on geometry", [] { return GeometryScene(true, 4); }, 0x43596f490ae20a22ull},
+        {"row of 13 on geometry", [] { return GeometryScene(false, 13); }, 0x717d55f669a82bfbull},
+        {"row of 3 with a box in contact with itself", [] { return GeometryScene(false, 3, true); },
+         0xd9106a07a868ead2ull},
         {"three-box stack that turns", [] { return CollisionStacks(1, 3, 400.0f); }, 0xf58e51f8285937f9ull},
         {"four stacks of four that turn", [] { return CollisionStacks(4, 4, 400.0f); }, 0xb2851823342d9766ull},
         {"five stacks of five that cannot turn", [] { return CollisionStacks(5, 5, 0.0f); }, 0x0d2aa6b7af4c4b44ull},
