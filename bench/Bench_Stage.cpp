@@ -12,6 +12,8 @@
 // smoke run sets it chasing at once), and the player then stands on the far floor at x 5000 with hit points that
 // never run out, so the timed frames hold the boss running and eating the doors in its way, the reinforcements
 // entering above the player and their shots.
+//
+// FirstLevelChange times the first change from the splash screen to a level, its textures loaded afresh.
 
 #include "bench/BenchSupport.h"
 #include "core/Core_Startup.h"
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -112,6 +115,9 @@ double Percentile(std::vector<double>& samples, double fraction)
     return samples[std::min(rank, samples.size() - 1)];
 }
 
+constexpr std::uint32_t SplashLevel = 9;
+constexpr int SplashFrames = 5;
+
 void StageFrame(benchmark::State& state)
 {
     const auto stage = static_cast<std::uint32_t>(state.range(0));
@@ -184,3 +190,55 @@ int main(int argc, char** argv)
     Bench::BoxScratchList boxes;
     return nullOutput ? Bench::RunBenchmarks(argc, argv) : 1;
 }
+namespace {
+
+// The first change to a level, as the game makes it from the splash screen: the frame that builds the level and
+// loads its textures, and the frame after it that first draws them (so levels stored at the first draw are
+// counted), with the GL work finished. A new game for every iteration, so no texture is cached yet. The counter is
+// the process CPU time of the two frames (run with LP_NUM_THREADS=0 to count llvmpipe's work in it).
+void FirstLevelChange(benchmark::State& state)
+{
+    PAL::SdlBackend backend;
+    if (std::getenv("DISPLAY") == nullptr || !backend.Start()) {
+        state.SkipWithError("needs an X display");
+        return;
+    }
+    const Core::TimeSource previousClock = Core::GetTimeSource();
+    Core::SetTimeSource(&ReadGameClock);
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        Engine::ApplicationSettings settings = MyGame::GameSettings();
+        settings.fullScreen = false;
+        settings.verticalSync = false;
+        Core::Ptr<MyGame> game(new MyGame(new MarkedFactory(), settings, SplashLevel));
+        for (int frame = 0; frame < SplashFrames; ++frame) {
+            gameClock += FrameMilliseconds;
+            game->Frame();
+        }
+        glFinish();
+        game->GoToLevel(static_cast<std::uint32_t>(state.range(0)));
+        const WallClock::time_point start = WallClock::now();
+        const std::clock_t startCpu = std::clock();
+        for (int frame = 0; frame < 2; ++frame) {
+            gameClock += FrameMilliseconds;
+            game->Frame();
+        }
+        glFinish();
+        const WallClock::time_point end = WallClock::now();
+        cpu.push_back(double(std::clock() - startCpu) * 1000.0 / CLOCKS_PER_SEC);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        game->Shutdown();
+    }
+    state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);
+    Core::SetTimeSource(previousClock);
+}
+
+}  // namespace
+
+// The title and the first stage; a few games each (one in the smoke run).
+BENCHMARK(FirstLevelChange)
+    ->Arg(0)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Bench::SmokeRun() ? 1 : 5);

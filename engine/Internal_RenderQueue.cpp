@@ -5,6 +5,7 @@
 #include "engine/Engine_ScreenObject.h"
 #include "math/Math_Vector2D.h"
 #include "math/Math_Vector3D.h"
+#include "renderer/Renderer_AlphaBlendingState.h"
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_ITexture.h"
@@ -13,6 +14,7 @@
 #include "renderer/Renderer_PredefinedEffects.h"
 #include "renderer/Renderer_ScissorState.h"
 #include "renderer/Renderer_Technique.h"
+#include "renderer/Renderer_TextureUnit0State.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +132,50 @@ void RestoreWindow(Renderer::IRenderer& renderer, const WindowState& saved)
     renderer.SetScissorState(saved.scissor);
 }
 
+// A variant of the sprite effect: a deep copy whose texture unit samples the base level alone, or whose blending
+// is off.
+Core::Ptr<Renderer::Effect> SpriteVariant(const Renderer::Effect& sprite, bool baseLevelOnly, bool blended)
+{
+    Core::Ptr<Renderer::Effect> variant(sprite.Clone());
+    const Core::Ptr<Renderer::Technique> technique = variant->GetTechnique(TechniqueIndex);
+    const Core::Ptr<Renderer::Pass> pass = technique ? technique->GetPass(PassIndex) : nullptr;
+    for (int32_t i = 0; pass && i < pass->GetStateCount(); ++i) {
+        Renderer::State* state = pass->GetState(i).Get();
+        if (auto* unit = dynamic_cast<Renderer::TextureUnit0State*>(state))
+            unit->baseLevelOnly = baseLevelOnly;
+        else if (auto* blending = dynamic_cast<Renderer::AlphaBlendingState*>(state))
+            blending->enabled = blended;
+    }
+    return variant;
+}
+
+// Pixels per texel that still count as magnification: GL's level of detail there is below 0.0015, where no
+// sampler blends in the next level.
+constexpr double MagnificationFloor = 0.999;
+
+// Whether every texel of the item's unit quad covers at least a pixel along both window axes, so the minification
+// filter never applies. Holds only for an unrotated scale and translation with the same depth across the quad, and
+// a texture transform that is an unrotated scale and translation too. Matrices are column-major: row r, column c
+// is m[4c + r].
+bool OnlyMagnified(const RenderItem& item, const Math::Matrix4x4& clip, float halfWidth, float halfHeight,
+                   int32_t storedWidth, int32_t storedHeight)
+{
+    const Math::Matrix4x4 toClip = clip * item.worldMatrix;
+    const float* m = toClip.m;
+    const float* t = item.textureMatrix.m;
+    if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || !(m[15] > 0.0f))
+        return false;
+    if (t[1] != 0.0f || t[4] != 0.0f || t[3] != 0.0f || t[7] != 0.0f || t[15] != 1.0f)
+        return false;
+    // Along each axis, per unit of the quad: pixels covered and texels crossed.
+    const double pixelsX = std::fabs(double(m[0]) / m[15] * halfWidth);
+    const double pixelsY = std::fabs(double(m[5]) / m[15] * halfHeight);
+    const double texelsX = std::fabs(double(t[0]) * storedWidth);
+    const double texelsY = std::fabs(double(t[5]) * storedHeight);
+    return texelsX > 0.0 && texelsY > 0.0 && pixelsX >= texelsX * MagnificationFloor &&
+           pixelsY >= texelsY * MagnificationFloor;
+}
+
 uintptr_t Identity(const void* object)
 {
     return reinterpret_cast<uintptr_t>(object);
@@ -159,11 +205,16 @@ RenderQueue::RenderQueue()
     backgroundEffect = Renderer::CreateBackgroundEffect();
     particleEffect = Renderer::CreateParticleEffect();
     BuildQuadMesh();
+    spriteShortcuts[ShortcutBaseLevel - 1] = SpriteVariant(*spriteEffect, true, true);
+    spriteShortcuts[ShortcutOpaque - 1] = SpriteVariant(*spriteEffect, false, false);
+    spriteShortcuts[ShortcutBaseLevel + ShortcutOpaque - 1] = SpriteVariant(*spriteEffect, true, false);
 }
 
 RenderQueue::~RenderQueue()
 {
     quadMesh.Reset();
+    for (Core::Ptr<Renderer::Effect>& variant : spriteShortcuts)
+        variant.Reset();
     lineEffect.Reset();
     pointEffect.Reset();
     spriteEffect.Reset();
@@ -371,7 +422,8 @@ void RenderQueue::DrawBackgrounds()
 // Consecutive items drawn with the same effect and texture share one bind, save, apply and restore, as runs of
 // backgrounds do: the GL state each item is drawn under is the same, but toggling every state off and on again
 // around every sprite cost the GL driver more than drawing the sprite. Particle items always open their own
-// bracket, since each sets the shared particle effect's blend codes.
+// bracket, since each sets the shared particle effect's blend codes. A sprite that may take a shortcut (see
+// SpriteShortcut) is drawn under that variant of the sprite effect instead.
 void RenderQueue::DrawItems(List<RenderItem>& items)
 {
     if (renderer == nullptr)
@@ -381,10 +433,15 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
     Bracket open;
     Core::Ptr<Renderer::Technique> openTechnique;
     Mesh* applied = nullptr;  // the mesh whose arrays the renderer holds
+    if (shortcuts)
+        TakeWindowMapping();
     for (RenderItem& item : items) {
         if ((item.spriteQuad || item.particle) && item.effect)
             item.effect->SetTexture(EffectTextureSlot, item.texture.Get());
-        const Bracket bracket = BracketOf(item);
+        Renderer::Effect* shortcut = SpriteShortcut(item);
+        if (shortcut != nullptr)
+            shortcut->SetTexture(EffectTextureSlot, item.texture.Get());
+        const Bracket bracket = BracketOf(item, shortcut);
         if (bracket.effect == nullptr)
             continue;
         const Core::Ptr<Renderer::Technique> technique = bracket.effect->GetTechnique(TechniqueIndex);
@@ -423,10 +480,12 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
         r.SetTexture(TextureUnit, nullptr);
 }
 
-RenderQueue::Bracket RenderQueue::BracketOf(const RenderItem& item) const
+RenderQueue::Bracket RenderQueue::BracketOf(const RenderItem& item, Renderer::Effect* shortcut) const
 {
     Bracket bracket;
-    if (item.primitiveType == Renderer::PrimitiveLines)
+    if (shortcut != nullptr)
+        bracket.effect = shortcut;
+    else if (item.primitiveType == Renderer::PrimitiveLines)
         bracket.effect = lineEffect.Get();
     else if (item.primitiveType == Renderer::PrimitivePoints)
         bracket.effect = pointEffect.Get();
@@ -436,6 +495,42 @@ RenderQueue::Bracket RenderQueue::BracketOf(const RenderItem& item) const
         bracket.texture = bracket.effect->GetTexture(EffectTextureSlot).Get();
     bracket.shared = !item.particle;
     return bracket;
+}
+
+void RenderQueue::TakeWindowMapping()
+{
+    const Renderer::ViewportRecord viewport = renderer->GetViewport();
+    windowClip = renderer->GetProjectionMatrix() * renderer->GetViewMatrix();
+    halfViewportWidth = 0.5f * static_cast<float>(viewport.width);
+    halfViewportHeight = 0.5f * static_cast<float>(viewport.height);
+}
+
+Renderer::Effect* RenderQueue::SpriteShortcut(const RenderItem& item)
+{
+    if (!shortcuts || !item.spriteQuad || item.effect.Get() != spriteEffect.Get() || !item.texture)
+        return nullptr;
+    const Renderer::ITexture& texture = *item.texture;
+    int variant = 0;
+    if (texture.IsMipmapped() && OnlyMagnified(item, windowClip, halfViewportWidth, halfViewportHeight,
+                                               texture.GetStoredWidth(), texture.GetStoredHeight()))
+        variant |= ShortcutBaseLevel;
+    // Every sample has alpha 1 and the colour's alpha is 1: blending would write the source unchanged.
+    if (texture.IsOpaque() && item.color.a == 1.0f)
+        variant |= ShortcutOpaque;
+    switch (variant) {
+    case ShortcutBaseLevel:
+        ++shortcutCounts.baseLevel;
+        break;
+    case ShortcutOpaque:
+        ++shortcutCounts.opaque;
+        break;
+    case ShortcutBaseLevel + ShortcutOpaque:
+        ++shortcutCounts.both;
+        break;
+    default:
+        return nullptr;
+    }
+    return spriteShortcuts[variant - 1].Get();
 }
 
 // Within a bracket the arrays of a mesh stay with the renderer from one item to the next that draws the same mesh

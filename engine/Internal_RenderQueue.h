@@ -53,6 +53,17 @@ public:
     // The camera of the viewport being drawn; kept, not read by the passes.
     void SetCamera(const Core::Ptr<Core::Object>& newCamera);
     [[nodiscard]] const Core::Ptr<Core::Object>& GetCamera() const { return camera; }
+    // Whether sprites may take the drawing shortcuts that leave every pixel the same (on by default); off draws
+    // every sprite under the plain sprite effect, for comparing the two.
+    void SetShortcuts(bool enabled) { shortcuts = enabled; }
+    // How many sprites were drawn, since the queue was made, with the base level alone (magnified), with
+    // blending off (opaque), and with both.
+    struct ShortcutCounts {
+        uint64_t baseLevel = 0;
+        uint64_t opaque = 0;
+        uint64_t both = 0;
+    };
+    [[nodiscard]] const ShortcutCounts& GetShortcutCounts() const { return shortcutCounts; }
 
     // Routes a copy of the item (or drops it); may replace the caller's effect and mesh with the shared ones.
     void AddItem(RenderItem& item);
@@ -110,7 +121,13 @@ private:
         Renderer::ITexture* texture = nullptr;
         bool shared = false;
     };
-    [[nodiscard]] Bracket BracketOf(const RenderItem& item) const;
+    [[nodiscard]] Bracket BracketOf(const RenderItem& item, Renderer::Effect* shortcut) const;
+    // The sprite effect an item may be drawn under instead of the plain one without changing a pixel: sampling
+    // the base level alone where the quad can only be magnified, blending off where the texture is opaque and
+    // drawn at full opacity. Null when the plain one is due.
+    [[nodiscard]] Renderer::Effect* SpriteShortcut(const RenderItem& item);
+    // Takes the renderer's projection, view and viewport, which map the items of the next list to the window.
+    void TakeWindowMapping();
     // Hands the item's arrays (unless its mesh's are already applied), colour and matrices to the renderer and
     // draws; applied is the mesh whose arrays the renderer holds.
     void DrawGeometry(RenderItem& item, Mesh*& applied);
@@ -141,6 +158,8 @@ private:
     }
 
     Renderer::IRenderer* renderer = nullptr;
+    bool shortcuts = true;
+    ShortcutCounts shortcutCounts;
     Core::Ptr<Core::Object> camera;
     List<RenderItem> opaqueItems;
     List<RenderItem> hudItems;
@@ -153,6 +172,14 @@ private:
     Core::Ptr<Renderer::Effect> backgroundEffect;
     Core::Ptr<Renderer::ParticleEffect> particleEffect;
     Core::Ptr<Mesh> quadMesh;
+    // The sprite effect's variants, indexed by ShortcutBaseLevel | ShortcutOpaque, minus one.
+    static constexpr int ShortcutBaseLevel = 1;
+    static constexpr int ShortcutOpaque = 2;
+    Core::Ptr<Renderer::Effect> spriteShortcuts[3];
+    // Projection × view and half the viewport's size, taken when a list's drawing starts.
+    Math::Matrix4x4 windowClip;
+    float halfViewportWidth = 0.0f;
+    float halfViewportHeight = 0.0f;
     // Sort scratch, grown to the largest list seen and never shrunk.
     std::vector<OpaqueKey> opaqueKeys;
     std::vector<uint64_t> depthKeys;  // ordered depth bits << 32 | queueing position

@@ -378,6 +378,7 @@ void Renderer::OGLRenderer::FlushRasterCommands()
 {
     if (rasterCommands.empty())
         return;
+    PrepareBoundTextures();  // pixel rectangles are textured too while a unit is on
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -587,6 +588,13 @@ int32_t Renderer::OGLRenderer::GetPrimitiveType() const
     return primitiveType;
 }
 
+void Renderer::OGLRenderer::PrepareBoundTextures()
+{
+    for (const Core::Ptr<ITexture>& texture : textures)
+        if (texture)
+            texture->PrepareToSample();
+}
+
 void Renderer::OGLRenderer::ResetDrawCounters()
 {
     drawCount = 0;
@@ -596,6 +604,7 @@ void Renderer::OGLRenderer::ResetDrawCounters()
 
 void Renderer::OGLRenderer::DrawElements(uint32_t mode, int32_t count, const void* indices, bool sixteenBit)
 {
+    PrepareBoundTextures();
     glDrawElements(mode, count, sixteenBit ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);
 }
 
@@ -607,7 +616,8 @@ void Renderer::OGLRenderer::Draw(int32_t count)
         if (indexArray != nullptr)
             DrawElements(mode, count, indexArray, indices16);
         else
-            glDrawArrays(mode, 0, count);
+            PrepareBoundTextures();
+        glDrawArrays(mode, 0, count);
     }
     ResetDrawCounters();
 }
@@ -626,6 +636,7 @@ void Renderer::OGLRenderer::DrawRange(int32_t first, int32_t last)
             const auto* base = static_cast<const uint8_t*>(indexArray);
             DrawElements(mode, drawCount, base + std::size_t(first) * width, indices16);
         } else {
+            PrepareBoundTextures();
             glDrawArrays(mode, first, drawCount);
         }
     }
@@ -639,6 +650,7 @@ void Renderer::OGLRenderer::DrawPrimitives(int32_t type, int32_t firstVertex, in
     if (!GetPrimitiveMode(type, mode) || primitiveCount <= 0 || firstVertex < 0 ||
         vertices > std::numeric_limits<int32_t>::max())
         return;
+    PrepareBoundTextures();
     glDrawArrays(mode, firstVertex, static_cast<GLsizei>(vertices));
 }
 
@@ -677,6 +689,7 @@ void Renderer::OGLRenderer::SetIndexBuffer(IBuffer* buffer)
 
 void Renderer::OGLRenderer::DrawRect(float x1, float y1, float x2, float y2)
 {
+    PrepareBoundTextures();
     glRectf(x1, y1, x2, y2);
 }
 

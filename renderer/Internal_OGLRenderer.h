@@ -191,6 +191,8 @@ private:
     void GetTextureUnitState(int32_t unit, TexturingState& state) const;
     void DrawElements(uint32_t mode, int32_t count, const void* indices, bool sixteenBit);
     void ResetDrawCounters();
+    // Before anything is drawn: every bound texture stores the levels its minification filter can read.
+    void PrepareBoundTextures();
     void FlushRasterCommands();
 
     RendererSettings settings;

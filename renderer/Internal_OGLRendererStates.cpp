@@ -418,14 +418,17 @@ void Renderer::OGLRenderer::SelectTextureUnit(int32_t unit)
 
 void Renderer::OGLRenderer::ApplyTextureUnit(const TexturingState& state)
 {
-    const ITexture* texture = textures[activeTextureUnit].Get();
+    ITexture* texture = textures[activeTextureUnit].Get();
     if (texture == nullptr)
         return;
     const GLenum target = state.oneDimensional ? GL_TEXTURE_1D : GL_TEXTURE_2D;
-    const bool mipmapped = texture->IsMipmapped();
+    const bool mipmapped = texture->IsMipmapped() && !state.baseLevelOnly;
+    const GLenum minification = GetMinificationFilter(state.filter, mipmapped);
     Switch(target, state.enabled);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(GetMagnificationFilter(state.filter)));
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GetMinificationFilter(state.filter, mipmapped)));
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minification));
+    if (target == GL_TEXTURE_2D && texture->GetType() == TextureType2D)
+        texture->NoteMinificationFilter(minification != GL_NEAREST && minification != GL_LINEAR);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
               static_cast<GLint>(GetTextureEnvironmentMode(state.environmentMode)));
     glTexParameteri(target, GL_TEXTURE_WRAP_S, static_cast<GLint>(GetTextureWrap(state.wrapS)));

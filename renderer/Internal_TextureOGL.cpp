@@ -107,13 +107,19 @@ bool Renderer::TextureOGL::LoadImage(bool mipmaps, bool nonPowerOfTwo, int maxSi
         return false;
     width = source.width;
     height = source.height;
-    std::vector<PixelRows> levels;
-    for (const TextureSize& size : ComputeLevelSizes(source.width, source.height, mipmaps, nonPowerOfTwo, maxSize)) {
-        PixelRows& level = levels.emplace_back();
-        if (!ConvertImage(ScaleImage(source, size.width, size.height), level))
-            break;
-    }
+    std::vector<TextureSize> sizes = ComputeLevelSizes(source.width, source.height, mipmaps, nonPowerOfTwo, maxSize);
+    if (sizes.empty())
+        return true;
+    // Level 0 now; the others once a draw samples with a filter that reads them.
+    std::vector<PixelRows> levels(1);
+    const bool converted = ConvertImage(ScaleImage(source, sizes[0].width, sizes[0].height), levels[0]);
     UploadLevels(levels);
+    NoteStoredLevels(converted, levels);
+    if (converted && handle != 0 && sizes.size() > 1) {
+        sizes.erase(sizes.begin());
+        pendingSizes = std::move(sizes);
+        pendingSource = std::move(source);
+    }
     return true;
 }
 
@@ -127,11 +133,13 @@ void Renderer::TextureOGL::GenerateHandle()
     GLuint name = 0;
     glGenTextures(1, &name);
     handle = name;
+    minificationUsesLevels = true;  // GL's initial minification filter is GL_NEAREST_MIPMAP_LINEAR
     glBindTexture(GL_TEXTURE_2D, handle);
 }
 
 void Renderer::TextureOGL::DeleteHandle()
 {
+    DropPendingLevels();
     if (handle != 0 && OwnsLiveContext()) {
         const GLuint name = handle;
         glDeleteTextures(1, &name);
@@ -139,9 +147,79 @@ void Renderer::TextureOGL::DeleteHandle()
     handle = 0;
 }
 
+void Renderer::TextureOGL::NoteMinificationFilter(bool usesLevels)
+{
+    minificationUsesLevels = usesLevels;
+}
+
+void Renderer::TextureOGL::PrepareToSample()
+{
+    if (minificationUsesLevels && !pendingSizes.empty())
+        BuildPendingLevels();
+}
+
+// Levels 1 and on, each drawn from the whole source as level 0 was, so they are the bytes an upload of every
+// level at once would have stored.
+void Renderer::TextureOGL::BuildPendingLevels()
+{
+    const std::vector<TextureSize> sizes = std::move(pendingSizes);
+    const PAL::DecodedImage source = std::move(pendingSource);
+    DropPendingLevels();
+    if (!OwnsLiveContext() || handle == 0)
+        return;
+    const UploadScope scope;
+    glBindTexture(GL_TEXTURE_2D, handle);
+    GLint level = 1;
+    for (const TextureSize& size : sizes) {
+        PixelRows rows;
+        if (!ConvertImage(ScaleImage(source, size.width, size.height), rows)) {
+            // An incomplete chain, as an upload of every level at once would have left it.
+            storedWidth = 0;
+            storedHeight = 0;
+            opaque = false;
+            return;
+        }
+        glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA, rows.width, rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rows.rgba.data());
+        opaque = opaque && AllOpaque(rows.rgba.data(), rows.rgba.size());
+    }
+}
+
+void Renderer::TextureOGL::DropPendingLevels()
+{
+    pendingSizes.clear();
+    pendingSizes.shrink_to_fit();
+    pendingSource = PAL::DecodedImage();
+}
+
+void Renderer::TextureOGL::NoteStoredLevels(bool complete, const std::vector<PixelRows>& levels)
+{
+    storedWidth = 0;
+    storedHeight = 0;
+    opaque = false;
+    if (!complete || handle == 0)
+        return;
+    storedWidth = levels.front().width;
+    storedHeight = levels.front().height;
+    opaque = true;
+    for (const PixelRows& level : levels)
+        opaque = opaque && AllOpaque(level.rgba.data(), level.rgba.size());
+}
+
+bool Renderer::TextureOGL::AllOpaque(const uint8_t* rgba, size_t bytes)
+{
+    for (size_t alpha = 3; alpha < bytes; alpha += 4)
+        if (rgba[alpha] != UINT8_MAX)
+            return false;
+    return true;
+}
+
 void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
 {
     DeleteHandle();
+    storedWidth = 0;
+    storedHeight = 0;
+    opaque = false;
     format = TextureFormatRGBA8;
     width = surface.GetWidth();
     height = surface.GetHeight();
@@ -157,6 +235,10 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
             ComputeUploadSize(width, height, MaxTextureSize(), HasExtension(NonPowerOfTwoExtension));
         if (size.width == width && size.height == height) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            // GLU's levels and rescaling are not looked into: only a surface stored as it is is known.
+            storedWidth = width;
+            storedHeight = height;
+            opaque = AllOpaque(pixels, size_t(width) * size_t(height) * 4);
         } else {
             std::vector<uint8_t> scaled(size_t(size.width) * size_t(size.height) * 4);
             gluScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, pixels, size.width, size.height, GL_UNSIGNED_BYTE,

@@ -2,7 +2,10 @@
 
 #include "core/Core_String.h"
 #include "renderer/Renderer_ITexture.h"
+#include "renderer/Renderer_TextureSize.h"
+#include "window/PAL_ImageDecoder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +40,11 @@ public:
     void Unload() override;
     [[nodiscard]] bool IsMipmapped() const override { return mipmapped; }
     [[nodiscard]] const Core::String& GetFileName() const override { return fileName; }
+    [[nodiscard]] int32_t GetStoredWidth() const override { return storedWidth; }
+    [[nodiscard]] int32_t GetStoredHeight() const override { return storedHeight; }
+    [[nodiscard]] bool IsOpaque() const override { return opaque; }
+    void NoteMinificationFilter(bool usesLevels) override;
+    void PrepareToSample() override;
 
     // Opens the context textures load on from now on (live: a real OpenGL context is current), a generation
     // apart from every earlier one. Closing it keeps every texture away from OpenGL until the next opening; a
@@ -56,6 +64,11 @@ private:
     void Upload(const Surface& surface, bool mipmaps);
     // Builds the texture from ready-made levels (level i from levels[i]).
     void UploadLevels(const std::vector<PixelRows>& levels);
+    // Records the stored base level's size and whether every level is opaque, when all levels were stored.
+    void NoteStoredLevels(bool complete, const std::vector<PixelRows>& levels);
+    void BuildPendingLevels();
+    void DropPendingLevels();
+    [[nodiscard]] static bool AllOpaque(const uint8_t* rgba, size_t bytes);
     // True while the context this texture's OpenGL name belongs to (or would belong to) is open and live.
     [[nodiscard]] bool OwnsLiveContext() const;
     // Generates a new name and binds it (inside an upload scope, which puts the old binding back).
@@ -69,6 +82,17 @@ private:
     Core::String fileName;
     bool mipmapsRequested = false;
     bool mipmapped = false;
+    // Learnt while uploading: the base level's size when every level was stored (else 0 × 0), and whether every
+    // stored texel is opaque.
+    int32_t storedWidth = 0;
+    int32_t storedHeight = 0;
+    bool opaque = false;
+    // A mipmapped image keeps its decoded source and the sizes of levels 1 and on until a draw samples it with a
+    // minification filter that reads levels (GL's initial one does): a texture only ever magnified never pays
+    // for them.
+    std::vector<TextureSize> pendingSizes;
+    PAL::DecodedImage pendingSource;
+    bool minificationUsesLevels = true;
     uint64_t contextGeneration = 0;  // of the live context open at load; 0 when there was none
 };
 

@@ -32,6 +32,15 @@ public:
     virtual void Unload() = 0;
     [[nodiscard]] virtual bool IsMipmapped() const = 0;
     [[nodiscard]] virtual const Core::String& GetFileName() const = 0;
+    // Size of the stored base level, and whether every stored level is complete; 0 × 0 when not known.
+    [[nodiscard]] virtual int32_t GetStoredWidth() const { return 0; }
+    [[nodiscard]] virtual int32_t GetStoredHeight() const { return 0; }
+    // True when every stored texel has alpha 255, so sampling it anywhere, at any level, gives alpha 1.
+    [[nodiscard]] virtual bool IsOpaque() const { return false; }
+    // The renderer tells the texture whether the minification filter it set on it reads levels past 0, and asks
+    // it, before every draw it is bound for, to have stored whatever that filter can read.
+    virtual void NoteMinificationFilter(bool usesLevels) { static_cast<void>(usesLevels); }
+    virtual void PrepareToSample() {}
 };
 
 }  // namespace Renderer

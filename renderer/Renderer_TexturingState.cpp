@@ -9,6 +9,7 @@ void TexturingState::SetDefaults()
     wrapS = TextureWrapRepeat;
     wrapT = TextureWrapRepeat;
     enabled = false;
+    baseLevelOnly = false;
 }
 
 }  // namespace Renderer

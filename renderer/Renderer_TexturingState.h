@@ -25,6 +25,9 @@ public:
     bool enabled = false;
     bool generateCoordinates = false;  // eye-linear for 2D units, object-linear on the renderer's plane for 1D
     bool oneDimensional = false;
+    // Minify from the base level alone, even on a mipmapped texture. Where the texture can only be magnified the
+    // minification filter never applies, so this changes no pixel, only what the sampler has to work out.
+    bool baseLevelOnly = false;
 };
 
 }  // namespace Renderer

@@ -365,6 +365,13 @@ TEST_F(RendererDraw, TextureUnitStatesFilterByMipmapsAndWaitForATexture)
     renderer->SetTextureUnit0State(unit);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
     EXPECT_EQ(minification, GL_LINEAR_MIPMAP_LINEAR);
+    // Base level only: a mipmapped texture minifies like one without levels; the defaults clear the flag.
+    unit.baseLevelOnly = true;
+    renderer->SetTextureUnit0State(unit);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
+    EXPECT_EQ(minification, GL_LINEAR);
+    unit.SetDefaults();
+    EXPECT_FALSE(unit.baseLevelOnly);
 
     // A null texture unbinds both targets of the unit.
     renderer->SetTexture(0, nullptr);

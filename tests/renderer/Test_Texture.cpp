@@ -187,6 +187,16 @@ TEST_F(TextureGL, LevelsFollowThePowerOfTwoRuleWhileTheSizeStaysTheSource)
     EXPECT_EQ(mipmapped->GetWidth(), 300);
     EXPECT_EQ(mipmapped->GetHeight(), 200);
     EXPECT_TRUE(mipmapped->IsMipmapped());
+    // Levels past 0 wait for a draw whose minification filter reads them: a base-level filter does not, GL's
+    // initial one (and the mipmapped filters the unit states set) do.
+    EXPECT_EQ(LevelSize(*mipmapped, 0), std::make_pair(256, 256));
+    EXPECT_EQ(LevelSize(*mipmapped, 1), std::make_pair(0, 0));
+    mipmapped->NoteMinificationFilter(false);
+    mipmapped->PrepareToSample();
+    EXPECT_EQ(LevelSize(*mipmapped, 1), std::make_pair(0, 0));
+    mipmapped->NoteMinificationFilter(true);
+    mipmapped->PrepareToSample();
+    EXPECT_TRUE(mipmapped->IsOpaque());
     int size = 256;
     for (int level = 0; level <= 8; ++level, size /= 2)
         EXPECT_EQ(LevelSize(*mipmapped, level), std::make_pair(size, size)) << "level " << level;
