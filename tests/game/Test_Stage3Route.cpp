@@ -3,13 +3,15 @@
 // tests/plays/stage3_route.play. Shots knock the lollipop on the pit's left wall over so that it lies across the
 // spikes, and the player crosses on it and walks on to the closed door; shots press the bobbing switch, which stops
 // and lifts the door; the player walks under the door past the first checkpoint and back out of the popping enemy's
-// sight.
+// sight. From there, jumping, it shoots the popping enemy down and waits out its burst, bounces off the sleeping
+// pudding up on the raised ground, and rides the first moving platform and then the second.
 
 #include "StageScene.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_checkpointFlag.h"
 #include "game/Sugarloom_playerClass.h"
+#include "game/Sugarloom_poppingEnemy.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "input/Input_KeyCodes.h"
 #include "platform/PAL_Random.h"
@@ -38,6 +40,12 @@ constexpr float DoorLift = 250.0f;
 constexpr float FirstCheckpointX = 1643.0f;
 constexpr float DoorHalfWidth = 15.0f;    // its left side, 15 left of its centre
 constexpr float PlayerHalfWidth = 23.0f;  // the player's sides
+constexpr float RaisedGroundTop = 98.0f;  // the floor beyond the wall at x 1991
+constexpr float StandingHeight = 52.0f;   // the player's centre above the ground it stands on
+constexpr float PlatformHalfWidth = 91.0f;
+constexpr float PlatformHalfHeight = 31.0f;
+constexpr float FirstPlatformX = 2615.0f;
+constexpr float SecondPlatformX = 3436.0f;
 
 // One input at the start of a frame, counted as the play counts them: frame 0 builds the level.
 struct RouteInput {
@@ -79,6 +87,30 @@ const std::vector<RouteInput> Route = {
     {1498, RouteInput::RightUp},
     {1500, RouteInput::LeftDown},  // back out of the popping enemy's sight
     {1535, RouteInput::LeftUp},
+    {1590, RouteInput::Pointer, 640, 250},  // up toward the popping enemy on the wall's corner, out of its sight
+    {1600, RouteInput::FireDown},
+    {1600, RouteInput::JumpDown},
+    {1615, RouteInput::JumpUp},
+    {1670, RouteInput::JumpDown},
+    {1685, RouteInput::JumpUp},
+    {1740, RouteInput::JumpDown},
+    {1755, RouteInput::JumpUp},
+    {1810, RouteInput::JumpDown},
+    {1825, RouteInput::JumpUp},
+    {1880, RouteInput::JumpDown},
+    {1895, RouteInput::JumpUp},
+    {1950, RouteInput::FireUp},
+    {1955, RouteInput::Pointer, 1000, 20},
+    {2056, RouteInput::RightDown},  // onto the pudding, which bounces the player up on the raised ground
+    {2117, RouteInput::JumpDown},
+    {2132, RouteInput::JumpUp},
+    {2286, RouteInput::JumpDown},  // off its far end onto the first moving platform
+    {2301, RouteInput::JumpUp},
+    {2372, RouteInput::RightUp},
+    {2750, RouteInput::RightDown},  // across to the second platform once the two have come close
+    {2790, RouteInput::JumpDown},
+    {2805, RouteInput::JumpUp},
+    {2858, RouteInput::RightUp},
 };
 
 class Stage3Route : public StageScene {
@@ -126,7 +158,7 @@ protected:
     int frame = 0;
 };
 
-TEST_F(Stage3Route, ThePlayerCrossesTheToppledLollipopOpensTheDoorAndRaisesTheFirstCheckpoint)
+TEST_F(Stage3Route, ThePlayerCrossesTheLollipopOpensTheDoorShootsThePopperAndRidesThePlatforms)
 {
     // Built as the play tool builds it: the game on the stage, the play's seed, then the frame that builds the
     // level.
@@ -178,6 +210,41 @@ TEST_F(Stage3Route, ThePlayerCrossesTheToppledLollipopOpensTheDoorAndRaisesTheFi
     EXPECT_TRUE(player->GetVisible());
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
     EXPECT_EQ(button->GetPositionY(), pressedAt) << "a pressed switch moves no more";
+
+    // The shots bring the popping enemy on the wall's corner down from out of its sight; it pops, bursts and is
+    // gone, and the player, back there, is unhurt.
+    PlayUntil(2070);
+    const auto* popper = FindGameObject<poppingEnemy>("poppingEnemy");
+    ASSERT_NE(popper, nullptr);
+    EXPECT_EQ(popper->GetPositionX(), 1990.0f);
+    EXPECT_LT(popper->hitPoints, 1);
+    EXPECT_TRUE(popper->popping);
+    EXPECT_FALSE(popper->GetVisible()) << "gone after its burst";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // The pudding's bounce lifts the player on the raised ground beyond the wall.
+    PlayUntil(2250);
+    EXPECT_GT(player->GetPositionX(), 2026.0f);
+    EXPECT_NEAR(player->GetPositionY(), RaisedGroundTop + StandingHeight, 2.0f);
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // Landed on the first platform, the player sets it going right; it carries the player.
+    PlayUntil(2420);
+    const Zantra::Sprite* first = Sprite("movingPlatformLevel3_1");
+    const Zantra::Sprite* second = Sprite("movingPlatformLevel3_2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GT(first->GetPositionX(), FirstPlatformX + 10.0f);
+    EXPECT_LT(second->GetPositionX(), SecondPlatformX - 10.0f) << "started by the first";
+    EXPECT_NEAR(player->GetPositionX(), first->GetPositionX(), PlatformHalfWidth);
+    EXPECT_GT(player->GetPositionY(), first->GetPositionY());
+
+    // Across to the second, which carries the player back toward its start.
+    PlayUntil(2960);
+    EXPECT_NEAR(player->GetPositionX(), second->GetPositionX(), PlatformHalfWidth);
+    EXPECT_NEAR(player->GetPositionY(), second->GetPositionY() + PlatformHalfHeight + StandingHeight, 6.0f)
+        << "standing on it as it bobs";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 }
 
 }  // namespace
