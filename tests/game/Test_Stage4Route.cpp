@@ -6,7 +6,8 @@
 // go at the height of the bounce and lands on it where it rests on the spikes. From there it shoots the popping
 // enemy down, holds off its burst with more shots, and then crosses the spikes on blocks it grows beside itself,
 // drops and walks onto one at a time, to the floor. Off that floor's end a sleeping pudding throws it onto the raised
-// floor at (3153, 32).
+// floor at (3153, 32). Beyond it a column of walls stands too high for a jump; the player builds a staircase of four
+// blocks beside it and jumps from the last over the column onto the floor beyond.
 
 #include "StageScene.h"
 #include "framework/Zantra_Sprite.h"
@@ -34,6 +35,7 @@ constexpr int WindowWidth = 1024;
 constexpr int WindowHeight = 768;
 constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
 constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
+constexpr int LeftKey = Input::KeyCode::A;
 
 // The spike strips' segment lies 8 above their centre line at y -202; a block of half height 37 rests on it, and
 // the player stands 56 above a block's top.
@@ -51,9 +53,17 @@ constexpr float ThirdPuddingX = 2757.0f;
 constexpr float RaisedFloorStartX = 2999.0f;
 constexpr float RaisedFloorEndX = 3309.0f;
 constexpr float StandingOnRaisedFloorY = 32.0f + 30.0f + 57.0f;
+// Beyond it the walls #102 and #104 make a column at x 3482 from x 3454 to 3509, up to y 434, on the left end of
+// the floor #38 at (3608, 70), whose top lies at y 100 and which ends at x 3763.
+constexpr float ColumnLeftX = 3454.0f;
+constexpr float ColumnRightX = 3509.0f;
+constexpr float ColumnTopY = 434.0f;
+constexpr float FloorBeyondEndX = 3763.0f;
+constexpr float StandingBeyondColumnY = 70.0f + 30.0f + 57.0f;
 
-// What the player holds: the D key, the W key, the right button (a block grows) or the left button (shots).
-enum class Control { Walk, Jump, Block, Fire };
+// What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
+// (shots).
+enum class Control { Walk, Back, Jump, Block, Fire };
 // A control goes down at the start of frame `from` and up at the start of frame `to`, counted as the play counts
 // them: frame 0 builds the level.
 struct Held {
@@ -144,6 +154,28 @@ const std::vector<Held> Route = {
     // Run on along the floor and jump off its end onto the pudding, which throws the player onto the raised floor.
     {1966, 2170, Control::Walk},
     {2016, 2018, Control::Jump},
+    // A staircase of four blocks beside the wall column: walk on growing the first and let it go near the raised
+    // floor's end, jump onto it; then each time step back growing the next, which falls onto the right edge of the
+    // last, jump straight up and walk right only once above the next block's side.
+    {2191, 2211, Control::Walk},
+    {2191, 2256, Control::Block},
+    {2277, 2284, Control::Walk},
+    {2281, 2283, Control::Jump},
+    {2340, 2405, Control::Block},
+    {2345, 2356, Control::Back},
+    {2421, 2424, Control::Back},
+    {2430, 2432, Control::Jump},
+    {2444, 2446, Control::Walk},
+    {2500, 2565, Control::Block},
+    {2581, 2583, Control::Jump},
+    {2597, 2599, Control::Walk},
+    {2682, 2687, Control::Back},
+    {2692, 2757, Control::Block},
+    {2773, 2775, Control::Jump},
+    {2787, 2789, Control::Walk},
+    // From the fourth block straight up, and right once above the column's top: over it onto the floor beyond.
+    {2835, 2837, Control::Jump},
+    {2849, 2905, Control::Walk},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
@@ -151,6 +183,8 @@ constexpr int BurstOver = 650;
 constexpr int OnFourthBlock = 1000;
 constexpr int OnNextFloor = 1965;
 constexpr int OnRaisedFloor = 2190;
+constexpr int OnFourthStair = 2832;
+constexpr int BeyondColumn = 2934;
 
 class Stage4Route : public StageScene {
 protected:
@@ -193,6 +227,9 @@ protected:
         case Control::Walk:
             Hold(RightKey, down);
             break;
+        case Control::Back:
+            Hold(LeftKey, down);
+            break;
         case Control::Jump:
             Hold(JumpKey, down);
             break;
@@ -208,7 +245,9 @@ protected:
     int frame = 0;
 };
 
-TEST_F(Stage4Route, ThePlayerShootsThePoppingEnemyDownCrossesTheSpikesOnGrownBlocksAndBouncesOntoTheRaisedFloor)
+TEST_F(
+    Stage4Route,
+    ThePlayerShootsThePoppingEnemyDownCrossesTheSpikesOnGrownBlocksAndBouncesOntoTheRaisedFloorAndClimbsOverTheColumn)
 {
     StartRoute();
     playerClass* player = Player();
@@ -332,6 +371,45 @@ TEST_F(Stage4Route, ThePlayerShootsThePoppingEnemyDownCrossesTheSpikesOnGrownBlo
     EXPECT_GT(player->GetPositionX(), RaisedFloorStartX);
     EXPECT_LT(player->GetPositionX(), RaisedFloorEndX);
     EXPECT_NEAR(player->GetPositionY(), StandingOnRaisedFloorY, 1.0f) << "standing on the raised floor";
+
+    // Four blocks make a staircase toward the column: each rests on the right edge of the one before, one block's
+    // height higher, and the last ends short of the column; the player stands on that last.
+    PlayUntil(OnFourthStair, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    std::vector<Zantra::GameObject*> stairs;
+    GetGameObjectsByName("_chocoBlock", stairs);
+    stairs.erase(
+        std::remove_if(stairs.begin(), stairs.end(),
+                       [](const Zantra::GameObject* block) { return block->GetPositionX() < RaisedFloorStartX; }),
+        stairs.end());
+    std::sort(stairs.begin(), stairs.end(), [](const Zantra::GameObject* a, const Zantra::GameObject* b) {
+        return a->GetPositionX() < b->GetPositionX();
+    });
+    ASSERT_EQ(stairs.size(), 4u);
+    EXPECT_NEAR(stairs[0]->GetPositionY(), StandingOnRaisedFloorY - 57.0f + 37.0f, 2.0f) << "on the raised floor";
+    for (std::size_t i = 1; i < stairs.size(); ++i) {
+        EXPECT_NEAR(stairs[i]->GetPositionY() - stairs[i - 1]->GetPositionY(), 72.0f, 2.0f)
+            << "block " << i << " rests on the one before";
+        EXPECT_LT(stairs[i]->GetPositionX() - stairs[i - 1]->GetPositionX(), 74.0f)
+            << "block " << i << " overlaps the one before";
+    }
+    EXPECT_LE(stairs.back()->GetPositionX() + 37.0f, ColumnLeftX);
+    EXPECT_NEAR(player->GetPositionY(), stairs.back()->GetPositionY() + 37.0f + 56.0f, 1.0f) << "on the fourth";
+    EXPECT_LT(player->GetPositionY() - 56.0f, ColumnTopY) << "its feet are below the column's top";
+
+    // From there it jumps over the column and lands on the floor beyond it.
+    float lowestOverColumn = std::numeric_limits<float>::max();
+    PlayUntil(BeyondColumn, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        if (player->GetPositionX() >= ColumnLeftX && player->GetPositionX() <= ColumnRightX)
+            lowestOverColumn = std::min(lowestOverColumn, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_GT(lowestOverColumn - 56.0f, ColumnTopY) << "it passed over the column";
+    EXPECT_GT(player->GetPositionX(), ColumnRightX);
+    EXPECT_LT(player->GetPositionX(), FloorBeyondEndX);
+    EXPECT_NEAR(player->GetPositionY(), StandingBeyondColumnY, 1.0f) << "standing on the floor beyond the column";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 }
 
 }  // namespace
