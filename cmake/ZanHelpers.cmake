@@ -116,9 +116,10 @@ function(zan_test name)
     # Coverage counters serve the fuzz targets' exploration of engine code; test code needs none.
     target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
-  if(NOT (ZAN_SANITIZE OR ZAN_FUZZ OR ZAN_TSAN))
+  if(NOT (ZAN_SANITIZE OR ZAN_FUZZ OR ZAN_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Without the other sanitizers a test program still checks for leaks, with LeakSanitizer alone (no cost but the
-    # scan at exit), under the same suppressions.
+    # scan at exit), under the same suppressions. GCC's runtime is a shared library, under which the engine's own
+    # operator new is kept; clang's static runtime defines its own, which clashes with it at link time.
     target_sources(${name} PRIVATE ${ZAN_SANITIZER_DEFAULTS})
     target_link_options(${name} PRIVATE -fsanitize=leak)
   endif()
