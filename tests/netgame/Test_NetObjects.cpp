@@ -11,6 +11,7 @@
 #include "framework/Zantra_NetProtocol.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Session.h"
+#include "tests/netgame/NetWorld.h"
 #include "tests/support/LoopbackNetwork.h"
 
 #include <gtest/gtest.h>
@@ -23,40 +24,7 @@ namespace {
 namespace P = Zantra::NetProtocol;
 using Zantra::GameObject;
 using Zantra::ZanNet;
-
-// A level of two layers whose objects answer to the given network object.
-struct World {
-    explicit World(ZanNet& net) : engines(new Zantra::Engines()), level(new Zantra::Level())
-    {
-        engines->network = &net;
-        for (int i = 0; i < 2; ++i) {
-            Core::Ptr<Zantra::Layer> layer(new Zantra::Layer(0.0f));
-            level->AddLayer(layer.Get());
-            layer->SetEngines(engines.Get());
-        }
-        net.SetLevel(level.Get());
-    }
-    ~World() { level->Unload(); }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
-
-    [[nodiscard]] Zantra::Layer* Layer(std::uint32_t index) const { return level->GetLayer(index); }
-    // Lets the layers take in and let go what was added and removed.
-    void Settle() const
-    {
-        for (std::uint32_t i = 0; i < level->GetLayersCount(); ++i)
-            level->GetLayer(i)->Update(0.0f);
-    }
-    [[nodiscard]] std::size_t Held(std::uint32_t index) const
-    {
-        std::vector<GameObject*> objects;
-        level->GetLayer(index)->GetHeldGameObjects(objects);
-        return objects.size();
-    }
-
-    Core::Ptr<Zantra::Engines> engines;
-    Core::Ptr<Zantra::Level> level;
-};
+using World = NetTest::World;
 
 Core::Ptr<GameObject> Named(const char* name, float x)
 {
