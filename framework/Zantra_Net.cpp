@@ -265,10 +265,12 @@ bool ZanNet::JoinSession(const Core::String& playerName, const Network::SocketAd
     if (session == nullptr || server || joined || joining || playerName.size() > P::MaxNameBytes ||
         password.size() > P::MaxNameBytes)
         return false;
-    // The connection is read by the worker from the start: the reply comes through Update.
+    // The connection is read by the worker from the start: the reply comes through Update. It sends without
+    // delay, as the host's connections do: small messages never wait for a delayed acknowledgement.
     Network::SocketAddress from;
     from.ipv4 = hostAddressSetting.ipv4;
-    if (!session->OpenChannel(KeyClientStream, Network::Socket::TypeStream, from, Network::ChannelFlag::Watched, 0))
+    if (!session->OpenChannel(KeyClientStream, Network::Socket::TypeStream, from, Network::ChannelFlag::Watched,
+                              Network::ChannelOption::NoDelay))
         return false;
     Network::SocketAddress local;
     if (!session->Connect(KeyClientStream, address) || !session->GetLocalAddress(KeyClientStream, local) ||

@@ -361,7 +361,8 @@ bool Zan_Session::StartListening(const SocketAddress& address, int32_t backlog)
 {
     if (listening)
         return false;
-    if (!OpenChannel(KeyListener, Socket::TypeStream, address, ChannelFlag::Watched, ChannelOption::NonBlocking))
+    if (!OpenChannel(KeyListener, Socket::TypeStream, address, ChannelFlag::Watched,
+                     ChannelOption::NonBlocking | ChannelOption::NoDelay))
         return false;
     if (!Listen(KeyListener, backlog)) {
         CloseChannel(KeyListener, false);

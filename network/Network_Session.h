@@ -69,6 +69,8 @@ public:
     // event 2 tells the outcome.
     bool Connect(int32_t key, const SocketAddress& address);
     bool Listen(int32_t key, int32_t backlog);
+    // The session's listener (KeyListener), non-blocking; its accepted connections send without delay (no
+    // Nagle), so a small reply never waits for the peer's delayed acknowledgement.
     bool StartListening(const SocketAddress& address, int32_t backlog);
     bool StopListening(bool wait);
     // Key 1 on the given local address (the any-address by default) with the port.
