@@ -47,8 +47,9 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
     physicsEngine->SetContactCallback(&ContactBridge::GameContactCallback);
     physicsEngine->SetContactCallbackData(this);
     soundEngine = std::make_unique<SoundEngine>();
-    // With no audio device the engine stays silent and every call on it stays safe, so the game runs on.
-    (void)soundEngine->Initialize(-1, SoundPollMilliseconds);
+    // The device opens on a worker while the game starts; the engine waits for it at its first use that needs
+    // it. With no audio device the engine stays silent and every call on it stays safe, so the game runs on.
+    (void)soundEngine->BeginInitialize(-1, SoundPollMilliseconds);
     soundEngine->SetDistanceModel(SoundDistanceModel);
     networkEngine = std::make_unique<ZanNet>();
     networkEngine->SetLocalInput(GetKeyboard().Get(), GetMouse().Get());

@@ -112,16 +112,83 @@ void SoundEngine::ListDevices()
 
 bool SoundEngine::Initialize(int32_t deviceIndex, int32_t pollMilliseconds)
 {
-    if (initialised)
+    AwaitDevice();
+    if (initialised || !StartStreaming(pollMilliseconds))
         return false;
+    return CompleteInitialize(OpenDevice(deviceIndex));
+}
+
+bool SoundEngine::BeginInitialize(int32_t deviceIndex, int32_t pollMilliseconds)
+{
+    AwaitDevice();
+    if (initialised || !StartStreaming(pollMilliseconds))
+        return false;
+    openerDeviceIndex = deviceIndex;
+    opened = false;
+    opener = threadManager.CreateThread(&SoundEngine::RunOpener, nullptr, this,
+                                        PAL::ThreadManager::GetPriority(PAL::ThreadPriority::Normal), false);
+    if (opener == nullptr)
+        (void)CompleteInitialize(OpenDevice(deviceIndex));
+    return true;
+}
+
+void SoundEngine::RunOpener(PAL::ThreadInfo* thread)
+{
+    auto* engine = static_cast<SoundEngine*>(thread->GetUserData());
+    engine->opened = engine->OpenDevice(engine->openerDeviceIndex);
+}
+
+bool SoundEngine::FinishInitialize()
+{
+    if (opener == nullptr)
+        return initialised;
+    // The worker's writes are seen once its end has been waited for.
+    threadManager.WaitForThread(opener);
+    opener = nullptr;
+    const bool started = CompleteInitialize(opened);
+    // The settings made meanwhile, as they would have gone with the device open from the start (or not open).
+    if (started && listedModelRequested)
+        (void)SetDistanceModel(requestedListedModel);
+    if (started && modelRequested && !IsListedModel(requestedModel))
+        (void)SetDistanceModel(requestedModel);
+    if (!started && unlistedModelRequested)
+        (void)SetDistanceModel(requestedUnlistedModel);
+    if (volumeRequested && started)
+        (void)SetMasterVolume(requestedVolume);
+    volumeRequested = false;
+    modelRequested = false;
+    listedModelRequested = false;
+    unlistedModelRequested = false;
+    return started;
+}
+
+void SoundEngine::AwaitDevice()
+{
+    if (opener != nullptr)
+        (void)FinishInitialize();
+}
+
+void SoundEngine::AwaitDevice() const
+{
+    if (opener != nullptr)
+        const_cast<SoundEngine*>(this)->AwaitDevice();
+}
+
+// The thread starts before the device is open; until sources exist its passes do nothing.
+bool SoundEngine::StartStreaming(int32_t pollMilliseconds)
+{
     decodeLock = threadManager.CreateMutex(PAL::MutexTypeNormal);
     sourceLock = threadManager.CreateMutex(PAL::MutexTypeNormal);
-    // The thread starts before the device is open; until sources exist its passes do nothing.
     if (decodeLock == nullptr || sourceLock == nullptr || !streamer->Start(pollMilliseconds)) {
         DestroyLocks();
         return false;
     }
-    if (!OpenDevice(deviceIndex)) {
+    return true;
+}
+
+bool SoundEngine::CompleteInitialize(bool deviceOpened)
+{
+    if (!deviceOpened) {
         AbandonInitialize();
         return false;
     }
@@ -146,6 +213,12 @@ bool SoundEngine::Initialize(int32_t deviceIndex, int32_t pollMilliseconds)
     renderer = text(AL_RENDERER);
     initialised = true;
     return true;
+}
+
+bool SoundEngine::IsInitialized() const
+{
+    AwaitDevice();
+    return initialised;
 }
 
 // The device at the index when it names one, else the default; with no device listed at all, OpenAL's own
@@ -175,6 +248,7 @@ void SoundEngine::AbandonInitialize()
 
 void SoundEngine::Shutdown()
 {
+    AwaitDevice();
     if (!initialised)
         return;
     streamer->Stop();
@@ -215,6 +289,7 @@ void SoundEngine::CloseDevice()
 
 SoundEngine::SoundData* SoundEngine::LoadSound(const Core::String& path, uint32_t thresholdBytes)
 {
+    AwaitDevice();
     uint32_t pcmBytes = 0;
     {
         SoundData probe;
@@ -229,6 +304,7 @@ SoundEngine::SoundData* SoundEngine::LoadSound(const Core::String& path, uint32_
 
 SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float loopPoint)
 {
+    AwaitDevice();
     auto data = std::make_unique<SoundData>();
     if (data->LoadAll(path) != SoundData::Ok)
         return nullptr;
@@ -268,6 +344,7 @@ SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float 
 
 SoundEngine::SoundData* SoundEngine::LoadStream(const Core::String& path, float blockSeconds, uint32_t bufferCount)
 {
+    AwaitDevice();
     auto data = std::make_unique<SoundData>();
     if (data->Open(path) != SoundData::Ok)
         return nullptr;
@@ -344,6 +421,7 @@ bool SoundEngine::IsStreamInUse(const SoundData* data) const
 
 SoundEngine::Source* SoundEngine::CreateSource(SoundData* data, bool relative, bool looping)
 {
+    AwaitDevice();
     if (data == nullptr)
         return nullptr;
     PAL::MutexLock lock(sourceLock);
@@ -417,6 +495,7 @@ void SoundEngine::DeleteLocked(SourceList::iterator record)
 
 bool SoundEngine::ReleaseSource(Source* source)
 {
+    AwaitDevice();
     if (source == nullptr)
         return false;
     PAL::MutexLock decode(decodeLock);
@@ -432,6 +511,7 @@ bool SoundEngine::ReleaseSource(Source* source)
 
 bool SoundEngine::Play(Source* source)
 {
+    AwaitDevice();
     if (source == nullptr)
         return false;
     PAL::MutexLock lock(sourceLock);
@@ -468,12 +548,14 @@ bool SoundEngine::RunOnListedSource(Source* source, bool (SoundEngine::*step)(So
 
 bool SoundEngine::Stop(Source* source)
 {
+    AwaitDevice();
     return RunOnListedSource(source, &SoundEngine::StopLocked);
 }
 
 // The playing flag stays set, so the streaming pass keeps a paused source.
 bool SoundEngine::Pause(Source* source)
 {
+    AwaitDevice();
     PAL::MutexLock lock(sourceLock);
     if (!lock.IsLocked() || !IsListed(source))
         return false;
@@ -482,6 +564,7 @@ bool SoundEngine::Pause(Source* source)
 
 bool SoundEngine::Rewind(Source* source)
 {
+    AwaitDevice();
     return RunOnListedSource(source, &SoundEngine::RewindLocked);
 }
 
@@ -530,18 +613,21 @@ bool SoundEngine::RewindLocked(Source& source)
 
 bool SoundEngine::IsPlaying(const Source* source) const
 {
+    AwaitDevice();
     PAL::MutexLock lock(sourceLock);
     return lock.IsLocked() && IsListed(source) && IsPlayingState(source->name);
 }
 
 bool SoundEngine::GetPlayingFlag(const Source* source) const
 {
+    AwaitDevice();
     PAL::MutexLock lock(sourceLock);
     return lock.IsLocked() && IsListed(source) && source->playing.load();
 }
 
 void SoundEngine::ReleaseAll()
 {
+    AwaitDevice();
     PAL::MutexLock decode(decodeLock);
     PAL::MutexLock lock(sourceLock);
     // Without the streaming thread nobody else reaches the lists, so they are emptied even with no lock.
@@ -594,6 +680,7 @@ SoundEngine::SoundData* SoundEngine::Resolve(const DataHandle& handle) const
 
 size_t SoundEngine::GetSourceCount() const
 {
+    AwaitDevice();
     return sources.size();
 }
 
@@ -601,6 +688,7 @@ size_t SoundEngine::GetSourceCount() const
 
 bool SoundEngine::SetListenerPosition(const Math::Vector3D& position)
 {
+    AwaitDevice();
     if (!Succeeds([&] { alListener3f(AL_POSITION, position.x, position.y, position.z); }))
         return false;
     listenerPosition = position;
@@ -609,19 +697,80 @@ bool SoundEngine::SetListenerPosition(const Math::Vector3D& position)
 
 bool SoundEngine::SetMasterVolume(float volume)
 {
+    if (opener != nullptr) {
+        // A gain OpenAL refuses (negative or not finite) would have failed and left the last one in force.
+        if (volume >= 0.0f && std::isfinite(volume)) {
+            volumeRequested = true;
+            requestedVolume = volume;
+        }
+        return true;
+    }
     if (!Succeeds([&] { alListenerf(AL_GAIN, volume); }))
         return false;
     masterVolume = volume;
     return true;
 }
 
+bool SoundEngine::IsListedModel(int32_t kind)
+{
+    return kind >= 0 && kind < DistanceModelCount;
+}
+
 bool SoundEngine::SetDistanceModel(int32_t kind)
 {
-    if (kind >= 0 && kind < DistanceModelCount &&
-        !Succeeds([&] { alDistanceModel(DistanceModels[static_cast<size_t>(kind)]); }))
+    if (opener != nullptr) {
+        // OpenAL ends with the last listed kind; without a device only an unlisted one would have been stored.
+        if (IsListedModel(kind)) {
+            listedModelRequested = true;
+            requestedListedModel = kind;
+        } else {
+            unlistedModelRequested = true;
+            requestedUnlistedModel = kind;
+        }
+        modelRequested = true;
+        requestedModel = kind;
+        return true;
+    }
+    if (IsListedModel(kind) && !Succeeds([&] { alDistanceModel(DistanceModels[static_cast<size_t>(kind)]); }))
         return false;
     distanceModel = kind;
     return true;
+}
+
+float SoundEngine::GetMasterVolume() const
+{
+    AwaitDevice();
+    return masterVolume;
+}
+
+int32_t SoundEngine::GetDistanceModel() const
+{
+    AwaitDevice();
+    return distanceModel;
+}
+
+float SoundEngine::GetSpeedOfSound() const
+{
+    AwaitDevice();
+    return speedOfSound;
+}
+
+const Core::String& SoundEngine::GetVendor() const
+{
+    AwaitDevice();
+    return vendor;
+}
+
+const Core::String& SoundEngine::GetVersion() const
+{
+    AwaitDevice();
+    return version;
+}
+
+const Core::String& SoundEngine::GetRenderer() const
+{
+    AwaitDevice();
+    return renderer;
 }
 
 // ---- Measuring ----

@@ -46,9 +46,20 @@ public:
     // the streaming thread, which sleeps pollMilliseconds between passes. False when already initialised or
     // when no device or context can be had; the engine is then silent but every operation stays safe.
     bool Initialize(int32_t deviceIndex, int32_t pollMilliseconds);
+    // Initialize with the device opened on a worker thread (opening it may take tens of milliseconds), so the
+    // caller goes on meanwhile. The engine waits for the worker and ends the start-up as Initialize would, with
+    // the same outcome, at its first use that needs the device, or at FinishInitialize. Until then
+    // SetMasterVolume and SetDistanceModel are kept and give true: they take effect then, and are dropped as a
+    // failed call would be when no device opened. False when already initialised or when the streaming thread
+    // cannot start; a failure to open shows afterwards as for Initialize (IsInitialized stays false).
+    bool BeginInitialize(int32_t deviceIndex, int32_t pollMilliseconds);
+    // Waits for a device BeginInitialize is opening and ends the start-up; what Initialize would have given.
+    // Without an opening under way, IsInitialized.
+    bool FinishInitialize();
+    [[nodiscard]] bool IsOpening() const { return opener != nullptr; }
     // Joins the streaming thread, releases every source and sound, closes the device.
     void Shutdown();
-    [[nodiscard]] bool IsInitialized() const { return initialised; }
+    [[nodiscard]] bool IsInitialized() const;
 
     // The Ogg decoder is usable while at least one engine (or other binder) holds it.
     static void BindOggDecoder();
@@ -104,18 +115,18 @@ public:
     bool SetListenerPosition(const Math::Vector3D& position);
     [[nodiscard]] const Math::Vector3D& GetListenerPosition() const { return listenerPosition; }
     bool SetMasterVolume(float volume);
-    [[nodiscard]] float GetMasterVolume() const { return masterVolume; }
+    [[nodiscard]] float GetMasterVolume() const;
     // Kinds 0..6: none, inverse, inverse clamped, linear, linear clamped, exponent, exponent clamped. Any
     // other kind is stored without reaching OpenAL.
     bool SetDistanceModel(int32_t kind);
-    [[nodiscard]] int32_t GetDistanceModel() const { return distanceModel; }
-    [[nodiscard]] float GetSpeedOfSound() const { return speedOfSound; }
+    [[nodiscard]] int32_t GetDistanceModel() const;
+    [[nodiscard]] float GetSpeedOfSound() const;
 
     [[nodiscard]] const std::vector<Core::String>& GetDeviceNames() const { return deviceNames; }
     [[nodiscard]] int32_t GetDefaultDevice() const { return defaultDevice; }
-    [[nodiscard]] const Core::String& GetVendor() const { return vendor; }
-    [[nodiscard]] const Core::String& GetVersion() const { return version; }
-    [[nodiscard]] const Core::String& GetRenderer() const { return renderer; }
+    [[nodiscard]] const Core::String& GetVendor() const;
+    [[nodiscard]] const Core::String& GetVersion() const;
+    [[nodiscard]] const Core::String& GetRenderer() const;
     [[nodiscard]] size_t GetSourceCount() const;
     [[nodiscard]] size_t GetSoundDataCount() const { return soundData.size(); }
 
@@ -131,12 +142,22 @@ private:
     };
     using SourceList = std::list<Source>;
 
+    bool StartStreaming(int32_t pollMilliseconds);
     bool OpenDevice(int32_t deviceIndex);
+    static void RunOpener(PAL::ThreadInfo* thread);
+    // The rest of Initialize once the device is open (or could not be).
+    bool CompleteInitialize(bool opened);
+    // Ends an opening under way first: every use that needs the device calls it. The engine is never a const
+    // object, so the const form may end the start-up too.
+    void AwaitDevice();
+    void AwaitDevice() const;
     void AbandonInitialize();
     void DestroyLocks();
     void CloseDevice();
     void ListDevices();
     bool CreateALSource(Source& source, bool relative, bool looping);
+    // Kinds 0..6, the ones SetDistanceModel hands to OpenAL.
+    static bool IsListedModel(int32_t kind);
     // Takes the decoding lock, then the source lock, and runs step on the source when this engine lists it.
     bool RunOnListedSource(Source* source, bool (SoundEngine::*step)(Source&));
 
@@ -153,6 +174,19 @@ private:
 
     bool initialised = false;
     PAL::ThreadManager threadManager;
+    // The opening worker: it writes device, context and opened only; the main thread reads them after its end.
+    PAL::ThreadInfo* opener = nullptr;
+    int32_t openerDeviceIndex = -1;
+    bool opened = false;
+    // Listener settings made while the device opens, applied when it is open.
+    bool volumeRequested = false;
+    float requestedVolume = 1.0f;
+    bool modelRequested = false;  // the last kind of all
+    int32_t requestedModel = 0;
+    bool listedModelRequested = false;  // the last kind that reaches OpenAL
+    int32_t requestedListedModel = 0;
+    bool unlistedModelRequested = false;  // the last kind that does not, kept even without a device
+    int32_t requestedUnlistedModel = 0;
     PAL::MutexHandle decodeLock = nullptr;
     PAL::MutexHandle sourceLock = nullptr;
     std::unique_ptr<Streamer> streamer;

@@ -10,9 +10,12 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -484,6 +487,76 @@ TEST(SoundEngineLifetime, StartsAndStopsAThousandTimes)
     }
 }
 
+// Opened on a worker: the engine waits for the device at its first use and is then what Initialize makes.
+TEST(SoundEngineDeferredOpening, BecomesUsableAndPlaysAtItsFirstUse)
+{
+    SoundEngine engine;
+    ASSERT_TRUE(engine.BeginInitialize(-1, FastPollMilliseconds));
+    EXPECT_TRUE(engine.IsOpening());
+    EXPECT_FALSE(engine.BeginInitialize(-1, FastPollMilliseconds));  // waits, then finds it initialised
+    EXPECT_FALSE(engine.IsOpening());
+    EXPECT_TRUE(engine.IsInitialized());
+    EXPECT_FALSE(engine.Initialize(-1, FastPollMilliseconds));
+    EXPECT_FALSE(engine.GetVendor().empty());
+    EXPECT_GT(engine.GetSpeedOfSound(), 0.0f);
+    EXPECT_EQ(engine.GetSourceCount(), 1u);  // the engine's own
+    engine.Shutdown();
+
+    // The first use is a load: the sound plays to its end, cleared by the streaming thread.
+    ASSERT_TRUE(engine.BeginInitialize(-1, FastPollMilliseconds));
+    Source* source = engine.CreateSource(engine.LoadStatic(WavOfSeconds("deferred.wav", 0.05), 0.0f), true, false);
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(engine.IsOpening());
+    EXPECT_EQ(engine.GetSourceCount(), 2u);
+    ASSERT_TRUE(engine.Play(source));
+    EXPECT_TRUE(WaitFor([&] { return !engine.GetPlayingFlag(source); }));
+}
+
+// Listener settings made while the device opens end as the same calls would have with the device open from the
+// start: the last accepted volume and kind hold. (Without a device: SoundEngineWithoutDevice.)
+TEST(SoundEngineDeferredOpening, ListenerSettingsMadeMeanwhileTakeEffectWhenOpen)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> volumes;
+        std::vector<int32_t> models;
+        float volume;
+        int32_t model;
+        ALint alModel;
+    };
+    const Case cases[] = {
+        {"refused volumes ignored", {0.5f, -1.0f, std::nanf("")}, {9, 3}, 0.5f, 3, AL_LINEAR_DISTANCE},
+        {"unlisted kind last", {2.0f}, {3, 9}, 2.0f, 9, AL_LINEAR_DISTANCE},
+        {"none", {}, {}, 1.0f, 2, AL_INVERSE_DISTANCE_CLAMPED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundEngine engine;
+        ASSERT_TRUE(engine.BeginInitialize(-1, FastPollMilliseconds));
+        for (float volume : c.volumes)
+            EXPECT_TRUE(engine.SetMasterVolume(volume));
+        for (int32_t model : c.models)
+            EXPECT_TRUE(engine.SetDistanceModel(model));
+        EXPECT_TRUE(engine.IsOpening());
+        EXPECT_TRUE(engine.FinishInitialize());
+        EXPECT_EQ(engine.GetMasterVolume(), c.volume);
+        EXPECT_EQ(engine.GetDistanceModel(), c.model);
+        ALfloat gain = 0.0f;
+        alGetListenerf(AL_GAIN, &gain);
+        EXPECT_EQ(gain, c.volume);
+        EXPECT_EQ(alGetInteger(AL_DISTANCE_MODEL), c.alModel);
+    }
+}
+
+// An engine that ends while its device is still opening waits for the worker and closes what it opened.
+TEST(SoundEngineDeferredOpening, EndsCleanlyWhileOpening)
+{
+    for (int i = 0; i < 20; ++i) {
+        SoundEngine engine;
+        ASSERT_TRUE(engine.BeginInitialize(-1, 1));
+    }
+}
+
 // With no audio device the engine reports failure and every operation stays harmless.
 TEST(SoundEngineWithoutDevice, ReportsFailureAndStaysSilent)
 {
@@ -496,6 +569,15 @@ TEST(SoundEngineWithoutDevice, ReportsFailureAndStaysSilent)
             {
                 SoundEngine engine;
                 ok = ok && !engine.Initialize(-1, 30) && !engine.IsInitialized();
+                // Opened on a worker: the same failure, seen at the first use.
+                // Opened on a worker: the same failure, seen at the first use. Of the settings made meanwhile only
+                // a kind that needs no OpenAL call is kept, as without a device from the start.
+                ok = ok && engine.BeginInitialize(-1, 30) && engine.SetMasterVolume(0.5f) &&
+                     engine.SetDistanceModel(9) && engine.SetDistanceModel(3);
+                ok = ok && !engine.FinishInitialize() && !engine.IsInitialized() && !engine.IsOpening();
+                ok = ok && engine.GetMasterVolume() == 1.0f && engine.GetDistanceModel() == 9;
+                ok = ok && engine.BeginInitialize(-1, 30) && engine.SetDistanceModel(4) && !engine.IsInitialized();
+                ok = ok && engine.GetDistanceModel() == 9;
                 Data* data = engine.LoadSound(path, 1000000);
                 ok = ok && data == nullptr && engine.LoadStream(path, 0.05f, 2) == nullptr;
                 Source* source = engine.CreateSource(data, true, false);

@@ -102,7 +102,10 @@ double SoundingSeconds(const std::vector<int16_t>& samples)
     return double(loud) * WindowSeconds;
 }
 
-TEST(SoundOutput, PlayedSoundsReachTheOutputForTheirLength)
+// Started at once, or with the device opened on a worker and awaited at the first load.
+class SoundOutput : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SoundOutput, PlayedSoundsReachTheOutputForTheirLength)
 {
     constexpr double StaticSeconds = 0.5;
     constexpr double StreamSeconds = 0.6;
@@ -113,7 +116,7 @@ TEST(SoundOutput, PlayedSoundsReachTheOutputForTheirLength)
         "tone.ogg", SoundTest::MakeOgg({0.5f, 0.5f}, OutputRate, uint32_t(StreamSeconds * OutputRate))));
     {
         SoundEngine engine;
-        ASSERT_TRUE(engine.Initialize(-1, 30));
+        ASSERT_TRUE(GetParam() ? engine.BeginInitialize(-1, 30) : engine.Initialize(-1, 30));
         SoundEngine::Source* effect = engine.CreateSource(engine.LoadStatic(wav, 0.0f), true, false);
         ASSERT_NE(effect, nullptr);
         ASSERT_TRUE(engine.Play(effect));
@@ -132,5 +135,10 @@ TEST(SoundOutput, PlayedSoundsReachTheOutputForTheirLength)
     // Each sound sounds once and whole: a stream that ran dry for a moment plays on where it stopped.
     EXPECT_NEAR(SoundingSeconds(samples), StaticSeconds + StreamSeconds, 2 * ToleranceSeconds);
 }
+
+INSTANTIATE_TEST_SUITE_P(StartForms, SoundOutput, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OpenedOnAWorker" : "OpenedAtOnce";
+                         });
 
 }  // namespace
