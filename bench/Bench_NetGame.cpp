@@ -9,6 +9,8 @@
 //   measured time.
 // ZAN_BENCH_SMOKE=1 keeps every run short (fewer objects and frames).
 
+#include "bench/BenchStats.h"
+#include "bench/BenchSupport.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetObject.h"
 #include "network/Network_Frame.h"
@@ -28,17 +30,6 @@ namespace {
 
 constexpr int MaxUpdates = 100000;  // failure guard of the waits
 constexpr int SendRate = 60;
-
-bool SmokeRun()
-{
-    const char* value = std::getenv("ZAN_BENCH_SMOKE");
-    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
-}
-
-double NowMicroseconds()
-{
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 Core::Ptr<Zantra::GameObject> Crate(int index)
 {
@@ -173,15 +164,6 @@ struct Table {
     bool ok = false;
 };
 
-void ReportLatencies(benchmark::State& state, std::vector<double>& microseconds)
-{
-    if (microseconds.empty())
-        return;
-    std::sort(microseconds.begin(), microseconds.end());
-    state.counters["median_us"] = microseconds[microseconds.size() / 2];
-    state.counters["p99_us"] = microseconds[std::min(microseconds.size() - 1, microseconds.size() * 99 / 100)];
-}
-
 void BM_TextRoundTrip(benchmark::State& state)
 {
     Table table(1);
@@ -195,7 +177,7 @@ void BM_TextRoundTrip(benchmark::State& state)
     for (auto _ : state) {
         table.hostEars.texts.clear();
         table.clientEars.texts.clear();
-        const double start = NowMicroseconds();
+        const double start = Bench::NowMicroseconds();
         const bool answered = client.SendTextMessage(true, Core::String("ping"), false) &&
                               table.UpdateUntil([&table] { return !table.hostEars.texts.empty(); }) &&
                               table.host.SendTextMessageToPlayer(true, Core::String("pong"), guest, false) &&
@@ -204,15 +186,15 @@ void BM_TextRoundTrip(benchmark::State& state)
             state.SkipWithError("a text was not answered");
             return;
         }
-        latencies.push_back(NowMicroseconds() - start);
+        latencies.push_back(Bench::NowMicroseconds() - start);
     }
-    ReportLatencies(state, latencies);
+    Bench::ReportLatencies(state, latencies);
 }
 BENCHMARK(BM_TextRoundTrip)->UseRealTime();
 
 void BM_HostFrame(benchmark::State& state)
 {
-    const int objects = SmokeRun() ? 20 : 200;
+    const int objects = Bench::SmokeRun() ? 20 : 200;
     Table table(4);
     if (!table.ok) {
         state.SkipWithError("the clients did not join");

@@ -6,6 +6,7 @@
 //   channel to watch.
 // Read the session numbers as ratios to their yardsticks in the same run. ZAN_BENCH_SMOKE=1 shortens every run.
 
+#include "bench/BenchStats.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Engine.h"
 #include "network/Network_Frame.h"
@@ -41,20 +42,6 @@ bool SmokeRun()
 {
     const char* value = std::getenv("ZAN_BENCH_SMOKE");
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
-}
-
-void ReportLatencies(benchmark::State& state, std::vector<double>& microseconds)
-{
-    if (microseconds.empty())
-        return;
-    std::sort(microseconds.begin(), microseconds.end());
-    state.counters["median_us"] = microseconds[microseconds.size() / 2];
-    state.counters["p99_us"] = microseconds[std::min(microseconds.size() - 1, microseconds.size() * 99 / 100)];
-}
-
-double NowMicroseconds()
-{
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // ---- Sessions ----
@@ -125,12 +112,12 @@ void BM_SessionRoundTrip(benchmark::State& state)
     std::vector<double> latencies;
     int64_t expected = 0;
     for (auto _ : state) {
-        const double start = NowMicroseconds();
+        const double start = Bench::NowMicroseconds();
         pair.client->Send(KeyClient, 1, payload, SmallPayloadBytes, pair.hostAddress, nullptr);
         pair.WaitClient(++expected);
-        latencies.push_back(NowMicroseconds() - start);
+        latencies.push_back(Bench::NowMicroseconds() - start);
     }
-    ReportLatencies(state, latencies);
+    Bench::ReportLatencies(state, latencies);
 }
 BENCHMARK(BM_SessionRoundTrip)->UseRealTime();
 
@@ -247,12 +234,12 @@ void BM_PlainRoundTrip(benchmark::State& state)
     Network::WriteInt32(message + 4, sizeof message);
     std::vector<double> latencies;
     for (auto _ : state) {
-        const double start = NowMicroseconds();
+        const double start = Bench::NowMicroseconds();
         WriteExactly(pair.client, message, sizeof message);
         ReadExactly(pair.client, message, sizeof message);
-        latencies.push_back(NowMicroseconds() - start);
+        latencies.push_back(Bench::NowMicroseconds() - start);
     }
-    ReportLatencies(state, latencies);
+    Bench::ReportLatencies(state, latencies);
 }
 BENCHMARK(BM_PlainRoundTrip)->UseRealTime();
 

@@ -15,6 +15,7 @@
 //
 // FirstLevelChange times the first change from the splash screen to a level, its textures loaded afresh.
 
+#include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
 #include "core/Core_Startup.h"
 #include "engine/Engine_Node.h"
@@ -105,16 +106,6 @@ bool StartBossChase(MyGame& game)
     return true;
 }
 
-// The value below which that fraction of the sorted samples lies (nearest rank).
-double Percentile(std::vector<double>& samples, double fraction)
-{
-    if (samples.empty())
-        return 0.0;
-    std::sort(samples.begin(), samples.end());
-    const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
-    return samples[std::min(rank, samples.size() - 1)];
-}
-
 constexpr std::uint32_t SplashLevel = 9;
 constexpr int SplashFrames = 5;
 
@@ -163,10 +154,10 @@ void StageFrame(benchmark::State& state)
         if (game->GetCurrentLevelIndex() != stage)
             state.SkipWithError("the stage was left during the run");
         state.SetLabel(LevelTable::Levels[stage].name);
-        state.counters["update_median_ms"] = Percentile(update, 0.5);
-        state.counters["update_p99_ms"] = Percentile(update, 0.99);
-        state.counters["draw_median_ms"] = Percentile(draw, 0.5);
-        state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
+        state.counters["update_median_ms"] = Bench::Percentile(update, 0.5);
+        state.counters["update_p99_ms"] = Bench::Percentile(update, 0.99);
+        state.counters["draw_median_ms"] = Bench::Percentile(draw, 0.5);
+        state.counters["draw_p99_ms"] = Bench::Percentile(draw, 0.99);
         game->Shutdown();
     }
     Core::SetTimeSource(previousClock);
@@ -229,7 +220,7 @@ void FirstLevelChange(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         game->Shutdown();
     }
-    state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);
+    state.counters["cpu_median_ms"] = Bench::Percentile(cpu, 0.5);
     Core::SetTimeSource(previousClock);
 }
 

@@ -11,6 +11,7 @@
 // player came, so that a faster run that walked less shows.
 
 #include "app/Engine_Application.h"
+#include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
 #include "engine/Engine_Node.h"
 #include "engine/Engine_SceneGraph.h"
@@ -53,16 +54,6 @@ public:
         Node::Update(frameTime);
     }
 };
-
-// The value below which `share` of the samples lie (nearest rank).
-double Percentile(std::vector<double> samples, double share)
-{
-    if (samples.empty())
-        return 0.0;
-    std::sort(samples.begin(), samples.end());
-    const auto rank = static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1) + 0.5);
-    return samples[std::min(rank, samples.size() - 1)];
-}
 
 void StageWalk(benchmark::State& state)
 {
@@ -111,10 +102,10 @@ void StageWalk(benchmark::State& state)
             draw.push_back(std::chrono::duration<double, std::milli>(end - drawStart).count());
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         }
-        state.counters["update_median_ms"] = Percentile(update, 0.5);
-        state.counters["update_p99_ms"] = Percentile(update, 0.99);
-        state.counters["draw_median_ms"] = Percentile(draw, 0.5);
-        state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
+        state.counters["update_median_ms"] = Bench::Percentile(update, 0.5);
+        state.counters["update_p99_ms"] = Bench::Percentile(update, 0.99);
+        state.counters["draw_median_ms"] = Bench::Percentile(draw, 0.5);
+        state.counters["draw_p99_ms"] = Bench::Percentile(draw, 0.99);
         const Zantra::GameObject* player = FindGameObject<Zantra::GameObject>("playerObject");
         state.counters["player_x"] = player != nullptr ? player->GetPosition().x : 0.0;
         if (!running)

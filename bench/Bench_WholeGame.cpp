@@ -14,6 +14,7 @@
 // is the process's peak resident memory after the run. The smoke run plays the first SmokeFrames frames only.
 
 #include "app/Engine_Application.h"
+#include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/content/Sugarloom_LevelTable.h"
@@ -47,16 +48,6 @@ constexpr std::uint32_t EndingLevel = 11;
 constexpr const char* PlayPath = ZAN_SOURCE_DIR "/tests/plays/whole_game.play";
 
 using WallClock = std::chrono::steady_clock;
-
-// The value below which `share` of the samples lie (nearest rank).
-double Percentile(std::vector<double> samples, double share)
-{
-    if (samples.empty())
-        return 0.0;
-    std::sort(samples.begin(), samples.end());
-    const auto rank = static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1) + 0.5);
-    return samples[std::min(rank, samples.size() - 1)];
-}
 
 // The play's actions and its "# frames: N" budget; false when the file cannot be read or parsed.
 bool ReadPlay(std::vector<Autoplay::Action>& actions, int& frames)
@@ -173,7 +164,7 @@ void WholeGame(benchmark::State& state)
         played += perLevel[level].size();
         const std::string name = LevelTable::Levels[level].name;
         state.counters[name + "_max_ms"] = *std::max_element(perLevel[level].begin(), perLevel[level].end());
-        state.counters[name + "_p99_ms"] = Percentile(perLevel[level], 0.99);
+        state.counters[name + "_p99_ms"] = Bench::Percentile(perLevel[level], 0.99);
     }
     state.counters["frames"] = static_cast<double>(played);
     state.counters["levels"] = static_cast<double>(trace.size());
