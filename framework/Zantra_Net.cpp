@@ -304,7 +304,12 @@ bool ZanNet::NetworkShutdown()
     if (session == nullptr)
         return false;
     baseObjects.clear();
-    synchronised.clear();
+    // A client's copies of the host's objects leave its level with the session (a rejoin brings them again); the
+    // host's own objects stay where they are.
+    if (server)
+        synchronised.clear();
+    else
+        DetachNetworkObjects();
     objectListReceived = false;
     pings.clear();
     // The stop hands the channels' closing to the handlers, which end the session for the local player.
@@ -518,8 +523,13 @@ bool ZanNet::OnPlayerLeft(ZanPlayer* player)
     left->player = player;
     (void)Deliver(left);
     (void)allPlayers->RemovePlayer(player->GetID());
-    if (hosting && !local)
+    if (hosting && !local) {
+        // Nobody else can destroy a client's groups: they go with it.
+        groups.erase(std::remove_if(groups.begin(), groups.end(),
+                                    [player](const Core::Ptr<ZanGroup>& group) { return group->GetOwner() == player; }),
+                     groups.end());
         (void)Send(P::PlayerLeft, P::EncodePlayer(RecordOf(*player)), nullptr, true);
+    }
     if (local)
         joining = false;
     if (local || host) {
@@ -933,11 +943,14 @@ void ZanNet::HostGroupCreated(const Network::SessionEvent& event)
     if (!P::DecodeGroupCreated(event.payload, static_cast<size_t>(event.payloadLength), payload))
         return;
     ZanPlayer* owner = HostSender(event, payload.ownerId);
-    // Group ids are the owner's own: one the owner already uses is refused.
+    // Group ids are the owner's own: one the owner already uses is refused, as is one past its bound.
     if (owner == nullptr || event.key != KeyHostStream)
         return;
+    std::size_t owned = 0;
     for (const Core::Ptr<ZanGroup>& group : groups) {
-        if (group->GetOwner() == owner && group->GetID() == payload.groupId)
+        if (group->GetOwner() != owner)
+            continue;
+        if (group->GetID() == payload.groupId || ++owned == MaxGroupsPerPlayer)
             return;
     }
     Core::Ptr<ZanGroup> group(new ZanGroup(payload.name, owner, payload.groupId));

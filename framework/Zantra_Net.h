@@ -187,6 +187,8 @@ public:
     static constexpr std::int32_t KeyHostDatagram = 4;
     static constexpr std::int32_t KeyClientDatagram = 5;
     static constexpr float AnnouncementTimeOut = 0.5f;
+    // The host keeps at most this many groups of each client; a client's groups go when it leaves.
+    static constexpr std::size_t MaxGroupsPerPlayer = 64;
 
     ZanNet();
     ~ZanNet() override;
@@ -290,9 +292,12 @@ public:
     int PushToLua(lua_State* state) override;  // "ZanNet"
     const char* GetTypeName() const override { return "Zantra::ZanNet"; }
 
-private:
+    // The handlers of the host's and the client's session: every event the session's poll hands out arrives
+    // here, with the network object as its context.
     static bool HostHandler(Network::SessionEvent* event);
     static bool ClientHandler(Network::SessionEvent* event);
+
+private:
     void HandleHost(const Network::SessionEvent& event);
     void HandleClient(const Network::SessionEvent& event);
     void HandleJoinRequest(const Network::SessionEvent& event);

@@ -369,9 +369,19 @@ TEST_F(HostilePeer, ForgedMessagesChangeNothingOnTheHost)
     SendThenSync(3, P::GroupDestroyed, P::EncodeIdPair({self, 1}), self);
     EXPECT_EQ(host.net->GetGroups().size(), groups);
 
-    // Leaving takes it out.
+    // It keeps no more groups than its bound.
+    const auto bound = static_cast<int32_t>(ZanNet::MaxGroupsPerPlayer);
+    for (int32_t id = 1; id <= bound; ++id)
+        SendRaw(3, P::GroupCreated, P::EncodeGroupCreated({self, id, Core::String("many"), {self}}));
+    SendThenSync(3, P::GroupCreated, P::EncodeGroupCreated({self, bound + 1, Core::String("many"), {self}}), self);
+    EXPECT_EQ(host.net->GetGroups().size(), groups + ZanNet::MaxGroupsPerPlayer);
+    EXPECT_EQ(host.net->FindGroup(bound + 1, mallory), nullptr);
+
+    // Leaving takes it out, and its groups with it.
     ASSERT_TRUE(raw->CloseChannel(3, true));
     ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetPlayerCount() == 2; }));
+    EXPECT_EQ(host.net->GetGroups().size(), groups);
+    EXPECT_EQ(host.net->GetGroups().back(), hostGroup);
     ASSERT_TRUE(Pump([&] { return client.net->GetAllPlayers()->GetPlayerCount() == 2; }));
 }
 
