@@ -1,9 +1,13 @@
 // A network game across two processes on 127.0.0.1: this test hosts, the netgame_client program (NetGameClient.cpp)
-// discovers the session, joins with a name and password, sees the host's object appear and follow a move, trades
-// texts with the host, and leaves; the host sees the player come and go. Every wait counts updates.
+// discovers the session and joins with a name and password; its keyboard, mouse and group reach the host; it sees
+// the host's object appear and follow a move, follows the host to another level, trades texts with the host, leaves,
+// rejoins and leaves again; the host sees the player come and go. Every wait counts updates.
 
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetObject.h"
+#include "input/Input_KeyCodes.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
 #include "tests/netgame/NetWorld.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +155,20 @@ TEST(NetProcesses, AClientProcessJoinsFollowsTheHostTalksAndLeaves)
         EXPECT_FALSE(guest->IsLocal());
         const std::int32_t guestId = guest->GetID();
 
+        // Its keyboard and mouse drive its player's network devices here; its group is held under its id.
+        ASSERT_TRUE(update([&] {
+            return guest->GetKeyboard()->IsPressed(Input::KeyCode::A) && guest->GetMouse()->IsPressed(0);
+        })) << "exit "
+            << client.ExitCode();
+        EXPECT_FALSE(guest->GetKeyboard()->IsPressed(Input::KeyCode::Z));
+        ASSERT_TRUE(update([&] { return host.FindGroup(Core::String("pair"), guest) != nullptr; }))
+            << "exit " << client.ExitCode();
+        const Zantra::ZanGroup* pair = host.FindGroup(Core::String("pair"), guest);
+        EXPECT_EQ(pair->GetOwner(), guest);
+        ASSERT_EQ(pair->GetPlayerCount(), 2u);
+        EXPECT_EQ(pair->GetPlayers()[0]->GetID(), host.GetLocalPlayer()->GetID());
+        EXPECT_EQ(pair->GetPlayers()[1]->GetID(), guestId);
+
         // An object the host adds reaches the client, which says where it is.
         Core::Ptr<Zantra::GameObject> crate(new Zantra::GameObject());
         crate->SetName(Core::String("crate-a"));
@@ -168,21 +186,33 @@ TEST(NetProcesses, AClientProcessJoinsFollowsTheHostTalksAndLeaves)
         ASSERT_TRUE(update([&] { return count(NetMessage::Text) == 2; })) << "exit " << client.ExitCode();
         EXPECT_EQ(lastText().text, "followed 25 4");
 
-        // The client leaves after the goodbye; the host sees the player go.
+        // The host goes to another level; the client follows and its copy of the object comes again there. It
+        // answers to its group, which the host is in.
+        world.level->SetName(Core::String("stage-2"));
+        ASSERT_TRUE(update([&] { return count(NetMessage::Text) == 3; })) << "exit " << client.ExitCode();
+        EXPECT_EQ(lastText().text, "level stage-2 crate-a");
+
+        // The client leaves and joins again as a new player, with one copy of the object; its group went with it.
         ASSERT_TRUE(host.SendTextMessageToPlayer(true, Core::String("bye"), guest, false));
+        ASSERT_TRUE(update([&] { return count(NetMessage::PlayerJoined) == 3 && count(NetMessage::Text) == 4; }))
+            << "exit " << client.ExitCode();
+        EXPECT_EQ(count(NetMessage::PlayerLeft), 1u);
+        EXPECT_EQ(host.FindPlayerById(guestId), nullptr);
+        EXPECT_EQ(lastText().text, "back 1");
+        Zantra::ZanPlayer* returned = host.GetAllPlayers()->FindPlayer(Core::String("guest"));
+        ASSERT_NE(returned, nullptr);
+        EXPECT_NE(returned->GetID(), guestId);
+        EXPECT_EQ(host.GetGroups().size(), 1u) << "All_Players alone";
+
+        // Done: it leaves for good.
+        ASSERT_TRUE(host.SendTextMessageToPlayer(true, Core::String("done"), returned, false));
         ASSERT_TRUE(update(
             [&] {
-                return count(NetMessage::PlayerLeft) == 1 && host.GetAllPlayers()->GetPlayerCount() == 1 &&
+                return count(NetMessage::PlayerLeft) == 2 && host.GetAllPlayers()->GetPlayerCount() == 1 &&
                        client.Ended();
             },
             false));
-        for (const Heard& h : heard) {
-            if (h.kind == NetMessage::PlayerLeft) {
-                EXPECT_EQ(h.playerId, guestId);
-            }
-        }
         EXPECT_EQ(client.ExitCode(), 0);
-        EXPECT_EQ(host.FindPlayerById(guestId), nullptr);
         (void)host.NetworkShutdown();
     }
 }
