@@ -1,5 +1,6 @@
 // The "ZanNet", "ZanPlayer" and "ZanGroup" rows on the game's network object, hosting on 127.0.0.1 with one
-// client joined from a second network object (ports chosen by the system).
+// client joined from a second network object (ports chosen by the system); the game's network hooks hear the
+// session's events, and a hook hands texts on to a script.
 
 #include "ScriptFixture.h"
 
@@ -10,6 +11,8 @@
 #include <lua.hpp>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,67 @@ TEST_F(NetScriptTables, PlayersGroupsAndTextsFromScripts)
     ASSERT_TRUE(client->NetworkShutdown());
     ASSERT_TRUE(Pump([&] { return host.GetAllPlayers()->GetPlayerCount() == 1; }));
     EXPECT_EQ(Eval("return net:QueryPlayer(2), net:GetSessionPlayersNumber()"), "nil, 1");
+}
+
+// A game whose network hooks note what they hear; its text hook calls the script function "OnText" (sender, text).
+class HookGame : public Zantra::Game {
+public:
+    using Game::Game;
+    void OnSessionHosted() override { notes.emplace_back("hosted"); }
+    void OnSessionLost() override { notes.emplace_back("lost"); }
+    bool OnJoinRequest(Zantra::ZanPlayer* player) override
+    {
+        notes.push_back("request " + std::string(player->GetName().c_str()));
+        return true;
+    }
+    void OnPlayerJoined(Zantra::ZanPlayer* player) override { notes.push_back("joined " + Id(player)); }
+    void OnPlayerLeft(Zantra::ZanPlayer* player) override { notes.push_back("left " + Id(player)); }
+    void OnTextMessage(Zantra::ZanPlayer* player, const Core::String& text) override
+    {
+        notes.push_back("text " + Id(player));
+        lua_getglobal(thread, "OnText");
+        player->PushToLua(thread);
+        lua_pushstring(thread, text.c_str());
+        if (lua_pcall(thread, 2, 0, 0) != 0)
+            lua_pop(thread, 1);
+    }
+    static std::string Id(const Zantra::ZanPlayer* player) { return std::to_string(player->GetID()); }
+
+    lua_State* thread = nullptr;
+    std::vector<std::string> notes;
+};
+
+TEST_F(NetScriptTables, TheGamesHooksHearTheSessionAndTextsReachScripts)
+{
+    game = nullptr;
+    Core::Ptr<HookGame> hooks(new HookGame(new FrameworkTest::CountingFactory(13), FrameworkTest::GameSettings(), 9));
+    game = hooks.Get();
+    hooks->thread = thread;
+    EXPECT_EQ(Eval("heard = {} function OnText(p, t) heard[#heard + 1] = p:GetName() .. ': ' .. t end"), "");
+
+    const Network::SocketAddress loopback("127.0.0.1", 0);
+    client = std::make_unique<Zantra::ZanNet>();
+    client->SetHostAddress(loopback);
+    ASSERT_TRUE(client->Start(false, nullptr, Core::String("c"), Core::String(), 5, 1, 60, 0, 0));
+    Zantra::ZanNet& host = *game->GetNetworkEngine();
+    host.SetHostAddress(loopback);
+    host.SetBroadcastAddress(loopback);
+    game->SetDiscoveryPort(0);
+    ASSERT_TRUE(game->NetworkStart(Core::String("hooks")));
+    game->SetDiscoveryPort(client->GetDiscoveryPort());
+    ASSERT_TRUE(game->HostNetworkGame(Core::String("lounge"), Core::String("hana"), Core::String(), 4));
+    ASSERT_TRUE(client->JoinSession(Core::String("kai"), host.GetSessionAddress(), Core::String()));
+    ASSERT_TRUE(Pump([&] { return client->IsNetworkGame() && host.GetAllPlayers()->GetPlayerCount() == 2; }));
+
+    ASSERT_TRUE(client->SendTextMessage(true, Core::String("hi"), false));
+    ASSERT_TRUE(client->SendTextMessage(true, Core::String("again"), false));
+    ASSERT_TRUE(Pump([&] { return hooks->notes.size() >= 6; }));
+    ASSERT_TRUE(client->NetworkShutdown());
+    ASSERT_TRUE(Pump([&] { return host.GetAllPlayers()->GetPlayerCount() == 1; }));
+    ASSERT_TRUE(host.NetworkShutdown());
+    EXPECT_EQ(hooks->notes, (std::vector<std::string>{"hosted", "joined 1", "request kai", "joined 2", "text 2",
+                                                      "text 2", "left 2", "left 1", "lost"}));
+    EXPECT_EQ(Eval("return heard[1], heard[2], heard[3]"), "'kai: hi', 'kai: again', nil");
 }
 
 }  // namespace
