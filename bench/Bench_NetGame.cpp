@@ -6,13 +6,16 @@
 //   (median and 99th percentile in µs);
 //   HostFrame: a host with 4 joined clients and 200 synchronised objects, sending every frame: the host's network
 //   update per frame in ms (its event poll and the snapshots to every client), the clients drained outside the
-//   measured time.
+//   measured time, and the bytes per second each client is sent at 60 send ticks a second (the level name and every
+//   object's snapshot as the host writes them, each in its 8-byte frame).
 // ZAN_BENCH_SMOKE=1 keeps every run short (fewer objects and frames).
 
 #include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
 #include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_Level.h"
 #include "framework/Zantra_NetObject.h"
+#include "framework/Zantra_NetProtocol.h"
 #include "network/Network_Frame.h"
 #include "tests/netgame/NetWorld.h"
 
@@ -192,6 +195,25 @@ void BM_TextRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_TextRoundTrip)->UseRealTime();
 
+// What one send tick of the host puts on the wire to each client: the level name and one snapshot per object.
+std::size_t TickBytesPerClient(const Zantra::ZanNet& host)
+{
+    std::size_t bytes = Zantra::NetProtocol::EncodeLevelName(host.GetLevel()->GetName()).size() +
+                        static_cast<std::size_t>(Network::FrameHeaderBytes);
+    const auto count = static_cast<std::int32_t>(host.GetNetworkObjects().size());
+    for (const Core::Ptr<Zantra::GameObject>& object : host.GetNetworkObjects()) {
+        Zantra::NetworkFile snapshot;
+        snapshot.WriteInt32(count);
+        snapshot.WriteInt32(object->GetNetworkId()->GetOwnerId());
+        snapshot.WriteInt32(object->GetNetworkId()->GetObjectId());
+        object->SetNetworkFile(&snapshot);
+        object->NetworkSyncSend(snapshot);
+        object->SetNetworkFile(nullptr);
+        bytes += snapshot.ByteCount() + static_cast<std::size_t>(Network::FrameHeaderBytes);
+    }
+    return bytes;
+}
+
 void BM_HostFrame(benchmark::State& state)
 {
     const int objects = Bench::SmokeRun() ? 20 : 200;
@@ -227,6 +249,7 @@ void BM_HostFrame(benchmark::State& state)
     }
     state.counters["objects"] = objects;
     state.counters["clients"] = static_cast<double>(table.clients.size());
+    state.counters["bytes_per_client_per_s"] = static_cast<double>(TickBytesPerClient(table.host) * SendRate);
 }
 BENCHMARK(BM_HostFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
