@@ -145,23 +145,39 @@ TEST(Network, MalformedMessagesAreRejectedWithTheObjectUnchanged)
         std::memcpy(&notFinite[4 + 5], &nan, 4);  // position x
         cases.emplace_back(kind, notFinite);
     }
-    // A snapshot naming a script outside the scripts folder.
-    Bytes escaping;
-    PutString(escaping, "label");
-    for (int i = 0; i < 7; ++i)  // position, centre, angle, scale
-        PutFloat(escaping, 1.0f);
-    escaping.push_back(1);
-    for (int i = 0; i < 7; ++i)  // lifetime, age, z-order, colour
-        PutFloat(escaping, 1.0f);
-    PutInt(escaping, 0);
-    PutInt(escaping, 0);
-    escaping.push_back(0);  // no identity
-    escaping.push_back(1);  // script enabled
-    PutString(escaping, "../../evil.lua");
-    escaping.push_back(0);
-    escaping.push_back(1);  // script loaded
-    PutString(escaping, "text");
-    cases.emplace_back(0, escaping);
+    // Snapshots and updates naming a script outside the scripts folder.
+    for (const char* path : {"../../evil.lua", "/etc/evil.lua", "sub/evil.lua", "sub\\evil.lua", ".."}) {
+        Bytes escaping;
+        PutString(escaping, "label");
+        for (int i = 0; i < 7; ++i)  // position, centre, angle, scale
+            PutFloat(escaping, 1.0f);
+        escaping.push_back(1);
+        for (int i = 0; i < 7; ++i)  // lifetime, age, z-order, colour
+            PutFloat(escaping, 1.0f);
+        PutInt(escaping, 0);
+        PutInt(escaping, 0);
+        escaping.push_back(0);  // no identity
+        escaping.push_back(1);  // script enabled
+        PutString(escaping, path);
+        escaping.push_back(0);
+        escaping.push_back(1);  // script loaded
+        PutString(escaping, "text");
+        cases.emplace_back(0, escaping);
+
+        Bytes update;
+        PutString(update, "label");
+        for (int i = 0; i < 7; ++i)  // position, centre, angle, scale
+            PutFloat(update, 1.0f);
+        update.push_back(1);
+        for (int i = 0; i < 4; ++i)  // colour
+            PutFloat(update, 1.0f);
+        update.push_back(1);  // script enabled
+        update.push_back(1);  // script loaded
+        PutString(update, path);
+        PutString(update, "text");
+        update.push_back(0);  // not on the HUD
+        cases.emplace_back(1, update);
+    }
 
     for (const auto& [kind, bytes] : cases) {
         Core::Ptr<Zantra::Text> receiver(new Zantra::Text(Core::String("before"), Core::String()));
