@@ -4,11 +4,11 @@
 // list of records
 //   [control byte: path in bits 0-1, message id in bits 2-7] [payload length: 2 bytes, little end] [payload]
 // each made into a received frame and handed to the host's session handler as the session's poll hands out what its
-// worker read: paths 0 and 3 on the player's connection, 1 as a datagram from the player's address, 2 as a datagram
-// from an address no player has. After each input the host must still hold the same players, groups and objects,
-// except what the player may change of its own (its groups, its objects, its input and ping); that is put back, and
-// the live object count must be what it was. What the host sent the two peers is read and dropped on this thread, so
-// every allocation of an input is made and freed here.
+// worker read: path 0 on the player's connection, 1 as a datagram from the player's address, 2 as a datagram and 3 on
+// a connection, both from an address no player has (the session is full: a join there is refused). After each input the
+// host must still hold the same players, groups and objects, except what the player may change of its own (its groups,
+// its objects, its input and ping); that is put back, and the live object count must be what it was. What the host sent
+// the two peers is read and dropped on this thread, so every allocation of an input is made and freed here.
 
 #include "core/Core_Object.h"
 #include "framework/Zantra_GameObject.h"
@@ -216,7 +216,7 @@ struct Host {
                 length = size - at;
             const bool stream = (control & 3) == 0 || (control & 3) == 3;
             const std::int32_t key = stream ? ZanNet::KeyHostStream : ZanNet::KeyHostDatagram;
-            const Network::SocketAddress& from = (control & 3) == 2 ? strangerAddress : playerAddress;
+            const Network::SocketAddress& from = (control & 3) >= 2 ? strangerAddress : playerAddress;
             // As the session's worker makes it and its poll hands it out.
             std::uint8_t* frame = Network::NewFrame(control >> 2, data + at, static_cast<std::int32_t>(length));
             Check(frame != nullptr, "no frame");
