@@ -6,8 +6,9 @@
 //   (median and 99th percentile in µs);
 //   HostFrame: a host with 4 joined clients and 200 synchronised objects, sending every frame: the host's network
 //   update per frame in ms (its event poll and the snapshots to every client), the clients drained outside the
-//   measured time, and the bytes per second each client is sent at 60 send ticks a second (the level name and every
-//   object's snapshot as the host writes them, each in its 8-byte frame).
+//   measured time; the event poll alone (poll_ms: a host update without a send tick, after the clients sent); and the
+//   bytes per second each client is sent at 60 send ticks a second (the level name and every object's snapshot as the
+//   host writes them, each in its 8-byte frame).
 // ZAN_BENCH_SMOKE=1 keeps every run short (fewer objects and frames).
 
 #include "bench/BenchStats.h"
@@ -235,6 +236,7 @@ void BM_HostFrame(benchmark::State& state)
     }
     constexpr float Frame = 1.0f / SendRate;
     int frame = 0;
+    double pollSeconds = 0.0;
     for (auto _ : state) {
         // Every object moves each frame, as in play.
         for (const Core::Ptr<Zantra::GameObject>& object : table.host.GetNetworkObjects())
@@ -246,7 +248,12 @@ void BM_HostFrame(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         for (const auto& client : table.clients)
             client->Update(Frame);
+        // A host update without a send tick: the event poll of what the clients sent, by itself.
+        const auto pollStart = std::chrono::steady_clock::now();
+        table.host.Update(0.0f);
+        pollSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - pollStart).count();
     }
+    state.counters["poll_ms"] = frame > 0 ? pollSeconds * 1000.0 / frame : 0.0;
     state.counters["objects"] = objects;
     state.counters["clients"] = static_cast<double>(table.clients.size());
     state.counters["bytes_per_client_per_s"] = static_cast<double>(TickBytesPerClient(table.host) * SendRate);
