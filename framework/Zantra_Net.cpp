@@ -1158,7 +1158,9 @@ void ZanNet::ClientPlayer(const Network::SessionEvent& event, bool joinedPlayer)
             (void)OnPlayerLeft(known);
         return;
     }
-    if (allPlayers->FindPlayer(record.id) != nullptr)
+    // A host has at most one player per accepted connection besides its own: a longer list is no real session's.
+    if (allPlayers->FindPlayer(record.id) != nullptr ||
+        allPlayers->GetPlayerCount() > Network::Zan_Session::MaxConnections)
         return;
     Core::Ptr<ZanPlayer> player(new ZanPlayer(record.name, false, record.host, record.address));
     player->SetID(record.id);

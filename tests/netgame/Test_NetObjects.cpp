@@ -1,7 +1,8 @@
 // Object synchronisation between two network objects on 127.0.0.1, each with a level of its own: the host's
 // networked objects appear on the client as copies of its prototypes, follow the host's snapshots and go when the
 // host removes them; a client removes only what it owns; a fresh object list replaces the old one. A hand-made
-// host sends the client broken and hostile object messages, and the client keeps only what parses.
+// host sends the client broken and hostile object messages, and the client keeps only what parses, and no longer a
+// list of players than any session has.
 
 #include "framework/Zantra_Engines.h"
 #include "framework/Zantra_GameObject.h"
@@ -335,6 +336,24 @@ TEST_F(HostileHost, BrokenObjectMessagesAddNothing)
     SendThenSync(P::ObjectRemoved, P::EncodeIdPair({1, 6}));
     EXPECT_EQ(client.GetNetworkObjectCount(), 0u);
     EXPECT_EQ(world->Held(1), 0u);
+}
+
+TEST_F(HostileHost, APlayerListLongerThanAnySessionsIsCut)
+{
+    // The host's player and one per connection it can accept.
+    const std::size_t cap = Network::Zan_Session::MaxConnections + 1;
+    const auto record = [this](std::int32_t id) {
+        return P::EncodePlayer({id, false, hostAddress, Core::String("flood")});
+    };
+    for (std::int32_t id = 100; id < 170; ++id)
+        SendStream(P::PlayerJoined, record(id));
+    // One leaves and one more comes: room made counts again.
+    SendStream(P::PlayerLeft, record(100));
+    SendStream(P::PlayerJoined, record(999));
+    ASSERT_TRUE(Pump([&] { return client.FindPlayerById(999) != nullptr; }));
+    EXPECT_EQ(client.GetAllPlayers()->GetPlayerCount(), cap);
+    EXPECT_EQ(client.FindPlayerById(169), nullptr);
+    EXPECT_NE(client.FindPlayerById(163), nullptr);
 }
 
 }  // namespace
