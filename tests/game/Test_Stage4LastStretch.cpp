@@ -1,0 +1,243 @@
+// Stage 4 beyond the door at x 4083, on its real content through the game's level factory, frame by frame with the
+// keys, pointer and buttons a player would use. Each case places the player where an earlier stretch of the route
+// leaves it, before the level's first update, as a checkpoint would; the cases prove the stretches that follow.
+//
+// The goal: the turning platform (hinge at (10250, 51), platform from x 10042 to 10328 when level) turns on its own
+// over the first thousands of frames, up to about 22 degrees, far past the 5 degrees under which a block lying on it
+// locks it; and a player landing on it unlocked slides down it and cannot jump off. A block dropped at spike level
+// into the teleporter "inblock1" (10219, -291) comes out of "outblock1" (10285, 234) onto the platform's short right
+// arm, levers it level and locks it. So from the cube at (9776, 25) the player goes down onto the spikes on blocks,
+// sends one block through the teleporter, climbs back onto the cube on a staircase of two more, jumps onto the locked
+// platform, over the teleported block, along "dropPlatform1" and down into the pit onto the goal box.
+
+#include "StageScene.h"
+#include "framework/Zantra_Camera.h"
+#include "framework/Zantra_Sprite.h"
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_playerClass.h"
+#include "game/content/Sugarloom_MyLevelFactory.h"
+#include "input/Input_KeyCodes.h"
+#include "platform/PAL_Random.h"
+#include "window/PAL_Input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using StageTest::StageScene;
+
+constexpr std::uint32_t Stage4 = 7;
+constexpr std::uint32_t StageClear = 2;  // "gameWinLvl"
+constexpr int WindowWidth = 1024;
+constexpr int WindowHeight = 768;
+constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
+constexpr int LeftKey = Input::KeyCode::A;
+constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
+
+// The cube at (9776, 25), whose top lies at y 54, from x 9745 to 9807; the player stands 57 above a top.
+constexpr float CubeX = 9790.0f;
+constexpr float StandingOnCubeY = 54.0f + 57.0f;
+// Spike strips at y -293 below; a block resting on them has its centre at -248.
+constexpr float BlockOnLowSpikesY = -248.0f;
+// The turning platform: its lock angle, the x range it spans when level, and where the player stands on it.
+constexpr float LockAngle = 5.0f;
+constexpr float TrapLeftX = 10042.0f;
+constexpr float TrapRightX = 10328.0f;
+constexpr float StandingOnTrapY = 124.0f;
+constexpr float OutletX = 10285.0f;
+// The first frame of the route's inputs: by then the unloaded platform has swung to about 22 degrees.
+constexpr int Arrival = 4000;
+
+enum class Control { Walk, Back, Jump, Block };
+// A control goes down at the start of frame `from` and up at the start of frame `to`, relative to the start of the
+// inputs.
+struct Held {
+    int from;
+    int to;
+    Control control;
+};
+struct PointerMove {
+    int frame;
+    int x;  // window pixels, y from the top
+    int y;
+};
+
+const std::vector<PointerMove> EndPointer = {
+    {-10, 722, 83},   // right of and above the player: blocks grow on its right
+    {775, 300, 300},  // left of it: blocks grow on its left
+};
+const std::vector<Held> EndRoute = {
+    // From the cube's right edge a block falls onto the spikes; the player walks off the edge, brakes in the air
+    // and lands on it.
+    {0, 62, Control::Block},
+    {100, 115, Control::Walk},
+    {118, 135, Control::Back},
+    // Two more blocks on the spikes, each grown from the right part of the last and walked onto.
+    {190, 200, Control::Walk},
+    {210, 272, Control::Block},
+    {300, 318, Control::Walk},
+    {400, 410, Control::Walk},
+    {420, 482, Control::Block},
+    {520, 540, Control::Walk},
+    // From x 10097 the next block falls into the teleporter.
+    {600, 610, Control::Walk},
+    {620, 682, Control::Block},
+    // Back on the second block, a staircase to the left: a block on the first two, then one on that beside the
+    // cube; each time straight up and only then sideways.
+    {700, 738, Control::Back},
+    {762, 768, Control::Walk},
+    {780, 842, Control::Block},
+    {900, 902, Control::Jump},
+    {912, 914, Control::Back},
+    {965, 1027, Control::Block},
+    {1055, 1057, Control::Jump},
+    {1067, 1071, Control::Back},
+    // Straight up from the top stair and left over the cube's top; then a running jump onto the locked platform.
+    {1135, 1137, Control::Jump},
+    {1157, 1185, Control::Back},
+    {1195, 1322, Control::Walk},
+    {1211, 1213, Control::Jump},
+    // Short of the teleported block, straight up and right over it, along the anchor and off its end into the pit.
+    {1328, 1330, Control::Jump},
+    {1342, 1600, Control::Walk},
+};
+constexpr int OnFirstBlock = 180;
+constexpr int TeleportBlockDropped = 682;
+constexpr int TrapLocked = 940;
+constexpr int BackOnCube = 1190;
+constexpr int OffTrap = 1400;
+constexpr int Cleared = 1600;
+
+class Stage4LastStretch : public StageScene {
+protected:
+    // The game on the stage as the play tool builds it, with the player moved to (x, y) before the first update:
+    // its start, and so its respawn point, is there.
+    void StartAt(float x, float y)
+    {
+        game = new MyGame(new MyLevelFactory(), MyGame::GameSettings(), Stage4);
+        PAL::SeedRandom(1);
+        backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
+        backend.GetInput().SetCursor(1000, 20);
+        game->Frame();
+        playerClass* player = Player();
+        ASSERT_NE(player, nullptr);
+        player->SetPosition(x, y);
+        player->SetOldPosition(Math::Vector2D(x, y));
+        if (Zantra::Sprite* gun = Sprite("playerGun"))
+            gun->SetPosition(x, y);
+        if (auto* camera = FindGameObject<Zantra::Camera>("playerCamera"))
+            camera->SetPositionX(x);
+    }
+
+    // Runs the level up to and including frame `last`, with the inputs of `route` and `pointer` counted from
+    // `start`, calling `watch` after every frame while the stage lasts. As in the program, frame 1 runs no update.
+    void PlayUntil(int last, int start, const std::vector<Held>& route, const std::vector<PointerMove>& pointer,
+                   const std::function<void()>& watch = nullptr)
+    {
+        while (frame < last && game->GetCurrentLevelIndex() == Stage4) {
+            ++frame;
+            for (const PointerMove& move : pointer) {
+                if (start + move.frame == frame)
+                    backend.GetInput().SetCursor(move.x, move.y);
+            }
+            for (const Held& held : route) {
+                if (start + held.from == frame)
+                    Press(held.control, true);
+                else if (start + held.to == frame)
+                    Press(held.control, false);
+            }
+            if (frame >= 2)
+                Step();
+            if (watch && game->GetCurrentLevelIndex() == Stage4)
+                watch();
+        }
+    }
+
+    void Press(Control control, bool down)
+    {
+        switch (control) {
+        case Control::Walk:
+            Hold(RightKey, down);
+            break;
+        case Control::Back:
+            Hold(LeftKey, down);
+            break;
+        case Control::Jump:
+            Hold(JumpKey, down);
+            break;
+        case Control::Block:
+            backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, down);
+            break;
+        }
+    }
+
+    int frame = 0;
+};
+
+TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThePlayerCrossesItToTheGoal)
+{
+    StartAt(CubeX, StandingOnCubeY + 1.0f);
+    playerClass* player = Player();
+    const Zantra::Sprite* trap = Sprite("chocoPlatform1");
+    ASSERT_NE(trap, nullptr);
+
+    // Standing on the cube while the unloaded platform swings past the angle under which a block would lock it.
+    float steepest = 0.0f;
+    PlayUntil(Arrival - 1, Arrival, EndRoute, EndPointer,
+              [&] { steepest = std::max(steepest, trap->GetRotationAngle()); });
+    EXPECT_NEAR(player->GetPositionY(), StandingOnCubeY, 1.0f);
+    EXPECT_GT(steepest, 4.0f * LockAngle) << "left alone it turns far past the lock angle";
+    EXPECT_GT(trap->GetRotationAngle(), LockAngle);
+    EXPECT_EQ(trap->GetCurrentFrameIndex(), 0) << "not locked";
+
+    bool seenAlways = true;
+    const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
+    PlayUntil(Arrival + OnFirstBlock, Arrival, EndRoute, EndPointer, watchPlayer);
+    EXPECT_NEAR(player->GetPositionY(), BlockOnLowSpikesY + 37.0f + 56.0f, 1.0f) << "on a block on the spikes";
+
+    // The block grown from x 10097 drops into the teleporter, comes out above the platform's right arm and falls
+    // onto it; the platform turns back level and locks.
+    PlayUntil(Arrival + TeleportBlockDropped, Arrival, EndRoute, EndPointer, watchPlayer);
+    EXPECT_GT(player->GetPositionX(), 10085.0f);
+    bool cameOut = false;
+    PlayUntil(Arrival + TrapLocked, Arrival, EndRoute, EndPointer, [&] {
+        watchPlayer();
+        std::vector<Zantra::GameObject*> blocks;
+        GetGameObjectsByName("_chocoBlock", blocks);
+        for (const Zantra::GameObject* block : blocks)
+            cameOut = cameOut || (std::fabs(block->GetPositionX() - OutletX) < 1.0f && block->GetPositionY() > 150.0f);
+    });
+    EXPECT_TRUE(cameOut) << "a block came out of the outlet";
+    EXPECT_EQ(trap->GetCurrentFrameIndex(), 1) << "locked";
+    EXPECT_LT(std::fabs(trap->GetRotationAngle()), 1.0f) << "level";
+
+    // Up the staircase onto the cube again, and over onto the locked platform.
+    PlayUntil(Arrival + BackOnCube, Arrival, EndRoute, EndPointer, watchPlayer);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnCubeY, 1.0f) << "back on the cube";
+    // It lands on the platform and walks along it, never lower than standing on it.
+    float lowestOnTrap = StandingOnTrapY;
+    float furthest = 0.0f;
+    PlayUntil(Arrival + OffTrap, Arrival, EndRoute, EndPointer, [&] {
+        watchPlayer();
+        if (player->GetPositionX() > TrapLeftX && player->GetPositionX() < TrapRightX) {
+            lowestOnTrap = std::min(lowestOnTrap, player->GetPositionY());
+            furthest = std::max(furthest, player->GetPositionX());
+        }
+    });
+    EXPECT_GT(lowestOnTrap, StandingOnTrapY - 3.0f) << "it never slid down the platform";
+    EXPECT_GT(furthest, TrapRightX - 30.0f) << "it crossed the platform";
+    EXPECT_EQ(trap->GetCurrentFrameIndex(), 1) << "still locked";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // On to the goal box: the stage is cleared.
+    PlayUntil(Arrival + Cleared, Arrival, EndRoute, EndPointer, watchPlayer);
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(game->GetCurrentLevelIndex(), StageClear);
+}
+
+}  // namespace
