@@ -2,6 +2,11 @@
 // keys, pointer and buttons a player would use. Each case places the player where an earlier stretch of the route
 // leaves it, before the level's first update, as a checkpoint would; the cases prove the stretches that follow.
 //
+// Past the door: the player stands on a block on the spikes. The cube at (4576, -4) cannot be passed underneath, and
+// the lollipop standing on it kills at a touch until a shot hits it. Three more blocks on the spikes and one on the
+// edge of the last make a step up beside the cube; from there continuous fire at the candy head knocks the lollipop
+// over until it lies from the cube toward the floor at (5003, -4), and the player crosses on it to that floor.
+//
 // The goal: the turning platform (hinge at (10250, 51), platform from x 10042 to 10328 when level) turns on its own
 // over the first thousands of frames, up to about 22 degrees, far past the 5 degrees under which a block lying on it
 // locks it; and a player landing on it unlocked slides down it and cannot jump off. A block dropped at spike level
@@ -12,11 +17,14 @@
 
 #include "StageScene.h"
 #include "framework/Zantra_Camera.h"
+#include "framework/Zantra_Layer.h"
+#include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_playerClass.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "input/Input_KeyCodes.h"
+#include "physics/Physics_GravityForce.h"
 #include "platform/PAL_Random.h"
 #include "window/PAL_Input.h"
 
@@ -53,7 +61,18 @@ constexpr float OutletX = 10285.0f;
 // The first frame of the route's inputs: by then the unloaded platform has swung to about 22 degrees.
 constexpr int Arrival = 4000;
 
-enum class Control { Walk, Back, Jump, Block };
+// Past the door: spike strips at y -202, on which a block rests with its centre at -157; the player stands 56 above
+// a block's top.
+constexpr float PastDoorX = 4150.0f;
+constexpr float BlockOnSpikesY = -202.0f + 8.0f + 37.0f;
+constexpr float StandingOnBlockY = BlockOnSpikesY + 37.0f + 56.0f;
+constexpr float LollipopLying = -77.5f;
+// The floor #48 at (5003, -4): its top at y 26 from x 4849 to 5159.
+constexpr float LollipopFloorLeftX = 4849.0f;
+constexpr float LollipopFloorRightX = 5159.0f;
+constexpr float StandingOnLollipopFloorY = 26.0f + 57.0f;
+
+enum class Control { Walk, Back, Jump, Block, Fire };
 // A control goes down at the start of frame `from` and up at the start of frame `to`, relative to the start of the
 // inputs.
 struct Held {
@@ -66,6 +85,34 @@ struct PointerMove {
     int x;  // window pixels, y from the top
     int y;
 };
+
+const std::vector<PointerMove> BridgePointer = {
+    {60, 720, 200},  // right of and above the player
+    {615, 592, 0},   // up at the lollipop's head
+};
+const std::vector<Held> BridgeRoute = {
+    // Three blocks on the spikes, each grown from the right edge of the last and walked onto.
+    {70, 80, Control::Walk},
+    {85, 147, Control::Block},
+    {180, 200, Control::Walk},
+    {205, 267, Control::Block},
+    {295, 315, Control::Walk},
+    {320, 382, Control::Block},
+    {410, 428, Control::Walk},
+    // A step on the right edge of the third, short of the cube; straight up onto it, then right.
+    {440, 443, Control::Walk},
+    {450, 512, Control::Block},
+    {545, 547, Control::Jump},
+    {557, 562, Control::Walk},
+    // Fire at the candy head until the lollipop lies; over the cube onto it, a jump at its head, onto the floor.
+    {620, 760, Control::Fire},
+    {800, 802, Control::Jump},
+    {812, 985, Control::Walk},
+    {903, 905, Control::Jump},
+};
+constexpr int OnStep = 615;
+constexpr int LollipopDown = 800;
+constexpr int OnLollipopFloor = 1000;
 
 const std::vector<PointerMove> EndPointer = {
     {-10, 722, 83},   // right of and above the player: blocks grow on its right
@@ -134,6 +181,22 @@ protected:
             camera->SetPositionX(x);
     }
 
+    // A chocolate block let go at (x, y), as the player lets one go: named, with its lifetime and its gravity.
+    void DropBlockAt(float x, float y)
+    {
+        const Zantra::Sprite* master = Sprite("chocoBlock");
+        ASSERT_NE(master, nullptr);
+        Core::Ptr<Zantra::GameObject> block(master->Clone());
+        block->SetName(Core::String("_chocoBlock"));
+        block->SetPosition(Math::Vector2D(x, y));
+        block->SetOldPosition(Math::Vector2D(x, y));
+        block->SetVisible(true);
+        block->SetLifeTime(playerClass::BlockLifeTime);
+        block->AddForce(Core::Ptr<Physics2D::Force>(
+            new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), playerClass::StartGravity)));
+        game->GetCurrentLevel()->GetLayer(1)->AddGameObject(block.Get(), false, nullptr);
+    }
+
     // Runs the level up to and including frame `last`, with the inputs of `route` and `pointer` counted from
     // `start`, calling `watch` after every frame while the stage lasts. As in the program, frame 1 runs no update.
     void PlayUntil(int last, int start, const std::vector<Held>& route, const std::vector<PointerMove>& pointer,
@@ -173,11 +236,43 @@ protected:
         case Control::Block:
             backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, down);
             break;
+        case Control::Fire:
+            backend.GetInput().SetKeyDown(PAL::VirtualKey::LeftButton, down);
+            break;
         }
     }
 
     int frame = 0;
 };
+
+TEST_F(Stage4LastStretch, PastTheDoorShotsKnockTheLollipopOverAndThePlayerCrossesOnItToTheFloorBeyond)
+{
+    StartAt(PastDoorX, StandingOnBlockY + 5.0f);
+    DropBlockAt(PastDoorX, BlockOnSpikesY + 8.0f);
+    playerClass* player = Player();
+    const Zantra::Sprite* lollipop = Sprite("lollipopEnemyLevel4_1");
+    ASSERT_NE(lollipop, nullptr);
+
+    bool seenAlways = true;
+    const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
+    PlayUntil(OnStep, 0, BridgeRoute, BridgePointer, watchPlayer);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY + 72.0f, 4.0f) << "on the step beside the cube";
+    EXPECT_EQ(lollipop->GetRotationAngle(), 0.0f) << "still standing";
+
+    PlayUntil(LollipopDown, 0, BridgeRoute, BridgePointer, watchPlayer);
+    EXPECT_LE(lollipop->GetRotationAngle(), LollipopLying) << "knocked over";
+
+    float highest = player->GetPositionY();
+    PlayUntil(OnLollipopFloor, 0, BridgeRoute, BridgePointer, [&] {
+        watchPlayer();
+        highest = std::max(highest, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_GT(player->GetPositionX(), LollipopFloorLeftX);
+    EXPECT_LT(player->GetPositionX(), LollipopFloorRightX);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnLollipopFloorY, 1.0f) << "standing on the floor beyond";
+}
 
 TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThePlayerCrossesItToTheGoal)
 {
