@@ -7,6 +7,10 @@
 // edge of the last make a step up beside the cube; from there continuous fire at the candy head knocks the lollipop
 // over until it lies from the cube toward the floor at (5003, -4), and the player crosses on it to that floor.
 //
+// Beyond that floor the spikes reach to the wall column at x 5706, up to y 110, with the second checkpoint on top:
+// blocks dropped from the floor's end and grown one from the other carry the player to the column, and two more,
+// each on the edge of the last, make steps high enough to jump onto it.
+//
 // The goal: the turning platform (hinge at (10250, 51), platform from x 10042 to 10328 when level) turns on its own
 // over the first thousands of frames, up to about 22 degrees, far past the 5 degrees under which a block lying on it
 // locks it; and a player landing on it unlocked slides down it and cannot jump off. A block dropped at spike level
@@ -72,6 +76,12 @@ constexpr float LollipopFloorLeftX = 4849.0f;
 constexpr float LollipopFloorRightX = 5159.0f;
 constexpr float StandingOnLollipopFloorY = 26.0f + 57.0f;
 
+// The wall column #109/#113 at x 5706: its left side at x 5678, its top at y 110, 55 wide.
+constexpr float ColumnLeftX = 5678.0f;
+constexpr float ColumnRightX = 5733.0f;
+constexpr float StandingOnColumnY = 110.0f + 57.0f;
+constexpr float SecondCheckpointX = 5710.0f;
+
 enum class Control { Walk, Back, Jump, Block, Fire };
 // A control goes down at the start of frame `from` and up at the start of frame `to`, relative to the start of the
 // inputs.
@@ -113,6 +123,42 @@ const std::vector<Held> BridgeRoute = {
 constexpr int OnStep = 615;
 constexpr int LollipopDown = 800;
 constexpr int OnLollipopFloor = 1000;
+
+const std::vector<PointerMove> ColumnPointer = {
+    {60, 720, 200},  // right of and above the player
+};
+const std::vector<Held> ColumnRoute = {
+    // To the floor's end; a block falls from there onto the spikes; off the edge, braking in the air, onto it.
+    {70, 92, Control::Walk},
+    {100, 162, Control::Block},
+    {220, 232, Control::Walk},
+    {235, 243, Control::Back},
+    // Three more blocks, each grown from the last and walked onto.
+    {280, 290, Control::Walk},
+    {295, 357, Control::Block},
+    {390, 410, Control::Walk},
+    {415, 423, Control::Walk},
+    {428, 490, Control::Block},
+    {520, 540, Control::Walk},
+    {565, 571, Control::Walk},
+    {578, 640, Control::Block},
+    {670, 690, Control::Walk},
+    // A step back, a block on the last one's right edge; straight up onto it and right.
+    {705, 713, Control::Back},
+    {720, 782, Control::Block},
+    {815, 817, Control::Jump},
+    {827, 830, Control::Walk},
+    // Back to its left part, the second step on its right edge, short of the column; up onto it, then onto the
+    // column.
+    {900, 915, Control::Back},
+    {920, 982, Control::Block},
+    {1015, 1017, Control::Jump},
+    {1027, 1031, Control::Walk},
+    {1105, 1107, Control::Jump},
+    {1121, 1123, Control::Walk},
+};
+constexpr int OnSecondStep = 1100;
+constexpr int OnColumn = 1180;
 
 const std::vector<PointerMove> EndPointer = {
     {-10, 722, 83},   // right of and above the player: blocks grow on its right
@@ -272,6 +318,38 @@ TEST_F(Stage4LastStretch, PastTheDoorShotsKnockTheLollipopOverAndThePlayerCrosse
     EXPECT_GT(player->GetPositionX(), LollipopFloorLeftX);
     EXPECT_LT(player->GetPositionX(), LollipopFloorRightX);
     EXPECT_NEAR(player->GetPositionY(), StandingOnLollipopFloorY, 1.0f) << "standing on the floor beyond";
+}
+
+TEST_F(Stage4LastStretch, BlocksOnTheSpikesAndTwoStepsTakeThePlayerOntoTheColumnWithTheSecondCheckpoint)
+{
+    StartAt(5065.0f, StandingOnLollipopFloorY + 3.0f);
+    playerClass* player = Player();
+    std::vector<Zantra::GameObject*> flags;
+    GetGameObjectsByName("checkpointFlag", flags);
+    ASSERT_EQ(flags.size(), 3u);
+    const auto* flag = dynamic_cast<const Zantra::Sprite*>(flags[1]);
+    ASSERT_NE(flag, nullptr);
+    ASSERT_EQ(flag->GetPositionX(), SecondCheckpointX);
+
+    bool seenAlways = true;
+    float lowest = player->GetPositionY();
+    const auto watchPlayer = [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        lowest = std::min(lowest, player->GetPositionY());
+    };
+    PlayUntil(OnSecondStep, 0, ColumnRoute, ColumnPointer, watchPlayer);
+    EXPECT_GT(lowest, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY + 2.0f * 72.0f, 4.0f) << "on the second step";
+    EXPECT_LT(player->GetPositionX() + 23.0f, ColumnLeftX);
+
+    PlayUntil(OnColumn, 0, ColumnRoute, ColumnPointer, watchPlayer);
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_GT(player->GetPositionX(), ColumnLeftX);
+    EXPECT_LT(player->GetPositionX(), ColumnRightX);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnColumnY, 1.0f) << "standing on the column";
+    EXPECT_EQ(flag->GetCurrentAnimationIndex(), 1) << "the second checkpoint is reached";
+    EXPECT_EQ(player->respawnX, SecondCheckpointX) << "the player respawns there";
 }
 
 TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThePlayerCrossesItToTheGoal)
