@@ -11,6 +11,9 @@
 // blocks dropped from the floor's end and grown one from the other carry the player to the column, and two more,
 // each on the edge of the last, make steps high enough to jump onto it.
 //
+// From the third checkpoint at (8791, -174) the player runs off the platforms' end onto the sleeping pudding at
+// (9265, -248), which throws it onto the first of the five cubes that rise to (9776, 25); it jumps up them.
+//
 // The goal: the turning platform (hinge at (10250, 51), platform from x 10042 to 10328 when level) turns on its own
 // over the first thousands of frames, up to about 22 degrees, far past the 5 degrees under which a block lying on it
 // locks it; and a player landing on it unlocked slides down it and cannot jump off. A block dropped at spike level
@@ -51,6 +54,10 @@ constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
 constexpr int LeftKey = Input::KeyCode::A;
 constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
 
+// The third checkpoint, on the platform #74 whose top lies at y -244.
+constexpr float ThirdCheckpointX = 8791.0f;
+constexpr float StandingOnPlatformY = -244.0f + 57.0f;
+constexpr float SleepingPuddingX = 9265.0f;
 // The cube at (9776, 25), whose top lies at y 54, from x 9745 to 9807; the player stands 57 above a top.
 constexpr float CubeX = 9790.0f;
 constexpr float StandingOnCubeY = 54.0f + 57.0f;
@@ -159,6 +166,20 @@ const std::vector<Held> ColumnRoute = {
 };
 constexpr int OnSecondStep = 1100;
 constexpr int OnColumn = 1180;
+
+// Run right from the checkpoint; jump as soon as the player stands on each cube; short of the last cube's side, up
+// and over onto it, braking in the air.
+std::vector<Held> CubesRoute()
+{
+    std::vector<Held> route = {{70, 386, Control::Walk}};
+    for (int jump = 284; jump <= 368; jump += 6)
+        route.push_back({jump, jump + 2, Control::Jump});
+    route.push_back({392, 394, Control::Jump});
+    route.push_back({406, 411, Control::Walk});
+    route.push_back({428, 429, Control::Back});
+    return route;
+}
+constexpr int OnLastCube = 470;
 
 const std::vector<PointerMove> EndPointer = {
     {-10, 722, 83},   // right of and above the player: blocks grow on its right
@@ -350,6 +371,28 @@ TEST_F(Stage4LastStretch, BlocksOnTheSpikesAndTwoStepsTakeThePlayerOntoTheColumn
     EXPECT_NEAR(player->GetPositionY(), StandingOnColumnY, 1.0f) << "standing on the column";
     EXPECT_EQ(flag->GetCurrentAnimationIndex(), 1) << "the second checkpoint is reached";
     EXPECT_EQ(player->respawnX, SecondCheckpointX) << "the player respawns there";
+}
+
+TEST_F(Stage4LastStretch, FromTheThirdCheckpointThePuddingThrowsThePlayerOntoTheCubesAndItClimbsThem)
+{
+    StartAt(ThirdCheckpointX, StandingOnPlatformY + 2.0f);
+    playerClass* player = Player();
+    bool seenAlways = true;
+    float lowestPast = 0.0f;  // the lowest point right of the platforms' end, where the pudding lies
+    float bouncedAt = 0.0f;
+    PlayUntil(OnLastCube, 0, CubesRoute(), {}, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        if (player->GetPositionX() > 9200.0f && player->GetPositionY() < lowestPast) {
+            lowestPast = player->GetPositionY();
+            bouncedAt = player->GetPositionX();
+        }
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_NEAR(bouncedAt, SleepingPuddingX, 40.0f) << "it came down on the pudding";
+    EXPECT_GT(player->GetPositionX(), 9745.0f);
+    EXPECT_LT(player->GetPositionX(), 9807.0f);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnCubeY, 1.0f) << "on the top cube";
 }
 
 TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThePlayerCrossesItToTheGoal)
