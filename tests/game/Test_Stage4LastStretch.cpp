@@ -11,6 +11,11 @@
 // blocks dropped from the floor's end and grown one from the other carry the player to the column, and two more,
 // each on the edge of the last, make steps high enough to jump onto it.
 //
+// Before the second door: the popping enemy at (8024, 24) is shot down from a block on the spikes; a row of blocks
+// and three steps, each on the edge of the last, lift the player high enough that its shots reach the switch
+// "switchLevel4_3" hovering on the left of the wall column at x 8200 (from y 235 up); the door at (8555, 203)
+// rises.
+//
 // From the third checkpoint at (8791, -174) the player runs off the platforms' end onto the sleeping pudding at
 // (9265, -248), which throws it onto the first of the five cubes that rise to (9776, 25); it jumps up them.
 //
@@ -53,6 +58,11 @@ constexpr int WindowHeight = 768;
 constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
 constexpr int LeftKey = Input::KeyCode::A;
 constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
+
+// Before the second door.
+constexpr float BeforeSecondDoorX = 7700.0f;
+constexpr float SecondDoorY = 203.0f;
+constexpr float DoorRise = 250.0f;
 
 // The third checkpoint, on the platform #74 whose top lies at y -244.
 constexpr float ThirdCheckpointX = 8791.0f;
@@ -166,6 +176,40 @@ const std::vector<Held> ColumnRoute = {
 };
 constexpr int OnSecondStep = 1100;
 constexpr int OnColumn = 1180;
+
+const std::vector<PointerMove> SecondDoorPointer = {
+    {62, 836, 233},   // at the popping enemy
+    {340, 720, 200},  // right of and above the player
+    {1195, 591, 83},  // up at the hovering switch from the third step
+};
+const std::vector<Held> SecondDoorRoute = {
+    {64, 330, Control::Fire},
+    // Three blocks on the spikes; the third falls onto the edge of the second: the first step.
+    {345, 353, Control::Walk},
+    {360, 422, Control::Block},
+    {455, 475, Control::Walk},
+    {480, 486, Control::Walk},
+    {490, 552, Control::Block},
+    {585, 605, Control::Walk},
+    {610, 616, Control::Walk},
+    {620, 682, Control::Block},
+    // Up onto it; a step back, the next step on its right edge; and once more.
+    {720, 722, Control::Jump},
+    {732, 734, Control::Walk},
+    {800, 804, Control::Back},
+    {810, 872, Control::Block},
+    {905, 907, Control::Jump},
+    {917, 919, Control::Walk},
+    {1005, 1008, Control::Back},
+    {1012, 1074, Control::Block},
+    {1105, 1107, Control::Jump},
+    {1117, 1119, Control::Walk},
+    // From the third step, shots at the switch.
+    {1200, 1230, Control::Fire},
+};
+constexpr int EnemyGone = 340;
+constexpr int OnThirdStep = 1190;
+constexpr int SecondDoorOpen = 1450;
 
 // Run right from the checkpoint; jump as soon as the player stands on each cube; short of the last cube's side, up
 // and over onto it, braking in the air.
@@ -371,6 +415,44 @@ TEST_F(Stage4LastStretch, BlocksOnTheSpikesAndTwoStepsTakeThePlayerOntoTheColumn
     EXPECT_NEAR(player->GetPositionY(), StandingOnColumnY, 1.0f) << "standing on the column";
     EXPECT_EQ(flag->GetCurrentAnimationIndex(), 1) << "the second checkpoint is reached";
     EXPECT_EQ(player->respawnX, SecondCheckpointX) << "the player respawns there";
+}
+
+TEST_F(Stage4LastStretch, ShotsFromThreeStepsOfBlocksPressTheHoveringSwitchAndTheSecondDoorRises)
+{
+    StartAt(BeforeSecondDoorX, StandingOnBlockY + 5.0f);
+    DropBlockAt(BeforeSecondDoorX, BlockOnSpikesY + 7.0f);
+    playerClass* player = Player();
+    const Zantra::Sprite* door = Sprite("chocoDoorLevel4_2");
+    const Zantra::Sprite* hovering = Sprite("switchLevel4_3");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(hovering, nullptr);
+    std::vector<Zantra::GameObject*> enemies;
+    GetGameObjectsByName("poppingEnemy", enemies);
+    const auto near = std::find_if(enemies.begin(), enemies.end(),
+                                   [](const Zantra::GameObject* enemy) { return enemy->GetPositionX() == 8024.0f; });
+    ASSERT_NE(near, enemies.end());
+    const Zantra::GameObject* enemy = *near;
+
+    bool seenAlways = true;
+    const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
+    PlayUntil(EnemyGone, 0, SecondDoorRoute, SecondDoorPointer, watchPlayer);
+    EXPECT_FALSE(enemy->GetVisible()) << "shot down, its burst over";
+
+    PlayUntil(OnThirdStep, 0, SecondDoorRoute, SecondDoorPointer, watchPlayer);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY + 3.0f * 72.0f, 4.0f) << "on the third step";
+    EXPECT_EQ(hovering->GetCurrentFrameIndex(), 0);
+    EXPECT_EQ(door->GetPositionY(), SecondDoorY);
+
+    float switchHeight = 0.0f;
+    PlayUntil(SecondDoorOpen, 0, SecondDoorRoute, SecondDoorPointer, [&] {
+        watchPlayer();
+        if (switchHeight == 0.0f && hovering->GetCurrentFrameIndex() == 1)
+            switchHeight = hovering->GetPositionY();
+    });
+    EXPECT_GT(switchHeight, 235.0f) << "pressed, while hovering";
+    EXPECT_NEAR(door->GetPositionY(), SecondDoorY + DoorRise, 1.0f) << "the door rose";
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 }
 
 TEST_F(Stage4LastStretch, FromTheThirdCheckpointThePuddingThrowsThePlayerOntoTheCubesAndItClimbsThem)
