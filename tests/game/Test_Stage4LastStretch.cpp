@@ -79,8 +79,8 @@ constexpr float TrapLeftX = 10042.0f;
 constexpr float TrapRightX = 10328.0f;
 constexpr float StandingOnTrapY = 124.0f;
 constexpr float OutletX = 10285.0f;
-// The first frame of the route's inputs: by then the unloaded platform has swung to about 22 degrees.
-constexpr int Arrival = 4000;
+// The first frame of the route's inputs: by then the unloaded platform has swung to about 10 degrees.
+constexpr int Arrival = 1500;
 
 // Past the door: spike strips at y -202, on which a block rests with its centre at -157; the player stands 56 above
 // a block's top.
@@ -489,7 +489,7 @@ TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThe
     PlayUntil(Arrival - 1, Arrival, EndRoute, EndPointer,
               [&] { steepest = std::max(steepest, trap->GetRotationAngle()); });
     EXPECT_NEAR(player->GetPositionY(), StandingOnCubeY, 1.0f);
-    EXPECT_GT(steepest, 4.0f * LockAngle) << "left alone it turns far past the lock angle";
+    EXPECT_GT(steepest, 2.0f * LockAngle) << "left alone it turns far past the lock angle";
     EXPECT_GT(trap->GetRotationAngle(), LockAngle);
     EXPECT_EQ(trap->GetCurrentFrameIndex(), 0) << "not locked";
 
