@@ -16,6 +16,11 @@
 // "switchLevel4_3" hovering on the left of the wall column at x 8200 (from y 235 up); the door at (8555, 203)
 // rises.
 //
+// The lowering platform: standing on the cube at (7319, 96) right under the switch "switchLevel4_2", the player
+// presses it, and the first "platformLevel4_1" sinks 196 units. (No way to that spot has been found: the walls over
+// the floor there leave 48 and 70 units of room above the pudding and the cube, and the slot above the cube opens
+// only upward; so this case starts there.)
+//
 // From the third checkpoint at (8791, -174) the player runs off the platforms' end onto the sleeping pudding at
 // (9265, -248), which throws it onto the first of the five cubes that rise to (9776, 25); it jumps up them.
 //
@@ -63,6 +68,12 @@ constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
 constexpr float BeforeSecondDoorX = 7700.0f;
 constexpr float SecondDoorY = 203.0f;
 constexpr float DoorRise = 250.0f;
+
+// Under the switch of the lowering platform, on cube #19 whose top lies at y 125.
+constexpr float UnderSwitchX = 7296.0f;
+constexpr float StandingUnderSwitchY = 125.0f + 57.0f;
+constexpr float LoweringPlatformY = 63.0f;
+constexpr float LoweringDepth = 196.0f;
 
 // The third checkpoint, on the platform #74 whose top lies at y -244.
 constexpr float ThirdCheckpointX = 8791.0f;
@@ -453,6 +464,25 @@ TEST_F(Stage4LastStretch, ShotsFromThreeStepsOfBlocksPressTheHoveringSwitchAndTh
     EXPECT_NEAR(door->GetPositionY(), SecondDoorY + DoorRise, 1.0f) << "the door rose";
     EXPECT_TRUE(seenAlways) << "the player was hit";
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+}
+
+TEST_F(Stage4LastStretch, UnderItsSwitchThePlayerLowersTheFirstPlatformOfTheNameAndOnlyThatOne)
+{
+    StartAt(UnderSwitchX, StandingUnderSwitchY + 3.0f);
+    std::vector<Zantra::GameObject*> platforms;
+    GetGameObjectsByName("platformLevel4_1", platforms);
+    ASSERT_EQ(platforms.size(), 5u);
+    std::vector<float> startY;
+    for (const Zantra::GameObject* platform : platforms)
+        startY.push_back(platform->GetPositionY());
+    ASSERT_EQ(startY[0], LoweringPlatformY);
+
+    PlayUntil(2 + static_cast<int>(LoweringDepth) + 60, 0, {}, {});
+    EXPECT_EQ(Sprite("switchLevel4_2")->GetCurrentFrameIndex(), 1) << "pressed";
+    EXPECT_NEAR(platforms[0]->GetPositionY(), LoweringPlatformY - LoweringDepth, 1.0f) << "lowered, and it stays";
+    for (std::size_t i = 1; i < platforms.size(); ++i)
+        EXPECT_EQ(platforms[i]->GetPositionY(), startY[i]) << "platform " << i << " keeps its place";
+    EXPECT_TRUE(Player()->GetVisible());
 }
 
 TEST_F(Stage4LastStretch, FromTheThirdCheckpointThePuddingThrowsThePlayerOntoTheCubesAndItClimbsThem)
