@@ -1,0 +1,571 @@
+// Stage 4 beyond the door at x 4083, on its real content through the game's level factory, frame by frame with the
+// keys, pointer and buttons a player would use. Each case places the player where an earlier stretch of the route
+// leaves it, before the level's first update, as a checkpoint would; the cases prove the stretches that follow.
+//
+// Past the door: the player stands on a block on the spikes. The cube at (4576, -4) cannot be passed underneath, and
+// the lollipop standing on it kills at a touch until a shot hits it. Three more blocks on the spikes and one on the
+// edge of the last make a step up beside the cube; from there continuous fire at the candy head knocks the lollipop
+// over until it lies from the cube toward the floor at (5003, -4), and the player crosses on it to that floor.
+//
+// Beyond that floor the spikes reach to the wall column at x 5706, up to y 110, with the second checkpoint on top:
+// blocks dropped from the floor's end and grown one from the other carry the player to the column, and two more,
+// each on the edge of the last, make steps high enough to jump onto it.
+//
+// Before the second door: the popping enemy at (8024, 24) is shot down from a block on the spikes; a row of blocks
+// and three steps, each on the edge of the last, lift the player high enough that its shots reach the switch
+// "switchLevel4_3" hovering on the left of the wall column at x 8200 (from y 235 up); the door at (8555, 203)
+// rises.
+//
+// The lowering platform: standing on the cube at (7319, 96) right under the switch "switchLevel4_2", the player
+// presses it, and the first "platformLevel4_1" sinks 196 units. (No way to that spot has been found: the walls over
+// the floor there leave 48 and 70 units of room above the pudding and the cube, and the slot above the cube opens
+// only upward; so this case starts there.)
+//
+// From the third checkpoint at (8791, -174) the player runs off the platforms' end onto the sleeping pudding at
+// (9265, -248), which throws it onto the first of the five cubes that rise to (9776, 25); it jumps up them.
+//
+// The goal: the turning platform (hinge at (10250, 51), platform from x 10042 to 10328 when level) turns on its own
+// over the first thousands of frames, up to about 22 degrees, far past the 5 degrees under which a block lying on it
+// locks it; and a player landing on it unlocked slides down it and cannot jump off. A block dropped at spike level
+// into the teleporter "inblock1" (10219, -291) comes out of "outblock1" (10285, 234) onto the platform's short right
+// arm, levers it level and locks it. So from the cube at (9776, 25) the player goes down onto the spikes on blocks,
+// sends one block through the teleporter, climbs back onto the cube on a staircase of two more, jumps onto the locked
+// platform, over the teleported block, along "dropPlatform1" and down into the pit onto the goal box.
+
+#include "StageScene.h"
+#include "framework/Zantra_Camera.h"
+#include "framework/Zantra_Layer.h"
+#include "framework/Zantra_Level.h"
+#include "framework/Zantra_Sprite.h"
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_playerClass.h"
+#include "game/content/Sugarloom_MyLevelFactory.h"
+#include "input/Input_KeyCodes.h"
+#include "physics/Physics_GravityForce.h"
+#include "platform/PAL_Random.h"
+#include "window/PAL_Input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using StageTest::StageScene;
+
+constexpr std::uint32_t Stage4 = 7;
+constexpr std::uint32_t StageClear = 2;  // "gameWinLvl"
+constexpr int WindowWidth = 1024;
+constexpr int WindowHeight = 768;
+constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
+constexpr int LeftKey = Input::KeyCode::A;
+constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
+
+// Before the second door.
+constexpr float BeforeSecondDoorX = 7700.0f;
+constexpr float SecondDoorY = 203.0f;
+constexpr float DoorRise = 250.0f;
+
+// Under the switch of the lowering platform, on cube #19 whose top lies at y 125.
+constexpr float UnderSwitchX = 7296.0f;
+constexpr float StandingUnderSwitchY = 125.0f + 57.0f;
+constexpr float LoweringPlatformY = 63.0f;
+constexpr float LoweringDepth = 196.0f;
+
+// The third checkpoint, on the platform #74 whose top lies at y -244.
+constexpr float ThirdCheckpointX = 8791.0f;
+constexpr float StandingOnPlatformY = -244.0f + 57.0f;
+constexpr float SleepingPuddingX = 9265.0f;
+// The cube at (9776, 25), whose top lies at y 54, from x 9745 to 9807; the player stands 57 above a top.
+constexpr float CubeX = 9790.0f;
+constexpr float StandingOnCubeY = 54.0f + 57.0f;
+// Spike strips at y -293 below; a block resting on them has its centre at -248.
+constexpr float BlockOnLowSpikesY = -248.0f;
+// The turning platform: its lock angle, the x range it spans when level, and where the player stands on it.
+constexpr float LockAngle = 5.0f;
+constexpr float TrapLeftX = 10042.0f;
+constexpr float TrapRightX = 10328.0f;
+constexpr float StandingOnTrapY = 124.0f;
+constexpr float OutletX = 10285.0f;
+// The first frame of the route's inputs: by then the unloaded platform has swung to about 10 degrees.
+constexpr int Arrival = 1500;
+
+// Past the door: spike strips at y -202, on which a block rests with its centre at -157; the player stands 56 above
+// a block's top.
+constexpr float PastDoorX = 4150.0f;
+constexpr float BlockOnSpikesY = -202.0f + 8.0f + 37.0f;
+constexpr float StandingOnBlockY = BlockOnSpikesY + 37.0f + 56.0f;
+constexpr float LollipopLying = -77.5f;
+// The floor #48 at (5003, -4): its top at y 26 from x 4849 to 5159.
+constexpr float LollipopFloorLeftX = 4849.0f;
+constexpr float LollipopFloorRightX = 5159.0f;
+constexpr float StandingOnLollipopFloorY = 26.0f + 57.0f;
+
+// The wall column #109/#113 at x 5706: its left side at x 5678, its top at y 110, 55 wide.
+constexpr float ColumnLeftX = 5678.0f;
+constexpr float ColumnRightX = 5733.0f;
+constexpr float StandingOnColumnY = 110.0f + 57.0f;
+constexpr float SecondCheckpointX = 5710.0f;
+
+enum class Control { Walk, Back, Jump, Block, Fire };
+// A control goes down at the start of frame `from` and up at the start of frame `to`, relative to the start of the
+// inputs.
+struct Held {
+    int from;
+    int to;
+    Control control;
+};
+struct PointerMove {
+    int frame;
+    int x;  // window pixels, y from the top
+    int y;
+};
+
+const std::vector<PointerMove> BridgePointer = {
+    {60, 720, 200},  // right of and above the player
+    {615, 592, 0},   // up at the lollipop's head
+};
+const std::vector<Held> BridgeRoute = {
+    // Three blocks on the spikes, each grown from the right edge of the last and walked onto.
+    {70, 80, Control::Walk},
+    {85, 147, Control::Block},
+    {180, 200, Control::Walk},
+    {205, 267, Control::Block},
+    {295, 315, Control::Walk},
+    {320, 382, Control::Block},
+    {410, 428, Control::Walk},
+    // A step on the right edge of the third, short of the cube; straight up onto it, then right.
+    {440, 443, Control::Walk},
+    {450, 512, Control::Block},
+    {545, 547, Control::Jump},
+    {557, 562, Control::Walk},
+    // Fire at the candy head until the lollipop lies; over the cube onto it, a jump at its head, onto the floor.
+    {620, 760, Control::Fire},
+    {800, 802, Control::Jump},
+    {812, 985, Control::Walk},
+    {903, 905, Control::Jump},
+};
+constexpr int OnStep = 615;
+constexpr int LollipopDown = 800;
+constexpr int OnLollipopFloor = 1000;
+
+const std::vector<PointerMove> ColumnPointer = {
+    {60, 720, 200},  // right of and above the player
+};
+const std::vector<Held> ColumnRoute = {
+    // To the floor's end; a block falls from there onto the spikes; off the edge, braking in the air, onto it.
+    {70, 92, Control::Walk},
+    {100, 162, Control::Block},
+    {220, 232, Control::Walk},
+    {235, 243, Control::Back},
+    // Three more blocks, each grown from the last and walked onto.
+    {280, 290, Control::Walk},
+    {295, 357, Control::Block},
+    {390, 410, Control::Walk},
+    {415, 423, Control::Walk},
+    {428, 490, Control::Block},
+    {520, 540, Control::Walk},
+    {565, 571, Control::Walk},
+    {578, 640, Control::Block},
+    {670, 690, Control::Walk},
+    // A step back, a block on the last one's right edge; straight up onto it and right.
+    {705, 713, Control::Back},
+    {720, 782, Control::Block},
+    {815, 817, Control::Jump},
+    {827, 830, Control::Walk},
+    // Back to its left part, the second step on its right edge, short of the column; up onto it, then onto the
+    // column.
+    {900, 915, Control::Back},
+    {920, 982, Control::Block},
+    {1015, 1017, Control::Jump},
+    {1027, 1031, Control::Walk},
+    {1105, 1107, Control::Jump},
+    {1121, 1123, Control::Walk},
+};
+constexpr int OnSecondStep = 1100;
+constexpr int OnColumn = 1180;
+
+const std::vector<PointerMove> SecondDoorPointer = {
+    {62, 836, 233},   // at the popping enemy
+    {340, 720, 200},  // right of and above the player
+    {1195, 591, 83},  // up at the hovering switch from the third step
+};
+const std::vector<Held> SecondDoorRoute = {
+    {64, 330, Control::Fire},
+    // Three blocks on the spikes; the third falls onto the edge of the second: the first step.
+    {345, 353, Control::Walk},
+    {360, 422, Control::Block},
+    {455, 475, Control::Walk},
+    {480, 486, Control::Walk},
+    {490, 552, Control::Block},
+    {585, 605, Control::Walk},
+    {610, 616, Control::Walk},
+    {620, 682, Control::Block},
+    // Up onto it; a step back, the next step on its right edge; and once more.
+    {720, 722, Control::Jump},
+    {732, 734, Control::Walk},
+    {800, 804, Control::Back},
+    {810, 872, Control::Block},
+    {905, 907, Control::Jump},
+    {917, 919, Control::Walk},
+    {1005, 1008, Control::Back},
+    {1012, 1074, Control::Block},
+    {1105, 1107, Control::Jump},
+    {1117, 1119, Control::Walk},
+    // From the third step, shots at the switch.
+    {1200, 1230, Control::Fire},
+};
+constexpr int EnemyGone = 340;
+constexpr int OnThirdStep = 1190;
+constexpr int SecondDoorOpen = 1450;
+
+// Run right from the checkpoint; jump as soon as the player stands on each cube; short of the last cube's side, up
+// and over onto it, braking in the air.
+std::vector<Held> CubesRoute()
+{
+    std::vector<Held> route = {{70, 386, Control::Walk}};
+    for (int jump = 284; jump <= 368; jump += 6)
+        route.push_back({jump, jump + 2, Control::Jump});
+    route.push_back({392, 394, Control::Jump});
+    route.push_back({406, 411, Control::Walk});
+    route.push_back({428, 429, Control::Back});
+    return route;
+}
+constexpr int OnLastCube = 470;
+
+const std::vector<PointerMove> EndPointer = {
+    {-10, 722, 83},   // right of and above the player: blocks grow on its right
+    {775, 300, 300},  // left of it: blocks grow on its left
+};
+const std::vector<Held> EndRoute = {
+    // From the cube's right edge a block falls onto the spikes; the player walks off the edge, brakes in the air
+    // and lands on it.
+    {0, 62, Control::Block},
+    {100, 115, Control::Walk},
+    {118, 135, Control::Back},
+    // Two more blocks on the spikes, each grown from the right part of the last and walked onto.
+    {190, 200, Control::Walk},
+    {210, 272, Control::Block},
+    {300, 318, Control::Walk},
+    {400, 410, Control::Walk},
+    {420, 482, Control::Block},
+    {520, 540, Control::Walk},
+    // From x 10097 the next block falls into the teleporter.
+    {600, 610, Control::Walk},
+    {620, 682, Control::Block},
+    // Back on the second block, a staircase to the left: a block on the first two, then one on that beside the
+    // cube; each time straight up and only then sideways.
+    {700, 738, Control::Back},
+    {762, 768, Control::Walk},
+    {780, 842, Control::Block},
+    {900, 902, Control::Jump},
+    {912, 914, Control::Back},
+    {965, 1027, Control::Block},
+    {1055, 1057, Control::Jump},
+    {1067, 1071, Control::Back},
+    // Straight up from the top stair and left over the cube's top; then a running jump onto the locked platform.
+    {1135, 1137, Control::Jump},
+    {1157, 1185, Control::Back},
+    {1195, 1322, Control::Walk},
+    {1211, 1213, Control::Jump},
+    // Short of the teleported block, straight up and right over it, along the anchor and off its end into the pit.
+    {1328, 1330, Control::Jump},
+    {1342, 1600, Control::Walk},
+};
+constexpr int OnFirstBlock = 180;
+constexpr int TeleportBlockDropped = 682;
+constexpr int TrapLocked = 940;
+constexpr int BackOnCube = 1190;
+constexpr int OffTrap = 1400;
+constexpr int Cleared = 1600;
+
+class Stage4LastStretch : public StageScene {
+protected:
+    // The game on the stage as the play tool builds it, with the player moved to (x, y) before the first update:
+    // its start, and so its respawn point, is there.
+    void StartAt(float x, float y)
+    {
+        game = new MyGame(new MyLevelFactory(), MyGame::GameSettings(), Stage4);
+        PAL::SeedRandom(1);
+        backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
+        backend.GetInput().SetCursor(1000, 20);
+        game->Frame();
+        playerClass* player = Player();
+        ASSERT_NE(player, nullptr);
+        player->SetPosition(x, y);
+        player->SetOldPosition(Math::Vector2D(x, y));
+        if (Zantra::Sprite* gun = Sprite("playerGun"))
+            gun->SetPosition(x, y);
+        if (auto* camera = FindGameObject<Zantra::Camera>("playerCamera"))
+            camera->SetPositionX(x);
+    }
+
+    // A chocolate block let go at (x, y), as the player lets one go: named, with its lifetime and its gravity.
+    void DropBlockAt(float x, float y)
+    {
+        const Zantra::Sprite* master = Sprite("chocoBlock");
+        ASSERT_NE(master, nullptr);
+        Core::Ptr<Zantra::GameObject> block(master->Clone());
+        block->SetName(Core::String("_chocoBlock"));
+        block->SetPosition(Math::Vector2D(x, y));
+        block->SetOldPosition(Math::Vector2D(x, y));
+        block->SetVisible(true);
+        block->SetLifeTime(playerClass::BlockLifeTime);
+        block->AddForce(Core::Ptr<Physics2D::Force>(
+            new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), playerClass::StartGravity)));
+        game->GetCurrentLevel()->GetLayer(1)->AddGameObject(block.Get(), false, nullptr);
+    }
+
+    // Runs the level up to and including frame `last`, with the inputs of `route` and `pointer` counted from
+    // `start`, calling `watch` after every frame while the stage lasts. As in the program, frame 1 runs no update.
+    void PlayUntil(int last, int start, const std::vector<Held>& route, const std::vector<PointerMove>& pointer,
+                   const std::function<void()>& watch = nullptr)
+    {
+        while (frame < last && game->GetCurrentLevelIndex() == Stage4) {
+            ++frame;
+            for (const PointerMove& move : pointer) {
+                if (start + move.frame == frame)
+                    backend.GetInput().SetCursor(move.x, move.y);
+            }
+            for (const Held& held : route) {
+                if (start + held.from == frame)
+                    Press(held.control, true);
+                else if (start + held.to == frame)
+                    Press(held.control, false);
+            }
+            if (frame >= 2)
+                Step();
+            if (watch && game->GetCurrentLevelIndex() == Stage4)
+                watch();
+        }
+    }
+
+    void Press(Control control, bool down)
+    {
+        switch (control) {
+        case Control::Walk:
+            Hold(RightKey, down);
+            break;
+        case Control::Back:
+            Hold(LeftKey, down);
+            break;
+        case Control::Jump:
+            Hold(JumpKey, down);
+            break;
+        case Control::Block:
+            backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, down);
+            break;
+        case Control::Fire:
+            backend.GetInput().SetKeyDown(PAL::VirtualKey::LeftButton, down);
+            break;
+        }
+    }
+
+    int frame = 0;
+};
+
+TEST_F(Stage4LastStretch, PastTheDoorShotsKnockTheLollipopOverAndThePlayerCrossesOnItToTheFloorBeyond)
+{
+    StartAt(PastDoorX, StandingOnBlockY + 5.0f);
+    DropBlockAt(PastDoorX, BlockOnSpikesY + 8.0f);
+    playerClass* player = Player();
+    const Zantra::Sprite* lollipop = Sprite("lollipopEnemyLevel4_1");
+    ASSERT_NE(lollipop, nullptr);
+
+    bool seenAlways = true;
+    const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
+    PlayUntil(OnStep, 0, BridgeRoute, BridgePointer, watchPlayer);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY + 72.0f, 4.0f) << "on the step beside the cube";
+    EXPECT_EQ(lollipop->GetRotationAngle(), 0.0f) << "still standing";
+
+    PlayUntil(LollipopDown, 0, BridgeRoute, BridgePointer, watchPlayer);
+    EXPECT_LE(lollipop->GetRotationAngle(), LollipopLying) << "knocked over";
+
+    float highest = player->GetPositionY();
+    PlayUntil(OnLollipopFloor, 0, BridgeRoute, BridgePointer, [&] {
+        watchPlayer();
+        highest = std::max(highest, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_GT(player->GetPositionX(), LollipopFloorLeftX);
+    EXPECT_LT(player->GetPositionX(), LollipopFloorRightX);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnLollipopFloorY, 1.0f) << "standing on the floor beyond";
+}
+
+TEST_F(Stage4LastStretch, BlocksOnTheSpikesAndTwoStepsTakeThePlayerOntoTheColumnWithTheSecondCheckpoint)
+{
+    StartAt(5065.0f, StandingOnLollipopFloorY + 3.0f);
+    playerClass* player = Player();
+    std::vector<Zantra::GameObject*> flags;
+    GetGameObjectsByName("checkpointFlag", flags);
+    ASSERT_EQ(flags.size(), 3u);
+    const auto* flag = dynamic_cast<const Zantra::Sprite*>(flags[1]);
+    ASSERT_NE(flag, nullptr);
+    ASSERT_EQ(flag->GetPositionX(), SecondCheckpointX);
+
+    bool seenAlways = true;
+    float lowest = player->GetPositionY();
+    const auto watchPlayer = [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        lowest = std::min(lowest, player->GetPositionY());
+    };
+    PlayUntil(OnSecondStep, 0, ColumnRoute, ColumnPointer, watchPlayer);
+    EXPECT_GT(lowest, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY + 2.0f * 72.0f, 4.0f) << "on the second step";
+    EXPECT_LT(player->GetPositionX() + 23.0f, ColumnLeftX);
+
+    PlayUntil(OnColumn, 0, ColumnRoute, ColumnPointer, watchPlayer);
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_GT(player->GetPositionX(), ColumnLeftX);
+    EXPECT_LT(player->GetPositionX(), ColumnRightX);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnColumnY, 1.0f) << "standing on the column";
+    EXPECT_EQ(flag->GetCurrentAnimationIndex(), 1) << "the second checkpoint is reached";
+    EXPECT_EQ(player->respawnX, SecondCheckpointX) << "the player respawns there";
+}
+
+TEST_F(Stage4LastStretch, ShotsFromThreeStepsOfBlocksPressTheHoveringSwitchAndTheSecondDoorRises)
+{
+    StartAt(BeforeSecondDoorX, StandingOnBlockY + 5.0f);
+    DropBlockAt(BeforeSecondDoorX, BlockOnSpikesY + 7.0f);
+    playerClass* player = Player();
+    const Zantra::Sprite* door = Sprite("chocoDoorLevel4_2");
+    const Zantra::Sprite* hovering = Sprite("switchLevel4_3");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(hovering, nullptr);
+    std::vector<Zantra::GameObject*> enemies;
+    GetGameObjectsByName("poppingEnemy", enemies);
+    const auto near = std::find_if(enemies.begin(), enemies.end(),
+                                   [](const Zantra::GameObject* enemy) { return enemy->GetPositionX() == 8024.0f; });
+    ASSERT_NE(near, enemies.end());
+    const Zantra::GameObject* enemy = *near;
+
+    bool seenAlways = true;
+    const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
+    PlayUntil(EnemyGone, 0, SecondDoorRoute, SecondDoorPointer, watchPlayer);
+    EXPECT_FALSE(enemy->GetVisible()) << "shot down, its burst over";
+
+    PlayUntil(OnThirdStep, 0, SecondDoorRoute, SecondDoorPointer, watchPlayer);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY + 3.0f * 72.0f, 4.0f) << "on the third step";
+    EXPECT_EQ(hovering->GetCurrentFrameIndex(), 0);
+    EXPECT_EQ(door->GetPositionY(), SecondDoorY);
+
+    float switchHeight = 0.0f;
+    PlayUntil(SecondDoorOpen, 0, SecondDoorRoute, SecondDoorPointer, [&] {
+        watchPlayer();
+        if (switchHeight == 0.0f && hovering->GetCurrentFrameIndex() == 1)
+            switchHeight = hovering->GetPositionY();
+    });
+    EXPECT_GT(switchHeight, 235.0f) << "pressed, while hovering";
+    EXPECT_NEAR(door->GetPositionY(), SecondDoorY + DoorRise, 1.0f) << "the door rose";
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+}
+
+TEST_F(Stage4LastStretch, UnderItsSwitchThePlayerLowersTheFirstPlatformOfTheNameAndOnlyThatOne)
+{
+    StartAt(UnderSwitchX, StandingUnderSwitchY + 3.0f);
+    std::vector<Zantra::GameObject*> platforms;
+    GetGameObjectsByName("platformLevel4_1", platforms);
+    ASSERT_EQ(platforms.size(), 5u);
+    std::vector<float> startY;
+    for (const Zantra::GameObject* platform : platforms)
+        startY.push_back(platform->GetPositionY());
+    ASSERT_EQ(startY[0], LoweringPlatformY);
+
+    PlayUntil(2 + static_cast<int>(LoweringDepth) + 60, 0, {}, {});
+    EXPECT_EQ(Sprite("switchLevel4_2")->GetCurrentFrameIndex(), 1) << "pressed";
+    EXPECT_NEAR(platforms[0]->GetPositionY(), LoweringPlatformY - LoweringDepth, 1.0f) << "lowered, and it stays";
+    for (std::size_t i = 1; i < platforms.size(); ++i)
+        EXPECT_EQ(platforms[i]->GetPositionY(), startY[i]) << "platform " << i << " keeps its place";
+    EXPECT_TRUE(Player()->GetVisible());
+}
+
+TEST_F(Stage4LastStretch, FromTheThirdCheckpointThePuddingThrowsThePlayerOntoTheCubesAndItClimbsThem)
+{
+    StartAt(ThirdCheckpointX, StandingOnPlatformY + 2.0f);
+    playerClass* player = Player();
+    bool seenAlways = true;
+    float lowestPast = 0.0f;  // the lowest point right of the platforms' end, where the pudding lies
+    float bouncedAt = 0.0f;
+    PlayUntil(OnLastCube, 0, CubesRoute(), {}, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        if (player->GetPositionX() > 9200.0f && player->GetPositionY() < lowestPast) {
+            lowestPast = player->GetPositionY();
+            bouncedAt = player->GetPositionX();
+        }
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_NEAR(bouncedAt, SleepingPuddingX, 40.0f) << "it came down on the pudding";
+    EXPECT_GT(player->GetPositionX(), 9745.0f);
+    EXPECT_LT(player->GetPositionX(), 9807.0f);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnCubeY, 1.0f) << "on the top cube";
+}
+
+TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThePlayerCrossesItToTheGoal)
+{
+    StartAt(CubeX, StandingOnCubeY + 1.0f);
+    playerClass* player = Player();
+    const Zantra::Sprite* trap = Sprite("chocoPlatform1");
+    ASSERT_NE(trap, nullptr);
+
+    // Standing on the cube while the unloaded platform swings past the angle under which a block would lock it.
+    float steepest = 0.0f;
+    PlayUntil(Arrival - 1, Arrival, EndRoute, EndPointer,
+              [&] { steepest = std::max(steepest, trap->GetRotationAngle()); });
+    EXPECT_NEAR(player->GetPositionY(), StandingOnCubeY, 1.0f);
+    EXPECT_GT(steepest, 2.0f * LockAngle) << "left alone it turns far past the lock angle";
+    EXPECT_GT(trap->GetRotationAngle(), LockAngle);
+    EXPECT_EQ(trap->GetCurrentFrameIndex(), 0) << "not locked";
+
+    bool seenAlways = true;
+    const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
+    PlayUntil(Arrival + OnFirstBlock, Arrival, EndRoute, EndPointer, watchPlayer);
+    EXPECT_NEAR(player->GetPositionY(), BlockOnLowSpikesY + 37.0f + 56.0f, 1.0f) << "on a block on the spikes";
+
+    // The block grown from x 10097 drops into the teleporter, comes out above the platform's right arm and falls
+    // onto it; the platform turns back level and locks.
+    PlayUntil(Arrival + TeleportBlockDropped, Arrival, EndRoute, EndPointer, watchPlayer);
+    EXPECT_GT(player->GetPositionX(), 10085.0f);
+    bool cameOut = false;
+    PlayUntil(Arrival + TrapLocked, Arrival, EndRoute, EndPointer, [&] {
+        watchPlayer();
+        std::vector<Zantra::GameObject*> blocks;
+        GetGameObjectsByName("_chocoBlock", blocks);
+        for (const Zantra::GameObject* block : blocks)
+            cameOut = cameOut || (std::fabs(block->GetPositionX() - OutletX) < 1.0f && block->GetPositionY() > 150.0f);
+    });
+    EXPECT_TRUE(cameOut) << "a block came out of the outlet";
+    EXPECT_EQ(trap->GetCurrentFrameIndex(), 1) << "locked";
+    EXPECT_LT(std::fabs(trap->GetRotationAngle()), 1.0f) << "level";
+
+    // Up the staircase onto the cube again, and over onto the locked platform.
+    PlayUntil(Arrival + BackOnCube, Arrival, EndRoute, EndPointer, watchPlayer);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnCubeY, 1.0f) << "back on the cube";
+    // It lands on the platform and walks along it, never lower than standing on it.
+    float lowestOnTrap = StandingOnTrapY;
+    float furthest = 0.0f;
+    PlayUntil(Arrival + OffTrap, Arrival, EndRoute, EndPointer, [&] {
+        watchPlayer();
+        if (player->GetPositionX() > TrapLeftX && player->GetPositionX() < TrapRightX) {
+            lowestOnTrap = std::min(lowestOnTrap, player->GetPositionY());
+            furthest = std::max(furthest, player->GetPositionX());
+        }
+    });
+    EXPECT_GT(lowestOnTrap, StandingOnTrapY - 3.0f) << "it never slid down the platform";
+    EXPECT_GT(furthest, TrapRightX - 30.0f) << "it crossed the platform";
+    EXPECT_EQ(trap->GetCurrentFrameIndex(), 1) << "still locked";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // On to the goal box: the stage is cleared.
+    PlayUntil(Arrival + Cleared, Arrival, EndRoute, EndPointer, watchPlayer);
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(game->GetCurrentLevelIndex(), StageClear);
+}
+
+}  // namespace
