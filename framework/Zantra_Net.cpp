@@ -19,6 +19,12 @@ namespace P = NetProtocol;
 
 namespace {
 
+std::uint64_t IdentityKey(std::int32_t ownerId, std::int32_t objectId)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ownerId)) << 32) |
+           static_cast<std::uint32_t>(objectId);
+}
+
 void SortById(std::vector<Core::Ptr<ZanPlayer>>& players)
 {
     std::stable_sort(players.begin(), players.end(), [](const Core::Ptr<ZanPlayer>& a, const Core::Ptr<ZanPlayer>& b) {
@@ -746,6 +752,7 @@ void ZanNet::DetachNetworkObjects()
 {
     const std::vector<Core::Ptr<GameObject>> objects = std::move(synchronised);
     synchronised.clear();
+    madeIdentities.clear();
     for (const Core::Ptr<GameObject>& object : objects)
         Detach(object.Get());
 }
@@ -755,6 +762,7 @@ void ZanNet::EndLevel()
     baseObjects.clear();
     // They end with the old level; a client's list is asked for again.
     synchronised.clear();
+    madeIdentities.clear();
     objectListReceived = false;
 }
 
@@ -817,11 +825,17 @@ bool ZanNet::CreateFromRecord(NetworkFile& file)
     Level* level = GetLevel();
     Layer* layer =
         level != nullptr && layerIndex >= 0 ? level->GetLayer(static_cast<std::uint32_t>(layerIndex)) : nullptr;
-    if (layer == nullptr || FindNetworkObject(identity.GetOwnerId(), identity.GetObjectId()) != nullptr)
+    const std::uint64_t key = IdentityKey(identity.GetOwnerId(), identity.GetObjectId());
+    const bool held =
+        madeIdentities.count(key) != 0 && FindNetworkObject(identity.GetOwnerId(), identity.GetObjectId()) != nullptr;
+    // A host cannot make a client hold objects without end.
+    if (layer == nullptr || held || synchronised.size() >= heldObjectLimit)
         return true;
     layer->AddGameObject(clone.Get());
-    if (clone->GetLayer() == layer)
+    if (clone->GetLayer() == layer) {
         synchronised.push_back(clone);
+        madeIdentities.insert(key);
+    }
     return true;
 }
 
@@ -1248,6 +1262,7 @@ void ZanNet::ClientObjectRemoved(const Network::SessionEvent& event)
     Core::Ptr<GameObject> keep(object);
     Detach(object);
     synchronised.erase(std::remove(synchronised.begin(), synchronised.end(), object), synchronised.end());
+    madeIdentities.erase(IdentityKey(payload.first, payload.second));
 }
 
 void ZanNet::ClientSnapshot(const Network::SessionEvent& event)

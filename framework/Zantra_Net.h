@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 struct lua_State;
@@ -189,6 +190,8 @@ public:
     static constexpr float AnnouncementTimeOut = 0.5f;
     // The host keeps at most this many groups of each client; a client's groups go when it leaves.
     static constexpr std::size_t MaxGroupsPerPlayer = 64;
+    // A client holds at most this many of the host's objects unless set otherwise; further creations are dropped.
+    static constexpr std::size_t DefaultHeldObjectLimit = 65536;
 
     ZanNet();
     ~ZanNet() override;
@@ -274,6 +277,7 @@ public:
     // The first synchronised object, not destroyed, with that identity.
     [[nodiscard]] GameObject* FindNetworkObject(std::int32_t ownerId, std::int32_t objectId) const;
     [[nodiscard]] std::size_t GetNetworkObjectCount() const { return synchronised.size(); }
+    void SetHeldObjectLimit(std::size_t limit) { heldObjectLimit = limit; }
     [[nodiscard]] const std::vector<Core::Ptr<GameObject>>& GetNetworkObjects() const { return synchronised; }
     // A client has its object list once the host's first list arrived; the host's objects count only after it.
     [[nodiscard]] bool HasObjectList() const { return objectListReceived; }
@@ -382,6 +386,9 @@ private:
     Input::Keyboard* localKeyboard = nullptr;  // not owned: the game's devices
     Input::Mouse* localMouse = nullptr;
     std::vector<Core::Ptr<GameObject>> synchronised;
+    // A client's identities of the objects made from records: one not here is not held, so a record needs no scan.
+    std::unordered_set<std::uint64_t> madeIdentities;
+    std::size_t heldObjectLimit = DefaultHeldObjectLimit;
     std::vector<Core::Ptr<GameObject>> baseObjects;
     Level* ownLevel = nullptr;  // not owned
     std::function<void(const Core::String&)> levelRequest;

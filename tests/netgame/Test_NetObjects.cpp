@@ -11,6 +11,7 @@
 #include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_NetProtocol.h"
 #include "network/Network_Channel.h"
+#include "network/Network_Frame.h"
 #include "network/Network_Session.h"
 #include "tests/netgame/NetWorld.h"
 #include "tests/support/LoopbackNetwork.h"
@@ -336,6 +337,49 @@ TEST_F(HostileHost, BrokenObjectMessagesAddNothing)
     SendThenSync(P::ObjectRemoved, P::EncodeIdPair({1, 6}));
     EXPECT_EQ(client.GetNetworkObjectCount(), 0u);
     EXPECT_EQ(world->Held(1), 0u);
+}
+
+TEST_F(HostileHost, HeldObjectsStopAtTheLimit)
+{
+    EXPECT_EQ(ZanNet::DefaultHeldObjectLimit, static_cast<size_t>(P::MaxObjectCount)) << "what one list may carry";
+    constexpr std::int32_t limit = 40;
+    client.SetHeldObjectLimit(limit);
+    SendThenSync(P::ObjectList, List({}, 0));
+    ASSERT_TRUE(client.HasObjectList());
+    // One record patched with each new object id: the id is where two records differ.
+    std::vector<std::uint8_t> record = Record(1, "crate", 1, 1.0f);
+    const std::vector<std::uint8_t> other = Record(1, "crate", 0x01020304, 1.0f);
+    ASSERT_EQ(record.size(), other.size());
+    size_t at = 0;
+    while (at < record.size() && record[at] == other[at])
+        ++at;
+    ASSERT_LE(at + 4, record.size());
+    // A host that goes on creating objects, one message each, as its connection would hand them over.
+    for (std::int32_t id = 1; id <= limit + 2; ++id) {
+        const std::vector<std::uint8_t> idBytes = P::EncodeInt32(id);
+        std::copy(idBytes.begin(), idBytes.end(), record.begin() + static_cast<std::ptrdiff_t>(at));
+        std::uint8_t* frame =
+            Network::NewFrame(P::ObjectCreated, record.data(), static_cast<std::int32_t>(record.size()));
+        ASSERT_NE(frame, nullptr);
+        Network::SessionEvent event(Network::SessionEvent::FrameReceived, nullptr, &ZanNet::ClientHandler, &client,
+                                    ZanNet::KeyClientStream, hostAddress, frame, false);
+        event.fromConnection = false;
+        Network::DispatchEvent(&event);
+    }
+    world->Settle();
+    EXPECT_EQ(client.GetNetworkObjectCount(), static_cast<size_t>(limit));
+    EXPECT_EQ(world->Held(1), static_cast<size_t>(limit));
+    EXPECT_NE(client.FindNetworkObject(1, limit), nullptr);
+    EXPECT_EQ(client.FindNetworkObject(1, limit + 1), nullptr);
+
+    // One removed makes room for one more; a record of an object still held adds nothing.
+    SendThenSync(P::ObjectRemoved, P::EncodeIdPair({1, 3}));
+    SendThenSync(P::ObjectCreated, Record(1, "crate", 5, 1.0f));
+    SendThenSync(P::ObjectCreated, Record(1, "crate", 3, 1.0f));
+    SendThenSync(P::ObjectCreated, Record(1, "crate", limit + 1, 1.0f));
+    EXPECT_EQ(client.GetNetworkObjectCount(), static_cast<size_t>(limit));
+    EXPECT_NE(client.FindNetworkObject(1, 3), nullptr);
+    EXPECT_EQ(client.FindNetworkObject(1, limit + 1), nullptr);
 }
 
 TEST_F(HostileHost, APlayerListLongerThanAnySessionsIsCut)
