@@ -5,9 +5,11 @@
 //
 // The counters split each frame: update_ms runs from the start of the frame to the scene-graph update (input,
 // the level's objects, physics, collision and the contact bridge, transforms); draw_ms from there to the end of
-// the GL work (scene update, viewports, glFinish). The game's clock advances 1/60 s per frame, so the physics
+// the GL work (scene update, viewports, glFinish); update_median_ms and update_p99_ms are the update's median and
+// 99th percentile. The game's clock advances 1/60 s per frame, so the physics
 // always steps a whole frame. Warm-up frames let the balls settle first.
 
+#include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
 #include "core/Core_Startup.h"
 #include "engine/Engine_Node.h"
@@ -201,18 +203,22 @@ void GameFrame(benchmark::State& state)
             }
             glFinish();  // the warm-up's queued drawing would otherwise land in the first timed frame
             double updateMilliseconds = 0.0, drawMilliseconds = 0.0;
+            std::vector<double> updates;
             for (auto _ : state) {
                 gameClock += FrameMilliseconds;
                 const WallClock::time_point start = WallClock::now();
                 game->Frame();
                 glFinish();
                 const WallClock::time_point end = WallClock::now();
-                updateMilliseconds += std::chrono::duration<double, std::milli>(drawStart - start).count();
+                updates.push_back(std::chrono::duration<double, std::milli>(drawStart - start).count());
+                updateMilliseconds += updates.back();
                 drawMilliseconds += std::chrono::duration<double, std::milli>(end - drawStart).count();
                 state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             }
             const auto perFrame = benchmark::Counter::kAvgIterations;
             state.counters["update_ms"] = benchmark::Counter(updateMilliseconds, perFrame);
+            state.counters["update_median_ms"] = Bench::Percentile(updates, 0.5);
+            state.counters["update_p99_ms"] = Bench::Percentile(updates, 0.99);
             state.counters["draw_ms"] = benchmark::Counter(drawMilliseconds, perFrame);
             state.counters["contacts"] = static_cast<double>(game->GetPhysicsEngine()->GetContacts().size());
         }
