@@ -6,8 +6,8 @@
 // The counters split each frame: update_ms runs from the start of the frame to the scene-graph update (input,
 // the level's objects, physics, collision and the contact bridge, transforms); draw_ms from there to the end of
 // the GL work (scene update, viewports, glFinish); update_median_ms and update_p99_ms are the update's median and
-// 99th percentile. The game's clock advances 1/60 s per frame, so the physics
-// always steps a whole frame. Warm-up frames let the balls settle first.
+// 99th percentile, update_cpu_median_ms the median of the thread's CPU time in it. The game's clock advances 1/60 s per
+// frame, so the physics always steps a whole frame. Warm-up frames let the balls settle first.
 
 #include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,15 @@ double ReadGameClock()
 
 using WallClock = std::chrono::steady_clock;
 WallClock::time_point drawStart;
+double drawStartCpu = 0.0;
+
+// This thread's CPU time in milliseconds: on a busy machine it leaves out the time other programs ran.
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
 
 // First child of the scene graph: its update is the first step of drawing.
 class DrawMark : public Engine::Node {
@@ -76,6 +86,7 @@ public:
     void Update(float frameTime) override
     {
         drawStart = WallClock::now();
+        drawStartCpu = ThreadCpuMilliseconds();
         Node::Update(frameTime);
     }
 };
@@ -203,15 +214,17 @@ void GameFrame(benchmark::State& state)
             }
             glFinish();  // the warm-up's queued drawing would otherwise land in the first timed frame
             double updateMilliseconds = 0.0, drawMilliseconds = 0.0;
-            std::vector<double> updates;
+            std::vector<double> updates, updateCpu;
             for (auto _ : state) {
                 gameClock += FrameMilliseconds;
                 const WallClock::time_point start = WallClock::now();
+                const double startCpu = ThreadCpuMilliseconds();
                 game->Frame();
                 glFinish();
                 const WallClock::time_point end = WallClock::now();
                 updates.push_back(std::chrono::duration<double, std::milli>(drawStart - start).count());
                 updateMilliseconds += updates.back();
+                updateCpu.push_back(drawStartCpu - startCpu);
                 drawMilliseconds += std::chrono::duration<double, std::milli>(end - drawStart).count();
                 state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             }
@@ -219,6 +232,7 @@ void GameFrame(benchmark::State& state)
             state.counters["update_ms"] = benchmark::Counter(updateMilliseconds, perFrame);
             state.counters["update_median_ms"] = Bench::Percentile(updates, 0.5);
             state.counters["update_p99_ms"] = Bench::Percentile(updates, 0.99);
+            state.counters["update_cpu_median_ms"] = Bench::Percentile(updateCpu, 0.5);
             state.counters["draw_ms"] = benchmark::Counter(drawMilliseconds, perFrame);
             state.counters["contacts"] = static_cast<double>(game->GetPhysicsEngine()->GetContacts().size());
         }
