@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Zantra {
 
@@ -344,14 +345,28 @@ void GameObject::FollowSupport(const Math::Vector2D& pivot, const Math::Vector2D
     UpdateTransform();
 }
 
+GameObject::TransformInputs GameObject::CurrentTransformInputs() const
+{
+    return TransformInputs{position.x, position.y, center.x, center.y, zOrder, angle, scaleX, scaleY};
+}
+
+// Most objects keep their pose for many frames, and a moved one is rebuilt more than once a frame (position,
+// angle, the level's pass): an unchanged pose whose matrix the node still holds skips the four products.
 void GameObject::UpdateTransform()
 {
     if (!transformEnabled)
         return;
-    node->SetTransformation(Math::TranslationMatrix(position.x - center.x, position.y - center.y, zOrder) *
-                            Math::TranslationMatrix(center.x, center.y, 0.0f) * Math::RotationMatrixZ(angle) *
-                            Math::TranslationMatrix(-center.x, -center.y, 0.0f) *
-                            Math::ScaleMatrix(scaleX, scaleY, 1.0f));
+    const TransformInputs inputs = CurrentTransformInputs();
+    Math::Matrix4x4& current = node->GetTransformation();
+    if (transformBuilt && std::memcmp(&inputs, &builtInputs, sizeof inputs) == 0 &&
+        std::memcmp(current.m, builtTransformation.m, sizeof current.m) == 0)
+        return;
+    builtTransformation = Math::TranslationMatrix(position.x - center.x, position.y - center.y, zOrder) *
+                          Math::TranslationMatrix(center.x, center.y, 0.0f) * Math::RotationMatrixZ(angle) *
+                          Math::TranslationMatrix(-center.x, -center.y, 0.0f) * Math::ScaleMatrix(scaleX, scaleY, 1.0f);
+    builtInputs = inputs;
+    transformBuilt = true;
+    current = builtTransformation;
 }
 
 void GameObject::Save(Core::File& file)

@@ -24,6 +24,7 @@
 #include "framework/Zantra_Engines.h"
 #include "framework/Zantra_ScriptHost.h"
 #include "math/Math_Color.h"
+#include "math/Math_Matrix4x4.h"
 #include "math/Math_Vector2D.h"
 
 #include <cstdint>
@@ -270,9 +271,18 @@ private:
     void MovePose(const Math::Vector2D& newPosition, bool oldPosition);
     void TurnPose(float degrees, bool oldOrientation);
 
+    // The pose a transformation was last built from, bit for bit, and the matrix built: while both the pose and
+    // the node's matrix are unchanged, rebuilding would write the same bytes again.
+    struct TransformInputs {
+        float x, y, centerX, centerY, z, degrees, scaleX, scaleY;
+    };
+    [[nodiscard]] TransformInputs CurrentTransformInputs() const;
+
     Core::Ptr<Engines> engines;  // never null
     Core::String scriptFile;
     Core::Ptr<Engine::TransformationGroup> node;
+    TransformInputs builtInputs{};
+    Math::Matrix4x4 builtTransformation;
     Math::Vector2D position;
     Math::Vector2D center;
     float angle = 0.0f;
@@ -293,6 +303,7 @@ private:
     bool destroyed = false;
     bool destroyRequested = false;
     bool transformEnabled = true;
+    bool transformBuilt = false;  // builtInputs and builtTransformation hold a pair
     bool released = false;
     bool scriptEnabled = false;
     bool scriptIsClone = false;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using Zantra::GameObject;
@@ -45,6 +47,40 @@ TEST(GameObject, TransformTurnsAboutTheScaledCentreAndPlacesItAtThePosition)
     const Math::Vector3D beside = Place(*object, 3.5f, 2.5f);
     EXPECT_NEAR(beside.x, 10.0f, 1e-4f);
     EXPECT_NEAR(beside.y, 22.0f, 1e-4f);
+}
+
+// The node's matrix, bit for bit, is the product for the object's pose, whatever changed since it was last built.
+TEST(GameObject, TransformMatchesThePoseAfterEveryKindOfChange)
+{
+    Core::Ptr<GameObject> object(new GameObject());
+    const auto expectBuilt = [&object](const char* step) {
+        const Math::Vector2D p = object->GetPosition(), c = object->GetCenter();
+        const Math::Matrix4x4 expected = Math::TranslationMatrix(p.x - c.x, p.y - c.y, object->GetZOrder()) *
+                                         Math::TranslationMatrix(c.x, c.y, 0.0f) *
+                                         Math::RotationMatrixZ(object->GetRotationAngle()) *
+                                         Math::TranslationMatrix(-c.x, -c.y, 0.0f) *
+                                         Math::ScaleMatrix(object->GetScaleX(), object->GetScaleY(), 1.0f);
+        EXPECT_EQ(std::memcmp(object->GetNode()->GetTransformation().m, expected.m, sizeof expected.m), 0) << step;
+    };
+    object->SetCenter(Math::Vector2D(3.0f, -2.0f));
+    object->SetScale(1.5f, 0.5f);
+    object->SetRotationAngle(30.0f);
+    object->SetPosition(10.0f, 20.0f);
+    expectBuilt("pose set");
+    object->UpdateTransform();
+    expectBuilt("rebuilt unchanged");
+    object->GetNode()->SetTransformation(Math::Matrix4x4());
+    object->UpdateTransform();
+    expectBuilt("node's matrix written from outside");
+    object->SetZOrder(7.0f);  // takes effect at the next rebuild
+    object->UpdateTransform();
+    expectBuilt("z-order");
+    object->SetPosition(10.0f, 21.0f);
+    expectBuilt("position");
+    object->SetScale(1.5f, 0.5f);
+    expectBuilt("scale unchanged");
+    object->SetScale(2.0f, 0.5f);
+    expectBuilt("scale");
 }
 
 TEST(GameObject, MountedObjectsFollowTheSupportAtAnyDepth)
