@@ -16,10 +16,13 @@
 // "switchLevel4_3" hovering on the left of the wall column at x 8200 (from y 235 up); the door at (8555, 203)
 // rises.
 //
-// The lowering platform: standing on the cube at (7319, 96) right under the switch "switchLevel4_2", the player
-// presses it, and the first "platformLevel4_1" sinks 196 units. (No way to that spot has been found: the walls over
-// the floor there leave 48 and 70 units of room above the pudding and the cube, and the slot above the cube opens
-// only upward; so this case starts there.)
+// The lowering platform: the switch "switchLevel4_2" sits in the slot between two walls over the floor at x 7249,
+// out of the player's reach (the walls leave 48 and 70 units of room above the pudding and the cube there, and the
+// slot opens only upward), and blocks do not touch it. A shot does: fired from the left end of the first
+// "platformLevel4_1", a lob comes down on the sleeping pudding's top, which bounces it up past the wall's end into
+// the button. The platform sinks 196 units, and the player walks down onto it and along the corridor under the
+// floor, the only way on to the right. A player put on the cube at (7319, 96) under the switch presses it too, and
+// only the first platform of the name sinks.
 //
 // From the third checkpoint at (8791, -174) the player runs off the platforms' end onto the sleeping pudding at
 // (9265, -248), which throws it onto the first of the five cubes that rise to (9776, 25); it jumps up them.
@@ -74,6 +77,13 @@ constexpr float UnderSwitchX = 7296.0f;
 constexpr float StandingUnderSwitchY = 125.0f + 57.0f;
 constexpr float LoweringPlatformY = 63.0f;
 constexpr float LoweringDepth = 196.0f;
+// On the left end of that platform (top 93), over the column's top edge; the corridor under the floor #62 (its
+// underside at y 33) runs on the lowered platform and on the platform #65 (top -104) to x 7405.
+constexpr float DeckX = 6800.0f;
+constexpr float StandingOnDeckY = 93.0f + 57.0f;
+constexpr float StandingInCorridorY = -104.0f + 57.0f;
+constexpr float CorridorCeilingY = 33.0f;
+constexpr float CorridorEndX = 7405.0f;
 
 // The third checkpoint, on the platform #74 whose top lies at y -244.
 constexpr float ThirdCheckpointX = 8791.0f;
@@ -221,6 +231,19 @@ const std::vector<Held> SecondDoorRoute = {
 constexpr int EnemyGone = 340;
 constexpr int OnThirdStep = 1190;
 constexpr int SecondDoorOpen = 1450;
+
+// A lob comes down on the sleeping pudding's top near x 7225, is bounced up past the right end of the wall over it
+// and meets the switch's button; the platform sinks and the player walks off the column's edge down onto it.
+const std::vector<PointerMove> LoweringPointer = {
+    {60, 780, 40},  // up and right: world (player x + 268, 343)
+};
+const std::vector<Held> LoweringRoute = {
+    {70, 130, Control::Fire},
+    {345, 490, Control::Walk},
+};
+constexpr int SwitchPressed = 150;
+constexpr int PlatformDown = 340;
+constexpr int InCorridor = 520;
 
 // Run right from the checkpoint; jump as soon as the player stands on each cube; short of the last cube's side, up
 // and over onto it, braking in the air.
@@ -483,6 +506,41 @@ TEST_F(Stage4LastStretch, UnderItsSwitchThePlayerLowersTheFirstPlatformOfTheName
     for (std::size_t i = 1; i < platforms.size(); ++i)
         EXPECT_EQ(platforms[i]->GetPositionY(), startY[i]) << "platform " << i << " keeps its place";
     EXPECT_TRUE(Player()->GetVisible());
+}
+
+TEST_F(Stage4LastStretch, ShotsBouncedOffThePuddingPressTheSwitchAndThePlayerGoesDownIntoTheCorridorBelow)
+{
+    StartAt(DeckX, StandingOnDeckY + 3.0f);
+    playerClass* player = Player();
+    const Zantra::Sprite* button = Sprite("switchLevel4_2");
+    std::vector<Zantra::GameObject*> platforms;
+    GetGameObjectsByName("platformLevel4_1", platforms);
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(platforms.size(), 5u);
+    const Zantra::GameObject* lowering = platforms[0];
+    ASSERT_EQ(lowering->GetPositionY(), LoweringPlatformY);
+
+    bool seenAlways = true;
+    const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
+    PlayUntil(SwitchPressed, 0, LoweringRoute, LoweringPointer, watchPlayer);
+    EXPECT_EQ(button->GetCurrentFrameIndex(), 1) << "pressed";
+    EXPECT_GT(player->GetPositionY(), StandingOnDeckY - 10.0f) << "still up on the column's edge";
+
+    PlayUntil(PlatformDown, 0, LoweringRoute, LoweringPointer, watchPlayer);
+    EXPECT_EQ(lowering->GetPositionY(), LoweringPlatformY - LoweringDepth);
+
+    float highestInCorridor = StandingInCorridorY;
+    PlayUntil(InCorridor, 0, LoweringRoute, LoweringPointer, [&] {
+        watchPlayer();
+        if (player->GetPositionX() > 7100.0f)
+            highestInCorridor = std::max(highestInCorridor, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_NEAR(player->GetPositionY(), StandingInCorridorY, 1.0f) << "standing in the corridor";
+    EXPECT_LT(highestInCorridor + 55.0f, CorridorCeilingY) << "under the floor";
+    EXPECT_GT(player->GetPositionX(), 7327.0f) << "past the walls that shut the way over the floor";
+    EXPECT_LT(player->GetPositionX(), CorridorEndX);
 }
 
 TEST_F(Stage4LastStretch, FromTheThirdCheckpointThePuddingThrowsThePlayerOntoTheCubesAndItClimbsThem)
