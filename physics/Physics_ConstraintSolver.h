@@ -48,7 +48,9 @@ struct RowBodyEntry {
 // floor does not chain every contact on it.
 //
 // During the sweeps the bodies' results live in a private copy padded to four floats per body, so a lane
-// loads and stores its body's three floats as one vector.
+// loads and stores its body's three floats as one vector; a row solved alone stores them as one vector too,
+// so the next row to load them takes them from that store. A side that reads a zero slot in every lane of a
+// group is neither loaded (it holds +0) nor stored (the lanes only add zeros to it).
 //
 // Velocity mode: a row's right-hand side is the constraint velocity wanted at the end of the step.
 // Position mode: the engine moves each body by step^2 x its result, which moves the row by step x its
@@ -133,6 +135,8 @@ private:
         std::uint8_t lanesUsed;  // rows fill the lanes from the first
         bool hasDependency;
         bool sharesSlot;  // a lane whose two sides are one movable body: its second side sees its first's change
+        bool fixed1;      // every lane's first side reads a zero slot: nothing to load or store there
+        bool fixed2;
     };
 
     struct alignas(16) Slot {
@@ -147,6 +151,7 @@ private:
     void FillGroups();
     void Sweep();
     static void SolveLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position);
+    static void SolveNarrowLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position);
 
     std::uint32_t iterations = DefaultIterations;
     bool warmStart = false;
