@@ -79,6 +79,7 @@ void ConstraintSolver::ReleaseArrays()
     for (std::vector<std::uint32_t>* array : {&rowLevel, &slotLevel, &readerLevel, &rowPosition, &levelStart})
         std::vector<std::uint32_t>().swap(*array);
     std::vector<std::uint8_t>().swap(slotFixed);
+    std::vector<std::uint8_t>().swap(groupClamped);
     rowCount = rowCapacity = bodyCount = bodyCapacity = 0;
 }
 
@@ -325,6 +326,7 @@ void ConstraintSolver::FillGroups()
     for (std::size_t slot = 0; slot < bodySlots; ++slot)
         std::copy_n(&results[3 * slot], 3, slots[slot].value);
     groupForces.assign(positions, 0.0f);
+    groupClamped.assign(groups.size(), 0);
 
     // An empty lane: an all-zero row on its own zero slot, bound by nothing.
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -537,13 +539,17 @@ void ConstraintSolver::Sweep()
         const __m128 belowLower = _mm_cmplt_ps(next, lower);
         const __m128 aboveUpper = _mm_andnot_ps(belowLower, _mm_cmplt_ps(upper, next));
         const __m128 clamped = _mm_or_ps(belowLower, aboveUpper);
-        if (_mm_movemask_ps(clamped) == 0) {
-            // Most rows stay inside their bounds; a branch keeps the selects off the bodies' chain.
-            _mm_storeu_ps(groupForce, next);
-        } else {
+        // Where no lane was clamped in the last sweep, a branch on this sweep's clamping keeps the selects off
+        // the bodies' chain; where one was, the selects run without a branch that would only be known at the
+        // chain's end. The choice itself is known early, so a wrong guess on it costs little.
+        std::uint8_t& clampedBefore = groupClamped[g];
+        if (clampedBefore != 0 || _mm_movemask_ps(clamped) != 0) {
             const __m128 bound = Select(belowLower, lower, upper);
             delta = Select(clamped, _mm_sub_ps(bound, force), delta);
             _mm_storeu_ps(groupForce, Select(clamped, bound, next));
+            clampedBefore = static_cast<std::uint8_t>(_mm_movemask_ps(clamped) != 0);
+        } else {
+            _mm_storeu_ps(groupForce, next);
         }
         if (!group.fixed1) {
             Apply(group.inverseMass, delta, a1);

@@ -172,6 +172,7 @@ private:
     // Sweep order and what goes with it, rebuilt every solve (reserved: no allocation once grown).
     std::vector<SweepGroup> groups;
     std::vector<float> groupForces;          // per sweep position
+    std::vector<std::uint8_t> groupClamped;  // per group: some lane was clamped in the last sweep
     std::vector<Slot> slots;                 // the bodies' padded results, then one zero slot per sweep position
     std::vector<std::uint32_t> rowLevel;     // per built row
     std::vector<std::uint32_t> slotLevel;    // per result slot: the lowest level its next row may take
