@@ -373,6 +373,17 @@ void ConstraintSolver::FillGroups()
         groupForces[position] = lambda[i];
         ++group.lanesUsed;
     }
+    // Skipping fixed sides pays where most groups have one (rows on a floor); where few do, the test itself
+    // costs more, as a branch that is hard to predict.
+    std::size_t wide = 0;
+    std::size_t withFixedSide = 0;
+    for (const SweepGroup& group : groups) {
+        if (group.lanesUsed > 2) {
+            ++wide;
+            withFixedSide += group.fixed1 || group.fixed2 ? 1 : 0;
+        }
+    }
+    skipFixedSides = 4 * withFixedSide >= 3 * wide;
 }
 
 // One row of a group, as a scalar: its force is clamped to its bounds (or to a share of its dependency's force,
@@ -501,6 +512,15 @@ void ConstraintSolver::SolveNarrowLane(const SweepGroup& group, std::uint32_t la
 // change is applied to both bodies.
 void ConstraintSolver::Sweep()
 {
+    if (skipFixedSides)
+        SweepWith<true>();
+    else
+        SweepWith<false>();
+}
+
+template <bool SkipFixedSides>
+void ConstraintSolver::SweepWith()
+{
     float* forces = groupForces.data();
     const __m128 signBit = _mm_set1_ps(-0.0f);
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -517,9 +537,9 @@ void ConstraintSolver::Sweep()
         const __m128 zero = _mm_setzero_ps();
         __m128 a1[4] = {zero, zero, zero, zero};
         __m128 a2[4] = {zero, zero, zero, zero};
-        if (!group.fixed1)
+        if (!SkipFixedSides || !group.fixed1)
             Gather(group.result1, a1);
-        if (!group.fixed2)
+        if (!SkipFixedSides || !group.fixed2)
             Gather(group.result2, a2);
         __m128 delta = _mm_sub_ps(_mm_load_ps(group.target), _mm_mul_ps(force, _mm_load_ps(group.softness)));
         delta = _mm_sub_ps(delta, Dot3(group.jacobian, a1));
@@ -551,11 +571,11 @@ void ConstraintSolver::Sweep()
         } else {
             _mm_storeu_ps(groupForce, next);
         }
-        if (!group.fixed1) {
+        if (!SkipFixedSides || !group.fixed1) {
             Apply(group.inverseMass, delta, a1);
             Scatter(group.result1, a1);
         }
-        if (!group.fixed2) {
+        if (!SkipFixedSides || !group.fixed2) {
             if (group.sharesSlot)
                 Gather(group.result2, a2);
             Apply(group.inverseMass + 3, delta, a2);

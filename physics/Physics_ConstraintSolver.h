@@ -50,7 +50,8 @@ struct RowBodyEntry {
 // During the sweeps the bodies' results live in a private copy padded to four floats per body, so a lane
 // loads and stores its body's three floats as one vector; a row solved alone stores them as one vector too,
 // so the next row to load them takes them from that store. A side that reads a zero slot in every lane of a
-// group is neither loaded (it holds +0) nor stored (the lanes only add zeros to it).
+// group is neither loaded (it holds +0) nor stored (the lanes only add zeros to it), in solves where most
+// groups have such a side.
 //
 // Velocity mode: a row's right-hand side is the constraint velocity wanted at the end of the step.
 // Position mode: the engine moves each body by step^2 x its result, which moves the row by step x its
@@ -150,6 +151,8 @@ private:
     void FindFixedSlots();
     void FillGroups();
     void Sweep();
+    template <bool SkipFixedSides>
+    void SweepWith();
     static void SolveLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position);
     static void SolveNarrowLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position);
 
@@ -184,6 +187,7 @@ private:
     std::uint32_t bodyCount = 0;
     std::uint32_t bodyCapacity = 0;
     bool positionMode = false;
+    bool skipFixedSides = false;  // the sweeps leave out sides fixed in every lane of a group
 };
 
 }  // namespace Physics2D
