@@ -3,6 +3,7 @@
 #include "collision/Collision_RecordIO.h"
 #include "core/Core_File.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace Collision2D {
@@ -82,7 +83,8 @@ CollisionResults::CollisionResults()
 void CollisionResults::Reset()
 {
     currentRectangleContactsNumber = 0;
-    for (std::int32_t i = 0; i < buffer_SpriteContacts; ++i) {
+    const std::int32_t sprites = std::min(buffer_SpriteContacts, touchedSprites);
+    for (std::int32_t i = 0; i < sprites; ++i) {
         DGEO_C& sprite = spriteContacts[Index(i)];
         for (std::int32_t k = 0; k < sprite.buffer_Circles; ++k) {
             sprite.circles[Index(k)].myCircleUserId[0] = NO_USER_ID;
@@ -96,17 +98,21 @@ void CollisionResults::Reset()
         sprite.currentLineSegmentsNumber = 0;
     }
     currentSpriteContactsNumber = 0;
-    for (std::int32_t i = 0; i < buffer_CircleContacts; ++i)
+    const std::int32_t circles = std::min(buffer_CircleContacts, touchedCircles);
+    for (std::int32_t i = 0; i < circles; ++i)
         circleContacts[Index(i)].ClearPoints();
     currentCircleContactsNumber = 0;
-    for (std::int32_t i = 0; i < buffer_LineSegmentContacts; ++i)
+    const std::int32_t segments = std::min(buffer_LineSegmentContacts, touchedLineSegments);
+    for (std::int32_t i = 0; i < segments; ++i)
         lineSegmentContacts[Index(i)].ClearPoints();
     currentLineSegmentContactsNumber = 0;
-    for (TMAP_C& tileMap : tileMapContacts) {
-        tileMap.currentStaticIdsNumber = 0;
-        tileMap.currentNewIdsNumber = 0;
+    const std::size_t tileMaps = std::min(tileMapContacts.size(), static_cast<std::size_t>(touchedTileMaps));
+    for (std::size_t i = 0; i < tileMaps; ++i) {
+        tileMapContacts[i].currentStaticIdsNumber = 0;
+        tileMapContacts[i].currentNewIdsNumber = 0;
     }
     currentTileMapContactsNumber = 0;
+    touchedSprites = touchedCircles = touchedLineSegments = touchedTileMaps = 0;
 }
 
 void CollisionResults::CommitBRECT_C()
@@ -154,6 +160,7 @@ void CollisionResults::Save(Core::File& file) const
 
 bool CollisionResults::Load(Core::File& file)
 {
+    touchedSprites = touchedCircles = touchedLineSegments = touchedTileMaps = AllTouched;
     if (LoadLists(file))
         return true;
     *this = CollisionResults();

@@ -5,6 +5,7 @@
 #include "collision/Collision_SpriteContact.h"
 #include "collision/Collision_TileMapContact.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +24,9 @@ namespace Collision2D {
 // Each list holds buffer_* records; the first current*Number are this pass's. A writer fills the record at
 // the count's index and then calls that list's Commit, which counts it and grows the list by deltaBuffer
 // when it is full, so the record at the count's index always exists. Reset starts a pass by setting the counts
-// to zero and keeps the records for reuse.
+// to zero and keeps the records for reuse. Writers reach the records through the Current accessors, which mark
+// how far each list has been handed out since the last Reset, so Reset clears only those records (the rest
+// still hold what the last clearing left).
 //
 // Stored form: per list in the order above, buffer and count (int32 each) and the counted records; then
 // deltaBuffer and reservedCount (int32). Records beyond the counts are not stored.
@@ -43,10 +46,13 @@ public:
 
     // The record each writer fills next.
     BRECT_C& CurrentRectangleContact() { return rectangleContacts[Index(currentRectangleContactsNumber)]; }
-    DGEO_C& CurrentSpriteContact() { return spriteContacts[Index(currentSpriteContactsNumber)]; }
-    CIR_C& CurrentCircleContact() { return circleContacts[Index(currentCircleContactsNumber)]; }
-    LNS_C& CurrentLineSegmentContact() { return lineSegmentContacts[Index(currentLineSegmentContactsNumber)]; }
-    TMAP_C& CurrentTileMapContact() { return tileMapContacts[Index(currentTileMapContactsNumber)]; }
+    DGEO_C& CurrentSpriteContact() { return spriteContacts[Touch(currentSpriteContactsNumber, touchedSprites)]; }
+    CIR_C& CurrentCircleContact() { return circleContacts[Touch(currentCircleContactsNumber, touchedCircles)]; }
+    LNS_C& CurrentLineSegmentContact()
+    {
+        return lineSegmentContacts[Touch(currentLineSegmentContactsNumber, touchedLineSegments)];
+    }
+    TMAP_C& CurrentTileMapContact() { return tileMapContacts[Touch(currentTileMapContactsNumber, touchedTileMaps)]; }
 
     // True when any of the five lists holds a record of the last pass.
     [[nodiscard]] bool HasAnyContact() const;
@@ -78,8 +84,23 @@ public:
     std::int32_t reservedCount = 20;  // stored and copied, read by nothing
 
 private:
+    // Every record of a list may need clearing: until the first Reset and after a load.
+    static constexpr std::int32_t AllTouched = INT32_MAX;
+
     static std::size_t Index(std::int32_t count) { return static_cast<std::size_t>(count); }
+    static std::size_t Touch(std::int32_t count, std::int32_t& touched)
+    {
+        if (count >= touched)
+            touched = count + 1;
+        return Index(count);
+    }
     bool LoadLists(Core::File& file);
+
+    // Per list: the records handed out since the last Reset (from the first).
+    std::int32_t touchedSprites = AllTouched;
+    std::int32_t touchedCircles = AllTouched;
+    std::int32_t touchedLineSegments = AllTouched;
+    std::int32_t touchedTileMaps = AllTouched;
 };
 
 }  // namespace Collision2D

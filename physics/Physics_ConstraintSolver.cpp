@@ -79,6 +79,7 @@ void ConstraintSolver::ReleaseArrays()
     for (std::vector<std::uint32_t>* array : {&rowLevel, &slotLevel, &readerLevel, &rowPosition, &levelStart})
         std::vector<std::uint32_t>().swap(*array);
     std::vector<std::uint8_t>().swap(slotFixed);
+    std::vector<std::uint8_t>().swap(groupClamped);
     rowCount = rowCapacity = bodyCount = bodyCapacity = 0;
 }
 
@@ -325,6 +326,7 @@ void ConstraintSolver::FillGroups()
     for (std::size_t slot = 0; slot < bodySlots; ++slot)
         std::copy_n(&results[3 * slot], 3, slots[slot].value);
     groupForces.assign(positions, 0.0f);
+    groupClamped.assign(groups.size(), 0);
 
     // An empty lane: an all-zero row on its own zero slot, bound by nothing.
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -335,6 +337,7 @@ void ConstraintSolver::FillGroups()
             group.dependency[lane] = static_cast<std::uint32_t>(position);
             group.result1[lane] = group.result2[lane] = slots[bodySlots + position].value;
         }
+        group.fixed1 = group.fixed2 = true;
     }
     for (std::uint32_t i = 0; i < rowCount; ++i) {
         const SweepRow& row = sweepRows[i];
@@ -357,15 +360,30 @@ void ConstraintSolver::FillGroups()
         }
         const bool fixed1 = slotFixed[row.slot1] != 0;
         const bool fixed2 = slotFixed[row.slot2] != 0;
-        if (!fixed1)
+        if (!fixed1) {
             group.result1[lane] = slots[row.slot1].value;
-        if (!fixed2)
+            group.fixed1 = false;
+        }
+        if (!fixed2) {
             group.result2[lane] = slots[row.slot2].value;
+            group.fixed2 = false;
+        }
         if (!fixed1 && row.slot1 == row.slot2)
             group.sharesSlot = true;
         groupForces[position] = lambda[i];
         ++group.lanesUsed;
     }
+    // Skipping fixed sides pays where most groups have one (rows on a floor); where few do, the test itself
+    // costs more, as a branch that is hard to predict.
+    std::size_t wide = 0;
+    std::size_t withFixedSide = 0;
+    for (const SweepGroup& group : groups) {
+        if (group.lanesUsed > 2) {
+            ++wide;
+            withFixedSide += group.fixed1 || group.fixed2 ? 1 : 0;
+        }
+    }
+    skipFixedSides = 4 * withFixedSide >= 3 * wide;
 }
 
 // One row of a group, as a scalar: its force is clamped to its bounds (or to a share of its dependency's force,
@@ -453,10 +471,55 @@ void Apply(const float (*W)[4], __m128 delta, __m128 a[4])
 
 }  // namespace
 
+// SolveLane with each body's three results written back as one padded vector: the next row to read them,
+// scalar or vector, then takes them from that one store instead of waiting for three to reach the cache.
+void ConstraintSolver::SolveNarrowLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position)
+{
+    float& force = forces[position];
+    float* a1 = group.result1[lane];
+    float* a2 = group.result2[lane];
+    const float(*J)[Lanes] = group.jacobian;
+    float delta = group.target[lane] - force * group.softness[lane];
+    delta -= J[0][lane] * a1[0] + J[1][lane] * a1[1] + J[2][lane] * a1[2];
+    delta -= J[3][lane] * a2[0] + J[4][lane] * a2[1] + J[5][lane] * a2[2];
+    float lower = group.lower[lane];
+    float upper = group.upper[lane];
+    if (group.dependencyMask[lane] != 0) {
+        upper = forces[group.dependency[lane]] * group.dependencyFactor[lane];
+        lower = -upper;
+    }
+    const float next = force + delta;
+    if (lower > next) {
+        delta = lower - force;
+        force = lower;
+    } else if (upper < next) {
+        delta = upper - force;
+        force = upper;
+    } else {
+        force = next;
+    }
+    const float(*W)[Lanes] = group.inverseMass;
+    const __m128 change = _mm_set1_ps(delta);
+    const __m128 w1 = _mm_setr_ps(W[0][lane], W[1][lane], W[2][lane], 0.0f);
+    _mm_store_ps(a1, _mm_add_ps(_mm_load_ps(a1), _mm_mul_ps(w1, change)));
+    // Loaded after the store: the two sides may be one body.
+    const __m128 w2 = _mm_setr_ps(W[3][lane], W[4][lane], W[5][lane], 0.0f);
+    _mm_store_ps(a2, _mm_add_ps(_mm_load_ps(a2), _mm_mul_ps(w2, change)));
+}
+
 // One Gauss-Seidel pass over every row in sweep order, four rows of a level at a time. Per lane: the row's
 // force is clamped to its bounds (or to a share of its dependency's force, from an earlier level) and the
 // change is applied to both bodies.
 void ConstraintSolver::Sweep()
+{
+    if (skipFixedSides)
+        SweepWith<true>();
+    else
+        SweepWith<false>();
+}
+
+template <bool SkipFixedSides>
+void ConstraintSolver::SweepWith()
 {
     float* forces = groupForces.data();
     const __m128 signBit = _mm_set1_ps(-0.0f);
@@ -464,15 +527,20 @@ void ConstraintSolver::Sweep()
         const SweepGroup& group = groups[g];
         if (group.lanesUsed <= NarrowGroup) {
             for (std::uint32_t lane = 0; lane < group.lanesUsed; ++lane)
-                SolveLane(group, lane, forces, g * Lanes + lane);
+                SolveNarrowLane(group, lane, forces, g * Lanes + lane);
             continue;
         }
         float* groupForce = forces + g * Lanes;
         const __m128 force = _mm_loadu_ps(groupForce);
-        __m128 a1[4];
-        __m128 a2[4];
-        Gather(group.result1, a1);
-        Gather(group.result2, a2);
+        // A zero slot holds +0 (see FindFixedSlots): a side that reads one in every lane is not loaded, and
+        // what the lanes would add to it (+0 or -0) leaves +0 there, so it is not stored.
+        const __m128 zero = _mm_setzero_ps();
+        __m128 a1[4] = {zero, zero, zero, zero};
+        __m128 a2[4] = {zero, zero, zero, zero};
+        if (!SkipFixedSides || !group.fixed1)
+            Gather(group.result1, a1);
+        if (!SkipFixedSides || !group.fixed2)
+            Gather(group.result2, a2);
         __m128 delta = _mm_sub_ps(_mm_load_ps(group.target), _mm_mul_ps(force, _mm_load_ps(group.softness)));
         delta = _mm_sub_ps(delta, Dot3(group.jacobian, a1));
         delta = _mm_sub_ps(delta, Dot3(group.jacobian + 3, a2));
@@ -491,20 +559,28 @@ void ConstraintSolver::Sweep()
         const __m128 belowLower = _mm_cmplt_ps(next, lower);
         const __m128 aboveUpper = _mm_andnot_ps(belowLower, _mm_cmplt_ps(upper, next));
         const __m128 clamped = _mm_or_ps(belowLower, aboveUpper);
-        if (_mm_movemask_ps(clamped) == 0) {
-            // Most rows stay inside their bounds; a branch keeps the selects off the bodies' chain.
-            _mm_storeu_ps(groupForce, next);
-        } else {
+        // Where no lane was clamped in the last sweep, a branch on this sweep's clamping keeps the selects off
+        // the bodies' chain; where one was, the selects run without a branch that would only be known at the
+        // chain's end. The choice itself is known early, so a wrong guess on it costs little.
+        std::uint8_t& clampedBefore = groupClamped[g];
+        if (clampedBefore != 0 || _mm_movemask_ps(clamped) != 0) {
             const __m128 bound = Select(belowLower, lower, upper);
             delta = Select(clamped, _mm_sub_ps(bound, force), delta);
             _mm_storeu_ps(groupForce, Select(clamped, bound, next));
+            clampedBefore = static_cast<std::uint8_t>(_mm_movemask_ps(clamped) != 0);
+        } else {
+            _mm_storeu_ps(groupForce, next);
         }
-        Apply(group.inverseMass, delta, a1);
-        Scatter(group.result1, a1);
-        if (group.sharesSlot)
-            Gather(group.result2, a2);
-        Apply(group.inverseMass + 3, delta, a2);
-        Scatter(group.result2, a2);
+        if (!SkipFixedSides || !group.fixed1) {
+            Apply(group.inverseMass, delta, a1);
+            Scatter(group.result1, a1);
+        }
+        if (!SkipFixedSides || !group.fixed2) {
+            if (group.sharesSlot)
+                Gather(group.result2, a2);
+            Apply(group.inverseMass + 3, delta, a2);
+            Scatter(group.result2, a2);
+        }
     }
 }
 #else

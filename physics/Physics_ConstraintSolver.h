@@ -48,7 +48,10 @@ struct RowBodyEntry {
 // floor does not chain every contact on it.
 //
 // During the sweeps the bodies' results live in a private copy padded to four floats per body, so a lane
-// loads and stores its body's three floats as one vector.
+// loads and stores its body's three floats as one vector; a row solved alone stores them as one vector too,
+// so the next row to load them takes them from that store. A side that reads a zero slot in every lane of a
+// group is neither loaded (it holds +0) nor stored (the lanes only add zeros to it), in solves where most
+// groups have such a side.
 //
 // Velocity mode: a row's right-hand side is the constraint velocity wanted at the end of the step.
 // Position mode: the engine moves each body by step^2 x its result, which moves the row by step x its
@@ -133,6 +136,8 @@ private:
         std::uint8_t lanesUsed;  // rows fill the lanes from the first
         bool hasDependency;
         bool sharesSlot;  // a lane whose two sides are one movable body: its second side sees its first's change
+        bool fixed1;      // every lane's first side reads a zero slot: nothing to load or store there
+        bool fixed2;
     };
 
     struct alignas(16) Slot {
@@ -146,7 +151,10 @@ private:
     void FindFixedSlots();
     void FillGroups();
     void Sweep();
+    template <bool SkipFixedSides>
+    void SweepWith();
     static void SolveLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position);
+    static void SolveNarrowLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position);
 
     std::uint32_t iterations = DefaultIterations;
     bool warmStart = false;
@@ -167,6 +175,7 @@ private:
     // Sweep order and what goes with it, rebuilt every solve (reserved: no allocation once grown).
     std::vector<SweepGroup> groups;
     std::vector<float> groupForces;          // per sweep position
+    std::vector<std::uint8_t> groupClamped;  // per group: some lane was clamped in the last sweep
     std::vector<Slot> slots;                 // the bodies' padded results, then one zero slot per sweep position
     std::vector<std::uint32_t> rowLevel;     // per built row
     std::vector<std::uint32_t> slotLevel;    // per result slot: the lowest level its next row may take
@@ -178,6 +187,7 @@ private:
     std::uint32_t bodyCount = 0;
     std::uint32_t bodyCapacity = 0;
     bool positionMode = false;
+    bool skipFixedSides = false;  // the sweeps leave out sides fixed in every lane of a group
 };
 
 }  // namespace Physics2D

@@ -82,6 +82,39 @@ TEST(CollisionResults, ResetClearsStaticRecordsAndSlotZeroOfInnerRecords)
     EXPECT_EQ(kept.contactPoint[1], Math::Vector2D(3, 3));
 }
 
+// Each pass reaches deeper into the lists than the one before, after a first pass on a fresh container: every
+// record a pass handed out is clear after its Reset.
+TEST(CollisionResults, ResetClearsEveryRecordThePassHandedOut)
+{
+    CollisionResults results;
+    for (int depth = 1; depth <= 7; depth += 3) {
+        for (int i = 0; i < depth; ++i) {
+            Collision2D::LNS_C& segment = results.CurrentLineSegmentContact();
+            segment.numberOfIntersectedPoints = 1;
+            segment.myCircleUserId[1] = i;
+            Collision2D::DGEO_C& sprite = results.CurrentSpriteContact();
+            sprite.CurrentCircle().myCircleUserId[0] = i;
+            sprite.CommitCIR_C();
+            results.CurrentTileMapContact().currentNewIdsNumber = 2;
+            // The last record is handed out but not counted.
+            if (i + 1 < depth) {
+                results.CommitLNS_C();
+                results.CommitDGEO_C();
+                results.CommitTMAP_C();
+            }
+        }
+        results.Reset();
+        for (int i = 0; i < depth; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            EXPECT_EQ(results.lineSegmentContacts[at].numberOfIntersectedPoints, 0) << depth << " " << i;
+            EXPECT_EQ(results.lineSegmentContacts[at].myCircleUserId[1], NO_USER_ID) << depth << " " << i;
+            EXPECT_EQ(results.spriteContacts[at].currentCirclesNumber, 0) << depth << " " << i;
+            EXPECT_EQ(results.spriteContacts[at].circles[0].myCircleUserId[0], NO_USER_ID) << depth << " " << i;
+            EXPECT_EQ(results.tileMapContacts[at].currentNewIdsNumber, 0) << depth << " " << i;
+        }
+    }
+}
+
 CollisionResults FilledResults()
 {
     CollisionResults results;
