@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -82,37 +83,128 @@ TEST(CollisionResults, ResetClearsStaticRecordsAndSlotZeroOfInnerRecords)
     EXPECT_EQ(kept.contactPoint[1], Math::Vector2D(3, 3));
 }
 
-// Each pass reaches deeper into the lists than the one before, after a first pass on a fresh container: every
-// record a pass handed out is clear after its Reset.
-TEST(CollisionResults, ResetClearsEveryRecordThePassHandedOut)
+// The reset as it clears every buffered record: the model the reset's result is held to.
+void ClearEveryBufferedRecord(CollisionResults& results)
 {
+    results.currentRectangleContactsNumber = 0;
+    for (std::int32_t i = 0; i < results.buffer_SpriteContacts; ++i) {
+        Collision2D::DGEO_C& sprite = results.spriteContacts[static_cast<std::size_t>(i)];
+        for (std::int32_t k = 0; k < sprite.buffer_Circles; ++k) {
+            sprite.circles[static_cast<std::size_t>(k)].myCircleUserId[0] = NO_USER_ID;
+            sprite.circles[static_cast<std::size_t>(k)].myLineSegmentUserId[0] = NO_USER_ID;
+        }
+        for (std::int32_t k = 0; k < sprite.buffer_LineSegments; ++k) {
+            sprite.lineSegments[static_cast<std::size_t>(k)].myCircleUserId[0] = NO_USER_ID;
+            sprite.lineSegments[static_cast<std::size_t>(k)].myLineSegmentUserId[0] = NO_USER_ID;
+        }
+        sprite.currentCirclesNumber = 0;
+        sprite.currentLineSegmentsNumber = 0;
+    }
+    results.currentSpriteContactsNumber = 0;
+    for (std::int32_t i = 0; i < results.buffer_CircleContacts; ++i)
+        results.circleContacts[static_cast<std::size_t>(i)].ClearPoints();
+    results.currentCircleContactsNumber = 0;
+    for (std::int32_t i = 0; i < results.buffer_LineSegmentContacts; ++i)
+        results.lineSegmentContacts[static_cast<std::size_t>(i)].ClearPoints();
+    results.currentLineSegmentContactsNumber = 0;
+}
+
+template <typename Shape>
+void ExpectSameShapeList(const std::vector<Shape>& actual, const std::vector<Shape>& expected, const char* list)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << list;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].numberOfIntersectedPoints, expected[i].numberOfIntersectedPoints) << list << ' ' << i;
+        EXPECT_EQ(std::memcmp(actual[i].myCircleUserId, expected[i].myCircleUserId, sizeof actual[i].myCircleUserId), 0)
+            << list << ' ' << i;
+        EXPECT_EQ(std::memcmp(actual[i].myLineSegmentUserId, expected[i].myLineSegmentUserId,
+                              sizeof actual[i].myLineSegmentUserId),
+                  0)
+            << list << ' ' << i;
+    }
+}
+
+void ExpectSameRecords(const CollisionResults& actual, const CollisionResults& expected)
+{
+    EXPECT_EQ(actual.currentSpriteContactsNumber, expected.currentSpriteContactsNumber);
+    EXPECT_EQ(actual.currentCircleContactsNumber, expected.currentCircleContactsNumber);
+    EXPECT_EQ(actual.currentLineSegmentContactsNumber, expected.currentLineSegmentContactsNumber);
+    ExpectSameShapeList(actual.circleContacts, expected.circleContacts, "circles");
+    ExpectSameShapeList(actual.lineSegmentContacts, expected.lineSegmentContacts, "segments");
+    ASSERT_EQ(actual.spriteContacts.size(), expected.spriteContacts.size());
+    for (std::size_t i = 0; i < actual.spriteContacts.size(); ++i) {
+        const Collision2D::DGEO_C& a = actual.spriteContacts[i];
+        const Collision2D::DGEO_C& e = expected.spriteContacts[i];
+        EXPECT_EQ(a.currentCirclesNumber, e.currentCirclesNumber) << i;
+        EXPECT_EQ(a.currentLineSegmentsNumber, e.currentLineSegmentsNumber) << i;
+        ExpectSameShapeList(a.circles, e.circles, "inner circles");
+        ExpectSameShapeList(a.lineSegments, e.lineSegments, "inner segments");
+    }
+}
+
+// Passes written as the detection writes them (at each list's count, committed or not, a sprite contact's inner
+// counts sometimes dropped back to 0, lists growing), now and then a stored container loaded: after each pass the
+// reset leaves every record, also those past the counts that scripts can read, as clearing every buffered one.
+TEST(CollisionResults, ResetLeavesEveryRecordAsClearingTheWholeBuffers)
+{
+    std::mt19937 random(45);
+    const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+    const auto dirty = [&random](Collision2D::ShapeContact& shape) {
+        shape.numberOfIntersectedPoints = 1 + static_cast<std::int32_t>(random() % 4);
+        shape.myCircleUserId[random() % 4] = static_cast<std::int32_t>(random() % 50);
+        shape.myLineSegmentUserId[random() % 4] = static_cast<std::int32_t>(random() % 50);
+    };
     CollisionResults results;
-    for (int depth = 1; depth <= 7; depth += 3) {
-        for (int i = 0; i < depth; ++i) {
-            Collision2D::LNS_C& segment = results.CurrentLineSegmentContact();
-            segment.numberOfIntersectedPoints = 1;
-            segment.myCircleUserId[1] = i;
-            Collision2D::DGEO_C& sprite = results.CurrentSpriteContact();
-            sprite.CurrentCircle().myCircleUserId[0] = i;
-            sprite.CommitCIR_C();
-            results.CurrentTileMapContact().currentNewIdsNumber = 2;
-            // The last record is handed out but not counted.
-            if (i + 1 < depth) {
-                results.CommitLNS_C();
-                results.CommitDGEO_C();
-                results.CommitTMAP_C();
+    for (int pass = 0; pass < 400; ++pass) {
+        SCOPED_TRACE(pass);
+        const int writes = static_cast<int>(random() % 14);
+        for (int w = 0; w < writes; ++w) {
+            switch (random() % 3) {
+            case 0:
+                dirty(results.CurrentCircleContact());
+                if (chance(70))
+                    results.CommitCIR_C();
+                break;
+            case 1:
+                dirty(results.CurrentLineSegmentContact());
+                if (chance(70))
+                    results.CommitLNS_C();
+                break;
+            default: {
+                Collision2D::DGEO_C& sprite = results.CurrentSpriteContact();
+                const int inner = static_cast<int>(random() % 9);
+                for (int k = 0; k < inner; ++k) {
+                    const bool circle = chance(50);
+                    dirty(circle ? static_cast<Collision2D::ShapeContact&>(sprite.CurrentCircle())
+                                 : sprite.CurrentLineSegment());
+                    if (chance(80)) {
+                        if (circle)
+                            sprite.CommitCIR_C();
+                        else
+                            sprite.CommitLNS_C();
+                    }
+                    if (chance(10))
+                        sprite.currentCirclesNumber = sprite.currentLineSegmentsNumber = 0;
+                }
+                if (chance(70))
+                    results.CommitDGEO_C();
+            }
             }
         }
-        results.Reset();
-        for (int i = 0; i < depth; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            EXPECT_EQ(results.lineSegmentContacts[at].numberOfIntersectedPoints, 0) << depth << " " << i;
-            EXPECT_EQ(results.lineSegmentContacts[at].myCircleUserId[1], NO_USER_ID) << depth << " " << i;
-            EXPECT_EQ(results.spriteContacts[at].currentCirclesNumber, 0) << depth << " " << i;
-            EXPECT_EQ(results.spriteContacts[at].circles[0].myCircleUserId[0], NO_USER_ID) << depth << " " << i;
-            EXPECT_EQ(results.tileMapContacts[at].currentNewIdsNumber, 0) << depth << " " << i;
+        if (pass % 37 == 36) {
+            const std::vector<std::uint8_t> bytes = CollisionTest::SavedBytes([&](Core::File& f) { results.Save(f); });
+            Core::MemoryFile file(bytes.data(), bytes.size());
+            ASSERT_TRUE(results.Load(file));
         }
+        CollisionResults expected = results;
+        ClearEveryBufferedRecord(expected);
+        results.Reset();
+        ExpectSameRecords(results, expected);
+        if (HasFailure())
+            return;
     }
+    EXPECT_GT(results.spriteContacts.size(), 5u);
+    EXPECT_GT(results.spriteContacts[0].circles.size(), 5u);
 }
 
 CollisionResults FilledResults()
@@ -151,6 +243,39 @@ CollisionResults FilledResults()
     tileMap.AddStaticEntry(Collision2D::TMAP_DATA_BASE{5, 2, 2, 6, 0});
     results.CommitTMAP_C();
     return results;
+}
+
+// Each pass reaches deeper into the lists than the one before, after a first pass on a fresh container: every
+// record a pass handed out is clear after its Reset.
+TEST(CollisionResults, ResetClearsEveryRecordThePassHandedOut)
+{
+    CollisionResults results;
+    for (int depth = 1; depth <= 7; depth += 3) {
+        for (int i = 0; i < depth; ++i) {
+            Collision2D::LNS_C& segment = results.CurrentLineSegmentContact();
+            segment.numberOfIntersectedPoints = 1;
+            segment.myCircleUserId[1] = i;
+            Collision2D::DGEO_C& sprite = results.CurrentSpriteContact();
+            sprite.CurrentCircle().myCircleUserId[0] = i;
+            sprite.CommitCIR_C();
+            results.CurrentTileMapContact().currentNewIdsNumber = 2;
+            // The last record is handed out but not counted.
+            if (i + 1 < depth) {
+                results.CommitLNS_C();
+                results.CommitDGEO_C();
+                results.CommitTMAP_C();
+            }
+        }
+        results.Reset();
+        for (int i = 0; i < depth; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            EXPECT_EQ(results.lineSegmentContacts[at].numberOfIntersectedPoints, 0) << depth << " " << i;
+            EXPECT_EQ(results.lineSegmentContacts[at].myCircleUserId[1], NO_USER_ID) << depth << " " << i;
+            EXPECT_EQ(results.spriteContacts[at].currentCirclesNumber, 0) << depth << " " << i;
+            EXPECT_EQ(results.spriteContacts[at].circles[0].myCircleUserId[0], NO_USER_ID) << depth << " " << i;
+            EXPECT_EQ(results.tileMapContacts[at].currentNewIdsNumber, 0) << depth << " " << i;
+        }
+    }
 }
 
 TEST(CollisionResults, RoundTripIsByteExactWithOwnersCleared)
