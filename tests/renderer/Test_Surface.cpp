@@ -355,13 +355,21 @@ TEST(ImageRows, EveryTransparentPixelTakesTheMeanOfItsOpaqueNeighboursExactly)
         seed = seed * 1103515245u + 12345u;
         return std::uint8_t(seed >> 16);
     };
-    for (const auto& size : {std::pair{1, 1}, std::pair{1, 7}, std::pair{9, 1}, std::pair{23, 17}, std::pair{64, 3}}) {
-        const int width = size.first, height = size.second;
+    struct Case {
+        int width, height;
+        int visibleBelow;  // of 256: how likely a pixel is visible
+    };
+    // Sparse figures (most pixels transparent, some edges), and dense pictures with a few holes and whole rows
+    // without any.
+    const Case cases[] = {{1, 1, 40},    {1, 7, 40},   {9, 1, 40},   {23, 17, 40}, {64, 3, 40},
+                          {23, 17, 240}, {70, 9, 250}, {5, 40, 250}, {1, 9, 128},  {9, 1, 200}};
+    for (const Case& c : cases) {
+        const int width = c.width, height = c.height;
         PAL::DecodedImage image;
         image.width = width;
         image.height = height;
         for (int i = 0; i < width * height; ++i) {
-            const bool opaque = next() < 40;  // sparse figures: most pixels transparent, some edges
+            const bool opaque = next() < c.visibleBelow;
             image.rgba.insert(image.rgba.end(), {next(), next(), next(), std::uint8_t(opaque ? next() | 1 : 0)});
         }
         Renderer::PixelRows rows;
