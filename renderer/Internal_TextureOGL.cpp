@@ -1,6 +1,8 @@
 #include "renderer/Internal_TextureOGL.h"
 
 #include "core/Core_Ptr.h"
+#include "renderer/Internal_ImageWorkers.h"
+#include "renderer/Internal_MipmapBuild.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
@@ -110,15 +112,23 @@ bool Renderer::TextureOGL::LoadImage(bool mipmaps, bool nonPowerOfTwo, int maxSi
     std::vector<TextureSize> sizes = ComputeLevelSizes(source.width, source.height, mipmaps, nonPowerOfTwo, maxSize);
     if (sizes.empty())
         return true;
+    // Without a live context nothing is stored, so only the size was wanted.
+    if (!OwnsLiveContext()) {
+        DeleteHandle();
+        NoteStoredLevels(false, {});
+        return true;
+    }
     // Level 0 now; the others once a draw samples with a filter that reads them.
     std::vector<PixelRows> levels(1);
-    const bool converted = ConvertImage(ScaleImage(source, sizes[0].width, sizes[0].height), levels[0]);
+    const bool unscaled = sizes[0].width == source.width && sizes[0].height == source.height;
+    const bool converted =
+        ConvertImage(unscaled ? source : ScaleImage(source, sizes[0].width, sizes[0].height), levels[0]);
     UploadLevels(levels);
     NoteStoredLevels(converted, levels);
     if (converted && handle != 0 && sizes.size() > 1) {
         sizes.erase(sizes.begin());
-        pendingSizes = std::move(sizes);
-        pendingSource = std::move(source);
+        pendingLevels = std::make_shared<MipmapBuild>(std::move(source), std::move(sizes));
+        ImageWorkers::Submit(pendingLevels);
     }
     return true;
 }
@@ -154,42 +164,42 @@ void Renderer::TextureOGL::NoteMinificationFilter(bool usesLevels)
 
 void Renderer::TextureOGL::PrepareToSample()
 {
-    if (minificationUsesLevels && !pendingSizes.empty())
+    if (minificationUsesLevels && pendingLevels != nullptr)
         BuildPendingLevels();
 }
 
-// Levels 1 and on, each drawn from the whole source as level 0 was, so they are the bytes an upload of every
-// level at once would have stored.
+// Stores the levels in order, as an upload of every level at once would have; a level that did not convert
+// leaves the chain incomplete there.
 void Renderer::TextureOGL::BuildPendingLevels()
 {
-    const std::vector<TextureSize> sizes = std::move(pendingSizes);
-    const PAL::DecodedImage source = std::move(pendingSource);
+    const std::shared_ptr<MipmapBuild> build = std::move(pendingLevels);
     DropPendingLevels();
-    if (!OwnsLiveContext() || handle == 0)
+    if (!OwnsLiveContext() || handle == 0) {
+        build->Cancel();
         return;
+    }
+    const std::vector<MipmapBuild::Level> levels = build->Finish();
     const UploadScope scope;
     glBindTexture(GL_TEXTURE_2D, handle);
-    GLint level = 1;
-    for (const TextureSize& size : sizes) {
-        PixelRows rows;
-        if (!ConvertImage(ScaleImage(source, size.width, size.height), rows)) {
-            // An incomplete chain, as an upload of every level at once would have left it.
+    GLint index = 1;
+    for (const MipmapBuild::Level& level : levels) {
+        if (!level.converted) {
             storedWidth = 0;
             storedHeight = 0;
             opaque = false;
             return;
         }
-        glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA, rows.width, rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rows.rgba.data());
-        opaque = opaque && AllOpaque(rows.rgba.data(), rows.rgba.size());
+        glTexImage2D(GL_TEXTURE_2D, index++, GL_RGBA, level.rows.width, level.rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.rows.rgba.data());
+        opaque = opaque && level.opaque;
     }
 }
 
 void Renderer::TextureOGL::DropPendingLevels()
 {
-    pendingSizes.clear();
-    pendingSizes.shrink_to_fit();
-    pendingSource = PAL::DecodedImage();
+    if (pendingLevels != nullptr)
+        pendingLevels->Cancel();
+    pendingLevels.reset();
 }
 
 void Renderer::TextureOGL::NoteStoredLevels(bool complete, const std::vector<PixelRows>& levels)

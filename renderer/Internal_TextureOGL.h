@@ -3,14 +3,15 @@
 #include "core/Core_String.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureSize.h"
-#include "window/PAL_ImageDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Renderer {
 
+class MipmapBuild;
 class Surface;
 struct PixelRows;
 
@@ -87,11 +88,10 @@ private:
     int32_t storedWidth = 0;
     int32_t storedHeight = 0;
     bool opaque = false;
-    // A mipmapped image keeps its decoded source and the sizes of levels 1 and on until a draw samples it with a
-    // minification filter that reads levels (GL's initial one does): a texture only ever magnified never pays
-    // for them.
-    std::vector<TextureSize> pendingSizes;
-    PAL::DecodedImage pendingSource;
+    // Levels 1 and on of a mipmapped image, built by the image workers from the load on and stored just before
+    // the first draw that samples with a minification filter that reads levels (GL's initial one does); a
+    // texture only ever magnified never stores them.
+    std::shared_ptr<MipmapBuild> pendingLevels;
     bool minificationUsesLevels = true;
     uint64_t contextGeneration = 0;  // of the live context open at load; 0 when there was none
 };

@@ -1,5 +1,6 @@
 #include "renderer/Renderer_TextureCache.h"
 
+#include "renderer/Internal_ImageWorkers.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "window/PAL_Backend.h"
 
@@ -23,10 +24,13 @@ public:
 Renderer::TextureCache::TextureCache(bool liveContext) : liveContext(liveContext)
 {
     TextureOGL::OpenContext(liveContext);
+    if (liveContext)
+        ImageWorkers::Start();
 }
 
 Renderer::TextureCache::~TextureCache()
 {
+    ImageWorkers::Stop();
     TextureOGL::CloseContext();
 }
 
