@@ -1,7 +1,7 @@
 #include "renderer/Internal_ImageWorkers.h"
 
 #include "platform/PAL_ThreadManager.h"
-#include "renderer/Internal_MipmapBuild.h"
+#include "renderer/Internal_ImageJob.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -42,7 +42,7 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    void Submit(const std::shared_ptr<Renderer::MipmapBuild>& build)
+    void Submit(const std::shared_ptr<Renderer::ImageJob>& build)
     {
         if (workers.empty())
             return;
@@ -59,19 +59,19 @@ private:
     static void Run(PAL::ThreadInfo* thread)
     {
         auto* pool = static_cast<Pool*>(thread->GetUserData());
-        while (const std::shared_ptr<Renderer::MipmapBuild> build = pool->Next())
-            (void)build->BuildNext();  // another thread may have claimed the last level meanwhile
+        while (const std::shared_ptr<Renderer::ImageJob> job = pool->Next())
+            (void)job->RunNext();  // another thread may have claimed the last piece meanwhile
     }
 
-    // The oldest chain with a level left to claim, after dropping those without; null once stopping.
-    std::shared_ptr<Renderer::MipmapBuild> Next()
+    // The oldest job with a piece left to claim, after dropping those without; null once stopping.
+    std::shared_ptr<Renderer::ImageJob> Next()
     {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
             wake.wait(hold, [this] { return stopping || !queue.empty(); });
             if (stopping)
                 return nullptr;
-            if (queue.front()->HasUnclaimedLevels())
+            if (queue.front()->HasUnclaimedWork())
                 return queue.front();
             queue.pop_front();
         }
@@ -81,11 +81,12 @@ private:
     std::vector<PAL::ThreadInfo*> workers;
     std::mutex lock;
     std::condition_variable wake;
-    std::deque<std::shared_ptr<Renderer::MipmapBuild>> queue;  // guarded by lock
-    bool stopping = false;                                     // guarded by lock
+    std::deque<std::shared_ptr<Renderer::ImageJob>> queue;  // guarded by lock
+    bool stopping = false;                                  // guarded by lock
 };
 
-// Main thread only, as the texture cache that starts and stops it.
+// Set and cleared on the main thread, by the texture cache, while no worker runs; workers read it to submit
+// follow-up jobs.
 Pool* pool = nullptr;
 
 }  // namespace
@@ -102,10 +103,10 @@ void Renderer::ImageWorkers::Stop()
     pool = nullptr;
 }
 
-void Renderer::ImageWorkers::Submit(const std::shared_ptr<MipmapBuild>& build)
+void Renderer::ImageWorkers::Submit(const std::shared_ptr<ImageJob>& job)
 {
     if (pool != nullptr)
-        pool->Submit(build);
+        pool->Submit(job);
 }
 
 int Renderer::ImageWorkers::GetWorkerCount()

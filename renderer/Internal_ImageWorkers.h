@@ -4,21 +4,21 @@
 
 namespace Renderer {
 
-class MipmapBuild;
+class ImageJob;
 
-// The worker threads that build mipmap levels while a level loads, so that a texture's levels are ready (or
-// nearly) by its first draw. They run from the creation of a texture cache on a live context to its
-// destruction, one fewer than the machine has cores (at most four); with one core there are none and every
-// chain is built by its texture. A chain is shared: workers claim its levels one by one, and whatever is left
-// when the texture needs it the texture builds itself, so nothing ever waits for a queue.
+// The worker threads that decode images and build mipmap levels while a level loads, so that a texture's
+// pixels are ready (or nearly) when it loads and its levels by its first draw. They run from the creation of the
+// texture cache to its destruction, one fewer than the machine has cores (at most four); with one core there are
+// none and every job is done by the thread that needs it. A job is shared: workers claim its pieces one by one,
+// and whatever is left when its result is needed the needing thread does itself, so nothing waits for a queue.
 class ImageWorkers {
 public:
     // Starts the workers unless they run.
     static void Start();
-    // Lets every worker finish the level in hand, then ends them; queued chains stay with their textures.
+    // Lets every worker finish the piece in hand, then ends them; queued jobs stay with their owners.
     static void Stop();
-    // Queues the chain for the workers (nothing without workers).
-    static void Submit(const std::shared_ptr<MipmapBuild>& build);
+    // Queues the job for the workers (nothing without workers). Workers call it too, for follow-up jobs.
+    static void Submit(const std::shared_ptr<ImageJob>& job);
     [[nodiscard]] static int GetWorkerCount();
 };
 

@@ -20,7 +20,7 @@ Renderer::MipmapBuild::MipmapBuild(PAL::DecodedImage source, std::vector<Texture
     : source(std::move(source)), sizes(std::move(sizes)), levels(this->sizes.size())
 {}
 
-bool Renderer::MipmapBuild::BuildNext()
+bool Renderer::MipmapBuild::RunNext()
 {
     const size_t index = nextLevel.fetch_add(1, std::memory_order_relaxed);
     if (index >= sizes.size())
@@ -31,11 +31,9 @@ bool Renderer::MipmapBuild::BuildNext()
 
 void Renderer::MipmapBuild::Build(size_t index)
 {
-    if (!cancelled.load(std::memory_order_relaxed)) {
-        Level& level = levels[index];
-        level.converted = ConvertImage(ScaleImage(source, sizes[index].width, sizes[index].height), level.rows);
-        level.opaque = level.converted && AllOpaque(level.rows.rgba);
-    }
+    Level& level = levels[index];
+    level.converted = ConvertImage(ScaleImage(source, sizes[index].width, sizes[index].height), level.rows);
+    level.opaque = level.converted && AllOpaque(level.rows.rgba);
     const std::lock_guard<std::mutex> hold(lock);
     if (++doneCount == sizes.size()) {
         source = PAL::DecodedImage();  // every level that reads it is done
@@ -43,21 +41,24 @@ void Renderer::MipmapBuild::Build(size_t index)
     }
 }
 
-std::vector<Renderer::MipmapBuild::Level> Renderer::MipmapBuild::Finish()
+const std::vector<Renderer::MipmapBuild::Level>& Renderer::MipmapBuild::Finish()
 {
-    while (BuildNext()) {
+    while (RunNext()) {
     }
     std::unique_lock<std::mutex> hold(lock);
     levelDone.wait(hold, [this] { return doneCount == sizes.size(); });
-    return std::move(levels);
+    return levels;
 }
 
-void Renderer::MipmapBuild::Cancel()
+size_t Renderer::MipmapBuild::GetLevelBytes() const
 {
-    cancelled.store(true, std::memory_order_relaxed);
+    size_t bytes = 0;
+    for (const TextureSize& size : sizes)
+        bytes += size_t(size.width) * size_t(size.height) * 4;
+    return bytes;
 }
 
-bool Renderer::MipmapBuild::HasUnclaimedLevels() const
+bool Renderer::MipmapBuild::HasUnclaimedWork() const
 {
     return nextLevel.load(std::memory_order_relaxed) < sizes.size();
 }

@@ -65,13 +65,14 @@ TEST(MipmapBuild, LevelsClaimedByManyThreadsAreTheScalersBytes)
     std::vector<std::thread> helpers;
     for (int i = 0; i < 3; ++i)
         helpers.emplace_back([&build] {
-            while (build.BuildNext()) {
+            while (build.RunNext()) {
             }
         });
-    const std::vector<Renderer::MipmapBuild::Level> levels = build.Finish();  // builds what is left, waits for the rest
+    const std::vector<Renderer::MipmapBuild::Level>& levels =
+        build.Finish();  // builds what is left, waits for the rest
     for (std::thread& helper : helpers)
         helper.join();
-    EXPECT_FALSE(build.HasUnclaimedLevels());
+    EXPECT_FALSE(build.HasUnclaimedWork());
     ExpectTheScalersLevels(source, levels);
 }
 
@@ -90,17 +91,17 @@ TEST(MipmapBuild, TheWorkersAndTheOwnerShareAChainAndStoppingLeavesTheRestToTheO
     ExpectTheScalersLevels(second, secondBuild->Finish());
 }
 
-TEST(MipmapBuild, ACancelledChainBuildsNoMoreLevelsYetFinishes)
+TEST(MipmapBuild, AFinishedChainGivesTheSameLevelsAgain)
 {
     const PAL::DecodedImage source = MakeSource(40, 40, 10u);
     Renderer::MipmapBuild build(source, LevelsPastZero(source));
-    ASSERT_TRUE(build.BuildNext());
-    build.Cancel();
-    const std::vector<Renderer::MipmapBuild::Level> levels = build.Finish();
-    ASSERT_EQ(levels.size(), std::size_t(5));  // 20, 10, 5, 2, 1
-    EXPECT_TRUE(levels[0].converted);
-    for (std::size_t i = 1; i < levels.size(); ++i)
-        EXPECT_FALSE(levels[i].converted) << "level " << i + 1;
+    ASSERT_TRUE(build.RunNext());
+    const std::vector<Renderer::MipmapBuild::Level>& first = build.Finish();
+    ASSERT_EQ(first.size(), std::size_t(5));  // 20, 10, 5, 2, 1
+    EXPECT_FALSE(build.RunNext());
+    EXPECT_EQ(&build.Finish(), &first);
+    ExpectTheScalersLevels(source, build.Finish());
+    EXPECT_EQ(build.GetLevelBytes(), std::size_t((400 + 100 + 25 + 4 + 1) * 4));
 }
 
 }  // namespace
