@@ -13,7 +13,8 @@
 // never run out, so the timed frames hold the boss running and eating the doors in its way, the reinforcements
 // entering above the player and their shots.
 //
-// FirstLevelChange times the first change from the splash screen to a level, its textures loaded afresh.
+// FirstLevelChange times the first change from the splash screen to a level, its textures loaded afresh;
+// RepeatedLevelChange the same change made again in one game.
 
 #include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
@@ -241,8 +242,71 @@ void FirstLevelChange(benchmark::State& state)
 
 }  // namespace
 
+namespace {
+
+// The same change made again in one game, the level's images used before: from the level to the splash screen and
+// back, the second change timed as FirstLevelChange times the first.
+void RepeatedLevelChange(benchmark::State& state)
+{
+    PAL::SdlBackend backend;
+    if (std::getenv("DISPLAY") == nullptr || !backend.Start()) {
+        state.SkipWithError("needs an X display");
+        return;
+    }
+    const Core::TimeSource previousClock = Core::GetTimeSource();
+    Core::SetTimeSource(&ReadGameClock);
+    std::vector<double> cpu;
+    std::vector<double> mainThread;
+    std::vector<double> wall;
+    {
+        Engine::ApplicationSettings settings = MyGame::GameSettings();
+        settings.fullScreen = false;
+        settings.verticalSync = false;
+        Core::Ptr<MyGame> game(new MyGame(new MarkedFactory(), settings, SplashLevel));
+        const auto run = [&game](int frames) {
+            for (int frame = 0; frame < frames; ++frame) {
+                gameClock += FrameMilliseconds;
+                game->Frame();
+            }
+            glFinish();
+        };
+        run(SplashFrames);
+        for (auto _ : state) {
+            game->GoToLevel(static_cast<std::uint32_t>(state.range(0)));
+            run(SplashFrames);
+            game->GoToLevel(SplashLevel);
+            run(SplashFrames);
+            game->GoToLevel(static_cast<std::uint32_t>(state.range(0)));
+            const WallClock::time_point start = WallClock::now();
+            const std::clock_t startCpu = std::clock();
+            const double startThread = ThreadCpuMilliseconds();
+            run(2);
+            const WallClock::time_point end = WallClock::now();
+            cpu.push_back(double(std::clock() - startCpu) * 1000.0 / CLOCKS_PER_SEC);
+            mainThread.push_back(ThreadCpuMilliseconds() - startThread);
+            wall.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            game->GoToLevel(SplashLevel);
+            run(SplashFrames);
+        }
+        game->Shutdown();
+    }
+    state.counters["cpu_median_ms"] = Bench::Percentile(cpu, 0.5);
+    state.counters["main_cpu_median_ms"] = Bench::Percentile(mainThread, 0.5);
+    state.counters["wall_min_ms"] = Bench::Percentile(wall, 0.0);
+    Core::SetTimeSource(previousClock);
+}
+
+}  // namespace
+
 // The title and the first stage; a few games each (one in the smoke run).
 BENCHMARK(FirstLevelChange)
+    ->Arg(0)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Bench::SmokeRun() ? 1 : 5);
+BENCHMARK(RepeatedLevelChange)
     ->Arg(0)
     ->Arg(4)
     ->UseManualTime()
