@@ -13,7 +13,8 @@
 // never run out, so the timed frames hold the boss running and eating the doors in its way, the reinforcements
 // entering above the player and their shots.
 //
-// FirstLevelChange times the first change from the splash screen to a level, its textures loaded afresh.
+// FirstLevelChange times the first change from the splash screen to a level, its textures loaded afresh;
+// RepeatedLevelChange the same change made again in one game.
 
 #include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
@@ -183,10 +184,18 @@ int main(int argc, char** argv)
 }
 namespace {
 
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+}
+
 // The first change to a level, as the game makes it from the splash screen: the frame that builds the level and
 // loads its textures, and the frame after it that first draws them (so levels stored at the first draw are
-// counted), with the GL work finished. A new game for every iteration, so no texture is cached yet. The counter is
-// the process CPU time of the two frames (run with LP_NUM_THREADS=0 to count llvmpipe's work in it).
+// counted), with the GL work finished. A new game for every iteration, so no texture is cached yet. The counters are
+// the process CPU time of the two frames (run with LP_NUM_THREADS=0 to count llvmpipe's work in it), the main
+// thread's share of it (the rest ran on the image workers and llvmpipe's threads) and the quickest change.
 void FirstLevelChange(benchmark::State& state)
 {
     PAL::SdlBackend backend;
@@ -197,6 +206,8 @@ void FirstLevelChange(benchmark::State& state)
     const Core::TimeSource previousClock = Core::GetTimeSource();
     Core::SetTimeSource(&ReadGameClock);
     std::vector<double> cpu;
+    std::vector<double> mainThread;
+    std::vector<double> wall;
     for (auto _ : state) {
         Engine::ApplicationSettings settings = MyGame::GameSettings();
         settings.fullScreen = false;
@@ -210,6 +221,7 @@ void FirstLevelChange(benchmark::State& state)
         game->GoToLevel(static_cast<std::uint32_t>(state.range(0)));
         const WallClock::time_point start = WallClock::now();
         const std::clock_t startCpu = std::clock();
+        const double startThread = ThreadCpuMilliseconds();
         for (int frame = 0; frame < 2; ++frame) {
             gameClock += FrameMilliseconds;
             game->Frame();
@@ -217,10 +229,71 @@ void FirstLevelChange(benchmark::State& state)
         glFinish();
         const WallClock::time_point end = WallClock::now();
         cpu.push_back(double(std::clock() - startCpu) * 1000.0 / CLOCKS_PER_SEC);
+        mainThread.push_back(ThreadCpuMilliseconds() - startThread);
+        wall.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         game->Shutdown();
     }
     state.counters["cpu_median_ms"] = Bench::Percentile(cpu, 0.5);
+    state.counters["main_cpu_median_ms"] = Bench::Percentile(mainThread, 0.5);
+    state.counters["wall_min_ms"] = Bench::Percentile(wall, 0.0);
+    Core::SetTimeSource(previousClock);
+}
+
+}  // namespace
+
+namespace {
+
+// The same change made again in one game, the level's images used before: from the level to the splash screen and
+// back, the second change timed as FirstLevelChange times the first.
+void RepeatedLevelChange(benchmark::State& state)
+{
+    PAL::SdlBackend backend;
+    if (std::getenv("DISPLAY") == nullptr || !backend.Start()) {
+        state.SkipWithError("needs an X display");
+        return;
+    }
+    const Core::TimeSource previousClock = Core::GetTimeSource();
+    Core::SetTimeSource(&ReadGameClock);
+    std::vector<double> cpu;
+    std::vector<double> mainThread;
+    std::vector<double> wall;
+    {
+        Engine::ApplicationSettings settings = MyGame::GameSettings();
+        settings.fullScreen = false;
+        settings.verticalSync = false;
+        Core::Ptr<MyGame> game(new MyGame(new MarkedFactory(), settings, SplashLevel));
+        const auto run = [&game](int frames) {
+            for (int frame = 0; frame < frames; ++frame) {
+                gameClock += FrameMilliseconds;
+                game->Frame();
+            }
+            glFinish();
+        };
+        run(SplashFrames);
+        for (auto _ : state) {
+            game->GoToLevel(static_cast<std::uint32_t>(state.range(0)));
+            run(SplashFrames);
+            game->GoToLevel(SplashLevel);
+            run(SplashFrames);
+            game->GoToLevel(static_cast<std::uint32_t>(state.range(0)));
+            const WallClock::time_point start = WallClock::now();
+            const std::clock_t startCpu = std::clock();
+            const double startThread = ThreadCpuMilliseconds();
+            run(2);
+            const WallClock::time_point end = WallClock::now();
+            cpu.push_back(double(std::clock() - startCpu) * 1000.0 / CLOCKS_PER_SEC);
+            mainThread.push_back(ThreadCpuMilliseconds() - startThread);
+            wall.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            game->GoToLevel(SplashLevel);
+            run(SplashFrames);
+        }
+        game->Shutdown();
+    }
+    state.counters["cpu_median_ms"] = Bench::Percentile(cpu, 0.5);
+    state.counters["main_cpu_median_ms"] = Bench::Percentile(mainThread, 0.5);
+    state.counters["wall_min_ms"] = Bench::Percentile(wall, 0.0);
     Core::SetTimeSource(previousClock);
 }
 
@@ -228,6 +301,12 @@ void FirstLevelChange(benchmark::State& state)
 
 // The title and the first stage; a few games each (one in the smoke run).
 BENCHMARK(FirstLevelChange)
+    ->Arg(0)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Bench::SmokeRun() ? 1 : 5);
+BENCHMARK(RepeatedLevelChange)
     ->Arg(0)
     ->Arg(4)
     ->UseManualTime()

@@ -1,9 +1,11 @@
 #include "renderer/Internal_TextureOGL.h"
 
 #include "core/Core_Ptr.h"
+#include "renderer/Internal_ImageStore.h"
+#include "renderer/Internal_ImageWorkers.h"
+#include "renderer/Internal_MipmapBuild.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_ImageDecoder.h"
-#include "renderer/Renderer_ImageScaler.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_TextureSize.h"
 #include "window/PAL_ImageDecoder.h"
@@ -85,41 +87,51 @@ void Renderer::TextureOGL::CloseContext()
 void Renderer::TextureOGL::LoadFromFile(bool mipmaps)
 {
     contextGeneration = liveGeneration;
-    // Without a live context nothing is uploaded: only the source size is wanted, so one unscaled level is made.
-    const bool live = contextGeneration != 0;
-    const int maxSize = live ? MaxTextureSize() : PAL::MaxImageDimension;
-    const bool nonPowerOfTwo = live && HasExtension(NonPowerOfTwoExtension);
+    const ImageLoadSettings settings = CurrentLoadSettings(mipmaps);
     mipmapsRequested = mipmaps;
     mipmapped = mipmaps;
-    if (LoadImage(live && mipmaps, !live || nonPowerOfTwo, maxSize))
+    if (LoadImage(settings))
         return;
     const Core::Ptr<Surface> surface(new Surface(fileName.c_str()));
     Upload(*surface, mipmaps);
 }
 
-bool Renderer::TextureOGL::LoadImage(bool mipmaps, bool nonPowerOfTwo, int maxSize)
+// Without a live context nothing is uploaded: only the source size is wanted, so one unscaled level is made.
+Renderer::ImageLoadSettings Renderer::TextureOGL::CurrentLoadSettings(bool mipmaps)
+{
+    ImageLoadSettings settings;
+    settings.live = liveGeneration != 0;
+    settings.maxSize = settings.live ? MaxTextureSize() : PAL::MaxImageDimension;
+    settings.nonPowerOfTwo = !settings.live || HasExtension(NonPowerOfTwoExtension);
+    settings.mipmaps = settings.live && mipmaps;
+    return settings;
+}
+
+bool Renderer::TextureOGL::LoadImage(const ImageLoadSettings& settings)
 {
     format = TextureFormatRGBA8;
     width = 0;
     height = 0;
-    PAL::DecodedImage source;
-    if (!DecodeImageFile(fileName.c_str(), source))
+    if (!IsImageFileName(fileName.c_str()))
         return false;
-    width = source.width;
-    height = source.height;
-    std::vector<TextureSize> sizes = ComputeLevelSizes(source.width, source.height, mipmaps, nonPowerOfTwo, maxSize);
-    if (sizes.empty())
+    const std::shared_ptr<StoredImage> image = ImageStore::Load(fileName.c_str(), settings);
+    if (image == nullptr || !image->IsDecoded())
+        return false;
+    width = image->GetWidth();
+    height = image->GetHeight();
+    if (image->GetLevelSizes().empty())
         return true;
-    // Level 0 now; the others once a draw samples with a filter that reads them.
-    std::vector<PixelRows> levels(1);
-    const bool converted = ConvertImage(ScaleImage(source, sizes[0].width, sizes[0].height), levels[0]);
-    UploadLevels(levels);
-    NoteStoredLevels(converted, levels);
-    if (converted && handle != 0 && sizes.size() > 1) {
-        sizes.erase(sizes.begin());
-        pendingSizes = std::move(sizes);
-        pendingSource = std::move(source);
+    // Without a live context nothing is stored, so only the size was wanted.
+    if (!OwnsLiveContext()) {
+        DeleteHandle();
+        NoteStoredLevels(false, nullptr);
+        return true;
     }
+    // Level 0 now; the others once a draw samples with a filter that reads them.
+    UploadBaseLevel(image->GetBaseLevel());
+    NoteStoredLevels(image->IsBaseLevelConverted(), &image->GetBaseLevel());
+    if (image->IsBaseLevelConverted() && handle != 0 && image->GetChain() != nullptr)
+        pendingLevels = image->GetChain();
     return true;
 }
 
@@ -154,56 +166,52 @@ void Renderer::TextureOGL::NoteMinificationFilter(bool usesLevels)
 
 void Renderer::TextureOGL::PrepareToSample()
 {
-    if (minificationUsesLevels && !pendingSizes.empty())
+    if (minificationUsesLevels && pendingLevels != nullptr)
         BuildPendingLevels();
 }
 
-// Levels 1 and on, each drawn from the whole source as level 0 was, so they are the bytes an upload of every
-// level at once would have stored.
+// Stores the levels in order, as an upload of every level at once would have; a level that did not convert
+// leaves the chain incomplete there.
 void Renderer::TextureOGL::BuildPendingLevels()
 {
-    const std::vector<TextureSize> sizes = std::move(pendingSizes);
-    const PAL::DecodedImage source = std::move(pendingSource);
+    const std::shared_ptr<MipmapBuild> build = std::move(pendingLevels);
     DropPendingLevels();
     if (!OwnsLiveContext() || handle == 0)
         return;
+    if (build->HasUnclaimedWork())
+        ImageWorkers::Submit(build);  // the workers help with what they have not started
+    const std::vector<MipmapBuild::Level>& levels = build->Finish();
     const UploadScope scope;
     glBindTexture(GL_TEXTURE_2D, handle);
-    GLint level = 1;
-    for (const TextureSize& size : sizes) {
-        PixelRows rows;
-        if (!ConvertImage(ScaleImage(source, size.width, size.height), rows)) {
-            // An incomplete chain, as an upload of every level at once would have left it.
+    GLint index = 1;
+    for (const MipmapBuild::Level& level : levels) {
+        if (!level.converted) {
             storedWidth = 0;
             storedHeight = 0;
             opaque = false;
             return;
         }
-        glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA, rows.width, rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rows.rgba.data());
-        opaque = opaque && AllOpaque(rows.rgba.data(), rows.rgba.size());
+        glTexImage2D(GL_TEXTURE_2D, index++, GL_RGBA, level.rows.width, level.rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.rows.rgba.data());
+        opaque = opaque && level.opaque;
     }
 }
 
 void Renderer::TextureOGL::DropPendingLevels()
 {
-    pendingSizes.clear();
-    pendingSizes.shrink_to_fit();
-    pendingSource = PAL::DecodedImage();
+    pendingLevels.reset();
 }
 
-void Renderer::TextureOGL::NoteStoredLevels(bool complete, const std::vector<PixelRows>& levels)
+void Renderer::TextureOGL::NoteStoredLevels(bool complete, const PixelRows* baseLevel)
 {
     storedWidth = 0;
     storedHeight = 0;
     opaque = false;
-    if (!complete || handle == 0)
+    if (!complete || handle == 0 || baseLevel == nullptr)
         return;
-    storedWidth = levels.front().width;
-    storedHeight = levels.front().height;
-    opaque = true;
-    for (const PixelRows& level : levels)
-        opaque = opaque && AllOpaque(level.rgba.data(), level.rgba.size());
+    storedWidth = baseLevel->width;
+    storedHeight = baseLevel->height;
+    opaque = AllOpaque(baseLevel->rgba.data(), baseLevel->rgba.size());
 }
 
 bool Renderer::TextureOGL::AllOpaque(const uint8_t* rgba, size_t bytes)
@@ -249,18 +257,14 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
     }
 }
 
-void Renderer::TextureOGL::UploadLevels(const std::vector<PixelRows>& levels)
+void Renderer::TextureOGL::UploadBaseLevel(const PixelRows& rows)
 {
     DeleteHandle();
-    if (!OwnsLiveContext() || levels.empty())
+    if (!OwnsLiveContext())
         return;
     const UploadScope scope;
     GenerateHandle();
-    for (size_t level = 0; level < levels.size(); ++level) {
-        const PixelRows& rows = levels[level];
-        if (rows.rgba.empty())
-            break;
-        glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA, rows.width, rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    if (!rows.rgba.empty())
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rows.width, rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      rows.rgba.data());
-    }
 }

@@ -3,14 +3,16 @@
 #include "core/Core_String.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureSize.h"
-#include "window/PAL_ImageDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Renderer {
 
+class MipmapBuild;
+struct ImageLoadSettings;
 class Surface;
 struct PixelRows;
 
@@ -51,21 +53,23 @@ public:
     // texture loaded in an earlier generation never calls OpenGL again.
     static void OpenContext(bool live);
     static void CloseContext();
+    // How a load now stores an image: the open context's size limit and power-of-two rule (GL is asked).
+    [[nodiscard]] static ImageLoadSettings CurrentLoadSettings(bool mipmaps);
 
 private:
     void LoadFromFile(bool mipmaps);
-    // Decodes the file into the levels of ComputeLevelSizes, each drawn from the source image, and uploads
-    // them; the size becomes the image's. False (size 0 × 0, nothing uploaded) when the name is not an image
-    // name or the file does not decode.
-    bool LoadImage(bool mipmaps, bool nonPowerOfTwo, int maxSize);
+    // Takes the file's image from the image store (decoded there or here) and uploads level 0; the size
+    // becomes the image's. False (size 0 × 0, nothing uploaded) when the name is not an image name or the file
+    // does not decode.
+    bool LoadImage(const ImageLoadSettings& settings);
     // Builds the texture from a surface: with mipmaps, every level by GLU; without, level 0 only, rescaled
     // to ComputeUploadSize when that differs from the surface's size. Both uploads leave the unpack alignment
     // and the active unit's 2D binding as they found them.
     void Upload(const Surface& surface, bool mipmaps);
-    // Builds the texture from ready-made levels (level i from levels[i]).
-    void UploadLevels(const std::vector<PixelRows>& levels);
-    // Records the stored base level's size and whether every level is opaque, when all levels were stored.
-    void NoteStoredLevels(bool complete, const std::vector<PixelRows>& levels);
+    // Builds the texture from a ready-made level 0 (nothing stored when its rows are empty).
+    void UploadBaseLevel(const PixelRows& rows);
+    // Records the stored base level's size and whether it is opaque, when it was stored.
+    void NoteStoredLevels(bool complete, const PixelRows* baseLevel);
     void BuildPendingLevels();
     void DropPendingLevels();
     [[nodiscard]] static bool AllOpaque(const uint8_t* rgba, size_t bytes);
@@ -87,11 +91,11 @@ private:
     int32_t storedWidth = 0;
     int32_t storedHeight = 0;
     bool opaque = false;
-    // A mipmapped image keeps its decoded source and the sizes of levels 1 and on until a draw samples it with a
-    // minification filter that reads levels (GL's initial one does): a texture only ever magnified never pays
-    // for them.
-    std::vector<TextureSize> pendingSizes;
-    PAL::DecodedImage pendingSource;
+    // Levels 1 and on of a mipmapped image (shared with the image store), built by the image workers from the
+    // load on for a large image, else from the first draw that needs them, and stored just before the first draw
+    // that samples with a minification filter that reads levels (GL's initial one does); a texture only ever
+    // magnified never stores them.
+    std::shared_ptr<MipmapBuild> pendingLevels;
     bool minificationUsesLevels = true;
     uint64_t contextGeneration = 0;  // of the live context open at load; 0 when there was none
 };

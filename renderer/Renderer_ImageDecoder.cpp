@@ -3,6 +3,7 @@
 #include "core/Core_ReadFile.h"
 #include "window/PAL_ImageDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -43,24 +44,25 @@ bool NeighbourMean(const PAL::DecodedImage& image, int x, int y, uint8_t mean[3]
     return true;
 }
 
-// For every pixel, how many of itself and its left and right neighbours are not transparent (0..3).
-std::vector<uint8_t> OpaqueRowCounts(const PAL::DecodedImage& image)
+// Whether the row holds a transparent pixel.
+bool HasTransparentPixel(const uint8_t* row, size_t width)
+{
+    bool found = false;
+    for (size_t x = 0; x < width; ++x)
+        found |= row[x * Channels + AlphaChannel] == 0;
+    return found;
+}
+
+// Per column, whether row y or a row next to it holds a visible pixel there.
+void MarkVisibleColumns(const PAL::DecodedImage& image, int y, std::vector<uint8_t>& visible)
 {
     const size_t width = size_t(image.width);
-    std::vector<uint8_t> counts(width * size_t(image.height));
-    for (size_t y = 0; y < size_t(image.height); ++y) {
-        const uint8_t* alpha = image.rgba.data() + y * width * Channels + AlphaChannel;
-        uint8_t* row = counts.data() + y * width;
-        for (size_t x = 0; x < width; ++x) {
-            const int opaque = alpha[x * Channels] != 0;
-            row[x] += uint8_t(opaque);
-            if (x > 0)
-                row[x - 1] += uint8_t(opaque);
-            if (x + 1 < width)
-                row[x + 1] += uint8_t(opaque);
-        }
+    std::fill(visible.begin(), visible.end(), uint8_t(0));
+    for (int row = std::max(y - 1, 0); row <= std::min(y + 1, image.height - 1); ++row) {
+        const uint8_t* alpha = image.rgba.data() + size_t(row) * width * Channels + AlphaChannel;
+        for (size_t x = 0; x < width; ++x)
+            visible[x] |= uint8_t(alpha[x * Channels] != 0);
     }
-    return counts;
 }
 
 }  // namespace
@@ -98,23 +100,24 @@ bool Renderer::ConvertImage(const PAL::DecodedImage& image, PixelRows& rows)
     if (image.rgba.size() < totalBytes)
         return false;
     std::vector<uint8_t> pixels(totalBytes);
-    // Most transparent pixels of a sprite sheet have no opaque neighbour and keep their colour; the row counts find
-    // the few at a figure's edge that take their neighbours' mean, in one pass over the image.
-    const std::vector<uint8_t> opaqueNear = OpaqueRowCounts(image);
+    // Rows are copied whole; only a transparent pixel with a visible pixel in its 3 x 3 neighbourhood takes the
+    // neighbours' mean, and the column marks find those (a fully opaque row needs none of it).
     const size_t width = size_t(image.width);
+    std::vector<uint8_t> visible(width);
     uint8_t* out = pixels.data();
-    for (int y = image.height - 1; y >= 0; --y) {  // bottom row first
+    for (int y = image.height - 1; y >= 0 && rowBytes != 0; --y, out += rowBytes) {  // bottom row first
         const uint8_t* in = image.rgba.data() + size_t(y) * rowBytes;
-        const uint8_t* counts = opaqueNear.data() + size_t(y) * width;
-        const uint8_t* above = y > 0 ? counts - width : nullptr;
-        const uint8_t* below = y + 1 < image.height ? counts + width : nullptr;
-        for (int x = 0; x < image.width; ++x, in += Channels, out += Channels) {
-            std::memcpy(out, in, Channels);
-            if (in[AlphaChannel] != 0)
+        std::memcpy(out, in, rowBytes);
+        if (!HasTransparentPixel(in, width))
+            continue;
+        MarkVisibleColumns(image, y, visible);
+        for (size_t x = 0; x < width; ++x) {
+            if (in[x * Channels + AlphaChannel] != 0)
                 continue;
-            const int near = counts[x] + (above != nullptr ? above[x] : 0) + (below != nullptr ? below[x] : 0);
-            if (near > 0)
-                NeighbourMean(image, x, y, out);  // reads the source only, never a filled pixel
+            const bool near =
+                visible[x] != 0 || (x > 0 && visible[x - 1] != 0) || (x + 1 < width && visible[x + 1] != 0);
+            if (near)
+                NeighbourMean(image, int(x), y, out + x * Channels);  // reads the source only, never a filled pixel
         }
     }
     rows.width = image.width;

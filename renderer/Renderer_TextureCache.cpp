@@ -1,5 +1,7 @@
 #include "renderer/Renderer_TextureCache.h"
 
+#include "renderer/Internal_ImageStore.h"
+#include "renderer/Internal_ImageWorkers.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "window/PAL_Backend.h"
 
@@ -23,10 +25,14 @@ public:
 Renderer::TextureCache::TextureCache(bool liveContext) : liveContext(liveContext)
 {
     TextureOGL::OpenContext(liveContext);
+    ImageWorkers::Start();
+    ImageStore::Create();
 }
 
 Renderer::TextureCache::~TextureCache()
 {
+    ImageStore::Destroy();
+    ImageWorkers::Stop();
     TextureOGL::CloseContext();
 }
 
@@ -61,6 +67,13 @@ Core::Ptr<Renderer::ITexture> Renderer::TextureCache::GetTexture(const char* fil
     Core::Ptr<ITexture> texture(new CachedTexture(name.c_str(), mipmaps));
     instance->entries[name] = texture.Get();
     return texture;
+}
+
+void Renderer::TextureCache::Prefetch(const char* fileName, bool mipmaps)
+{
+    if (instance == nullptr || fileName == nullptr || instance->entries.count(Core::String(fileName)) != 0)
+        return;
+    ImageStore::Prefetch(fileName, TextureOGL::CurrentLoadSettings(mipmaps));
 }
 
 void Renderer::TextureCache::Remove(const Core::String& fileName, const ITexture* texture)

@@ -32,6 +32,10 @@ public:
     // size is read from the file; its handle is 0).
     [[nodiscard]] static Core::Ptr<ITexture> GetTexture(const char* fileName, bool mipmaps);
 
+    // Starts decoding the file on the image workers, for a GetTexture to come, unless a texture of that name is
+    // cached. Nothing else changes: the load still reads the file and makes the texture as it would have.
+    static void Prefetch(const char* fileName, bool mipmaps);
+
     // Removes the name's entry when it refers to this texture.
     void Remove(const Core::String& fileName, const ITexture* texture);
     [[nodiscard]] size_t GetCount() const { return entries.size(); }

@@ -7,6 +7,7 @@
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Viewport.h"
 #include "game/Sugarloom_ClassRegistrations.h"
+#include "game/content/Sugarloom_LevelContent.h"
 #include "game/content/Sugarloom_ObjectCreator.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
@@ -82,6 +83,8 @@ Zantra::Level* MyLevelFactory::CreateLevel(std::uint32_t index)
     const Zantra::Game* game = Zantra::Game::GetGame();
     if (index >= LevelCount || game == nullptr || !game->GetCollisionAssets().empty() || !KnowsClassesOf(index))
         return nullptr;
+    for (const LevelContent::Rows& rows : LevelContent::Layers[index])
+        PrefetchContentImages(rows);
     BuildAllCollisionActors();
     return LevelBuilders[index](*this);
 }

@@ -20,6 +20,7 @@
 #include "math/Math_Vector2D.h"
 #include "physics/Physics_GravityForce.h"
 #include "physics/Physics_MassProperties.h"
+#include "renderer/Renderer_TextureCache.h"
 
 #include <string_view>
 #include <vector>
@@ -50,6 +51,21 @@ Math::Vector2D ToVector(const ContentRows::Point& point)
 Math::Color ToColor(const ContentRows::Colour& colour)
 {
     return Math::Color(colour.red, colour.green, colour.blue, colour.alpha);
+}
+
+// ---- Images ahead ----
+
+void PrefetchRowImages(const ObjectRow& row)
+{
+    if (!row.wellFormed)
+        return;
+    if (row.kind == ContentRows::Kind::Sprite) {
+        for (const ContentRows::AnimationRow& animation : row.animations)
+            Renderer::TextureCache::Prefetch(
+                ResourcePath({AnimationsFolder, animation.name, AnimationExtension}).c_str(), true);
+    } else if (row.kind == ContentRows::Kind::Text) {
+        Renderer::TextureCache::Prefetch(ResourcePath({FontsFolder, row.font, "\\", row.font, ".png"}).c_str(), true);
+    }
 }
 
 // ---- Sprites ----
@@ -244,6 +260,12 @@ bool ContentMayCollide()
     if (network == nullptr || !network->IsNetworkGame())
         return true;
     return network->IsServer();
+}
+
+void PrefetchContentImages(ContentRows::List<ContentRows::ObjectRow> rows)
+{
+    for (const ObjectRow& row : rows)
+        PrefetchRowImages(row);
 }
 
 Zantra::GameObject* CreateContentObject(const ContentRows::ObjectRow& row, Zantra::Layer& layer,

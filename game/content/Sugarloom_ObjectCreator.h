@@ -33,5 +33,9 @@ class Layer;
 Zantra::GameObject* CreateContentObject(const ContentRows::ObjectRow& row, Zantra::Layer& layer,
                                         std::uint32_t layerIndex);
 
+// Starts decoding the sprite sheets and font pages the rows' objects load, on the renderer's image workers, so
+// that they are ready (or nearly) when the objects are made. Nothing else changes.
+void PrefetchContentImages(ContentRows::List<ContentRows::ObjectRow> rows);
+
 // Collision objects and rigid bodies are the server's in a network game: true outside one and on its server.
 [[nodiscard]] bool ContentMayCollide();

@@ -355,13 +355,21 @@ TEST(ImageRows, EveryTransparentPixelTakesTheMeanOfItsOpaqueNeighboursExactly)
         seed = seed * 1103515245u + 12345u;
         return std::uint8_t(seed >> 16);
     };
-    for (const auto& size : {std::pair{1, 1}, std::pair{1, 7}, std::pair{9, 1}, std::pair{23, 17}, std::pair{64, 3}}) {
-        const int width = size.first, height = size.second;
+    struct Case {
+        int width, height;
+        int visibleBelow;  // of 256: how likely a pixel is visible
+    };
+    // Sparse figures (most pixels transparent, some edges), and dense pictures with a few holes and whole rows
+    // without any.
+    const Case cases[] = {{1, 1, 40},    {1, 7, 40},   {9, 1, 40},   {23, 17, 40}, {64, 3, 40},
+                          {23, 17, 240}, {70, 9, 250}, {5, 40, 250}, {1, 9, 128},  {9, 1, 200}};
+    for (const Case& c : cases) {
+        const int width = c.width, height = c.height;
         PAL::DecodedImage image;
         image.width = width;
         image.height = height;
         for (int i = 0; i < width * height; ++i) {
-            const bool opaque = next() < 40;  // sparse figures: most pixels transparent, some edges
+            const bool opaque = next() < c.visibleBelow;
             image.rgba.insert(image.rgba.end(), {next(), next(), next(), std::uint8_t(opaque ? next() | 1 : 0)});
         }
         Renderer::PixelRows rows;
@@ -439,7 +447,8 @@ TEST(ImageScaler, EnlargingAUniformImageKeepsItAndTheSameSizeCopies)
 // Every byte the scaler makes, hashed, for sources of mixed opacity scaled to each of their mipmap levels and to a
 // few larger and skewed sizes. The expected hashes were computed by the scaler before its passes were laid out for
 // vector units: a faster scaler must make the same bytes.
-std::uint64_t HashScaled(int width, int height, std::uint32_t seed, const std::vector<std::pair<int, int>>& sizes)
+std::uint64_t HashScaled(int width, int height, std::uint32_t seed, const std::vector<std::pair<int, int>>& sizes,
+                         bool visible)
 {
     PAL::DecodedImage source;
     source.width = width;
@@ -449,8 +458,12 @@ std::uint64_t HashScaled(int width, int height, std::uint32_t seed, const std::v
     for (std::size_t i = 0; i < source.rgba.size(); ++i) {
         state = state * 1664525u + 1013904223u;
         const std::uint8_t byte = std::uint8_t(state >> 24);
-        // Alpha is mostly 0 or 255, as in sprite sheets, with some values between.
-        source.rgba[i] = i % 4 != 3 ? byte : byte < 96 ? 0 : byte < 224 ? 255 : byte;
+        // Alpha is mostly 0 or 255, as in sprite sheets, with some values between; or never 0, as in pictures.
+        const std::uint8_t alpha = visible      ? std::uint8_t(byte < 128 ? 255 : byte | 1)
+                                   : byte < 96  ? 0
+                                   : byte < 224 ? 255
+                                                : byte;
+        source.rgba[i] = i % 4 != 3 ? byte : alpha;
     }
     std::uint64_t hash = 0xCBF29CE484222325ull;
     for (const auto& [w, h] : sizes) {
@@ -469,11 +482,11 @@ TEST(ImageScaler, MakesTheSameBytesAsEver)
         int width, height;
         std::uint32_t seed;
         std::uint64_t expected;
+        bool visible = false;  // no transparent pixel
     };
-    const Case cases[] = {{37, 23, 1u, 0x759d39a998e591daull},
-                          {300, 200, 2u, 0xb0866847dc508b4cull},
-                          {257, 511, 3u, 0x6e43f40721f386e1ull},
-                          {64, 64, 4u, 0x0f9f6e03d0d6841cull}};
+    const Case cases[] = {{37, 23, 1u, 0x759d39a998e591daull},       {300, 200, 2u, 0xb0866847dc508b4cull},
+                          {257, 511, 3u, 0x6e43f40721f386e1ull},     {64, 64, 4u, 0x0f9f6e03d0d6841cull},
+                          {37, 23, 5u, 0x694f1148c606bf3aull, true}, {300, 200, 6u, 0xbac8b50aee342c41ull, true}};
     for (const Case& c : cases) {
         std::vector<std::pair<int, int>> sizes;
         for (const Renderer::TextureSize& size : Renderer::ComputeLevelSizes(c.width, c.height, true, true, 4096))
@@ -481,8 +494,9 @@ TEST(ImageScaler, MakesTheSameBytesAsEver)
         sizes.emplace_back(c.width * 3 + 1, c.height * 2);
         sizes.emplace_back(c.width / 3 + 1, c.height * 3 - 1);
         sizes.emplace_back(c.width * 2, c.height / 5 + 1);
-        EXPECT_EQ(HashScaled(c.width, c.height, c.seed, sizes), c.expected)
-            << c.width << "x" << c.height << std::hex << " hash 0x" << HashScaled(c.width, c.height, c.seed, sizes);
+        EXPECT_EQ(HashScaled(c.width, c.height, c.seed, sizes, c.visible), c.expected)
+            << c.width << "x" << c.height << std::hex << " hash 0x"
+            << HashScaled(c.width, c.height, c.seed, sizes, c.visible);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "RendererTestSupport.h"
 
 #include "core/Core_Ptr.h"
+#include "renderer/Internal_ImageStore.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 #include "renderer/Renderer_TextureCache.h"
@@ -13,6 +14,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,77 @@ TEST_F(TextureGL, ReloadAndUnloadDeleteTheOldName)
 
 // Loading, by every path, leaves the active unit's 2D binding as it was: a draw after a texture is loaded uses
 // the texture the renderer bound, not the new one.
+// Every level of the texture as OpenGL stores it, after the draw that stores levels past 0.
+std::vector<std::vector<std::uint8_t>> StoredLevels(Renderer::ITexture& texture)
+{
+    texture.NoteMinificationFilter(true);
+    texture.PrepareToSample();
+    glBindTexture(GL_TEXTURE_2D, texture.GetHandle());
+    std::vector<std::vector<std::uint8_t>> levels;
+    for (int level = 0;; ++level) {
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+        if (width == 0 || height == 0)
+            break;
+        levels.emplace_back(std::size_t(width) * std::size_t(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, levels.back().data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return levels;
+}
+
+std::vector<Rgba> Speckled(int count, std::uint32_t seed)
+{
+    std::vector<Rgba> pixels;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::uint8_t alpha = std::uint8_t(seed >> 24);
+        pixels.push_back(Rgba{std::uint8_t(seed >> 8), std::uint8_t(seed >> 16), std::uint8_t(seed),
+                              std::uint8_t(alpha < 100   ? 0
+                                           : alpha < 200 ? 255
+                                                         : alpha)});
+    }
+    return pixels;
+}
+
+// A file loaded again after its texture went, or asked for ahead, comes from the image store: every stored level
+// is what a load with an empty store stores. A file rewritten since it was stored or asked for is decoded anew.
+TEST_F(TextureGL, TheImageStoreStoresEveryLevelAsAFreshLoadAndNoticesARewrittenFile)
+{
+    const std::string name = folder.WritePng("speckled.png", 40, 24, Speckled(40 * 24, 1u));
+    const auto levelsOf = [&name] { return StoredLevels(*Get(name, true)); };
+    const auto emptyStore = [] {
+        Renderer::TextureCache::Destroy();
+        Renderer::TextureCache::Create();
+        EXPECT_EQ(Renderer::ImageStore::GetCount(), 0u);
+    };
+    const std::vector<std::vector<std::uint8_t>> fresh = levelsOf();
+    ASSERT_EQ(fresh.size(), std::size_t(6));  // 64 x 32 down to 1 x 1 (no non-power-of-two extension here)
+    EXPECT_EQ(Renderer::ImageStore::GetCount(), 1u);
+    EXPECT_TRUE(levelsOf() == fresh) << "from the store";
+
+    emptyStore();
+    Renderer::TextureCache::Prefetch(name.c_str(), true);
+    EXPECT_TRUE(levelsOf() == fresh) << "asked for ahead";
+
+    // Rewritten with other pixels of the same size, after it was stored and after it was asked for.
+    folder.WritePng("speckled.png", 40, 24, Speckled(40 * 24, 2u));
+    Renderer::TextureCache::Prefetch(name.c_str(), true);  // stored already: nothing new is started
+    const std::vector<std::vector<std::uint8_t>> rewritten = levelsOf();
+    emptyStore();
+    Renderer::TextureCache::Prefetch(name.c_str(), true);
+    folder.WritePng("speckled.png", 40, 24, Speckled(40 * 24, 3u));
+    const std::vector<std::vector<std::uint8_t>> rewrittenAgain = levelsOf();
+    emptyStore();
+    EXPECT_TRUE(levelsOf() == rewrittenAgain) << "the last file";
+    EXPECT_FALSE(rewritten == fresh);
+    folder.WritePng("speckled.png", 40, 24, Speckled(40 * 24, 2u));
+    emptyStore();
+    EXPECT_TRUE(levelsOf() == rewritten) << "the second file";
+}
+
 TEST_F(TextureGL, LoadingLeavesTheBoundTextureBound)
 {
     GLuint bound = 0;

@@ -1,0 +1,64 @@
+#include "renderer/Internal_MipmapBuild.h"
+
+#include "renderer/Renderer_ImageScaler.h"
+
+#include <utility>
+
+namespace {
+
+bool AllOpaque(const std::vector<uint8_t>& rgba)
+{
+    for (size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+        if (rgba[alpha] != UINT8_MAX)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+Renderer::MipmapBuild::MipmapBuild(PAL::DecodedImage source, std::vector<TextureSize> sizes)
+    : source(std::move(source)), sizes(std::move(sizes)), levels(this->sizes.size())
+{}
+
+bool Renderer::MipmapBuild::RunNext()
+{
+    const size_t index = nextLevel.fetch_add(1, std::memory_order_relaxed);
+    if (index >= sizes.size())
+        return false;
+    Build(index);
+    return true;
+}
+
+void Renderer::MipmapBuild::Build(size_t index)
+{
+    Level& level = levels[index];
+    level.converted = ConvertImage(ScaleImage(source, sizes[index].width, sizes[index].height), level.rows);
+    level.opaque = level.converted && AllOpaque(level.rows.rgba);
+    const std::lock_guard<std::mutex> hold(lock);
+    if (++doneCount == sizes.size()) {
+        source = PAL::DecodedImage();  // every level that reads it is done
+        levelDone.notify_all();
+    }
+}
+
+const std::vector<Renderer::MipmapBuild::Level>& Renderer::MipmapBuild::Finish()
+{
+    while (RunNext()) {
+    }
+    std::unique_lock<std::mutex> hold(lock);
+    levelDone.wait(hold, [this] { return doneCount == sizes.size(); });
+    return levels;
+}
+
+size_t Renderer::MipmapBuild::GetLevelBytes() const
+{
+    size_t bytes = 0;
+    for (const TextureSize& size : sizes)
+        bytes += size_t(size.width) * size_t(size.height) * 4;
+    return bytes;
+}
+
+bool Renderer::MipmapBuild::HasUnclaimedWork() const
+{
+    return nextLevel.load(std::memory_order_relaxed) < sizes.size();
+}

@@ -1,0 +1,107 @@
+// Mipmap chains shared between threads: whichever threads build the levels, and in whatever order they claim
+// them, each level holds the bytes the scaler and the conversion make of the whole source. No OpenGL needed.
+
+#include "renderer/Internal_ImageWorkers.h"
+#include "renderer/Internal_MipmapBuild.h"
+#include "renderer/Renderer_ImageDecoder.h"
+#include "renderer/Renderer_ImageScaler.h"
+#include "renderer/Renderer_TextureSize.h"
+#include "window/PAL_ImageDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Sprite-sheet-like pixels: alpha mostly 0 or 255, some between.
+PAL::DecodedImage MakeSource(int width, int height, std::uint32_t seed)
+{
+    PAL::DecodedImage image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::uint8_t byte = std::uint8_t(seed >> 24);
+        image.rgba[i] = i % 4 != 3 ? byte : byte < 96 ? 0 : byte < 224 ? 255 : byte;
+    }
+    return image;
+}
+
+std::vector<Renderer::TextureSize> LevelsPastZero(const PAL::DecodedImage& source)
+{
+    std::vector<Renderer::TextureSize> sizes =
+        Renderer::ComputeLevelSizes(source.width, source.height, true, true, 4096);
+    sizes.erase(sizes.begin());
+    return sizes;
+}
+
+void ExpectTheScalersLevels(const PAL::DecodedImage& source, const std::vector<Renderer::MipmapBuild::Level>& levels)
+{
+    const std::vector<Renderer::TextureSize> sizes = LevelsPastZero(source);
+    ASSERT_EQ(levels.size(), sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        Renderer::PixelRows expected;
+        ASSERT_TRUE(Renderer::ConvertImage(Renderer::ScaleImage(source, sizes[i].width, sizes[i].height), expected));
+        ASSERT_TRUE(levels[i].converted);
+        EXPECT_EQ(levels[i].rows.width, expected.width);
+        EXPECT_EQ(levels[i].rows.height, expected.height);
+        EXPECT_TRUE(levels[i].rows.rgba == expected.rgba);
+        EXPECT_FALSE(levels[i].opaque);  // the source has transparent pixels at every scale
+    }
+}
+
+TEST(MipmapBuild, LevelsClaimedByManyThreadsAreTheScalersBytes)
+{
+    const PAL::DecodedImage source = MakeSource(300, 200, 7u);
+    Renderer::MipmapBuild build(source, LevelsPastZero(source));
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < 3; ++i)
+        helpers.emplace_back([&build] {
+            while (build.RunNext()) {
+            }
+        });
+    const std::vector<Renderer::MipmapBuild::Level>& levels =
+        build.Finish();  // builds what is left, waits for the rest
+    for (std::thread& helper : helpers)
+        helper.join();
+    EXPECT_FALSE(build.HasUnclaimedWork());
+    ExpectTheScalersLevels(source, levels);
+}
+
+TEST(MipmapBuild, TheWorkersAndTheOwnerShareAChainAndStoppingLeavesTheRestToTheOwner)
+{
+    Renderer::ImageWorkers::Start();
+    const PAL::DecodedImage first = MakeSource(257, 130, 8u);
+    const PAL::DecodedImage second = MakeSource(64, 512, 9u);
+    const auto firstBuild = std::make_shared<Renderer::MipmapBuild>(first, LevelsPastZero(first));
+    const auto secondBuild = std::make_shared<Renderer::MipmapBuild>(second, LevelsPastZero(second));
+    Renderer::ImageWorkers::Submit(firstBuild);
+    Renderer::ImageWorkers::Submit(secondBuild);
+    ExpectTheScalersLevels(first, firstBuild->Finish());
+    Renderer::ImageWorkers::Stop();  // the second chain may be part built; its owner finishes it
+    EXPECT_EQ(Renderer::ImageWorkers::GetWorkerCount(), 0);
+    ExpectTheScalersLevels(second, secondBuild->Finish());
+}
+
+TEST(MipmapBuild, AFinishedChainGivesTheSameLevelsAgain)
+{
+    const PAL::DecodedImage source = MakeSource(40, 40, 10u);
+    Renderer::MipmapBuild build(source, LevelsPastZero(source));
+    ASSERT_TRUE(build.RunNext());
+    const std::vector<Renderer::MipmapBuild::Level>& first = build.Finish();
+    ASSERT_EQ(first.size(), std::size_t(5));  // 20, 10, 5, 2, 1
+    EXPECT_FALSE(build.RunNext());
+    EXPECT_EQ(&build.Finish(), &first);
+    ExpectTheScalersLevels(source, build.Finish());
+    EXPECT_EQ(build.GetLevelBytes(), std::size_t((400 + 100 + 25 + 4 + 1) * 4));
+}
+
+}  // namespace
