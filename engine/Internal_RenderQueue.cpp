@@ -6,6 +6,8 @@
 #include "math/Math_Vector2D.h"
 #include "math/Math_Vector3D.h"
 #include "renderer/Renderer_AlphaBlendingState.h"
+#include "renderer/Renderer_AlphaTestingState.h"
+#include "renderer/Renderer_DepthBufferState.h"
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_ITexture.h"
@@ -15,6 +17,7 @@
 #include "renderer/Renderer_ScissorState.h"
 #include "renderer/Renderer_Technique.h"
 #include "renderer/Renderer_TextureUnit0State.h"
+#include "renderer/Renderer_TriangleOffsetState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,19 +135,27 @@ void RestoreWindow(Renderer::IRenderer& renderer, const WindowState& saved)
     renderer.SetScissorState(saved.scissor);
 }
 
-// A variant of the sprite effect: a deep copy whose texture unit samples the base level alone, or whose blending
-// is off.
-Core::Ptr<Renderer::Effect> SpriteVariant(const Renderer::Effect& sprite, bool baseLevelOnly, bool blended)
+// A variant of the sprite effect: a deep copy whose texture unit samples the base level alone, whose blending and
+// alpha test are off, whose texture replaces the colour, or whose depth test is off.
+Core::Ptr<Renderer::Effect> SpriteVariant(const Renderer::Effect& sprite, bool baseLevelOnly, bool opaque,
+                                          bool unmodulated, bool depthFree)
 {
     Core::Ptr<Renderer::Effect> variant(sprite.Clone());
     const Core::Ptr<Renderer::Technique> technique = variant->GetTechnique(TechniqueIndex);
     const Core::Ptr<Renderer::Pass> pass = technique ? technique->GetPass(PassIndex) : nullptr;
     for (int32_t i = 0; pass && i < pass->GetStateCount(); ++i) {
         Renderer::State* state = pass->GetState(i).Get();
-        if (auto* unit = dynamic_cast<Renderer::TextureUnit0State*>(state))
+        if (auto* unit = dynamic_cast<Renderer::TextureUnit0State*>(state)) {
             unit->baseLevelOnly = baseLevelOnly;
-        else if (auto* blending = dynamic_cast<Renderer::AlphaBlendingState*>(state))
-            blending->enabled = blended;
+            if (unmodulated)
+                unit->environmentMode = Renderer::TextureEnvironmentReplace;
+        } else if (auto* blending = dynamic_cast<Renderer::AlphaBlendingState*>(state)) {
+            blending->enabled = blending->enabled && !opaque;
+        } else if (auto* alphaTest = dynamic_cast<Renderer::AlphaTestingState*>(state)) {
+            alphaTest->enabled = alphaTest->enabled && !opaque;
+        } else if (auto* depth = dynamic_cast<Renderer::DepthBufferState*>(state)) {
+            depth->test = depth->test && !depthFree;
+        }
     }
     return variant;
 }
@@ -205,9 +216,6 @@ RenderQueue::RenderQueue()
     backgroundEffect = Renderer::CreateBackgroundEffect();
     particleEffect = Renderer::CreateParticleEffect();
     BuildQuadMesh();
-    spriteShortcuts[ShortcutBaseLevel - 1] = SpriteVariant(*spriteEffect, true, true);
-    spriteShortcuts[ShortcutOpaque - 1] = SpriteVariant(*spriteEffect, false, false);
-    spriteShortcuts[ShortcutBaseLevel + ShortcutOpaque - 1] = SpriteVariant(*spriteEffect, true, false);
 }
 
 RenderQueue::~RenderQueue()
@@ -503,6 +511,8 @@ void RenderQueue::TakeWindowMapping()
     windowClip = renderer->GetProjectionMatrix() * renderer->GetViewMatrix();
     halfViewportWidth = 0.5f * static_cast<float>(viewport.width);
     halfViewportHeight = 0.5f * static_cast<float>(viewport.height);
+    nearDepth = viewport.nearDepth;
+    farDepth = viewport.farDepth;
 }
 
 Renderer::Effect* RenderQueue::SpriteShortcut(const RenderItem& item)
@@ -514,23 +524,64 @@ Renderer::Effect* RenderQueue::SpriteShortcut(const RenderItem& item)
     if (texture.IsMipmapped() && OnlyMagnified(item, windowClip, halfViewportWidth, halfViewportHeight,
                                                texture.GetStoredWidth(), texture.GetStoredHeight()))
         variant |= ShortcutBaseLevel;
-    // Every sample has alpha 1 and the colour's alpha is 1: blending would write the source unchanged.
+    // Every sample has alpha 1 and the colour's alpha is 1: blending would write the source unchanged, and the
+    // alpha test (alpha not 0) passes every fragment.
     if (texture.IsOpaque() && item.color.a == 1.0f)
         variant |= ShortcutOpaque;
-    switch (variant) {
-    case ShortcutBaseLevel:
-        ++shortcutCounts.baseLevel;
-        break;
-    case ShortcutOpaque:
-        ++shortcutCounts.opaque;
-        break;
-    case ShortcutBaseLevel + ShortcutOpaque:
-        ++shortcutCounts.both;
-        break;
-    default:
+    // Modulating by 1 leaves every component as the texture gives it.
+    if (item.color.r == 1.0f && item.color.g == 1.0f && item.color.b == 1.0f && item.color.a == 1.0f)
+        variant |= ShortcutUnmodulated;
+    if (PassesEveryDepthTest(item))
+        variant |= ShortcutDepthFree;
+    if (variant == 0)
         return nullptr;
+    if ((variant & ShortcutBaseLevel) != 0)
+        ++shortcutCounts.baseLevel;
+    if ((variant & ShortcutOpaque) != 0)
+        ++shortcutCounts.opaque;
+    if ((variant & (ShortcutBaseLevel | ShortcutOpaque)) == (ShortcutBaseLevel | ShortcutOpaque))
+        ++shortcutCounts.both;
+    if ((variant & ShortcutUnmodulated) != 0)
+        ++shortcutCounts.unmodulated;
+    if ((variant & ShortcutDepthFree) != 0)
+        ++shortcutCounts.depthFree;
+    Core::Ptr<Renderer::Effect>& effect = spriteShortcuts[variant];
+    if (!effect)
+        effect = SpriteVariant(*spriteEffect, (variant & ShortcutBaseLevel) != 0, (variant & ShortcutOpaque) != 0,
+                               (variant & ShortcutUnmodulated) != 0, (variant & ShortcutDepthFree) != 0);
+    return effect.Get();
+}
+
+bool RenderQueue::PassesEveryDepthTest(const RenderItem& item) const
+{
+    // The sprite effect tests with "less"; the stored depth is the clear value wherever a fragment can land.
+    float cleared = 0.0f;
+    if (!renderer->GetClearedDepth(cleared))
+        return false;
+    Renderer::TriangleOffsetState offset;
+    renderer->GetTriangleOffsetState(offset);
+    if (offset.enabled)
+        return false;
+    const Math::Matrix4x4 toClip = windowClip * item.worldMatrix;
+    const float* m = toClip.m;
+    // Window depth is affine across the window within a triangle, and clipping only cuts a quad down, so no
+    // fragment lies deeper than the deepest corner. The margin is far above float rounding and the depth
+    // buffer's resolution (2^-24).
+    constexpr double Margin = 1e-5;
+    const double scale = 0.5 * (double(farDepth) - double(nearDepth));
+    const double offsetDepth = 0.5 * (double(farDepth) + double(nearDepth));
+    for (float x : {-0.5f, 0.5f}) {
+        for (float y : {-0.5f, 0.5f}) {
+            const double z = double(m[0 * 4 + 2]) * x + double(m[1 * 4 + 2]) * y + double(m[3 * 4 + 2]);
+            const double w = double(m[0 * 4 + 3]) * x + double(m[1 * 4 + 3]) * y + double(m[3 * 4 + 3]);
+            if (!(w > 0.0))
+                return false;
+            const double depth = z / w * scale + offsetDepth;
+            if (!(depth <= double(cleared) - Margin))
+                return false;
+        }
     }
-    return spriteShortcuts[variant - 1].Get();
+    return true;
 }
 
 // Within a bracket the arrays of a mesh stay with the renderer from one item to the next that draws the same mesh
