@@ -58,13 +58,15 @@ public:
     void SetShortcuts(bool enabled) { shortcuts = enabled; }
     // How many sprites were drawn, since the queue was made, with each shortcut: the base level alone (magnified),
     // blending and the alpha test off (opaque), the texture replacing the colour instead of modulating it (white),
-    // the depth test off (nothing drawn could fail it); and with the first two together.
+    // the depth test off (nothing drawn could fail it); and with the first two together. Hidden sprites, which
+    // later opaque sprites overwrite wholly, were not drawn at all.
     struct ShortcutCounts {
         uint64_t baseLevel = 0;
         uint64_t opaque = 0;
         uint64_t both = 0;
         uint64_t unmodulated = 0;
         uint64_t depthFree = 0;
+        uint64_t hidden = 0;
     };
     [[nodiscard]] const ShortcutCounts& GetShortcutCounts() const { return shortcutCounts; }
 
@@ -131,6 +133,11 @@ private:
     // the depth buffer holds its clear value under every pixel a draw can reach and the quad lies nearer. Null
     // when the plain one is due.
     [[nodiscard]] Renderer::Effect* SpriteShortcut(const RenderItem& item);
+    // The shortcut bits (Shortcut...) the item may take; 0 for items that are not plain sprites.
+    [[nodiscard]] int ShortcutBits(const RenderItem& item) const;
+    // Marks in hidden the sprites of a list of sprites alone whose every pixel a later sprite overwrites
+    // unconditionally (opaque, no depth test, an unrotated rectangle); such a sprite leaves no trace.
+    void FindHiddenSprites(const List<RenderItem>& items);
     // Whether every fragment of the item's unit quad passes the sprite effect's depth test.
     [[nodiscard]] bool PassesEveryDepthTest(const RenderItem& item) const;
     // Takes the renderer's projection, view and viewport, which map the items of the next list to the window.
@@ -192,6 +199,14 @@ private:
     float halfViewportHeight = 0.0f;
     float nearDepth = 0.0f;
     float farDepth = 1.0f;
+    int32_t viewportX = 0;
+    int32_t viewportY = 0;
+    int32_t viewportWidth = 0;
+    int32_t viewportHeight = 0;
+    // FindHiddenSprites' verdicts by list position, and its grid of window cells some sprite still to come
+    // overwrites wholly; both kept across lists.
+    std::vector<uint8_t> hidden;
+    std::vector<uint8_t> coveredCells;
     // Sort scratch, grown to the largest list seen and never shrunk.
     std::vector<OpaqueKey> opaqueKeys;
     std::vector<uint64_t> depthKeys;  // ordered depth bits << 32 | queueing position

@@ -120,6 +120,32 @@ const Placement TintScene[] = {
 };
 // clang-format on
 
+// Sprites behind others: hidden wholly by an opaque one, by two side by side, by a tinted one; and ones a soft-edged,
+// a translucent, a smaller or a turned sprite does not hide.
+// clang-format off
+const Placement HiddenScene[] = {
+    {&TestSheet,       0, -100.0f,   40.0f, -1.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       1,  -96.5f,   43.25f,-1.0f, 0.9f, 0.9f, 10.0f, 1.0f, false, false},
+    {&TestSheet,       5, -100.0f,   40.0f,  0.0f, 1.6f, 1.6f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       2,    0.0f,   40.0f, -1.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       6,   20.0f,   40.0f,  0.0f, 1.2f, 1.2f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       3,  100.0f,   40.0f, -1.0f, 0.5f, 0.5f,  0.0f, 1.0f, false, false},
+    {&PlayerWalk,      0,  100.0f,   40.0f,  0.0f, 1.5f, 1.5f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       8, -100.0f,  -60.0f, -1.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       7, -100.0f,  -60.0f,  0.0f, 1.6f, 1.6f,  0.0f, 0.6f, false, false},
+    {&TestSheet,      10,   20.0f,  -60.0f, -1.0f, 1.0f, 1.0f,  0.0f, 1.0f, true,  false},
+    {&TestSheet,       9,   20.0f,  -60.0f,  0.0f, 1.6f, 1.6f,  0.0f, 1.0f, false, false, 1.0f, 0.5f, 0.5f},
+    {&Pudding,         0,  100.0f,  -60.0f, -1.0f, 0.5f, 0.5f,  0.0f, 1.0f, false, false},
+    {&TestSheet,      11,  100.0f,  -60.0f,  0.0f, 1.6f, 1.6f,  0.0f, 1.0f, false, false},
+    {&TestSheet,      12,  -20.0f,   75.0f, -1.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&TestSheet,      13,  -50.0f,   75.0f,  0.0f, 1.2f, 1.2f,  0.0f, 1.0f, false, false},
+    {&TestSheet,      14,   10.0f,   75.0f,  0.0f, 1.2f, 1.2f,  0.0f, 1.0f, false, false},
+    // in a corner of a turned opaque sprite's bounds, outside the sprite
+    {&TestSheet,      15, -110.0f,   45.0f, 0.25f, 0.25f, 0.25f, 0.0f, 1.0f, false, false},
+    {&TestSheet,       4,  -60.0f,   -5.0f,  0.5f, 1.6f, 1.6f, 45.0f, 1.0f, false, false},
+};
+// clang-format on
+
 // An opaque grey square that tests and writes depth, queued as a mesh item, so it is drawn before the sprites:
 // the parts of sprites behind it must stay hidden.
 class DepthPlate : public Engine::Node {
@@ -195,6 +221,10 @@ struct RecordedHash {
 const RecordedHash Recorded[] = {
     {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0xce2e29d141c1da74ull},
     {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0x40551c16ed7c4d2eull},
+};
+const RecordedHash RecordedHidden[] = {
+    {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0xb96728047b155ec5ull},
+    {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0xaa6c38459ec382faull},
 };
 const RecordedHash RecordedTints[] = {
     {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0x55385d3c67aa93e8ull},
@@ -392,6 +422,19 @@ TEST_F(DrawingSameness, TintedSpritesAndWrittenDepthStayAsPlainlyDrawn)
     EXPECT_EQ(counts.depthFree, 0u);
     EXPECT_EQ(Differing(plain, fast), 0u) << "bytes that differ";
     CheckRecorded(plain, RecordedTints, std::size(RecordedTints));
+}
+
+TEST_F(DrawingSameness, HiddenSpritesStayAsPlainlyDrawn)
+{
+    PlaceSprites(HiddenScene);
+    FinishScene();
+    const std::vector<uint8_t> fast = Draw(true);
+    const std::vector<uint8_t> plain = Draw(false);
+    // The two under the large opaque sprite, the one under the pair, the one under the tinted sprite and the
+    // pudding; not the one reaching past its coverer, nor those under the soft-edged and the translucent ones.
+    EXPECT_EQ(Engine::RenderQueue::GetCurrent()->GetShortcutCounts().hidden, 5u);
+    EXPECT_EQ(Differing(plain, fast), 0u) << "bytes that differ";
+    CheckRecorded(plain, RecordedHidden, std::size(RecordedHidden));
 }
 
 }  // namespace
