@@ -443,9 +443,12 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
     Bracket open;
     Core::Ptr<Renderer::Technique> openTechnique;
     Mesh* applied = nullptr;  // the mesh whose arrays the renderer holds
+    Renderer::ScissorState listScissor;
+    bool clipping = false;  // a sprite's clip box is the scissor box instead of the list's
     if (shortcuts) {
         TakeWindowMapping();
         FindHiddenSprites(items);
+        r.GetScissorState(listScissor);
     }
     for (std::size_t position = 0; position < items.size(); ++position) {
         RenderItem& item = items[position];
@@ -487,9 +490,26 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
             openTechnique = technique;
             open = bracket;
         }
+        if (shortcuts && clipBoxes[position].active) {
+            const ClipBox& box = clipBoxes[position];
+            Renderer::ScissorState clip;
+            clip.x = box.x;
+            clip.y = box.y;
+            clip.width = box.width;
+            clip.height = box.height;
+            clip.enabled = true;
+            r.SetScissorState(clip);
+            clipping = true;
+            ++shortcutCounts.clipped;
+        } else if (clipping) {
+            r.SetScissorState(listScissor);
+            clipping = false;
+        }
         r.SetPrimitiveType(item.primitiveType);
         DrawGeometry(item, applied);
     }
+    if (clipping)
+        r.SetScissorState(listScissor);
     ReleaseMesh(applied);
     if (openTechnique)
         openTechnique->RestoreStates(r);
@@ -617,12 +637,15 @@ bool BoundsOf(const Math::Matrix4x4& toClip, double halfWidth, double halfHeight
 // a pixel inside such a sprite's rectangle (the margin is far above rounding, so every pixel centre of the cell
 // is in the rectangle and the rasterizer covers it). A sprite none of whose cells is left uncovered (its bounds
 // one pixel wider, within the viewport and scissor box, where all its fragments land) is hidden; hidden sprites
-// are not drawn, so they cover nothing. Only lists of plain sprites are searched: nothing else in the list can
+// are not drawn, so they cover nothing. A sprite whose uncovered cells lie within a box well inside its bounds is
+// drawn under that box as its scissor box; what it still writes, and so covers, is within the box or in covered
+// cells. Only lists of plain sprites are searched: nothing else in the list can
 // change the depth buffer or the state between them.
 void RenderQueue::FindHiddenSprites(const List<RenderItem>& items)
 {
     const std::size_t count = items.size();
     hidden.assign(count, 0);
+    clipBoxes.assign(count, ClipBox());
     if (count < 2 || viewportWidth <= 0 || viewportHeight <= 0)
         return;
     for (const RenderItem& item : items)
@@ -670,20 +693,41 @@ void RenderQueue::FindHiddenSprites(const List<RenderItem>& items)
         const double reachBottom = std::max(bounds.bottom - 1.0, regionBottom);
         const double reachRight = std::min(bounds.right + 1.0, double(right));
         const double reachTop = std::min(bounds.top + 1.0, double(top));
-        bool covered = true;
+        // The cells left uncovered, as a range of columns and rows; none leaves the sprite hidden.
+        int64_t uncoveredLeft = columns, uncoveredRight = -1, uncoveredBottom = rows, uncoveredTop = -1;
+        int64_t reachCells = 0;
         if (reachRight > reachLeft && reachTop > reachBottom) {
             const int64_t firstColumn = int64_t(std::floor((reachLeft - regionLeft) / CellPixels));
             const int64_t lastColumn =
                 std::min(columns - 1, int64_t(std::floor((reachRight - regionLeft) / CellPixels)));
             const int64_t firstRow = int64_t(std::floor((reachBottom - regionBottom) / CellPixels));
             const int64_t lastRow = std::min(rows - 1, int64_t(std::floor((reachTop - regionBottom) / CellPixels)));
-            for (int64_t row = firstRow; covered && row <= lastRow; ++row)
-                for (int64_t column = firstColumn; covered && column <= lastColumn; ++column)
-                    covered = coveredCells[std::size_t(row * columns + column)] != 0;
+            reachCells = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1);
+            for (int64_t row = firstRow; row <= lastRow; ++row) {
+                for (int64_t column = firstColumn; column <= lastColumn; ++column) {
+                    if (coveredCells[std::size_t(row * columns + column)] != 0)
+                        continue;
+                    uncoveredLeft = std::min(uncoveredLeft, column);
+                    uncoveredRight = std::max(uncoveredRight, column);
+                    uncoveredBottom = std::min(uncoveredBottom, row);
+                    uncoveredTop = std::max(uncoveredTop, row);
+                }
+            }
         }
-        if (covered) {
+        if (uncoveredRight < 0) {
             hidden[i] = 1;
             continue;
+        }
+        // Outside the uncovered cells' box every pixel is overwritten later: drawing within the box alone gives
+        // the same picture, and pays off where it spares a quarter of the cells or more.
+        const int64_t boxCells = (uncoveredRight - uncoveredLeft + 1) * (uncoveredTop - uncoveredBottom + 1);
+        if (boxCells * 4 <= reachCells * 3) {
+            ClipBox& box = clipBoxes[i];
+            box.active = true;
+            box.x = int32_t(left + uncoveredLeft * CellPixels);
+            box.y = int32_t(bottom + uncoveredBottom * CellPixels);
+            box.width = int32_t(std::min(right, left + (uncoveredRight + 1) * CellPixels) - box.x);
+            box.height = int32_t(std::min(top, bottom + (uncoveredTop + 1) * CellPixels) - box.y);
         }
         constexpr int Overwrites = ShortcutOpaque | ShortcutDepthFree;
         if (!bounds.axisAligned || (ShortcutBits(item) & Overwrites) != Overwrites)

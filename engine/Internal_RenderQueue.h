@@ -59,7 +59,8 @@ public:
     // How many sprites were drawn, since the queue was made, with each shortcut: the base level alone (magnified),
     // blending and the alpha test off (opaque), the texture replacing the colour instead of modulating it (white),
     // the depth test off (nothing drawn could fail it); and with the first two together. Hidden sprites, which
-    // later opaque sprites overwrite wholly, were not drawn at all.
+    // later opaque sprites overwrite wholly, were not drawn at all; clipped ones were drawn within the box of
+    // their pixels that no later opaque sprite overwrites.
     struct ShortcutCounts {
         uint64_t baseLevel = 0;
         uint64_t opaque = 0;
@@ -67,6 +68,7 @@ public:
         uint64_t unmodulated = 0;
         uint64_t depthFree = 0;
         uint64_t hidden = 0;
+        uint64_t clipped = 0;
     };
     [[nodiscard]] const ShortcutCounts& GetShortcutCounts() const { return shortcutCounts; }
 
@@ -136,7 +138,8 @@ private:
     // The shortcut bits (Shortcut...) the item may take; 0 for items that are not plain sprites.
     [[nodiscard]] int ShortcutBits(const RenderItem& item) const;
     // Marks in hidden the sprites of a list of sprites alone whose every pixel a later sprite overwrites
-    // unconditionally (opaque, no depth test, an unrotated rectangle); such a sprite leaves no trace.
+    // unconditionally (opaque, no depth test, an unrotated rectangle); such a sprite leaves no trace. Gives others
+    // a clip box in clipBoxes where only part of them stays uncovered.
     void FindHiddenSprites(const List<RenderItem>& items);
     // Whether every fragment of the item's unit quad passes the sprite effect's depth test.
     [[nodiscard]] bool PassesEveryDepthTest(const RenderItem& item) const;
@@ -205,7 +208,12 @@ private:
     int32_t viewportHeight = 0;
     // FindHiddenSprites' verdicts by list position, and its grid of window cells some sprite still to come
     // overwrites wholly; both kept across lists.
+    struct ClipBox {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        bool active = false;
+    };
     std::vector<uint8_t> hidden;
+    std::vector<ClipBox> clipBoxes;
     std::vector<uint8_t> coveredCells;
     // Sort scratch, grown to the largest list seen and never shrunk.
     std::vector<OpaqueKey> opaqueKeys;

@@ -433,6 +433,9 @@ TEST_F(DrawingSameness, HiddenSpritesStayAsPlainlyDrawn)
     // The two under the large opaque sprite, the one under the pair, the one under the tinted sprite and the
     // pudding; not the one reaching past its coverer, nor those under the soft-edged and the translucent ones.
     EXPECT_EQ(Engine::RenderQueue::GetCurrent()->GetShortcutCounts().hidden, 5u);
+    // The one reaching past its coverer is drawn within the part left uncovered.
+    EXPECT_GE(Engine::RenderQueue::GetCurrent()->GetShortcutCounts().clipped, 1u);
+    std::printf("clipped %llu\n", (unsigned long long)Engine::RenderQueue::GetCurrent()->GetShortcutCounts().clipped);
     EXPECT_EQ(Differing(plain, fast), 0u) << "bytes that differ";
     CheckRecorded(plain, RecordedHidden, std::size(RecordedHidden));
 }
