@@ -5,7 +5,14 @@
 // Needs an X display (run under xvfb-run); without one the benchmarks report an error.
 //
 // The ratio draw / baseline at the same N is the engine's overhead per sprite.
+//
+// Where `love` (LÖVE 11.4) is on the PATH, BM_SpritesBesideLove also runs bench/love/sprites, which draws the same
+// scene (sheet, cells, positions, flips, window size, vsync off) in LÖVE, in rounds that alternate with frames of
+// ours: per round the median frame of each (wall and process CPU time, glFinish or LÖVE's read-back included), then
+// the medians over the rounds as counters. Both run on the same cores with the same environment, so llvmpipe uses
+// as many threads in both (LP_NUM_THREADS). Without `love` the comparison is left out.
 
+#include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
 #include "core/Core_Startup.h"
 #include "engine/Engine_Camera.h"
@@ -33,12 +40,20 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -94,9 +109,12 @@ public:
     {
         if (!IsStarted())
             return;
-        const std::string sheetPath =
-            std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Animations\\" + Media::TestSheet::FileName;
-        sheet = Renderer::TextureCache::GetTexture(sheetPath.c_str(), true);
+        sheet = Renderer::TextureCache::GetTexture(SheetPath().c_str(), true);
+    }
+    // The engine's form of the sheet's path, which its file functions turn into the system's.
+    static std::string SheetPath()
+    {
+        return std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Animations\\" + Media::TestSheet::FileName;
     }
     ~Display() { sheet.Reset(); }
     Display(const Display&) = delete;
@@ -246,6 +264,135 @@ void BM_QuadsBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// ---- Beside LÖVE ---------------------------------------------------------------------------------------------
+
+constexpr const char* LoveProgram = ZAN_SOURCE_DIR "/bench/love/sprites";
+
+// The path of the `love` executable on the PATH; empty when there is none.
+std::string FindLove()
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string candidate = folders.substr(start, end - start) + "/love";
+        if (end > start && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// The process's CPU time (every thread, llvmpipe's included) in milliseconds.
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+struct FrameTimes {
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+    bool valid = false;
+};
+
+// Runs the LÖVE program for the given frames and reads its medians; invalid when it could not run or said nothing.
+FrameTimes RunLove(const std::string& love, int64_t count, int frames)
+{
+    FrameTimes times;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return times;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    // The sheet beside this program, in the system's form.
+    std::string sheet = Display::SheetPath();
+    for (char& c : sheet)
+        if (c == '\\')
+            c = '/';
+    const std::string countText = std::to_string(count);
+    const std::string framesText = std::to_string(frames);
+    std::string program = love;
+    std::string folder = LoveProgram;
+    char* arguments[] = {program.data(),
+                         folder.data(),
+                         sheet.data(),
+                         const_cast<char*>(countText.c_str()),
+                         const_cast<char*>(framesText.c_str()),
+                         nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, love.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        output.append(buffer, std::size_t(got));
+    }
+    close(pipeEnds[0]);
+    if (spawned != 0)
+        return times;
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::size_t at = output.find("love_ms_per_frame");
+    if (at != std::string::npos &&
+        std::sscanf(output.c_str() + at, "love_ms_per_frame %lf cpu %lf", &times.wallMs, &times.cpuMs) == 2)
+        times.valid = true;
+    return times;
+}
+
+std::string loveExecutable;
+
+void BM_SpritesBesideLove(benchmark::State& state)
+{
+    if (!HasDisplay(state))
+        return;
+    const int64_t count = state.range(0);
+    const int frames = Bench::Frames(count >= 3000 ? 15 : 30);
+    SpriteScene scene(count);
+    scene.Update();
+    scene.Draw();
+    glFinish();
+    std::vector<double> oursWall, oursCpu, loveWall, loveCpu;
+    for (auto _ : state) {
+        std::vector<double> wall, cpu;
+        for (int i = 0; i < frames; ++i) {
+            const double start = Bench::NowMicroseconds();
+            const double startCpu = ProcessCpuMilliseconds();
+            scene.Draw();
+            glFinish();
+            cpu.push_back(ProcessCpuMilliseconds() - startCpu);
+            wall.push_back((Bench::NowMicroseconds() - start) * 1e-3);
+        }
+        oursWall.push_back(Bench::Percentile(wall, 0.5));
+        oursCpu.push_back(Bench::Percentile(cpu, 0.5));
+        const FrameTimes love = RunLove(loveExecutable, count, frames);
+        if (!love.valid) {
+            state.SkipWithError("the LÖVE program did not report its frame times");
+            return;
+        }
+        loveWall.push_back(love.wallMs);
+        loveCpu.push_back(love.cpuMs);
+        state.SetIterationTime(oursWall.back() * 1e-3);
+    }
+    const double ours = Bench::Percentile(oursWall, 0.5);
+    const double theirs = Bench::Percentile(loveWall, 0.5);
+    state.counters["ours_ms"] = ours;
+    state.counters["love_ms"] = theirs;
+    state.counters["ours_cpu_ms"] = Bench::Percentile(oursCpu, 0.5);
+    state.counters["love_cpu_ms"] = Bench::Percentile(loveCpu, 0.5);
+    state.counters["love_over_ours"] = ours > 0.0 ? theirs / ours : 0.0;
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
     // The smoke run draws the smallest scene only.
@@ -267,5 +414,19 @@ int main(int argc, char** argv)
     Bench::BoxScratchList boxes;
     Display shared;
     display = &shared;
+    loveExecutable = FindLove();
+    if (!loveExecutable.empty()) {
+        // Rounds alternate with LÖVE's runs; five give a median that one slow round does not move.
+        const int rounds = Bench::SmokeRun() ? 1 : 5;
+        for (int64_t n : {1000, 3000})
+            if (n == 1000 || !Bench::SmokeRun())
+                benchmark::RegisterBenchmark("BM_SpritesBesideLove", BM_SpritesBesideLove)
+                    ->Arg(n)
+                    ->Iterations(rounds)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+    } else {
+        std::printf("love is not on the PATH: BM_SpritesBesideLove is left out\n");
+    }
     return Bench::RunBenchmarks(argc, argv);
 }

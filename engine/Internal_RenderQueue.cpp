@@ -6,6 +6,9 @@
 #include "math/Math_Vector2D.h"
 #include "math/Math_Vector3D.h"
 #include "renderer/Renderer_AlphaBlendingState.h"
+#include "renderer/Renderer_AlphaTestingState.h"
+#include "renderer/Renderer_ColorMaskState.h"
+#include "renderer/Renderer_DepthBufferState.h"
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_ITexture.h"
@@ -13,8 +16,10 @@
 #include "renderer/Renderer_Pass.h"
 #include "renderer/Renderer_PredefinedEffects.h"
 #include "renderer/Renderer_ScissorState.h"
+#include "renderer/Renderer_StencilBufferState.h"
 #include "renderer/Renderer_Technique.h"
 #include "renderer/Renderer_TextureUnit0State.h"
+#include "renderer/Renderer_TriangleOffsetState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,19 +137,27 @@ void RestoreWindow(Renderer::IRenderer& renderer, const WindowState& saved)
     renderer.SetScissorState(saved.scissor);
 }
 
-// A variant of the sprite effect: a deep copy whose texture unit samples the base level alone, or whose blending
-// is off.
-Core::Ptr<Renderer::Effect> SpriteVariant(const Renderer::Effect& sprite, bool baseLevelOnly, bool blended)
+// A variant of the sprite effect: a deep copy whose texture unit samples the base level alone, whose blending and
+// alpha test are off, whose texture replaces the colour, or whose depth test is off.
+Core::Ptr<Renderer::Effect> SpriteVariant(const Renderer::Effect& sprite, bool baseLevelOnly, bool opaque,
+                                          bool unmodulated, bool depthFree)
 {
     Core::Ptr<Renderer::Effect> variant(sprite.Clone());
     const Core::Ptr<Renderer::Technique> technique = variant->GetTechnique(TechniqueIndex);
     const Core::Ptr<Renderer::Pass> pass = technique ? technique->GetPass(PassIndex) : nullptr;
     for (int32_t i = 0; pass && i < pass->GetStateCount(); ++i) {
         Renderer::State* state = pass->GetState(i).Get();
-        if (auto* unit = dynamic_cast<Renderer::TextureUnit0State*>(state))
+        if (auto* unit = dynamic_cast<Renderer::TextureUnit0State*>(state)) {
             unit->baseLevelOnly = baseLevelOnly;
-        else if (auto* blending = dynamic_cast<Renderer::AlphaBlendingState*>(state))
-            blending->enabled = blended;
+            if (unmodulated)
+                unit->environmentMode = Renderer::TextureEnvironmentReplace;
+        } else if (auto* blending = dynamic_cast<Renderer::AlphaBlendingState*>(state)) {
+            blending->enabled = blending->enabled && !opaque;
+        } else if (auto* alphaTest = dynamic_cast<Renderer::AlphaTestingState*>(state)) {
+            alphaTest->enabled = alphaTest->enabled && !opaque;
+        } else if (auto* depth = dynamic_cast<Renderer::DepthBufferState*>(state)) {
+            depth->test = depth->test && !depthFree;
+        }
     }
     return variant;
 }
@@ -205,9 +218,6 @@ RenderQueue::RenderQueue()
     backgroundEffect = Renderer::CreateBackgroundEffect();
     particleEffect = Renderer::CreateParticleEffect();
     BuildQuadMesh();
-    spriteShortcuts[ShortcutBaseLevel - 1] = SpriteVariant(*spriteEffect, true, true);
-    spriteShortcuts[ShortcutOpaque - 1] = SpriteVariant(*spriteEffect, false, false);
-    spriteShortcuts[ShortcutBaseLevel + ShortcutOpaque - 1] = SpriteVariant(*spriteEffect, true, false);
 }
 
 RenderQueue::~RenderQueue()
@@ -433,11 +443,21 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
     Bracket open;
     Core::Ptr<Renderer::Technique> openTechnique;
     Mesh* applied = nullptr;  // the mesh whose arrays the renderer holds
-    if (shortcuts)
+    Renderer::ScissorState listScissor;
+    bool clipping = false;  // a sprite's clip box is the scissor box instead of the list's
+    if (shortcuts) {
         TakeWindowMapping();
-    for (RenderItem& item : items) {
+        FindHiddenSprites(items);
+        r.GetScissorState(listScissor);
+    }
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        RenderItem& item = items[position];
         if ((item.spriteQuad || item.particle) && item.effect)
             item.effect->SetTexture(EffectTextureSlot, item.texture.Get());
+        if (shortcuts && hidden[position] != 0) {
+            ++shortcutCounts.hidden;
+            continue;
+        }
         Renderer::Effect* shortcut = SpriteShortcut(item);
         if (shortcut != nullptr)
             shortcut->SetTexture(EffectTextureSlot, item.texture.Get());
@@ -470,9 +490,26 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
             openTechnique = technique;
             open = bracket;
         }
+        if (shortcuts && clipBoxes[position].active) {
+            const ClipBox& box = clipBoxes[position];
+            Renderer::ScissorState clip;
+            clip.x = box.x;
+            clip.y = box.y;
+            clip.width = box.width;
+            clip.height = box.height;
+            clip.enabled = true;
+            r.SetScissorState(clip);
+            clipping = true;
+            ++shortcutCounts.clipped;
+        } else if (clipping) {
+            r.SetScissorState(listScissor);
+            clipping = false;
+        }
         r.SetPrimitiveType(item.primitiveType);
         DrawGeometry(item, applied);
     }
+    if (clipping)
+        r.SetScissorState(listScissor);
     ReleaseMesh(applied);
     if (openTechnique)
         openTechnique->RestoreStates(r);
@@ -503,34 +540,243 @@ void RenderQueue::TakeWindowMapping()
     windowClip = renderer->GetProjectionMatrix() * renderer->GetViewMatrix();
     halfViewportWidth = 0.5f * static_cast<float>(viewport.width);
     halfViewportHeight = 0.5f * static_cast<float>(viewport.height);
+    nearDepth = viewport.nearDepth;
+    farDepth = viewport.farDepth;
+    viewportX = viewport.x;
+    viewportY = viewport.y;
+    viewportWidth = viewport.width;
+    viewportHeight = viewport.height;
 }
 
-Renderer::Effect* RenderQueue::SpriteShortcut(const RenderItem& item)
+int RenderQueue::ShortcutBits(const RenderItem& item) const
 {
-    if (!shortcuts || !item.spriteQuad || item.effect.Get() != spriteEffect.Get() || !item.texture)
-        return nullptr;
+    if (!item.spriteQuad || item.effect.Get() != spriteEffect.Get() || !item.texture)
+        return 0;
     const Renderer::ITexture& texture = *item.texture;
     int variant = 0;
     if (texture.IsMipmapped() && OnlyMagnified(item, windowClip, halfViewportWidth, halfViewportHeight,
                                                texture.GetStoredWidth(), texture.GetStoredHeight()))
         variant |= ShortcutBaseLevel;
-    // Every sample has alpha 1 and the colour's alpha is 1: blending would write the source unchanged.
+    // Every sample has alpha 1 and the colour's alpha is 1: blending would write the source unchanged, and the
+    // alpha test (alpha not 0) passes every fragment.
     if (texture.IsOpaque() && item.color.a == 1.0f)
         variant |= ShortcutOpaque;
-    switch (variant) {
-    case ShortcutBaseLevel:
-        ++shortcutCounts.baseLevel;
-        break;
-    case ShortcutOpaque:
-        ++shortcutCounts.opaque;
-        break;
-    case ShortcutBaseLevel + ShortcutOpaque:
-        ++shortcutCounts.both;
-        break;
-    default:
+    // Modulating by 1 leaves every component as the texture gives it.
+    if (item.color.r == 1.0f && item.color.g == 1.0f && item.color.b == 1.0f && item.color.a == 1.0f)
+        variant |= ShortcutUnmodulated;
+    if (PassesEveryDepthTest(item))
+        variant |= ShortcutDepthFree;
+    return variant;
+}
+
+Renderer::Effect* RenderQueue::SpriteShortcut(const RenderItem& item)
+{
+    if (!shortcuts)
         return nullptr;
+    const int variant = ShortcutBits(item);
+    if (variant == 0)
+        return nullptr;
+    if ((variant & ShortcutBaseLevel) != 0)
+        ++shortcutCounts.baseLevel;
+    if ((variant & ShortcutOpaque) != 0)
+        ++shortcutCounts.opaque;
+    if ((variant & (ShortcutBaseLevel | ShortcutOpaque)) == (ShortcutBaseLevel | ShortcutOpaque))
+        ++shortcutCounts.both;
+    if ((variant & ShortcutUnmodulated) != 0)
+        ++shortcutCounts.unmodulated;
+    if ((variant & ShortcutDepthFree) != 0)
+        ++shortcutCounts.depthFree;
+    Core::Ptr<Renderer::Effect>& effect = spriteShortcuts[variant];
+    if (!effect)
+        effect = SpriteVariant(*spriteEffect, (variant & ShortcutBaseLevel) != 0, (variant & ShortcutOpaque) != 0,
+                               (variant & ShortcutUnmodulated) != 0, (variant & ShortcutDepthFree) != 0);
+    return effect.Get();
+}
+
+namespace {
+
+// Window cells of CellPixels × CellPixels pixels, from the viewport's corner.
+constexpr int CellPixels = 8;
+
+// The window rectangle of an item's unit quad: its corners' bounds; false where a corner lies behind the eye.
+// Axis-aligned tells whether the quad is an unrotated rectangle of constant depth, whose bounds are its edges.
+struct WindowBounds {
+    double left, bottom, right, top;
+    bool axisAligned;
+};
+
+bool BoundsOf(const Math::Matrix4x4& toClip, double halfWidth, double halfHeight, double x0, double y0,
+              WindowBounds& bounds)
+{
+    const float* m = toClip.m;
+    bounds = WindowBounds{1e300, 1e300, -1e300, -1e300, false};
+    for (double x : {-0.5, 0.5}) {
+        for (double y : {-0.5, 0.5}) {
+            const double cx = double(m[0]) * x + double(m[4]) * y + double(m[12]);
+            const double cy = double(m[1]) * x + double(m[5]) * y + double(m[13]);
+            const double w = double(m[3]) * x + double(m[7]) * y + double(m[15]);
+            if (!(w > 0.0) || !std::isfinite(cx) || !std::isfinite(cy))
+                return false;
+            const double wx = x0 + (cx / w + 1.0) * halfWidth;
+            const double wy = y0 + (cy / w + 1.0) * halfHeight;
+            bounds.left = std::min(bounds.left, wx);
+            bounds.right = std::max(bounds.right, wx);
+            bounds.bottom = std::min(bounds.bottom, wy);
+            bounds.top = std::max(bounds.top, wy);
+        }
     }
-    return spriteShortcuts[variant - 1].Get();
+    bounds.axisAligned = m[1] == 0.0f && m[4] == 0.0f && m[3] == 0.0f && m[7] == 0.0f;
+    return true;
+}
+
+}  // namespace
+
+// A later sprite overwrites a pixel unconditionally when it draws blending off, alpha test off and depth test
+// off, with every colour component written and no stencil test: the pixel then holds what that sprite (and what
+// follows it) gives, whatever was drawn there before. Coverage is kept per window cell: a cell counts once it lies
+// a pixel inside such a sprite's rectangle (the margin is far above rounding, so every pixel centre of the cell
+// is in the rectangle and the rasterizer covers it). A sprite none of whose cells is left uncovered (its bounds
+// one pixel wider, within the viewport and scissor box, where all its fragments land) is hidden; hidden sprites
+// are not drawn, so they cover nothing. A sprite whose uncovered cells lie within a box well inside its bounds is
+// drawn under that box as its scissor box; what it still writes, and so covers, is within the box or in covered
+// cells. Only lists of plain sprites are searched: nothing else in the list can
+// change the depth buffer or the state between them.
+void RenderQueue::FindHiddenSprites(const List<RenderItem>& items)
+{
+    const std::size_t count = items.size();
+    hidden.assign(count, 0);
+    clipBoxes.assign(count, ClipBox());
+    if (count < 2 || viewportWidth <= 0 || viewportHeight <= 0)
+        return;
+    for (const RenderItem& item : items)
+        if (!item.spriteQuad || item.effect.Get() != spriteEffect.Get() || !item.texture)
+            return;
+    Renderer::ColorMaskState mask;
+    renderer->GetColorMaskState(mask);
+    Renderer::StencilBufferState stencil;
+    renderer->GetStencilBufferState(stencil);
+    if (!mask.red || !mask.green || !mask.blue || !mask.alpha || stencil.enabled)
+        return;
+    // The region fragments can reach: the viewport, within the scissor box when scissoring.
+    int64_t left = viewportX;
+    int64_t bottom = viewportY;
+    int64_t right = int64_t(viewportX) + viewportWidth;
+    int64_t top = int64_t(viewportY) + viewportHeight;
+    Renderer::ScissorState scissor;
+    renderer->GetScissorState(scissor);
+    if (scissor.enabled) {
+        left = std::max<int64_t>(left, scissor.x);
+        bottom = std::max<int64_t>(bottom, scissor.y);
+        right = std::min<int64_t>(right, int64_t(scissor.x) + scissor.width);
+        top = std::min<int64_t>(top, int64_t(scissor.y) + scissor.height);
+    }
+    if (right <= left || top <= bottom)
+        return;
+    constexpr int64_t MaxCells = int64_t(1) << 20;
+    const int64_t columns = (right - left + CellPixels - 1) / CellPixels;
+    const int64_t rows = (top - bottom + CellPixels - 1) / CellPixels;
+    if (columns * rows > MaxCells)
+        return;
+    coveredCells.assign(std::size_t(columns * rows), 0);
+    const double halfWidth = 0.5 * double(viewportWidth);
+    const double halfHeight = 0.5 * double(viewportHeight);
+    const double regionLeft = double(left);
+    const double regionBottom = double(bottom);
+    for (std::size_t i = count; i-- > 0;) {
+        const RenderItem& item = items[i];
+        WindowBounds bounds{};
+        if (!BoundsOf(windowClip * item.worldMatrix, halfWidth, halfHeight, double(viewportX), double(viewportY),
+                      bounds))
+            continue;
+        // The cells the sprite's fragments can reach, from its bounds a pixel wider, clipped to the region.
+        const double reachLeft = std::max(bounds.left - 1.0, regionLeft);
+        const double reachBottom = std::max(bounds.bottom - 1.0, regionBottom);
+        const double reachRight = std::min(bounds.right + 1.0, double(right));
+        const double reachTop = std::min(bounds.top + 1.0, double(top));
+        // The cells left uncovered, as a range of columns and rows; none leaves the sprite hidden.
+        int64_t uncoveredLeft = columns, uncoveredRight = -1, uncoveredBottom = rows, uncoveredTop = -1;
+        int64_t reachCells = 0;
+        if (reachRight > reachLeft && reachTop > reachBottom) {
+            const int64_t firstColumn = int64_t(std::floor((reachLeft - regionLeft) / CellPixels));
+            const int64_t lastColumn =
+                std::min(columns - 1, int64_t(std::floor((reachRight - regionLeft) / CellPixels)));
+            const int64_t firstRow = int64_t(std::floor((reachBottom - regionBottom) / CellPixels));
+            const int64_t lastRow = std::min(rows - 1, int64_t(std::floor((reachTop - regionBottom) / CellPixels)));
+            reachCells = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1);
+            for (int64_t row = firstRow; row <= lastRow; ++row) {
+                for (int64_t column = firstColumn; column <= lastColumn; ++column) {
+                    if (coveredCells[std::size_t(row * columns + column)] != 0)
+                        continue;
+                    uncoveredLeft = std::min(uncoveredLeft, column);
+                    uncoveredRight = std::max(uncoveredRight, column);
+                    uncoveredBottom = std::min(uncoveredBottom, row);
+                    uncoveredTop = std::max(uncoveredTop, row);
+                }
+            }
+        }
+        if (uncoveredRight < 0) {
+            hidden[i] = 1;
+            continue;
+        }
+        // Outside the uncovered cells' box every pixel is overwritten later: drawing within the box alone gives
+        // the same picture, and pays off where it spares a quarter of the cells or more.
+        const int64_t boxCells = (uncoveredRight - uncoveredLeft + 1) * (uncoveredTop - uncoveredBottom + 1);
+        if (boxCells * 4 <= reachCells * 3) {
+            ClipBox& box = clipBoxes[i];
+            box.active = true;
+            box.x = int32_t(left + uncoveredLeft * CellPixels);
+            box.y = int32_t(bottom + uncoveredBottom * CellPixels);
+            box.width = int32_t(std::min(right, left + (uncoveredRight + 1) * CellPixels) - box.x);
+            box.height = int32_t(std::min(top, bottom + (uncoveredTop + 1) * CellPixels) - box.y);
+        }
+        constexpr int Overwrites = ShortcutOpaque | ShortcutDepthFree;
+        if (!bounds.axisAligned || (ShortcutBits(item) & Overwrites) != Overwrites)
+            continue;
+        // Cells lying a pixel inside the rectangle.
+        const double innerLeft = bounds.left + 1.0 - regionLeft;
+        const double innerBottom = bounds.bottom + 1.0 - regionBottom;
+        const double innerRight = bounds.right - 1.0 - regionLeft;
+        const double innerTop = bounds.top - 1.0 - regionBottom;
+        const int64_t firstColumn = std::max<int64_t>(0, int64_t(std::ceil(innerLeft / CellPixels)));
+        const int64_t endColumn = std::min(columns, int64_t(std::floor(innerRight / CellPixels)));
+        const int64_t firstRow = std::max<int64_t>(0, int64_t(std::ceil(innerBottom / CellPixels)));
+        const int64_t endRow = std::min(rows, int64_t(std::floor(innerTop / CellPixels)));
+        for (int64_t row = firstRow; row < endRow; ++row)
+            for (int64_t column = firstColumn; column < endColumn; ++column)
+                coveredCells[std::size_t(row * columns + column)] = 1;
+    }
+}
+
+bool RenderQueue::PassesEveryDepthTest(const RenderItem& item) const
+{
+    // The sprite effect tests with "less"; the stored depth is the clear value wherever a fragment can land.
+    float cleared = 0.0f;
+    if (!renderer->GetClearedDepth(cleared))
+        return false;
+    Renderer::TriangleOffsetState offset;
+    renderer->GetTriangleOffsetState(offset);
+    if (offset.enabled)
+        return false;
+    const Math::Matrix4x4 toClip = windowClip * item.worldMatrix;
+    const float* m = toClip.m;
+    // Window depth is affine across the window within a triangle, and clipping only cuts a quad down, so no
+    // fragment lies deeper than the deepest corner. The margin is far above float rounding and the depth
+    // buffer's resolution (2^-24).
+    constexpr double Margin = 1e-5;
+    const double scale = 0.5 * (double(farDepth) - double(nearDepth));
+    const double offsetDepth = 0.5 * (double(farDepth) + double(nearDepth));
+    for (float x : {-0.5f, 0.5f}) {
+        for (float y : {-0.5f, 0.5f}) {
+            const double z = double(m[0 * 4 + 2]) * x + double(m[1 * 4 + 2]) * y + double(m[3 * 4 + 2]);
+            const double w = double(m[0 * 4 + 3]) * x + double(m[1 * 4 + 3]) * y + double(m[3 * 4 + 3]);
+            if (!(w > 0.0))
+                return false;
+            const double depth = z / w * scale + offsetDepth;
+            if (!(depth <= double(cleared) - Margin))
+                return false;
+        }
+    }
+    return true;
 }
 
 // Within a bracket the arrays of a mesh stay with the renderer from one item to the next that draws the same mesh

@@ -56,12 +56,19 @@ public:
     // Whether sprites may take the drawing shortcuts that leave every pixel the same (on by default); off draws
     // every sprite under the plain sprite effect, for comparing the two.
     void SetShortcuts(bool enabled) { shortcuts = enabled; }
-    // How many sprites were drawn, since the queue was made, with the base level alone (magnified), with
-    // blending off (opaque), and with both.
+    // How many sprites were drawn, since the queue was made, with each shortcut: the base level alone (magnified),
+    // blending and the alpha test off (opaque), the texture replacing the colour instead of modulating it (white),
+    // the depth test off (nothing drawn could fail it); and with the first two together. Hidden sprites, which
+    // later opaque sprites overwrite wholly, were not drawn at all; clipped ones were drawn within the box of
+    // their pixels that no later opaque sprite overwrites.
     struct ShortcutCounts {
         uint64_t baseLevel = 0;
         uint64_t opaque = 0;
         uint64_t both = 0;
+        uint64_t unmodulated = 0;
+        uint64_t depthFree = 0;
+        uint64_t hidden = 0;
+        uint64_t clipped = 0;
     };
     [[nodiscard]] const ShortcutCounts& GetShortcutCounts() const { return shortcutCounts; }
 
@@ -123,9 +130,19 @@ private:
     };
     [[nodiscard]] Bracket BracketOf(const RenderItem& item, Renderer::Effect* shortcut) const;
     // The sprite effect an item may be drawn under instead of the plain one without changing a pixel: sampling
-    // the base level alone where the quad can only be magnified, blending off where the texture is opaque and
-    // drawn at full opacity. Null when the plain one is due.
+    // the base level alone where the quad can only be magnified; blending and the alpha test off where the
+    // texture is opaque and drawn at full opacity; the texture replacing a white colour; the depth test off where
+    // the depth buffer holds its clear value under every pixel a draw can reach and the quad lies nearer. Null
+    // when the plain one is due.
     [[nodiscard]] Renderer::Effect* SpriteShortcut(const RenderItem& item);
+    // The shortcut bits (Shortcut...) the item may take; 0 for items that are not plain sprites.
+    [[nodiscard]] int ShortcutBits(const RenderItem& item) const;
+    // Marks in hidden the sprites of a list of sprites alone whose every pixel a later sprite overwrites
+    // unconditionally (opaque, no depth test, an unrotated rectangle); such a sprite leaves no trace. Gives others
+    // a clip box in clipBoxes where only part of them stays uncovered.
+    void FindHiddenSprites(const List<RenderItem>& items);
+    // Whether every fragment of the item's unit quad passes the sprite effect's depth test.
+    [[nodiscard]] bool PassesEveryDepthTest(const RenderItem& item) const;
     // Takes the renderer's projection, view and viewport, which map the items of the next list to the window.
     void TakeWindowMapping();
     // Hands the item's arrays (unless its mesh's are already applied), colour and matrices to the renderer and
@@ -172,14 +189,32 @@ private:
     Core::Ptr<Renderer::Effect> backgroundEffect;
     Core::Ptr<Renderer::ParticleEffect> particleEffect;
     Core::Ptr<Mesh> quadMesh;
-    // The sprite effect's variants, indexed by ShortcutBaseLevel | ShortcutOpaque, minus one.
+    // The sprite effect's variants, indexed by their shortcut bits, each made at its first use.
     static constexpr int ShortcutBaseLevel = 1;
     static constexpr int ShortcutOpaque = 2;
-    Core::Ptr<Renderer::Effect> spriteShortcuts[3];
-    // Projection × view and half the viewport's size, taken when a list's drawing starts.
+    static constexpr int ShortcutUnmodulated = 4;
+    static constexpr int ShortcutDepthFree = 8;
+    static constexpr int ShortcutVariants = 16;
+    Core::Ptr<Renderer::Effect> spriteShortcuts[ShortcutVariants];
+    // Projection × view, half the viewport's size and its depth range, taken when a list's drawing starts.
     Math::Matrix4x4 windowClip;
     float halfViewportWidth = 0.0f;
     float halfViewportHeight = 0.0f;
+    float nearDepth = 0.0f;
+    float farDepth = 1.0f;
+    int32_t viewportX = 0;
+    int32_t viewportY = 0;
+    int32_t viewportWidth = 0;
+    int32_t viewportHeight = 0;
+    // FindHiddenSprites' verdicts by list position, and its grid of window cells some sprite still to come
+    // overwrites wholly; both kept across lists.
+    struct ClipBox {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        bool active = false;
+    };
+    std::vector<uint8_t> hidden;
+    std::vector<ClipBox> clipBoxes;
+    std::vector<uint8_t> coveredCells;
     // Sort scratch, grown to the largest list seen and never shrunk.
     std::vector<OpaqueKey> opaqueKeys;
     std::vector<uint64_t> depthKeys;  // ordered depth bits << 32 | queueing position

@@ -378,7 +378,7 @@ void Renderer::OGLRenderer::FlushRasterCommands()
 {
     if (rasterCommands.empty())
         return;
-    PrepareBoundTextures();  // pixel rectangles are textured too while a unit is on
+    PrepareDraw();  // pixel rectangles are textured too while a unit is on
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -410,6 +410,7 @@ void Renderer::OGLRenderer::FlushRasterCommands()
 void Renderer::OGLRenderer::Present()
 {
     FlushRasterCommands();
+    depthClear.known = false;  // the buffers after a swap are not promised
     PAL::Backend* backend = PAL::GetBackend();
     if (backend != nullptr && settings.window != nullptr)
         backend->SwapBuffers(settings.window->GetHandle());
@@ -588,8 +589,12 @@ int32_t Renderer::OGLRenderer::GetPrimitiveType() const
     return primitiveType;
 }
 
-void Renderer::OGLRenderer::PrepareBoundTextures()
+void Renderer::OGLRenderer::PrepareDraw()
 {
+    // The depth state is recorded as applied; before the first apply the record says test and writes on, which
+    // only makes this more cautious than GL.
+    if (depthBufferState->test && depthBufferState->write)
+        depthClear.known = false;
     for (const Core::Ptr<ITexture>& texture : textures)
         if (texture)
             texture->PrepareToSample();
@@ -604,7 +609,7 @@ void Renderer::OGLRenderer::ResetDrawCounters()
 
 void Renderer::OGLRenderer::DrawElements(uint32_t mode, int32_t count, const void* indices, bool sixteenBit)
 {
-    PrepareBoundTextures();
+    PrepareDraw();
     glDrawElements(mode, count, sixteenBit ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);
 }
 
@@ -616,7 +621,7 @@ void Renderer::OGLRenderer::Draw(int32_t count)
         if (indexArray != nullptr)
             DrawElements(mode, count, indexArray, indices16);
         else
-            PrepareBoundTextures();
+            PrepareDraw();
         glDrawArrays(mode, 0, count);
     }
     ResetDrawCounters();
@@ -636,7 +641,7 @@ void Renderer::OGLRenderer::DrawRange(int32_t first, int32_t last)
             const auto* base = static_cast<const uint8_t*>(indexArray);
             DrawElements(mode, drawCount, base + std::size_t(first) * width, indices16);
         } else {
-            PrepareBoundTextures();
+            PrepareDraw();
             glDrawArrays(mode, first, drawCount);
         }
     }
@@ -650,7 +655,7 @@ void Renderer::OGLRenderer::DrawPrimitives(int32_t type, int32_t firstVertex, in
     if (!GetPrimitiveMode(type, mode) || primitiveCount <= 0 || firstVertex < 0 ||
         vertices > std::numeric_limits<int32_t>::max())
         return;
-    PrepareBoundTextures();
+    PrepareDraw();
     glDrawArrays(mode, firstVertex, static_cast<GLsizei>(vertices));
 }
 
@@ -689,7 +694,7 @@ void Renderer::OGLRenderer::SetIndexBuffer(IBuffer* buffer)
 
 void Renderer::OGLRenderer::DrawRect(float x1, float y1, float x2, float y2)
 {
-    PrepareBoundTextures();
+    PrepareDraw();
     glRectf(x1, y1, x2, y2);
 }
 
@@ -741,6 +746,7 @@ void Renderer::OGLRenderer::ClearDepthBuffer(float depth)
 {
     glClearDepth(depth);
     glClear(GL_DEPTH_BUFFER_BIT);
+    NoteDepthClear(depth);
 }
 
 void Renderer::OGLRenderer::ClearStencilBuffer(int32_t value)
@@ -755,6 +761,40 @@ void Renderer::OGLRenderer::ClearBuffers(const Math::Color& clearColor, float de
     glClearDepth(depth);
     glClearStencil(stencil);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    NoteDepthClear(depth);
+}
+
+void Renderer::OGLRenderer::NoteDepthClear(float depth)
+{
+    // The depth mask holds clears back as it does draws; the record and GL's mask are set together.
+    if (!depthBufferState->write)
+        return;
+    if (!(depth >= 0.0f))
+        depth = 0.0f;  // NaN included
+    depthClear.depth = depth > 1.0f ? 1.0f : depth;
+    depthClear.known = true;
+    depthClear.whole = !scissorState->enabled;
+    depthClear.x = scissorState->x;
+    depthClear.y = scissorState->y;
+    depthClear.width = scissorState->width;
+    depthClear.height = scissorState->height;
+}
+
+bool Renderer::OGLRenderer::GetClearedDepth(float& depth) const
+{
+    if (!depthClear.known)
+        return false;
+    if (!depthClear.whole) {
+        // Draws must stay inside the cleared box: scissoring on, its box within the cleared one.
+        const ScissorState& s = *scissorState;
+        const int64_t right = int64_t(s.x) + s.width;
+        const int64_t top = int64_t(s.y) + s.height;
+        if (!s.enabled || s.width < 0 || s.height < 0 || s.x < depthClear.x || s.y < depthClear.y ||
+            right > int64_t(depthClear.x) + depthClear.width || top > int64_t(depthClear.y) + depthClear.height)
+            return false;
+    }
+    depth = depthClear.depth;
+    return true;
 }
 
 bool Renderer::OGLRenderer::ReadPixels(uint8_t* destination, std::size_t destinationBytes)

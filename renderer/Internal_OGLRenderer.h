@@ -140,6 +140,7 @@ public:
     void ClearDepthBuffer(float depth) override;
     void ClearStencilBuffer(int32_t value) override;
     void ClearBuffers(const Math::Color& color, float depth, int32_t stencil) override;
+    bool GetClearedDepth(float& depth) const override;
 
     bool ReadPixels(uint8_t* destination, std::size_t destinationBytes) override;
 
@@ -191,8 +192,11 @@ private:
     void GetTextureUnitState(int32_t unit, TexturingState& state) const;
     void DrawElements(uint32_t mode, int32_t count, const void* indices, bool sixteenBit);
     void ResetDrawCounters();
-    // Before anything is drawn: every bound texture stores the levels its minification filter can read.
-    void PrepareBoundTextures();
+    // Before anything is drawn: every bound texture stores the levels its minification filter can read, and a draw
+    // that may write depth ends what GetClearedDepth knows.
+    void PrepareDraw();
+    // Records a clear of the depth buffer to the value (clamped as GL clamps it), unless depth writes are off.
+    void NoteDepthClear(float depth);
     void FlushRasterCommands();
 
     RendererSettings settings;
@@ -219,6 +223,15 @@ private:
     const void* indexArray = nullptr;
     bool indices16 = false;
     int32_t drawCount = 0, drawFirst = 0, drawLast = 0;  // during one draw only
+    // What the last depth clear left, while no draw with depth writes has followed: the value, and the scissor box
+    // it was limited to (or the whole buffer).
+    struct DepthClearRecord {
+        bool known = false;
+        bool whole = false;
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        float depth = 1.0f;
+    };
+    DepthClearRecord depthClear;
     int32_t primitiveType = PrimitiveTriangles;
     Math::Color color{0.0f, 0.0f, 0.0f, 1.0f};
     Core::Ptr<Light> lights[MaxLights];

@@ -240,6 +240,10 @@ public:
     virtual void ClearDepthBuffer(float depth) = 0;
     virtual void ClearStencilBuffer(int32_t value) = 0;
     virtual void ClearBuffers(const Math::Color& color, float depth, int32_t stencil) = 0;
+    // True when every pixel a draw can reach now (the scissor box while scissoring is on, else the whole buffer)
+    // still holds the depth its last clear wrote, no draw having run with depth writes on since; depth receives
+    // that value. False when that is not known.
+    [[nodiscard]] virtual bool GetClearedDepth(float& depth) const = 0;
 
     // The back buffer, settings width × height pixels of 3 bytes (R, G, B), rows bottom first and packed.
     // False (nothing written) when the buffer holds fewer than width × height × 3 bytes.

@@ -11,6 +11,7 @@
 
 #include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_Camera.h"
+#include "engine/Engine_Mesh.h"
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_Sprite.h"
 #include "engine/Engine_SpriteAnimation.h"
@@ -21,16 +22,26 @@
 #include "math/Math_Matrix4x4.h"
 #include "platform/PAL_Paths.h"
 #include "renderer/Renderer_AdapterReference.h"
+#include "renderer/Renderer_CurrentColorState.h"
+#include "renderer/Renderer_DepthBufferState.h"
+#include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_ITexture.h"
+#include "renderer/Renderer_LightingState.h"
+#include "renderer/Renderer_Pass.h"
+#include "renderer/Renderer_RenderCodes.h"
+#include "renderer/Renderer_Technique.h"
 #include "renderer/Renderer_TextureCache.h"
+#include "renderer/Renderer_TextureUnit0State.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +72,7 @@ struct Placement {
     float degrees;
     float opacity;
     bool flipHorizontal, hud;
+    float red = 1.0f, green = 1.0f, blue = 1.0f;
 };
 
 // clang-format off
@@ -94,6 +106,101 @@ const Placement Scene[] = {
 };
 // clang-format on
 
+// Tinted sprites, white ones, and sprites partly behind an opaque plate that writes depth (DepthPlate).
+// clang-format off
+const Placement TintScene[] = {
+    {&TestSheet,       1, -120.0f,   60.0f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false, 1.0f, 0.5f, 0.25f},
+    {&TestSheet,       2,  -50.0f,   60.0f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       4,   20.0f,   60.0f,  0.0f, 1.0f, 1.0f, 20.0f, 1.0f, false, false, 0.9f, 1.0f, 1.0f},
+    {&PlayerWalk,      0,  100.0f,   50.0f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false, 0.3f, 0.8f, 1.0f},
+    {&PlayerWalk,      1, -100.0f,  -40.0f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, true,  false},
+    {&Pudding,         0,   40.0f,  -50.0f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false, 1.0f, 1.0f, 0.0f},
+    {&TestSheet,      14,  130.0f,  -70.0f, -4.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&ChocoKey,        0,  -20.0f,  -90.0f,  2.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+};
+// clang-format on
+
+// Sprites behind others: hidden wholly by an opaque one, by two side by side, by a tinted one; and ones a soft-edged,
+// a translucent, a smaller or a turned sprite does not hide.
+// clang-format off
+const Placement HiddenScene[] = {
+    {&TestSheet,       0, -100.0f,   40.0f, -1.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       1,  -96.5f,   43.25f,-1.0f, 0.9f, 0.9f, 10.0f, 1.0f, false, false},
+    {&TestSheet,       5, -100.0f,   40.0f,  0.0f, 1.6f, 1.6f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       2,    0.0f,   40.0f, -1.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       6,   20.0f,   40.0f,  0.0f, 1.2f, 1.2f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       3,  100.0f,   40.0f, -1.0f, 0.5f, 0.5f,  0.0f, 1.0f, false, false},
+    {&PlayerWalk,      0,  100.0f,   40.0f,  0.0f, 1.5f, 1.5f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       8, -100.0f,  -60.0f, -1.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&TestSheet,       7, -100.0f,  -60.0f,  0.0f, 1.6f, 1.6f,  0.0f, 0.6f, false, false},
+    {&TestSheet,      10,   20.0f,  -60.0f, -1.0f, 1.0f, 1.0f,  0.0f, 1.0f, true,  false},
+    {&TestSheet,       9,   20.0f,  -60.0f,  0.0f, 1.6f, 1.6f,  0.0f, 1.0f, false, false, 1.0f, 0.5f, 0.5f},
+    {&Pudding,         0,  100.0f,  -60.0f, -1.0f, 0.5f, 0.5f,  0.0f, 1.0f, false, false},
+    {&TestSheet,      11,  100.0f,  -60.0f,  0.0f, 1.6f, 1.6f,  0.0f, 1.0f, false, false},
+    {&TestSheet,      12,  -20.0f,   75.0f, -1.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&TestSheet,      13,  -50.0f,   75.0f,  0.0f, 1.2f, 1.2f,  0.0f, 1.0f, false, false},
+    {&TestSheet,      14,   10.0f,   75.0f,  0.0f, 1.2f, 1.2f,  0.0f, 1.0f, false, false},
+    // in a corner of a turned opaque sprite's bounds, outside the sprite
+    {&TestSheet,      15, -110.0f,   45.0f, 0.25f, 0.25f, 0.25f, 0.0f, 1.0f, false, false},
+    {&TestSheet,       4,  -60.0f,   -5.0f,  0.5f, 1.6f, 1.6f, 45.0f, 1.0f, false, false},
+};
+// clang-format on
+
+// An opaque grey square that tests and writes depth, queued as a mesh item, so it is drawn before the sprites:
+// the parts of sprites behind it must stay hidden.
+class DepthPlate : public Engine::Node {
+public:
+    explicit DepthPlate(float side) : mesh(new Engine::Mesh()), effect(new Renderer::Effect())
+    {
+        mesh->AddPart(Engine::MeshPart{0, 5, -1, false});
+        const float h = 0.5f * side;
+        for (const Math::Vector3D& corner :
+             {Math::Vector3D(-h, -h, 0.0f), Math::Vector3D(h, -h, 0.0f), Math::Vector3D(h, h, 0.0f),
+              Math::Vector3D(h, h, 0.0f), Math::Vector3D(-h, h, 0.0f), Math::Vector3D(-h, -h, 0.0f)})
+            mesh->AddVertex(corner);
+        for (int i = 0; i < 6; ++i)
+            mesh->AddIndex(i);
+        Core::Ptr<Renderer::CurrentColorState> colour(new Renderer::CurrentColorState());
+        colour->color = Math::Color(0.5f, 0.5f, 0.5f, 1.0f);
+        Core::Ptr<Renderer::TextureUnit0State> unit(new Renderer::TextureUnit0State());
+        unit->enabled = false;
+        Core::Ptr<Renderer::DepthBufferState> depth(new Renderer::DepthBufferState());
+        depth->comparison = Renderer::ComparisonLess;
+        depth->test = true;
+        depth->write = true;
+        Core::Ptr<Renderer::LightingState> lighting(new Renderer::LightingState());
+        lighting->enabled = false;
+        Core::Ptr<Renderer::Pass> pass(new Renderer::Pass());
+        pass->AddState(colour);
+        pass->AddState(unit);
+        pass->AddState(depth);
+        pass->AddState(lighting);
+        Core::Ptr<Renderer::Technique> technique(new Renderer::Technique());
+        technique->AddPass(pass);
+        technique->BuildRestoreStates();
+        effect->AddTechnique(technique);
+    }
+
+    void DrawSubtree() override
+    {
+        Engine::RenderQueue* queue = Engine::RenderQueue::GetCurrent();
+        if (queue == nullptr)
+            return;
+        Engine::RenderItem item;
+        item.worldMatrix = GetWorldMatrix();
+        item.color = Math::Color(0.5f, 0.5f, 0.5f, 1.0f);
+        item.effect = effect;
+        item.mesh = mesh;
+        item.meshPart = 0;
+        item.primitiveType = Renderer::PrimitiveTriangles;
+        queue->AddItem(item);
+    }
+
+private:
+    Core::Ptr<Engine::Mesh> mesh;
+    Core::Ptr<Renderer::Effect> effect;
+};
+
 // FNV-1a over the read-back bytes.
 uint64_t Hash(const std::vector<uint8_t>& bytes)
 {
@@ -115,6 +222,14 @@ const RecordedHash Recorded[] = {
     {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0xce2e29d141c1da74ull},
     {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0x40551c16ed7c4d2eull},
 };
+const RecordedHash RecordedHidden[] = {
+    {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0xb96728047b155ec5ull},
+    {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0xaa6c38459ec382faull},
+};
+const RecordedHash RecordedTints[] = {
+    {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0x55385d3c67aa93e8ull},
+    {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0xc317dd5475deaba5ull},
+};
 
 class DrawingSameness : public ::testing::Test {
 protected:
@@ -130,7 +245,7 @@ protected:
         settings.window = window.get();
         renderer = Renderer::CreateRenderer(settings);
         ASSERT_NE(renderer, nullptr);
-        BuildScene();
+        scene = new Engine::SceneGraph(renderer.Get());
     }
 
     void TearDown() override
@@ -159,6 +274,7 @@ protected:
         animations.push_back(Core::Ptr<Engine::SpriteAnimation>(
             new Engine::SpriteAnimation(texture, sheet.frameWidth, sheet.frameHeight, frames)));
         Core::Ptr<Engine::Sprite> sprite(new Engine::Sprite(animations));
+        sprite->SetColor(Math::Color(p.red, p.green, p.blue, 1.0f));
         sprite->SetFlipHorizontal(p.flipHorizontal);
         sprite->SetOpacity(p.opacity);
         sprite->SetHudObject(p.hud);
@@ -173,18 +289,27 @@ protected:
         scene->AddChild(group);
     }
 
-    void BuildScene()
+    template <std::size_t N>
+    void PlaceSprites(const Placement (&placements)[N])
     {
-        scene = new Engine::SceneGraph(renderer.Get());
-        for (const Placement& p : Scene)
+        for (const Placement& p : placements)
             Place(MakeSprite(p), Math::TranslationMatrix(p.x, p.y, p.z) * Math::RotationMatrixZ(p.degrees) *
                                      Math::ScaleMatrix(p.scaleX, p.scaleY, 1.0f));
+    }
+
+    void PlaceText()
+    {
         const Core::Ptr<Engine::BitmapFont> font(new Engine::BitmapFont(MediaPath("Fonts", "Font0\\Font0").c_str()));
         for (int i = 0; i < 2; ++i) {
             Core::Ptr<Engine::Text> text(new Engine::Text(Core::String("Sugarloom 1.5x"), i == 1));
             text->SetFont(font);
             Place(text, Math::TranslationMatrix(-60.0f + 7.3f * float(i), 20.0f - 30.0f * float(i), 0.5f));
         }
+    }
+
+    // The pixel camera and the window's viewport, after the drawables.
+    void FinishScene()
+    {
         const float distance = float(Height / (2.0 * std::tan(HalfFieldOfViewRadians)));
         Core::Ptr<Engine::TransformationGroup> eye(new Engine::TransformationGroup());
         eye->SetTransformation(Math::TranslationMatrix(0.0f, 0.0f, distance));
@@ -231,8 +356,34 @@ protected:
     Core::Ptr<Engine::Viewport> viewport;
 };
 
+// Compares the plain drawing's hash with the one recorded for this driver, if there is one.
+void CheckRecorded(const std::vector<uint8_t>& plain, const RecordedHash* recorded, std::size_t count)
+{
+    const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const uint64_t hash = Hash(plain);
+    std::printf("drawing sameness: %s | %s | %016llx\n", name.c_str(), version.c_str(),
+                static_cast<unsigned long long>(hash));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (name.find(recorded[i].renderer) != std::string::npos && version == recorded[i].version) {
+            EXPECT_EQ(hash, recorded[i].hash) << name << " " << version;
+        }
+    }
+}
+
+std::size_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return differing;
+}
+
 TEST_F(DrawingSameness, ShortcutsLeaveEveryPixelAsThePlainDrawing)
 {
+    PlaceSprites(Scene);
+    PlaceText();
+    FinishScene();
     // With the shortcuts first: the backdrop is only ever magnified, so it has not stored its other levels,
     // while the walking sheet is also minified. The plain drawing then reads every level of both.
     const std::vector<uint8_t> fast = Draw(true);
@@ -245,25 +396,48 @@ TEST_F(DrawingSameness, ShortcutsLeaveEveryPixelAsThePlainDrawing)
     EXPECT_GE(counts.baseLevel, 4u);
     EXPECT_GE(counts.opaque, 3u);
     EXPECT_GE(counts.both, 4u);
-    std::printf("shortcuts: base level %llu, opaque %llu, both %llu\n", (unsigned long long)counts.baseLevel,
-                (unsigned long long)counts.opaque, (unsigned long long)counts.both);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        differing += plain[i] != fast[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0u) << "bytes that differ";
+    EXPECT_GE(counts.unmodulated, 8u);
+    EXPECT_GE(counts.depthFree, 12u);
+    std::printf("shortcuts: base level %llu, opaque %llu, both %llu, unmodulated %llu, depth free %llu\n",
+                (unsigned long long)counts.baseLevel, (unsigned long long)counts.opaque,
+                (unsigned long long)counts.both, (unsigned long long)counts.unmodulated,
+                (unsigned long long)counts.depthFree);
+    EXPECT_EQ(Differing(plain, fast), 0u) << "bytes that differ";
     // The scene really drew: many distinct colours, and the backdrop covers the clear colour.
     EXPECT_NE(plain[0], 51);
+    CheckRecorded(plain, Recorded, std::size(Recorded));
+}
 
-    const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const uint64_t hash = Hash(plain);
-    std::printf("drawing sameness: %s | %s | %016llx\n", name.c_str(), version.c_str(),
-                static_cast<unsigned long long>(hash));
-    for (const RecordedHash& recorded : Recorded) {
-        if (name.find(recorded.renderer) != std::string::npos && version == recorded.version) {
-            EXPECT_EQ(hash, recorded.hash) << name << " " << version;
-        }
-    }
+TEST_F(DrawingSameness, TintedSpritesAndWrittenDepthStayAsPlainlyDrawn)
+{
+    PlaceSprites(TintScene);
+    // Nearer than every sprite but the key at z 2, over the left half of the upper row and the walker below it.
+    Place(Core::Ptr<Engine::Node>(new DepthPlate(90.0f)), Math::TranslationMatrix(-90.0f, 20.0f, 1.0f));
+    FinishScene();
+    const std::vector<uint8_t> fast = Draw(true);
+    const std::vector<uint8_t> plain = Draw(false);
+    // Tinted sprites modulate; white ones do not; behind the plate the depth test stays.
+    const Engine::RenderQueue::ShortcutCounts& counts = Engine::RenderQueue::GetCurrent()->GetShortcutCounts();
+    EXPECT_EQ(counts.unmodulated, 4u);
+    EXPECT_EQ(counts.depthFree, 0u);
+    EXPECT_EQ(Differing(plain, fast), 0u) << "bytes that differ";
+    CheckRecorded(plain, RecordedTints, std::size(RecordedTints));
+}
+
+TEST_F(DrawingSameness, HiddenSpritesStayAsPlainlyDrawn)
+{
+    PlaceSprites(HiddenScene);
+    FinishScene();
+    const std::vector<uint8_t> fast = Draw(true);
+    const std::vector<uint8_t> plain = Draw(false);
+    // The two under the large opaque sprite, the one under the pair, the one under the tinted sprite and the
+    // pudding; not the one reaching past its coverer, nor those under the soft-edged and the translucent ones.
+    EXPECT_EQ(Engine::RenderQueue::GetCurrent()->GetShortcutCounts().hidden, 5u);
+    // The one reaching past its coverer is drawn within the part left uncovered.
+    EXPECT_GE(Engine::RenderQueue::GetCurrent()->GetShortcutCounts().clipped, 1u);
+    std::printf("clipped %llu\n", (unsigned long long)Engine::RenderQueue::GetCurrent()->GetShortcutCounts().clipped);
+    EXPECT_EQ(Differing(plain, fast), 0u) << "bytes that differ";
+    CheckRecorded(plain, RecordedHidden, std::size(RecordedHidden));
 }
 
 }  // namespace

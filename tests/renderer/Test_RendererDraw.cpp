@@ -232,6 +232,77 @@ TEST_F(RendererDraw, DepthTestKeepsTheNearerSurface)
     EXPECT_EQ(captured.comparison, Renderer::ComparisonGreaterEqual);
 }
 
+// What the last depth clear left is known until a draw may write depth, for the box draws can reach now.
+TEST_F(RendererDraw, ClearedDepthIsKnownUntilADrawMayWriteDepth)
+{
+    Renderer::DepthBufferState noWrite;
+    noWrite.write = false;
+    Renderer::DepthBufferState writing;  // less, test, write
+    Renderer::ScissorState inner;
+    inner.enabled = true;
+    inner.x = 16;
+    inner.y = 16;
+    inner.width = 64;
+    inner.height = 64;
+    Renderer::ScissorState off;  // disabled
+
+    // The fixture's clear covered the whole buffer.
+    float depth = -1.0f;
+    ASSERT_TRUE(renderer->GetClearedDepth(depth));
+    EXPECT_EQ(depth, 1.0f);
+    renderer->SetScissorState(inner);
+    EXPECT_TRUE(renderer->GetClearedDepth(depth));
+    renderer->SetScissorState(off);
+
+    // Draws without depth writes keep it; a draw with writes, or a swap, ends it.
+    renderer->SetDepthBufferState(noWrite);
+    DrawQuad(Red);
+    EXPECT_TRUE(renderer->GetClearedDepth(depth));
+    Renderer::DepthBufferState untested = writing;
+    untested.test = false;  // GL writes no depth without the test
+    renderer->SetDepthBufferState(untested);
+    DrawQuad(Red);
+    EXPECT_TRUE(renderer->GetClearedDepth(depth));
+    renderer->SetDepthBufferState(writing);
+    DrawQuad(Red, 0.5f);
+    EXPECT_FALSE(renderer->GetClearedDepth(depth));
+    EXPECT_TRUE(IsNear(ReadPixel(64, 64), 255, 0, 0));
+    renderer->ClearDepthBuffer(0.25f);
+    ASSERT_TRUE(renderer->GetClearedDepth(depth));
+    EXPECT_EQ(depth, 0.25f);
+    renderer->Present();
+    EXPECT_FALSE(renderer->GetClearedDepth(depth));
+
+    // A clear under the scissor box is known only while draws stay inside that box.
+    renderer->SetScissorState(inner);
+    renderer->ClearDepthBuffer(2.0f);  // clamped as GL clamps it
+    ASSERT_TRUE(renderer->GetClearedDepth(depth));
+    EXPECT_EQ(depth, 1.0f);
+    Renderer::ScissorState smaller = inner;
+    smaller.x = 20;
+    smaller.width = 60;
+    renderer->SetScissorState(smaller);
+    EXPECT_TRUE(renderer->GetClearedDepth(depth));
+    for (int side = 0; side < 4; ++side) {
+        Renderer::ScissorState outside = inner;
+        (side == 0   ? outside.x
+         : side == 1 ? outside.y
+         : side == 2 ? outside.width
+                     : outside.height) += side < 2 ? -1 : 1;
+        renderer->SetScissorState(outside);
+        EXPECT_FALSE(renderer->GetClearedDepth(depth)) << "side " << side;
+    }
+    renderer->SetScissorState(off);
+    EXPECT_FALSE(renderer->GetClearedDepth(depth));
+
+    // With depth writes off a clear leaves the depth buffer, and the record, as they were.
+    renderer->SetDepthBufferState(writing);
+    DrawQuad(Red);
+    renderer->SetDepthBufferState(noWrite);
+    renderer->ClearBuffers(Blue, 1.0f, 0);
+    EXPECT_FALSE(renderer->GetClearedDepth(depth));
+}
+
 TEST_F(RendererDraw, ScissorLimitsDrawingToItsRectangle)
 {
     Renderer::ScissorState scissor;
