@@ -7,13 +7,17 @@
 // enemy down, holds off its burst with more shots, and then crosses the spikes on blocks it grows beside itself,
 // drops and walks onto one at a time, to the floor. Off that floor's end a sleeping pudding throws it onto the raised
 // floor at (3153, 32). Beyond it a column of walls stands too high for a jump; the player builds a staircase of four
-// blocks beside it and jumps from the last over the column onto the floor beyond.
+// blocks beside it and jumps from the last over the column onto the floor beyond. There one shot presses the switch
+// on the column's left face, and the door under the column rises; the player pushes a grown block off the floor's
+// end, follows it down onto the spikes, carries the next block under the risen door and walks under it onto that.
 
 #include "StageScene.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_chocoDoorClass.h"
 #include "game/Sugarloom_playerClass.h"
 #include "game/Sugarloom_poppingEnemy.h"
+#include "game/Sugarloom_switchSprite.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "input/Input_KeyCodes.h"
 #include "platform/PAL_Random.h"
@@ -60,6 +64,11 @@ constexpr float ColumnRightX = 3509.0f;
 constexpr float ColumnTopY = 434.0f;
 constexpr float FloorBeyondEndX = 3763.0f;
 constexpr float StandingBeyondColumnY = 70.0f + 30.0f + 57.0f;
+// The switch #39 at (4049, 352) faces left from the walls above the door #43 at (4083, -21), whose sides stand at
+// x 4068 and 4100; opened, the door rises 250 units, its bottom from y -192 to 58.
+constexpr float DoorStartY = -21.0f;
+constexpr float DoorRightX = 4100.0f;
+constexpr float PlayerHalfWidth = 23.0f;
 
 // What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
 // (shots).
@@ -81,6 +90,7 @@ struct PointerMove {
 const std::vector<PointerMove> Pointer = {
     {150, 900, 300},  // right of and above the player: blocks grow on its right
     {386, 656, 280},  // at the popping enemy, seen from the first block
+    {2935, 690, 0},   // high right: a shot from the floor beyond the column lobs onto the switch
 };
 const std::vector<Held> Route = {
     // Run off the ground growing a block, let it go high over the puddings and stop over it.
@@ -176,6 +186,16 @@ const std::vector<Held> Route = {
     // From the fourth block straight up, and right once above the column's top: over it onto the floor beyond.
     {2835, 2837, Control::Jump},
     {2849, 2905, Control::Walk},
+    // Toward the floor's end, one shot at the switch on the way; there a block is grown and pushed off, and the
+    // player follows it down onto the spikes.
+    {2935, 2950, Control::Walk},
+    {2936, 2938, Control::Fire},
+    {2951, 3014, Control::Block},
+    {3015, 3035, Control::Walk},
+    // Standing on it, the next block; carried under the risen door and let go beyond it; then under the door.
+    {3073, 3150, Control::Block},
+    {3115, 3150, Control::Walk},
+    {3181, 3204, Control::Walk},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
@@ -185,6 +205,10 @@ constexpr int OnNextFloor = 1965;
 constexpr int OnRaisedFloor = 2190;
 constexpr int OnFourthStair = 2832;
 constexpr int BeyondColumn = 2934;
+constexpr int DoorRising = 3000;
+constexpr int OnSpikesBeforeDoor = 3072;
+constexpr int DoorOpen = 3192;
+constexpr int BeyondDoor = 3213;
 
 class Stage4Route : public StageScene {
 protected:
@@ -245,9 +269,7 @@ protected:
     int frame = 0;
 };
 
-TEST_F(
-    Stage4Route,
-    ThePlayerShootsThePoppingEnemyDownCrossesTheSpikesOnGrownBlocksAndBouncesOntoTheRaisedFloorAndClimbsOverTheColumn)
+TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksClimbsOverTheColumnAndPassesUnderTheDoorItsShotOpened)
 {
     StartRoute();
     playerClass* player = Player();
@@ -409,6 +431,48 @@ TEST_F(
     EXPECT_GT(player->GetPositionX(), ColumnRightX);
     EXPECT_LT(player->GetPositionX(), FloorBeyondEndX);
     EXPECT_NEAR(player->GetPositionY(), StandingBeyondColumnY, 1.0f) << "standing on the floor beyond the column";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // One shot on the way to the floor's end presses the switch, and the door starts to rise.
+    const auto* doorSwitch = FindGameObject<switchSprite>("switchLevel4_1");
+    const Zantra::Sprite* door = FindGameObject<Zantra::Sprite>("chocoDoorLevel4_1");
+    ASSERT_NE(doorSwitch, nullptr);
+    ASSERT_NE(door, nullptr);
+    EXPECT_FALSE(doorSwitch->pressed);
+    int shots = 0;
+    PlayUntil(DoorRising, [&] { shots = std::max(shots, CountNamed("_choco")); });
+    EXPECT_EQ(shots, 1);
+    EXPECT_TRUE(doorSwitch->pressed);
+    EXPECT_EQ(doorSwitch->GetCurrentFrameIndex(), switchSprite::FramePressed);
+    EXPECT_GT(door->GetPositionY(), DoorStartY);
+
+    // The pushed block rests on the spikes short of the door, and the player followed it down onto it.
+    PlayUntil(OnSpikesBeforeDoor, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    const auto restingBelowPlayer = [&]() -> const Zantra::GameObject* {
+        std::vector<Zantra::GameObject*> blocks;
+        GetGameObjectsByName("_chocoBlock", blocks);
+        for (const Zantra::GameObject* dropped : blocks) {
+            if (std::fabs(dropped->GetPositionY() - BlockOnSpikesY) < 1.5f &&
+                std::fabs(dropped->GetPositionX() - player->GetPositionX()) < 37.0f + 24.0f)
+                return dropped;
+        }
+        return nullptr;
+    };
+    const Zantra::GameObject* firstBelow = restingBelowPlayer();
+    ASSERT_NE(firstBelow, nullptr) << "standing on a block on the spikes";
+    EXPECT_LT(firstBelow->GetPositionX() + 37.0f, 4068.0f) << "short of the door";
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 3.0f);
+
+    // The door rises its full height; the player walks under it onto the next block, beyond it.
+    PlayUntil(DoorOpen, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_NEAR(door->GetPositionY(), DoorStartY + chocoDoorClass::RiseDistance, 0.01f);
+    PlayUntil(BeyondDoor, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_GT(player->GetPositionX() - PlayerHalfWidth, DoorRightX) << "past the door";
+    const Zantra::GameObject* beyond = restingBelowPlayer();
+    ASSERT_NE(beyond, nullptr);
+    EXPECT_GT(beyond->GetPositionX(), DoorRightX);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 1.0f);
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 }
 
