@@ -10,11 +10,14 @@
 // blocks beside it and jumps from the last over the column onto the floor beyond. There one shot presses the switch
 // on the column's left face, and the door under the column rises; the player pushes a grown block off the floor's
 // end, follows it down onto the spikes, carries the next block under the risen door and walks under it onto that.
+// Three more blocks and a step on the third take it up onto the block where the lollipop enemy stands; shots lay
+// the lollipop over, across to the next floor, and the player walks over it onto that floor.
 
 #include "StageScene.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_chocoDoorClass.h"
+#include "game/Sugarloom_lollipopEnemy.h"
 #include "game/Sugarloom_playerClass.h"
 #include "game/Sugarloom_poppingEnemy.h"
 #include "game/Sugarloom_switchSprite.h"
@@ -69,6 +72,14 @@ constexpr float StandingBeyondColumnY = 70.0f + 30.0f + 57.0f;
 constexpr float DoorStartY = -21.0f;
 constexpr float DoorRightX = 4100.0f;
 constexpr float PlayerHalfWidth = 23.0f;
+// The block #47 at (4576, -4), from x 4545 to 4607 with its top at y 25, carries the lollipop enemy #46 at
+// (4596, 174); the floor #48 at (5003, -4) runs from x 4849 to 5159, its top at y 26.
+constexpr float CubeLeftX = 4545.0f;
+constexpr float CubeTopY = 25.0f;
+constexpr float LollipopX = 4596.0f;
+constexpr float FloorPastLollipopStartX = 4849.0f;
+constexpr float FloorPastLollipopEndX = 5159.0f;
+constexpr float StandingPastLollipopY = -4.0f + 30.0f + 57.0f;
 
 // What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
 // (shots).
@@ -88,9 +99,11 @@ struct PointerMove {
 
 // The route's inputs; tests/plays/stage4_route.play holds the same at the same frames.
 const std::vector<PointerMove> Pointer = {
-    {150, 900, 300},  // right of and above the player: blocks grow on its right
-    {386, 656, 280},  // at the popping enemy, seen from the first block
-    {2935, 690, 0},   // high right: a shot from the floor beyond the column lobs onto the switch
+    {150, 900, 300},   // right of and above the player: blocks grow on its right
+    {386, 656, 280},   // at the popping enemy, seen from the first block
+    {2935, 690, 0},    // high right: a shot from the floor beyond the column lobs onto the switch
+    {3214, 720, 200},  // right of and above the player again
+    {3735, 592, 0},    // at the lollipop's head, from the step left of its block
 };
 const std::vector<Held> Route = {
     // Run off the ground growing a block, let it go high over the puddings and stop over it.
@@ -196,6 +209,23 @@ const std::vector<Held> Route = {
     {3073, 3150, Control::Block},
     {3115, 3150, Control::Walk},
     {3181, 3204, Control::Walk},
+    // Three blocks toward the lollipop's block, each grown from the last one's right edge and walked onto.
+    {3214, 3224, Control::Walk},
+    {3229, 3291, Control::Block},
+    {3324, 3344, Control::Walk},
+    {3349, 3411, Control::Block},
+    {3439, 3459, Control::Walk},
+    {3464, 3526, Control::Block},
+    {3554, 3566, Control::Walk},
+    // A step on the third's right edge; straight up, then right onto it.
+    {3570, 3632, Control::Block},
+    {3665, 3667, Control::Jump},
+    {3677, 3682, Control::Walk},
+    // Fire on the lollipop's head until it lies; then up, over the block and along the lollipop onto the floor.
+    {3740, 3880, Control::Fire},
+    {3920, 3922, Control::Jump},
+    {3932, 4105, Control::Walk},
+    {4023, 4025, Control::Jump},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
@@ -209,6 +239,9 @@ constexpr int DoorRising = 3000;
 constexpr int OnSpikesBeforeDoor = 3072;
 constexpr int DoorOpen = 3192;
 constexpr int BeyondDoor = 3213;
+constexpr int OnStep = 3730;
+constexpr int LollipopLying = 3919;
+constexpr int PastLollipop = 4110;
 
 class Stage4Route : public StageScene {
 protected:
@@ -269,7 +302,8 @@ protected:
     int frame = 0;
 };
 
-TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksClimbsOverTheColumnAndPassesUnderTheDoorItsShotOpened)
+TEST_F(Stage4Route,
+       ThePlayerCrossesTheSpikesOnGrownBlocksClimbsOverTheColumnPassesUnderTheDoorAndWalksOverTheFallenLollipop)
 {
     StartRoute();
     playerClass* player = Player();
@@ -473,6 +507,50 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksClimbsOverTheColumnAnd
     ASSERT_NE(beyond, nullptr);
     EXPECT_GT(beyond->GetPositionX(), DoorRightX);
     EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 1.0f);
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // Three more blocks rest on the spikes in a row short of the lollipop's block, and a fourth on the third's right
+    // edge, one block higher; the player stands on that step, left of the block and clear of the lollipop.
+    const auto* lollipop = FindGameObject<lollipopEnemy>("lollipopEnemyLevel4_1");
+    ASSERT_NE(lollipop, nullptr);
+    PlayUntil(OnStep, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    std::vector<Zantra::GameObject*> row;
+    GetGameObjectsByName("_chocoBlock", row);
+    row.erase(std::remove_if(row.begin(), row.end(),
+                             [](const Zantra::GameObject* block) { return block->GetPositionX() < DoorRightX; }),
+              row.end());
+    std::sort(row.begin(), row.end(), [](const Zantra::GameObject* a, const Zantra::GameObject* b) {
+        return a->GetPositionX() < b->GetPositionX();
+    });
+    ASSERT_EQ(row.size(), 5u) << "the block under the door, three more and the step";
+    for (std::size_t i = 0; i + 1 < row.size(); ++i)
+        EXPECT_NEAR(row[i]->GetPositionY(), BlockOnSpikesY, 1.5f) << "block " << i << " rests on the spikes";
+    const Zantra::GameObject* step = row.back();
+    EXPECT_NEAR(step->GetPositionY() - row[3]->GetPositionY(), 72.0f, 2.0f) << "the step rests on the third";
+    EXPECT_LT(step->GetPositionX() + 37.0f, CubeLeftX);
+    EXPECT_NEAR(player->GetPositionY(), step->GetPositionY() + 37.0f + 56.0f, 2.0f) << "on the step";
+    EXPECT_FALSE(lollipop->hit);
+
+    // Held fire lays the lollipop over to the right, pinned at its block.
+    PlayUntil(LollipopLying, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_TRUE(lollipop->hit);
+    EXPECT_LE(lollipop->GetRotationAngle(), lollipopEnemy::LyingAngle);
+    EXPECT_EQ(lollipop->GetCurrentFrameIndex(), lollipopEnemy::FrameLying);
+    EXPECT_GT(lollipop->GetPositionX(), LollipopX + 100.0f) << "lying toward the floor beyond";
+
+    // The player goes up over the block and the fallen lollipop and stands on the floor beyond.
+    float lowestOverGap = std::numeric_limits<float>::max();
+    PlayUntil(PastLollipop, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        if (player->GetPositionX() > CubeLeftX && player->GetPositionX() < FloorPastLollipopStartX)
+            lowestOverGap = std::min(lowestOverGap, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_GT(lowestOverGap - 57.0f, CubeTopY - 2.0f) << "it never dropped below the block's top";
+    EXPECT_GT(player->GetPositionX(), FloorPastLollipopStartX);
+    EXPECT_LT(player->GetPositionX(), FloorPastLollipopEndX);
+    EXPECT_NEAR(player->GetPositionY(), StandingPastLollipopY, 1.0f) << "standing on the floor beyond";
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 }
 
