@@ -11,7 +11,8 @@
 // on the column's left face, and the door under the column rises; the player pushes a grown block off the floor's
 // end, follows it down onto the spikes, carries the next block under the risen door and walks under it onto that.
 // Three more blocks and a step on the third take it up onto the block where the lollipop enemy stands; shots lay
-// the lollipop over, across to the next floor, and the player walks over it onto that floor.
+// the lollipop over, across to the next floor, and the player walks over it onto that floor. Four blocks on the
+// spikes and a step of two more take it onto the column at x 5706, to the second checkpoint.
 
 #include "StageScene.h"
 #include "framework/Zantra_Sprite.h"
@@ -80,6 +81,12 @@ constexpr float LollipopX = 4596.0f;
 constexpr float FloorPastLollipopStartX = 4849.0f;
 constexpr float FloorPastLollipopEndX = 5159.0f;
 constexpr float StandingPastLollipopY = -4.0f + 30.0f + 57.0f;
+// The walls #109 and #113 make a column at x 5706 from x 5678 to 5733, its top at y 110 (the wall's top segment
+// lies 89 above its centre at y 21); the second checkpoint flag #94 stands on it at (5710, 180).
+constexpr float CheckpointColumnLeftX = 5678.0f;
+constexpr float CheckpointColumnRightX = 5733.0f;
+constexpr float CheckpointColumnTopY = 21.0f + 89.0f;
+constexpr float SecondCheckpointX = 5710.0f;
 
 // What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
 // (shots).
@@ -226,6 +233,32 @@ const std::vector<Held> Route = {
     {3920, 3922, Control::Jump},
     {3932, 4105, Control::Walk},
     {4023, 4025, Control::Jump},
+    // From the floor's end a block onto the spikes; the player steps off after it, braking in the air, onto it.
+    {4111, 4133, Control::Walk},
+    {4141, 4203, Control::Block},
+    {4261, 4273, Control::Walk},
+    {4276, 4284, Control::Back},
+    // Three more blocks the same way.
+    {4321, 4331, Control::Walk},
+    {4336, 4398, Control::Block},
+    {4431, 4451, Control::Walk},
+    {4456, 4464, Control::Walk},
+    {4469, 4531, Control::Block},
+    {4561, 4581, Control::Walk},
+    {4606, 4612, Control::Walk},
+    {4619, 4681, Control::Block},
+    // A step back on the fourth and a block onto its right edge; up onto it.
+    {4711, 4731, Control::Walk},
+    {4746, 4754, Control::Back},
+    {4761, 4823, Control::Block},
+    {4856, 4858, Control::Jump},
+    {4868, 4871, Control::Walk},
+    // A second step, short of the column's face; up onto it, and up onto the column.
+    {4916, 4978, Control::Block},
+    {5011, 5013, Control::Jump},
+    {5023, 5027, Control::Walk},
+    {5076, 5078, Control::Jump},
+    {5092, 5094, Control::Walk},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
@@ -242,6 +275,8 @@ constexpr int BeyondDoor = 3213;
 constexpr int OnStep = 3730;
 constexpr int LollipopLying = 3919;
 constexpr int PastLollipop = 4110;
+constexpr int OnSecondStep = 5070;
+constexpr int OnCheckpointColumn = 5135;
 
 class Stage4Route : public StageScene {
 protected:
@@ -302,8 +337,9 @@ protected:
     int frame = 0;
 };
 
-TEST_F(Stage4Route,
-       ThePlayerCrossesTheSpikesOnGrownBlocksClimbsOverTheColumnPassesUnderTheDoorAndWalksOverTheFallenLollipop)
+TEST_F(
+    Stage4Route,
+    ThePlayerCrossesTheSpikesOnGrownBlocksClimbsOverTheColumnPassesUnderTheDoorWalksOverTheFallenLollipopAndReachesTheSecondCheckpoint)
 {
     StartRoute();
     playerClass* player = Player();
@@ -551,6 +587,42 @@ TEST_F(Stage4Route,
     EXPECT_GT(player->GetPositionX(), FloorPastLollipopStartX);
     EXPECT_LT(player->GetPositionX(), FloorPastLollipopEndX);
     EXPECT_NEAR(player->GetPositionY(), StandingPastLollipopY, 1.0f) << "standing on the floor beyond";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // Four blocks on the spikes toward the column, then two steps beside it, each one block higher and the higher
+    // short of the column's face; the player stands on the higher.
+    float lowestToColumn = std::numeric_limits<float>::max();
+    PlayUntil(OnSecondStep, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        lowestToColumn = std::min(lowestToColumn, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_GT(lowestToColumn, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
+    std::vector<Zantra::GameObject*> toColumn;
+    GetGameObjectsByName("_chocoBlock", toColumn);
+    toColumn.erase(
+        std::remove_if(toColumn.begin(), toColumn.end(),
+                       [](const Zantra::GameObject* block) { return block->GetPositionX() < FloorPastLollipopEndX; }),
+        toColumn.end());
+    std::sort(toColumn.begin(), toColumn.end(), [](const Zantra::GameObject* a, const Zantra::GameObject* b) {
+        return a->GetPositionX() < b->GetPositionX();
+    });
+    ASSERT_EQ(toColumn.size(), 6u) << "four on the spikes and two steps";
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(toColumn[i]->GetPositionY(), BlockOnSpikesY, 1.5f) << "block " << i << " rests on the spikes";
+    EXPECT_NEAR(toColumn[4]->GetPositionY() - toColumn[3]->GetPositionY(), 72.0f, 2.0f) << "the first step";
+    EXPECT_NEAR(toColumn[5]->GetPositionY() - toColumn[4]->GetPositionY(), 72.0f, 2.0f) << "the second step";
+    EXPECT_LE(toColumn[5]->GetPositionX() + 37.0f, CheckpointColumnLeftX);
+    EXPECT_NEAR(player->GetPositionY(), toColumn[5]->GetPositionY() + 37.0f + 56.0f, 2.0f) << "on the second step";
+    EXPECT_LT(player->GetPositionY() - 56.0f, CheckpointColumnTopY) << "its feet are below the column's top";
+
+    // Up onto the column: the second checkpoint is raised, and the player would come back there.
+    PlayUntil(OnCheckpointColumn, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_GT(player->GetPositionX(), CheckpointColumnLeftX);
+    EXPECT_LT(player->GetPositionX(), CheckpointColumnRightX);
+    EXPECT_NEAR(player->GetPositionY(), CheckpointColumnTopY + 57.0f, 1.0f) << "standing on the column";
+    EXPECT_EQ(player->respawnX, SecondCheckpointX);
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 }
 
