@@ -618,11 +618,12 @@ void Renderer::OGLRenderer::Draw(int32_t count)
     drawCount = count;
     uint32_t mode = 0;
     if (vertexArray != nullptr && count > 0 && GetPrimitiveMode(primitiveType, mode)) {
-        if (indexArray != nullptr)
+        if (indexArray != nullptr) {
             DrawElements(mode, count, indexArray, indices16);
-        else
+        } else {
             PrepareDraw();
-        glDrawArrays(mode, 0, count);
+            glDrawArrays(mode, 0, count);
+        }
     }
     ResetDrawCounters();
 }

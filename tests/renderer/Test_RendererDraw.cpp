@@ -162,9 +162,16 @@ TEST_F(RendererDraw, DrawsWithoutElementsOrArraysDrawNothing)
     renderer->SetIndexArray16(indices.data());
     renderer->SetPrimitiveType(Renderer::PrimitiveTriangles);
     renderer->DrawRange(1, 3);
-    renderer->SetIndexArray16(nullptr);
     EXPECT_TRUE(IsNear(ReadPixel(120, 8), 255, 0, 0)) << ReadPixel(120, 8);
     EXPECT_TRUE(IsNear(ReadPixel(8, 120), 0, 0, 255)) << ReadPixel(8, 120);
+
+    // A whole draw with indices draws the indexed triangle only, not also the first vertices in order.
+    renderer->ClearColorBuffer(Blue);
+    renderer->SetIndexArray16(indices.data() + 1);
+    renderer->Draw(3);
+    renderer->SetIndexArray16(nullptr);
+    EXPECT_TRUE(IsNear(ReadPixel(120, 8), 255, 0, 0)) << ReadPixel(120, 8);
+    EXPECT_TRUE(IsNear(ReadPixel(4, 60), 0, 0, 255)) << "vertices 0, 1, 2 drawn too: " << ReadPixel(4, 60);
 }
 
 TEST_F(RendererDraw, DrawPrimitivesCountsVerticesByPrimitiveType)
