@@ -205,6 +205,10 @@ TEST_F(Teleporters, ItLaysItsChainSwallowsOneBlockAtATimeAndEjectsEachAtTheOutle
     EXPECT_EQ(inlet.outletPosition.x, OutletX);
     EXPECT_EQ(inlet.GetAcceptedName(), "_chocoBlock");
 
+    // The whooshes slowed a hundredfold: a play is still heard when looked at, however loaded the machine.
+    for (int i = 1; i <= teleportClass::WhooshCount; ++i)
+        Find<Zantra::Sound>(("whoosh" + std::to_string(i)).c_str())->SetPitch(0.01f);
+
     // Swallowed: out of play, immovable, ageless, in a group nothing accepts, the first whoosh played.
     Step();
     Zantra::Sprite* first = blocksIn[0]->GetVisible() ? blocksIn[1].Get() : blocksIn[0].Get();
