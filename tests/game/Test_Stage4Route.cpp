@@ -21,6 +21,7 @@
 #include "game/Sugarloom_lollipopEnemy.h"
 #include "game/Sugarloom_playerClass.h"
 #include "game/Sugarloom_poppingEnemy.h"
+#include "game/Sugarloom_puddingEnemy.h"
 #include "game/Sugarloom_switchSprite.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "input/Input_KeyCodes.h"
@@ -87,6 +88,10 @@ constexpr float CheckpointColumnLeftX = 5678.0f;
 constexpr float CheckpointColumnRightX = 5733.0f;
 constexpr float CheckpointColumnTopY = 21.0f + 89.0f;
 constexpr float SecondCheckpointX = 5710.0f;
+// Beyond it the pudding #55 sleeps on the spikes at (6175, -157); a block resting on it lies 66 above one resting on
+// the spikes.
+constexpr float SpikePuddingX = 6175.0f;
+constexpr float BlockOnPuddingY = BlockOnSpikesY + 66.0f;
 
 // What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
 // (shots).
@@ -111,6 +116,7 @@ const std::vector<PointerMove> Pointer = {
     {2935, 690, 0},    // high right: a shot from the floor beyond the column lobs onto the switch
     {3214, 720, 200},  // right of and above the player again
     {3735, 592, 0},    // at the lollipop's head, from the step left of its block
+    {5140, 720, 200},  // right of and above the player, on the column
 };
 const std::vector<Held> Route = {
     // Run off the ground growing a block, let it go high over the puddings and stop over it.
@@ -259,6 +265,31 @@ const std::vector<Held> Route = {
     {5023, 5027, Control::Walk},
     {5076, 5078, Control::Jump},
     {5092, 5094, Control::Walk},
+    // A block into the gap right of the column; the player steps off after it, braking in the air.
+    {5150, 5212, Control::Block},
+    {5280, 5291, Control::Walk},
+    {5294, 5298, Control::Back},
+    // Two blocks on, the second under the next column.
+    {5380, 5390, Control::Walk},
+    {5395, 5457, Control::Block},
+    {5490, 5510, Control::Walk},
+    {5515, 5521, Control::Walk},
+    {5528, 5590, Control::Block},
+    // Two onto the sleeping pudding, and the player up onto them.
+    {5620, 5640, Control::Walk},
+    {5645, 5651, Control::Walk},
+    {5658, 5720, Control::Block},
+    {5760, 5762, Control::Jump},
+    {5772, 5774, Control::Walk},
+    {5865, 5872, Control::Walk},
+    {5880, 5942, Control::Block},
+    {5980, 6000, Control::Walk},
+    {6005, 6009, Control::Walk},
+    // One beyond the pudding on the spikes; the player steps down onto it, braking in the air.
+    {6015, 6077, Control::Block},
+    {6125, 6132, Control::Walk},
+    {6140, 6150, Control::Walk},
+    {6152, 6160, Control::Back},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
@@ -277,6 +308,7 @@ constexpr int LollipopLying = 3919;
 constexpr int PastLollipop = 4110;
 constexpr int OnSecondStep = 5070;
 constexpr int OnCheckpointColumn = 5135;
+constexpr int PastSpikePudding = 6200;
 
 class Stage4Route : public StageScene {
 protected:
@@ -623,6 +655,43 @@ TEST_F(
     EXPECT_LT(player->GetPositionX(), CheckpointColumnRightX);
     EXPECT_NEAR(player->GetPositionY(), CheckpointColumnTopY + 57.0f, 1.0f) << "standing on the column";
     EXPECT_EQ(player->respawnX, SecondCheckpointX);
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // Down into the gap on blocks, under the next column, over the sleeping pudding on two blocks resting on it, and
+    // down onto a block beyond it on the spikes; the pudding never wakes.
+    const puddingEnemy* pudding = nullptr;
+    std::vector<Zantra::GameObject*> puddings;
+    GetGameObjectsByName("puddingEnemy", puddings);
+    for (Zantra::GameObject* candidate : puddings) {
+        if (candidate->GetPositionX() == SpikePuddingX)
+            pudding = static_cast<const puddingEnemy*>(candidate);
+    }
+    ASSERT_NE(pudding, nullptr);
+    bool puddingSlept = true;
+    PlayUntil(PastSpikePudding, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        puddingSlept = puddingSlept && !pudding->awake;
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_TRUE(puddingSlept) << "the pudding woke";
+    std::vector<Zantra::GameObject*> pastColumn;
+    GetGameObjectsByName("_chocoBlock", pastColumn);
+    pastColumn.erase(
+        std::remove_if(pastColumn.begin(), pastColumn.end(),
+                       [](const Zantra::GameObject* block) { return block->GetPositionX() < CheckpointColumnRightX; }),
+        pastColumn.end());
+    std::sort(pastColumn.begin(), pastColumn.end(), [](const Zantra::GameObject* a, const Zantra::GameObject* b) {
+        return a->GetPositionX() < b->GetPositionX();
+    });
+    ASSERT_GE(pastColumn.size(), 5u);
+    const Zantra::GameObject* beyondPudding = pastColumn.back();
+    const Zantra::GameObject* onPudding = pastColumn[pastColumn.size() - 2];
+    EXPECT_NEAR(beyondPudding->GetPositionY(), BlockOnSpikesY, 1.5f) << "the last rests on the spikes";
+    EXPECT_GT(beyondPudding->GetPositionX() - 37.0f, SpikePuddingX) << "beyond the pudding";
+    EXPECT_NEAR(onPudding->GetPositionY(), BlockOnPuddingY, 2.0f) << "the one before rests on the pudding";
+    EXPECT_NEAR(pastColumn[pastColumn.size() - 3]->GetPositionY(), BlockOnPuddingY, 2.0f);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 2.0f) << "standing on the block beyond the pudding";
+    EXPECT_NEAR(player->GetPositionX(), beyondPudding->GetPositionX(), 37.0f + PlayerHalfWidth);
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 }
 
