@@ -92,6 +92,10 @@ constexpr float SecondCheckpointX = 5710.0f;
 // the spikes.
 constexpr float SpikePuddingX = 6175.0f;
 constexpr float BlockOnPuddingY = BlockOnSpikesY + 66.0f;
+// The walls #105 and #106 make a column at x 6760 from x 6732 to 6787, its top at y 93, where the platform #56 starts.
+constexpr float SwitchColumnLeftX = 6732.0f;
+constexpr float SwitchColumnRightX = 6787.0f;
+constexpr float SwitchColumnTopY = 93.0f;
 
 // What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
 // (shots).
@@ -290,6 +294,27 @@ const std::vector<Held> Route = {
     {6125, 6132, Control::Walk},
     {6140, 6150, Control::Walk},
     {6152, 6160, Control::Back},
+    // Three blocks on the spikes toward the column at x 6760, a step on the third's right edge and a second on the
+    // step's right edge, short of the column's face; up the steps onto the column.
+    {6250, 6265, Control::Walk},
+    {6270, 6332, Control::Block},
+    {6365, 6385, Control::Walk},
+    {6390, 6398, Control::Walk},
+    {6403, 6465, Control::Block},
+    {6535, 6555, Control::Walk},
+    {6560, 6566, Control::Walk},
+    {6573, 6635, Control::Block},
+    {6665, 6685, Control::Walk},
+    {6700, 6708, Control::Back},
+    {6715, 6777, Control::Block},
+    {6810, 6812, Control::Jump},
+    {6822, 6825, Control::Walk},
+    {6900, 6910, Control::Back},
+    {6925, 6987, Control::Block},
+    {7020, 7022, Control::Jump},
+    {7032, 7036, Control::Walk},
+    {7085, 7087, Control::Jump},
+    {7101, 7103, Control::Walk},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
@@ -309,6 +334,7 @@ constexpr int PastLollipop = 4110;
 constexpr int OnSecondStep = 5070;
 constexpr int OnCheckpointColumn = 5135;
 constexpr int PastSpikePudding = 6200;
+constexpr int OnSwitchColumn = 7160;
 
 class Stage4Route : public StageScene {
 protected:
@@ -692,6 +718,43 @@ TEST_F(
     EXPECT_NEAR(pastColumn[pastColumn.size() - 3]->GetPositionY(), BlockOnPuddingY, 2.0f);
     EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 2.0f) << "standing on the block beyond the pudding";
     EXPECT_NEAR(player->GetPositionX(), beyondPudding->GetPositionX(), 37.0f + PlayerHalfWidth);
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // Three more blocks on the spikes and two steps beside the next column, the higher short of its face; up the
+    // steps onto the column's top.
+    float lowestToSwitchColumn = std::numeric_limits<float>::max();
+    PlayUntil(OnSwitchColumn, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        puddingSlept = puddingSlept && !pudding->awake;
+        lowestToSwitchColumn = std::min(lowestToSwitchColumn, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_TRUE(puddingSlept) << "the pudding woke";
+    EXPECT_GT(lowestToSwitchColumn, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
+    std::vector<Zantra::GameObject*> toSwitchColumn;
+    GetGameObjectsByName("_chocoBlock", toSwitchColumn);
+    toSwitchColumn.erase(
+        std::remove_if(toSwitchColumn.begin(), toSwitchColumn.end(),
+                       [](const Zantra::GameObject* block) { return block->GetPositionX() < SpikePuddingX + 150.0f; }),
+        toSwitchColumn.end());
+    std::sort(
+        toSwitchColumn.begin(), toSwitchColumn.end(),
+        [](const Zantra::GameObject* a, const Zantra::GameObject* b) { return a->GetPositionX() < b->GetPositionX(); });
+    ASSERT_EQ(toSwitchColumn.size(), 5u) << "three on the spikes and two steps";
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(toSwitchColumn[i]->GetPositionY(), BlockOnSpikesY, 1.5f) << "block " << i << " rests on the spikes";
+        if (i > 0) {
+            EXPECT_LT(toSwitchColumn[i]->GetPositionX() - toSwitchColumn[i - 1]->GetPositionX(), 74.0f + 48.0f)
+                << "block " << i << " leaves no gap the player falls through";
+        }
+    }
+    EXPECT_NEAR(toSwitchColumn[3]->GetPositionY() - toSwitchColumn[2]->GetPositionY(), 72.0f, 2.0f) << "the first step";
+    EXPECT_NEAR(toSwitchColumn[4]->GetPositionY() - toSwitchColumn[3]->GetPositionY(), 72.0f, 2.0f)
+        << "the second step";
+    EXPECT_LE(toSwitchColumn[4]->GetPositionX() + 37.0f, SwitchColumnLeftX);
+    EXPECT_GT(player->GetPositionX(), SwitchColumnLeftX);
+    EXPECT_LT(player->GetPositionX(), SwitchColumnRightX);
+    EXPECT_NEAR(player->GetPositionY(), SwitchColumnTopY + 57.0f, 1.0f) << "standing on the column";
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 }
 
