@@ -12,7 +12,10 @@
 // end, follows it down onto the spikes, carries the next block under the risen door and walks under it onto that.
 // Three more blocks and a step on the third take it up onto the block where the lollipop enemy stands; shots lay
 // the lollipop over, across to the next floor, and the player walks over it onto that floor. Four blocks on the
-// spikes and a step of two more take it onto the column at x 5706, to the second checkpoint.
+// spikes and a step of two more take it onto the column at x 5706, to the second checkpoint. Beyond it blocks carry
+// it over the sleeping pudding at x 6175 without waking it, and three more and a step of two onto the column at
+// x 6760; from there shots bounced off the pudding on the floor beyond press the switch between the walls, the
+// platform next to the column sinks, and the player walks along the corridor under that floor.
 
 #include "StageScene.h"
 #include "framework/Zantra_Sprite.h"
@@ -96,6 +99,15 @@ constexpr float BlockOnPuddingY = BlockOnSpikesY + 66.0f;
 constexpr float SwitchColumnLeftX = 6732.0f;
 constexpr float SwitchColumnRightX = 6787.0f;
 constexpr float SwitchColumnTopY = 93.0f;
+// The platform #56 at y 63 sinks 196 units when the switch #61 at (7319, 227) is pressed, and joins the platform
+// #65, whose top lies at y -104, into a corridor under the floor #62 (its bottom at y 33) that ends at x 7405. The
+// walls over that floor shut the way on above it from x 7327.
+constexpr float SinkingPlatformY = 63.0f;
+constexpr float SinkDepth = 196.0f;
+constexpr float StandingInCorridorY = -104.0f + 57.0f;
+constexpr float CorridorCeilingY = 33.0f;
+constexpr float CorridorWallsRightX = 7327.0f;
+constexpr float CorridorEndX = 7405.0f;
 
 // What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
 // (shots).
@@ -121,6 +133,7 @@ const std::vector<PointerMove> Pointer = {
     {3214, 720, 200},  // right of and above the player again
     {3735, 592, 0},    // at the lollipop's head, from the step left of its block
     {5140, 720, 200},  // right of and above the player, on the column
+    {7200, 750, 75},   // up-right: shots lob onto the pudding beyond the platform, which bounces them at the switch
 };
 const std::vector<Held> Route = {
     // Run off the ground growing a block, let it go high over the puddings and stop over it.
@@ -315,6 +328,11 @@ const std::vector<Held> Route = {
     {7032, 7036, Control::Walk},
     {7085, 7087, Control::Jump},
     {7101, 7103, Control::Walk},
+    // A step right onto the platform's left end; held fire presses the switch by shots bounced off the sleeping
+    // pudding on the floor beyond; once the platform has sunk, walk right down onto it and along the corridor.
+    {7190, 7197, Control::Walk},
+    {7210, 7300, Control::Fire},
+    {7500, 7645, Control::Walk},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
@@ -335,6 +353,9 @@ constexpr int OnSecondStep = 5070;
 constexpr int OnCheckpointColumn = 5135;
 constexpr int PastSpikePudding = 6200;
 constexpr int OnSwitchColumn = 7160;
+constexpr int SinkingSwitchPressed = 7300;
+constexpr int PlatformSunk = 7495;
+constexpr int InCorridor = 7680;
 
 class Stage4Route : public StageScene {
 protected:
@@ -756,6 +777,37 @@ TEST_F(
     EXPECT_LT(player->GetPositionX(), SwitchColumnRightX);
     EXPECT_NEAR(player->GetPositionY(), SwitchColumnTopY + 57.0f, 1.0f) << "standing on the column";
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // From the platform's left end held fire presses the switch beyond the walls, and the platform sinks.
+    const auto* sinkSwitch = FindGameObject<switchSprite>("switchLevel4_2");
+    ASSERT_NE(sinkSwitch, nullptr);
+    std::vector<Zantra::GameObject*> platforms;
+    GetGameObjectsByName("platformLevel4_1", platforms);
+    ASSERT_FALSE(platforms.empty());
+    const Zantra::GameObject* sinking = platforms[0];
+    ASSERT_EQ(sinking->GetPositionY(), SinkingPlatformY) << "the first of the name is the one the switch sinks";
+    EXPECT_FALSE(sinkSwitch->pressed);
+    PlayUntil(SinkingSwitchPressed, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_TRUE(sinkSwitch->pressed);
+    EXPECT_EQ(sinkSwitch->GetCurrentFrameIndex(), switchSprite::FramePressed);
+    EXPECT_GT(player->GetPositionX(), SwitchColumnRightX) << "on the platform's left end";
+    EXPECT_GT(player->GetPositionY(), SwitchColumnTopY + 57.0f - 10.0f) << "still up";
+    PlayUntil(PlatformSunk, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_EQ(sinking->GetPositionY(), SinkingPlatformY - SinkDepth);
+
+    // Down onto it and along the corridor under the floor, past the walls that shut the way above it.
+    float highestInCorridor = StandingInCorridorY;
+    PlayUntil(InCorridor, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        if (player->GetPositionX() > CorridorWallsRightX - 200.0f)
+            highestInCorridor = std::max(highestInCorridor, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_NEAR(player->GetPositionY(), StandingInCorridorY, 1.0f) << "standing in the corridor";
+    EXPECT_LT(highestInCorridor + 55.0f, CorridorCeilingY) << "under the floor";
+    EXPECT_GT(player->GetPositionX(), CorridorWallsRightX);
+    EXPECT_LT(player->GetPositionX(), CorridorEndX);
 }
 
 }  // namespace
