@@ -12,7 +12,10 @@
 // end, follows it down onto the spikes, carries the next block under the risen door and walks under it onto that.
 // Three more blocks and a step on the third take it up onto the block where the lollipop enemy stands; shots lay
 // the lollipop over, across to the next floor, and the player walks over it onto that floor. Four blocks on the
-// spikes and a step of two more take it onto the column at x 5706, to the second checkpoint.
+// spikes and a step of two more take it onto the column at x 5706, to the second checkpoint. Beyond it blocks carry
+// it over the sleeping pudding at x 6175 without waking it, and three more and a step of two onto the column at
+// x 6760; from there shots bounced off the pudding on the floor beyond press the switch between the walls, the
+// platform next to the column sinks, and the player walks along the corridor under that floor.
 
 #include "StageScene.h"
 #include "framework/Zantra_Sprite.h"
@@ -21,6 +24,7 @@
 #include "game/Sugarloom_lollipopEnemy.h"
 #include "game/Sugarloom_playerClass.h"
 #include "game/Sugarloom_poppingEnemy.h"
+#include "game/Sugarloom_puddingEnemy.h"
 #include "game/Sugarloom_switchSprite.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "input/Input_KeyCodes.h"
@@ -87,6 +91,23 @@ constexpr float CheckpointColumnLeftX = 5678.0f;
 constexpr float CheckpointColumnRightX = 5733.0f;
 constexpr float CheckpointColumnTopY = 21.0f + 89.0f;
 constexpr float SecondCheckpointX = 5710.0f;
+// Beyond it the pudding #55 sleeps on the spikes at (6175, -157); a block resting on it lies 66 above one resting on
+// the spikes.
+constexpr float SpikePuddingX = 6175.0f;
+constexpr float BlockOnPuddingY = BlockOnSpikesY + 66.0f;
+// The walls #105 and #106 make a column at x 6760 from x 6732 to 6787, its top at y 93, where the platform #56 starts.
+constexpr float SwitchColumnLeftX = 6732.0f;
+constexpr float SwitchColumnRightX = 6787.0f;
+constexpr float SwitchColumnTopY = 93.0f;
+// The platform #56 at y 63 sinks 196 units when the switch #61 at (7319, 227) is pressed, and joins the platform
+// #65, whose top lies at y -104, into a corridor under the floor #62 (its bottom at y 33) that ends at x 7405. The
+// walls over that floor shut the way on above it from x 7327.
+constexpr float SinkingPlatformY = 63.0f;
+constexpr float SinkDepth = 196.0f;
+constexpr float StandingInCorridorY = -104.0f + 57.0f;
+constexpr float CorridorCeilingY = 33.0f;
+constexpr float CorridorWallsRightX = 7327.0f;
+constexpr float CorridorEndX = 7405.0f;
 
 // What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
 // (shots).
@@ -111,6 +132,8 @@ const std::vector<PointerMove> Pointer = {
     {2935, 690, 0},    // high right: a shot from the floor beyond the column lobs onto the switch
     {3214, 720, 200},  // right of and above the player again
     {3735, 592, 0},    // at the lollipop's head, from the step left of its block
+    {5140, 720, 200},  // right of and above the player, on the column
+    {7200, 750, 75},   // up-right: shots lob onto the pudding beyond the platform, which bounces them at the switch
 };
 const std::vector<Held> Route = {
     // Run off the ground growing a block, let it go high over the puddings and stop over it.
@@ -259,6 +282,57 @@ const std::vector<Held> Route = {
     {5023, 5027, Control::Walk},
     {5076, 5078, Control::Jump},
     {5092, 5094, Control::Walk},
+    // A block into the gap right of the column; the player steps off after it, braking in the air.
+    {5150, 5212, Control::Block},
+    {5280, 5291, Control::Walk},
+    {5294, 5298, Control::Back},
+    // Two blocks on, the second under the next column.
+    {5380, 5390, Control::Walk},
+    {5395, 5457, Control::Block},
+    {5490, 5510, Control::Walk},
+    {5515, 5521, Control::Walk},
+    {5528, 5590, Control::Block},
+    // Two onto the sleeping pudding, and the player up onto them.
+    {5620, 5640, Control::Walk},
+    {5645, 5651, Control::Walk},
+    {5658, 5720, Control::Block},
+    {5760, 5762, Control::Jump},
+    {5772, 5774, Control::Walk},
+    {5865, 5872, Control::Walk},
+    {5880, 5942, Control::Block},
+    {5980, 6000, Control::Walk},
+    {6005, 6009, Control::Walk},
+    // One beyond the pudding on the spikes; the player steps down onto it, braking in the air.
+    {6015, 6077, Control::Block},
+    {6125, 6132, Control::Walk},
+    {6140, 6150, Control::Walk},
+    {6152, 6160, Control::Back},
+    // Three blocks on the spikes toward the column at x 6760, a step on the third's right edge and a second on the
+    // step's right edge, short of the column's face; up the steps onto the column.
+    {6250, 6265, Control::Walk},
+    {6270, 6332, Control::Block},
+    {6365, 6385, Control::Walk},
+    {6390, 6398, Control::Walk},
+    {6403, 6465, Control::Block},
+    {6535, 6555, Control::Walk},
+    {6560, 6566, Control::Walk},
+    {6573, 6635, Control::Block},
+    {6665, 6685, Control::Walk},
+    {6700, 6708, Control::Back},
+    {6715, 6777, Control::Block},
+    {6810, 6812, Control::Jump},
+    {6822, 6825, Control::Walk},
+    {6900, 6910, Control::Back},
+    {6925, 6987, Control::Block},
+    {7020, 7022, Control::Jump},
+    {7032, 7036, Control::Walk},
+    {7085, 7087, Control::Jump},
+    {7101, 7103, Control::Walk},
+    // A step right onto the platform's left end; held fire presses the switch by shots bounced off the sleeping
+    // pudding on the floor beyond; once the platform has sunk, walk right down onto it and along the corridor.
+    {7190, 7197, Control::Walk},
+    {7210, 7300, Control::Fire},
+    {7500, 7645, Control::Walk},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
@@ -277,6 +351,11 @@ constexpr int LollipopLying = 3919;
 constexpr int PastLollipop = 4110;
 constexpr int OnSecondStep = 5070;
 constexpr int OnCheckpointColumn = 5135;
+constexpr int PastSpikePudding = 6200;
+constexpr int OnSwitchColumn = 7160;
+constexpr int SinkingSwitchPressed = 7300;
+constexpr int PlatformSunk = 7495;
+constexpr int InCorridor = 7680;
 
 class Stage4Route : public StageScene {
 protected:
@@ -624,6 +703,111 @@ TEST_F(
     EXPECT_NEAR(player->GetPositionY(), CheckpointColumnTopY + 57.0f, 1.0f) << "standing on the column";
     EXPECT_EQ(player->respawnX, SecondCheckpointX);
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // Down into the gap on blocks, under the next column, over the sleeping pudding on two blocks resting on it, and
+    // down onto a block beyond it on the spikes; the pudding never wakes.
+    const puddingEnemy* pudding = nullptr;
+    std::vector<Zantra::GameObject*> puddings;
+    GetGameObjectsByName("puddingEnemy", puddings);
+    for (Zantra::GameObject* candidate : puddings) {
+        if (candidate->GetPositionX() == SpikePuddingX)
+            pudding = static_cast<const puddingEnemy*>(candidate);
+    }
+    ASSERT_NE(pudding, nullptr);
+    bool puddingSlept = true;
+    PlayUntil(PastSpikePudding, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        puddingSlept = puddingSlept && !pudding->awake;
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_TRUE(puddingSlept) << "the pudding woke";
+    std::vector<Zantra::GameObject*> pastColumn;
+    GetGameObjectsByName("_chocoBlock", pastColumn);
+    pastColumn.erase(
+        std::remove_if(pastColumn.begin(), pastColumn.end(),
+                       [](const Zantra::GameObject* block) { return block->GetPositionX() < CheckpointColumnRightX; }),
+        pastColumn.end());
+    std::sort(pastColumn.begin(), pastColumn.end(), [](const Zantra::GameObject* a, const Zantra::GameObject* b) {
+        return a->GetPositionX() < b->GetPositionX();
+    });
+    ASSERT_GE(pastColumn.size(), 5u);
+    const Zantra::GameObject* beyondPudding = pastColumn.back();
+    const Zantra::GameObject* onPudding = pastColumn[pastColumn.size() - 2];
+    EXPECT_NEAR(beyondPudding->GetPositionY(), BlockOnSpikesY, 1.5f) << "the last rests on the spikes";
+    EXPECT_GT(beyondPudding->GetPositionX() - 37.0f, SpikePuddingX) << "beyond the pudding";
+    EXPECT_NEAR(onPudding->GetPositionY(), BlockOnPuddingY, 2.0f) << "the one before rests on the pudding";
+    EXPECT_NEAR(pastColumn[pastColumn.size() - 3]->GetPositionY(), BlockOnPuddingY, 2.0f);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 2.0f) << "standing on the block beyond the pudding";
+    EXPECT_NEAR(player->GetPositionX(), beyondPudding->GetPositionX(), 37.0f + PlayerHalfWidth);
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // Three more blocks on the spikes and two steps beside the next column, the higher short of its face; up the
+    // steps onto the column's top.
+    float lowestToSwitchColumn = std::numeric_limits<float>::max();
+    PlayUntil(OnSwitchColumn, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        puddingSlept = puddingSlept && !pudding->awake;
+        lowestToSwitchColumn = std::min(lowestToSwitchColumn, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_TRUE(puddingSlept) << "the pudding woke";
+    EXPECT_GT(lowestToSwitchColumn, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
+    std::vector<Zantra::GameObject*> toSwitchColumn;
+    GetGameObjectsByName("_chocoBlock", toSwitchColumn);
+    toSwitchColumn.erase(
+        std::remove_if(toSwitchColumn.begin(), toSwitchColumn.end(),
+                       [](const Zantra::GameObject* block) { return block->GetPositionX() < SpikePuddingX + 150.0f; }),
+        toSwitchColumn.end());
+    std::sort(
+        toSwitchColumn.begin(), toSwitchColumn.end(),
+        [](const Zantra::GameObject* a, const Zantra::GameObject* b) { return a->GetPositionX() < b->GetPositionX(); });
+    ASSERT_EQ(toSwitchColumn.size(), 5u) << "three on the spikes and two steps";
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(toSwitchColumn[i]->GetPositionY(), BlockOnSpikesY, 1.5f) << "block " << i << " rests on the spikes";
+        if (i > 0) {
+            EXPECT_LT(toSwitchColumn[i]->GetPositionX() - toSwitchColumn[i - 1]->GetPositionX(), 74.0f + 48.0f)
+                << "block " << i << " leaves no gap the player falls through";
+        }
+    }
+    EXPECT_NEAR(toSwitchColumn[3]->GetPositionY() - toSwitchColumn[2]->GetPositionY(), 72.0f, 2.0f) << "the first step";
+    EXPECT_NEAR(toSwitchColumn[4]->GetPositionY() - toSwitchColumn[3]->GetPositionY(), 72.0f, 2.0f)
+        << "the second step";
+    EXPECT_LE(toSwitchColumn[4]->GetPositionX() + 37.0f, SwitchColumnLeftX);
+    EXPECT_GT(player->GetPositionX(), SwitchColumnLeftX);
+    EXPECT_LT(player->GetPositionX(), SwitchColumnRightX);
+    EXPECT_NEAR(player->GetPositionY(), SwitchColumnTopY + 57.0f, 1.0f) << "standing on the column";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // From the platform's left end held fire presses the switch beyond the walls, and the platform sinks.
+    const auto* sinkSwitch = FindGameObject<switchSprite>("switchLevel4_2");
+    ASSERT_NE(sinkSwitch, nullptr);
+    std::vector<Zantra::GameObject*> platforms;
+    GetGameObjectsByName("platformLevel4_1", platforms);
+    ASSERT_FALSE(platforms.empty());
+    const Zantra::GameObject* sinking = platforms[0];
+    ASSERT_EQ(sinking->GetPositionY(), SinkingPlatformY) << "the first of the name is the one the switch sinks";
+    EXPECT_FALSE(sinkSwitch->pressed);
+    PlayUntil(SinkingSwitchPressed, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_TRUE(sinkSwitch->pressed);
+    EXPECT_EQ(sinkSwitch->GetCurrentFrameIndex(), switchSprite::FramePressed);
+    EXPECT_GT(player->GetPositionX(), SwitchColumnRightX) << "on the platform's left end";
+    EXPECT_GT(player->GetPositionY(), SwitchColumnTopY + 57.0f - 10.0f) << "still up";
+    PlayUntil(PlatformSunk, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_EQ(sinking->GetPositionY(), SinkingPlatformY - SinkDepth);
+
+    // Down onto it and along the corridor under the floor, past the walls that shut the way above it.
+    float highestInCorridor = StandingInCorridorY;
+    PlayUntil(InCorridor, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        if (player->GetPositionX() > CorridorWallsRightX - 200.0f)
+            highestInCorridor = std::max(highestInCorridor, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_NEAR(player->GetPositionY(), StandingInCorridorY, 1.0f) << "standing in the corridor";
+    EXPECT_LT(highestInCorridor + 55.0f, CorridorCeilingY) << "under the floor";
+    EXPECT_GT(player->GetPositionX(), CorridorWallsRightX);
+    EXPECT_LT(player->GetPositionX(), CorridorEndX);
 }
 
 }  // namespace
