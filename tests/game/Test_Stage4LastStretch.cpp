@@ -35,7 +35,7 @@
 // sends one block through the teleporter, climbs back onto the cube on a staircase of two more, jumps onto the locked
 // platform, over the teleported block, along "dropPlatform1" and down into the pit onto the goal box.
 
-#include "StageScene.h"
+#include "Stage4Play.h"
 #include "framework/Zantra_Camera.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
@@ -57,15 +57,12 @@
 
 namespace {
 
-using StageTest::StageScene;
+using Stage4Play::Control;
+using Stage4Play::Held;
+using Stage4Play::PointerMove;
+using Stage4Play::Stage4;
 
-constexpr std::uint32_t Stage4 = 7;
 constexpr std::uint32_t StageClear = 2;  // "gameWinLvl"
-constexpr int WindowWidth = 1024;
-constexpr int WindowHeight = 768;
-constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
-constexpr int LeftKey = Input::KeyCode::A;
-constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
 
 // Before the second door.
 constexpr float BeforeSecondDoorX = 7700.0f;
@@ -119,20 +116,6 @@ constexpr float ColumnLeftX = 5678.0f;
 constexpr float ColumnRightX = 5733.0f;
 constexpr float StandingOnColumnY = 110.0f + 57.0f;
 constexpr float SecondCheckpointX = 5710.0f;
-
-enum class Control { Walk, Back, Jump, Block, Fire };
-// A control goes down at the start of frame `from` and up at the start of frame `to`, relative to the start of the
-// inputs.
-struct Held {
-    int from;
-    int to;
-    Control control;
-};
-struct PointerMove {
-    int frame;
-    int x;  // window pixels, y from the top
-    int y;
-};
 
 const std::vector<PointerMove> BridgePointer = {
     {60, 720, 200},  // right of and above the player
@@ -305,17 +288,13 @@ constexpr int BackOnCube = 1190;
 constexpr int OffTrap = 1400;
 constexpr int Cleared = 1600;
 
-class Stage4LastStretch : public StageScene {
+class Stage4LastStretch : public Stage4Play::Stage4Scene {
 protected:
     // The game on the stage as the play tool builds it, with the player moved to (x, y) before the first update:
     // its start, and so its respawn point, is there.
     void StartAt(float x, float y)
     {
-        game = new MyGame(new MyLevelFactory(), MyGame::GameSettings(), Stage4);
-        PAL::SeedRandom(1);
-        backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
-        backend.GetInput().SetCursor(1000, 20);
-        game->Frame();
+        StartStage();
         playerClass* player = Player();
         ASSERT_NE(player, nullptr);
         player->SetPosition(x, y);
@@ -341,53 +320,6 @@ protected:
             new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), playerClass::StartGravity)));
         game->GetCurrentLevel()->GetLayer(1)->AddGameObject(block.Get(), false, nullptr);
     }
-
-    // Runs the level up to and including frame `last`, with the inputs of `route` and `pointer` counted from
-    // `start`, calling `watch` after every frame while the stage lasts. As in the program, frame 1 runs no update.
-    void PlayUntil(int last, int start, const std::vector<Held>& route, const std::vector<PointerMove>& pointer,
-                   const std::function<void()>& watch = nullptr)
-    {
-        while (frame < last && game->GetCurrentLevelIndex() == Stage4) {
-            ++frame;
-            for (const PointerMove& move : pointer) {
-                if (start + move.frame == frame)
-                    backend.GetInput().SetCursor(move.x, move.y);
-            }
-            for (const Held& held : route) {
-                if (start + held.from == frame)
-                    Press(held.control, true);
-                else if (start + held.to == frame)
-                    Press(held.control, false);
-            }
-            if (frame >= 2)
-                Step();
-            if (watch && game->GetCurrentLevelIndex() == Stage4)
-                watch();
-        }
-    }
-
-    void Press(Control control, bool down)
-    {
-        switch (control) {
-        case Control::Walk:
-            Hold(RightKey, down);
-            break;
-        case Control::Back:
-            Hold(LeftKey, down);
-            break;
-        case Control::Jump:
-            Hold(JumpKey, down);
-            break;
-        case Control::Block:
-            backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, down);
-            break;
-        case Control::Fire:
-            backend.GetInput().SetKeyDown(PAL::VirtualKey::LeftButton, down);
-            break;
-        }
-    }
-
-    int frame = 0;
 };
 
 TEST_F(Stage4LastStretch, PastTheDoorShotsKnockTheLollipopOverAndThePlayerCrossesOnItToTheFloorBeyond)

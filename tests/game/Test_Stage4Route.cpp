@@ -17,7 +17,7 @@
 // x 6760; from there shots bounced off the pudding on the floor beyond press the switch between the walls, the
 // platform next to the column sinks, and the player walks along the corridor under that floor.
 
-#include "StageScene.h"
+#include "Stage4Play.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_chocoDoorClass.h"
@@ -40,14 +40,9 @@
 
 namespace {
 
-using StageTest::StageScene;
-
-constexpr std::uint32_t Stage4 = 7;
-constexpr int WindowWidth = 1024;
-constexpr int WindowHeight = 768;
-constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
-constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
-constexpr int LeftKey = Input::KeyCode::A;
+using Stage4Play::Control;
+using Stage4Play::Held;
+using Stage4Play::PointerMove;
 
 // The spike strips' segment lies 8 above their centre line at y -202; a block of half height 37 rests on it, and
 // the player stands 56 above a block's top.
@@ -108,22 +103,6 @@ constexpr float StandingInCorridorY = -104.0f + 57.0f;
 constexpr float CorridorCeilingY = 33.0f;
 constexpr float CorridorWallsRightX = 7327.0f;
 constexpr float CorridorEndX = 7405.0f;
-
-// What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
-// (shots).
-enum class Control { Walk, Back, Jump, Block, Fire };
-// A control goes down at the start of frame `from` and up at the start of frame `to`, counted as the play counts
-// them: frame 0 builds the level.
-struct Held {
-    int from;
-    int to;
-    Control control;
-};
-struct PointerMove {
-    int frame;
-    int x;  // window pixels, y from the top
-    int y;
-};
 
 // The route's inputs; tests/plays/stage4_route.play holds the same at the same frames.
 const std::vector<PointerMove> Pointer = {
@@ -357,63 +336,15 @@ constexpr int SinkingSwitchPressed = 7300;
 constexpr int PlatformSunk = 7495;
 constexpr int InCorridor = 7680;
 
-class Stage4Route : public StageScene {
+class Stage4Route : public Stage4Play::Stage4Scene {
 protected:
-    // The game on the stage as the play tool builds it: the play's seed, then the frame that builds the level.
-    void StartRoute()
-    {
-        game = new MyGame(new MyLevelFactory(), MyGame::GameSettings(), Stage4);
-        PAL::SeedRandom(1);
-        backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
-        backend.GetInput().SetCursor(1000, 20);
-        game->Frame();
-    }
+    void StartRoute() { StartStage(); }
 
-    // Runs the route's inputs up to and including frame `last`, calling `watch` after every frame. As in the
-    // program, the frame after the level's build measures no time yet, so frame n runs the (n-1)-th update.
+    // Runs the route's inputs up to and including frame `last`, calling `watch` after every frame.
     void PlayUntil(int last, const std::function<void()>& watch = nullptr)
     {
-        while (frame < last) {
-            ++frame;
-            for (const PointerMove& move : Pointer) {
-                if (move.frame == frame)
-                    backend.GetInput().SetCursor(move.x, move.y);
-            }
-            for (const Held& held : Route) {
-                if (held.from == frame)
-                    Press(held.control, true);
-                else if (held.to == frame)
-                    Press(held.control, false);
-            }
-            if (frame >= 2)
-                Step();
-            if (watch)
-                watch();
-        }
+        Stage4Scene::PlayUntil(last, 0, Route, Pointer, watch);
     }
-
-    void Press(Control control, bool down)
-    {
-        switch (control) {
-        case Control::Walk:
-            Hold(RightKey, down);
-            break;
-        case Control::Back:
-            Hold(LeftKey, down);
-            break;
-        case Control::Jump:
-            Hold(JumpKey, down);
-            break;
-        case Control::Block:
-            backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, down);
-            break;
-        case Control::Fire:
-            backend.GetInput().SetKeyDown(PAL::VirtualKey::LeftButton, down);
-            break;
-        }
-    }
-
-    int frame = 0;
 };
 
 TEST_F(

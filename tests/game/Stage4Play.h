@@ -1,0 +1,100 @@
+#pragma once
+// Stage 4 on the test backend as the play tool drives it: the play's seed, the window, a pointer in window pixels and
+// controls held over counted frames.
+#include "StageScene.h"
+#include "game/Sugarloom_MyGame.h"
+#include "game/content/Sugarloom_MyLevelFactory.h"
+#include "input/Input_KeyCodes.h"
+#include "platform/PAL_Random.h"
+#include "window/PAL_Input.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Stage4Play {
+
+constexpr std::uint32_t Stage4 = 7;
+constexpr int WindowWidth = 1024;
+constexpr int WindowHeight = 768;
+constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
+constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
+constexpr int LeftKey = Input::KeyCode::A;
+
+// What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
+// (shots).
+enum class Control { Walk, Back, Jump, Block, Fire };
+// A control goes down at the start of frame `from` and up at the start of frame `to`, counted from the inputs' start.
+struct Held {
+    int from;
+    int to;
+    Control control;
+};
+struct PointerMove {
+    int frame;
+    int x;  // window pixels, y from the top
+    int y;
+};
+
+class Stage4Scene : public StageTest::StageScene {
+protected:
+    // The game on the stage as the play tool builds it: the play's seed, then the frame that builds the level.
+    void StartStage()
+    {
+        game = new MyGame(new MyLevelFactory(), MyGame::GameSettings(), Stage4);
+        PAL::SeedRandom(1);
+        backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
+        backend.GetInput().SetCursor(1000, 20);
+        game->Frame();
+    }
+
+    // Runs the level up to and including frame `last`, with the inputs of `route` and `pointer` counted from
+    // `start`, calling `watch` after every frame while the stage lasts. As in the program, the frame after the
+    // level's build measures no time yet, so frame n runs the (n-1)-th update.
+    void PlayUntil(int last, int start, const std::vector<Held>& route, const std::vector<PointerMove>& pointer,
+                   const std::function<void()>& watch = nullptr)
+    {
+        while (frame < last && game->GetCurrentLevelIndex() == Stage4) {
+            ++frame;
+            for (const PointerMove& move : pointer) {
+                if (start + move.frame == frame)
+                    backend.GetInput().SetCursor(move.x, move.y);
+            }
+            for (const Held& held : route) {
+                if (start + held.from == frame)
+                    Press(held.control, true);
+                else if (start + held.to == frame)
+                    Press(held.control, false);
+            }
+            if (frame >= 2)
+                Step();
+            if (watch && game->GetCurrentLevelIndex() == Stage4)
+                watch();
+        }
+    }
+
+    void Press(Control control, bool down)
+    {
+        switch (control) {
+        case Control::Walk:
+            Hold(RightKey, down);
+            break;
+        case Control::Back:
+            Hold(LeftKey, down);
+            break;
+        case Control::Jump:
+            Hold(JumpKey, down);
+            break;
+        case Control::Block:
+            backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, down);
+            break;
+        case Control::Fire:
+            backend.GetInput().SetKeyDown(PAL::VirtualKey::LeftButton, down);
+            break;
+        }
+    }
+
+    int frame = 0;
+};
+
+}  // namespace Stage4Play
