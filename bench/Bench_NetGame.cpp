@@ -204,12 +204,7 @@ std::size_t TickBytesPerClient(const Zantra::ZanNet& host)
     const auto count = static_cast<std::int32_t>(host.GetNetworkObjects().size());
     for (const Core::Ptr<Zantra::GameObject>& object : host.GetNetworkObjects()) {
         Zantra::NetworkFile snapshot;
-        snapshot.WriteInt32(count);
-        snapshot.WriteInt32(object->GetNetworkId()->GetOwnerId());
-        snapshot.WriteInt32(object->GetNetworkId()->GetObjectId());
-        object->SetNetworkFile(&snapshot);
-        object->NetworkSyncSend(snapshot);
-        object->SetNetworkFile(nullptr);
+        Zantra::ZanNet::WriteSnapshot(snapshot, *object, count);
         bytes += snapshot.ByteCount() + static_cast<std::size_t>(Network::FrameHeaderBytes);
     }
     return bytes;

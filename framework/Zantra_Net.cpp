@@ -777,6 +777,16 @@ bool ZanNet::SendLevelReady()
     return localPlayer != nullptr && Send(P::LevelReady, P::EncodeInt32(localPlayer->GetID()), nullptr, true);
 }
 
+void ZanNet::WriteSnapshot(NetworkFile& snapshot, GameObject& object, std::int32_t count)
+{
+    snapshot.WriteInt32(count);
+    snapshot.WriteInt32(object.GetNetworkId()->GetOwnerId());
+    snapshot.WriteInt32(object.GetNetworkId()->GetObjectId());
+    object.SetNetworkFile(&snapshot);
+    object.NetworkSyncSend(snapshot);
+    object.SetNetworkFile(nullptr);
+}
+
 void ZanNet::SendSnapshots()
 {
     if (const Level* level = GetLevel(); level != nullptr && level->GetName().size() <= P::MaxNameBytes)
@@ -790,12 +800,7 @@ void ZanNet::SendSnapshots()
         if (!object->HasNetworkID())
             continue;
         NetworkFile snapshot;
-        snapshot.WriteInt32(count);
-        snapshot.WriteInt32(object->GetNetworkId()->GetOwnerId());
-        snapshot.WriteInt32(object->GetNetworkId()->GetObjectId());
-        object->SetNetworkFile(&snapshot);
-        object->NetworkSyncSend(snapshot);
-        object->SetNetworkFile(nullptr);
+        WriteSnapshot(snapshot, *object, count);
         (void)Send(P::Snapshot, snapshot.Bytes(), snapshot.ByteCount(), nullptr, false);
     }
 }

@@ -278,6 +278,8 @@ public:
     [[nodiscard]] GameObject* FindNetworkObject(std::int32_t ownerId, std::int32_t objectId) const;
     [[nodiscard]] std::size_t GetNetworkObjectCount() const { return synchronised.size(); }
     void SetHeldObjectLimit(std::size_t limit) { heldObjectLimit = limit; }
+    // Writes the snapshot of one synchronised object, as the host sends it, among `count` objects.
+    static void WriteSnapshot(NetworkFile& snapshot, GameObject& object, std::int32_t count);
     [[nodiscard]] const std::vector<Core::Ptr<GameObject>>& GetNetworkObjects() const { return synchronised; }
     // A client has its object list once the host's first list arrived; the host's objects count only after it.
     [[nodiscard]] bool HasObjectList() const { return objectListReceived; }
