@@ -7,7 +7,8 @@
 # file must hold sound (a sample other than zero) in its first half and in its last second.
 cmake_minimum_required(VERSION 3.25)
 
-set(arguments --frames ${FRAMES})
+# Pixels for every tenth frame and the frames a play photographs: the others still run and draw whole.
+set(arguments --frames ${FRAMES} --raster-every 10)
 if(DEFINED START)
   list(APPEND arguments --start ${START})
 endif()

@@ -304,6 +304,34 @@ TEST_F(AutoplayDisplayRun, TheRealGameBuildsItsStartLevelAtFrameZeroAndEndsAtThe
     EXPECT_EQ(Lines(budget.out), (std::vector<std::string>{"frame 0 level 9 splash", "end frame 3 exit 0"}));
 }
 
+// Frames the GL does not rasterize still run and draw whole, and every frame of the game draws its screen anew:
+// shots of the title are the same bytes whether every frame or only the photographed ones make pixels.
+TEST_F(AutoplayDisplayRun, ShotsAreTheSamePicturesWhicheverFramesAreRasterized)
+{
+    std::vector<std::string> outputs, pictures;
+    for (const char* every : {"1", "1000"}) {
+        const std::string first = Scratch(std::string("first-") + every + ".png");
+        const std::string second = Scratch(std::string("second-") + every + ".png");
+        const Outcome run = Start(ZAN_AUTOPLAY_PATH, {"--start", "0", "--frames", "30", "--raster-every", every},
+                                  "5 mouse 500 400\n"
+                                  "12 shot " +
+                                      first +
+                                      "\n"
+                                      "20 mouse 520 380\n"
+                                      "29 shot " +
+                                      second + "\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string out = run.out;
+        for (const std::string& path : {first, second})
+            out.replace(out.find(path), path.size(), "PICTURE");
+        outputs.push_back(out);
+        pictures.push_back(ReadFile(first) + ReadFile(second));
+        ASSERT_GT(ReadFile(first).size(), 1000u) << run.out;
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the shots differ";
+}
+
 struct RefusedCase {
     const char* name;
     std::vector<std::string> arguments;

@@ -158,10 +158,11 @@ struct OptionsCase {
     const char* name;
     std::vector<std::string> arguments;
     bool ok;
-    const char* start;    // expected when ok; null for none
-    std::int64_t frames;  // -1 for none
-    std::int64_t seed;    // -1 for none
-    const char* script;   // when ok; else a part of the error
+    const char* start;              // expected when ok; null for none
+    std::int64_t frames;            // -1 for none
+    std::int64_t seed;              // -1 for none
+    const char* script;             // when ok; else a part of the error
+    std::int64_t rasterEvery = -1;  // -1 for none
 };
 
 void PrintTo(const OptionsCase& c, std::ostream* out)
@@ -185,6 +186,7 @@ TEST_P(PlayOptions, TakeEachOptionOnceAndOneScript)
     EXPECT_EQ(options.frames ? std::int64_t(*options.frames) : -1, c.frames);
     EXPECT_EQ(options.seed ? std::int64_t(*options.seed) : -1, c.seed);
     EXPECT_EQ(options.script, c.script);
+    EXPECT_EQ(options.rasterEvery ? std::int64_t(*options.rasterEvery) : -1, c.rasterEvery);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,6 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"negative seed", {"--seed", "-1", "a"}, false, nullptr, -1, -1, "whole number"},
         OptionsCase{"seed too large", {"--seed", "4294967296", "a"}, false, nullptr, -1, -1, "whole number"},
         OptionsCase{"frames twice", {"--frames", "1", "--frames", "2", "a"}, false, nullptr, -1, -1, "twice"},
-        OptionsCase{"empty start", {"--start", "", "a"}, false, nullptr, -1, -1, "level index or name"}));
+        OptionsCase{"empty start", {"--start", "", "a"}, false, nullptr, -1, -1, "level index or name"},
+        OptionsCase{"raster interval", {"--raster-every", "10", "a"}, true, nullptr, -1, -1, "a", 10},
+        OptionsCase{"no raster interval", {"--raster-every", "0", "a"}, false, nullptr, -1, -1, "from 1 to"},
+        OptionsCase{"raster interval twice",
+                    {"--raster-every", "2", "--raster-every", "2", "a"},
+                    false,
+                    nullptr,
+                    -1,
+                    -1,
+                    "twice"}));
 
 }  // namespace

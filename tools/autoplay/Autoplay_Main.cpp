@@ -98,6 +98,8 @@ int Play(Zantra::LevelFactory* factory, std::uint32_t startLevel, const Options&
     if (options.seed)
         PAL::SeedRandom(*options.seed);
     Runner runner(*game, system, backend, input, clock, out);
+    if (options.rasterEvery)
+        runner.SetRasterInterval(*options.rasterEvery);
     const int code = runner.Run(actions, options.frames);
     game->Shutdown();
     game = nullptr;

@@ -38,7 +38,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             haveScript = true;
             continue;
         }
-        if (argument != "--start" && argument != "--frames" && argument != "--seed") {
+        if (argument != "--start" && argument != "--frames" && argument != "--seed" && argument != "--raster-every") {
             error = "unknown option '" + argument + "'";
             return false;
         }
@@ -55,9 +55,11 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             parsed.start = value;
             continue;
         }
-        std::optional<std::uint32_t>& slot = argument == "--frames" ? parsed.frames : parsed.seed;
-        const std::uint32_t high = argument == "--frames" ? MaxFrames : std::numeric_limits<std::uint32_t>::max();
-        const std::uint32_t low = argument == "--frames" ? 1 : 0;
+        const bool isSeed = argument == "--seed";
+        std::optional<std::uint32_t>& slot =
+            isSeed ? parsed.seed : (argument == "--frames" ? parsed.frames : parsed.rasterEvery);
+        const std::uint32_t high = isSeed ? std::numeric_limits<std::uint32_t>::max() : MaxFrames;
+        const std::uint32_t low = isSeed ? 0 : 1;
         std::uint32_t number = 0;
         if (slot || !ParseCount(value, low, high, number)) {
             error = slot ? argument + " is given twice"

@@ -1,6 +1,6 @@
 #pragma once
-// The tool's command line: zan_autoplay [--start LEVEL] [--frames N] [--seed S] SCRIPT. Parsing is a pure
-// function of the arguments; the start level is checked against the game's levels later, by the runner.
+// The tool's command line: zan_autoplay [--start LEVEL] [--frames N] [--seed S] [--raster-every N] SCRIPT. Parsing is a
+// pure function of the arguments; the start level is checked against the game's levels later, by the runner.
 
 #include <cstdint>
 #include <optional>
@@ -9,14 +9,17 @@
 
 namespace Autoplay {
 
-constexpr const char* Usage = "usage: zan_autoplay [--start LEVEL] [--frames N] [--seed S] SCRIPT\n"
-                              "  LEVEL  a level index or name; SCRIPT  a play script, or - for standard input\n";
+constexpr const char* Usage =
+    "usage: zan_autoplay [--start LEVEL] [--frames N] [--seed S] [--raster-every N] SCRIPT\n"
+    "  LEVEL  a level index or name; SCRIPT  a play script, or - for standard input\n"
+    "  --raster-every N  pixels for every Nth frame and the frames shots photograph (and the two before each)\n";
 
 struct Options {
-    std::optional<std::string> start;     // as given: an index or a name
-    std::optional<std::uint32_t> frames;  // 1 to MaxFrames; none: until the game quits
-    std::optional<std::uint32_t> seed;    // for the engine's random generator
-    std::string script;                   // a path, or "-"
+    std::optional<std::string> start;          // as given: an index or a name
+    std::optional<std::uint32_t> frames;       // 1 to MaxFrames; none: until the game quits
+    std::optional<std::uint32_t> seed;         // for the engine's random generator
+    std::optional<std::uint32_t> rasterEvery;  // 1 to MaxFrames; none: every frame
+    std::string script;                        // a path, or "-"
 };
 
 // The options of the arguments after the program name; false, with what is wrong, for an unknown or repeated

@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::size_t BytesPerPixel = 3;
 
+// GL 3.0's values, for the GL header's sake.
+constexpr unsigned RasterizerDiscard = 0x8C89;
+constexpr unsigned VersionString = 0x1F02;
+
+using Switch = void (*)(unsigned);
+using GetString = const unsigned char* (*)(unsigned);
+
 }  // namespace
 
 PlayBackend::PlayBackend(PAL::Backend& systemBackend) : system(systemBackend)
@@ -37,6 +44,24 @@ bool PlayBackend::TakeCapture(Picture& picture)
     picture = std::move(capture);
     capture = Picture{};
     captured = false;
+    return true;
+}
+
+bool PlayBackend::SetRasterDiscard(bool discard)
+{
+    if (discard == discarding)
+        return true;
+    if (discardSupport < 0) {
+        const auto getString = reinterpret_cast<GetString>(system.GetGLProcAddress("glGetString"));
+        const unsigned char* version = getString != nullptr ? getString(VersionString) : nullptr;
+        // "MAJOR.MINOR ...", also for compatibility contexts.
+        discardSupport = version != nullptr && version[0] >= '3' && version[0] <= '9' && version[1] == '.' ? 1 : 0;
+    }
+    const auto change = reinterpret_cast<Switch>(system.GetGLProcAddress(discard ? "glEnable" : "glDisable"));
+    if (discardSupport == 0 || change == nullptr)
+        return false;
+    change(RasterizerDiscard);
+    discarding = discard;
     return true;
 }
 

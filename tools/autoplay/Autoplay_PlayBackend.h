@@ -6,6 +6,7 @@
 //   window, so plays sharing one X display never see each other's pixels.
 // - A message box is written to standard error and answered at once as one that could not be shown (OK): a
 //   play runs unattended, and a box that waits for a click would stall it.
+// It can also have the GL discard every primitive and clear of the frames a play does not photograph.
 
 #include "tools/autoplay/Autoplay_Picture.h"
 #include "window/PAL_Backend.h"
@@ -27,6 +28,10 @@ public:
     void ArmCapture(Renderer::IRenderer* renderer);
     // Hands over the capture taken since ArmCapture; false (nothing armed stays) when no swap took one.
     [[nodiscard]] bool TakeCapture(Picture& picture);
+    // While on, the current GL context discards every primitive before rasterization and ignores clears
+    // (GL_RASTERIZER_DISCARD): the frame's drawing runs, its pixels are not made. False, changing nothing, where
+    // the context (before GL 3.0) has no such switch.
+    [[nodiscard]] bool SetRasterDiscard(bool discard);
 
     void GetFullScreenClientSize(int& width, int& height) override;
     int GetDisplayModeCount() override;
@@ -73,6 +78,8 @@ private:
     Renderer::IRenderer* captureRenderer = nullptr;  // armed while not null
     Picture capture;
     bool captured = false;
+    bool discarding = false;
+    int discardSupport = -1;  // -1 not yet known, then 0 or 1
 };
 
 }  // namespace Autoplay

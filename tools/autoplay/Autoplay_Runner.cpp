@@ -63,6 +63,12 @@ Runner::Runner(Zantra::Game& game, PAL::SdlBackend& system, PlayBackend& backend
 int Runner::Run(const std::vector<Action>& actions, std::optional<std::uint32_t> frameBudget)
 {
     std::size_t next = 0;
+    std::vector<std::uint32_t> shotFrames;
+    for (const Action& action : actions) {
+        if (action.kind == ActionKind::Shot)
+            shotFrames.push_back(action.frame);
+    }
+    std::size_t nextShot = 0;
     for (std::uint32_t frame = 0;; ++frame) {
         if (frameBudget && frame >= *frameBudget)
             return End(frame, ExitClean);
@@ -72,6 +78,7 @@ int Runner::Run(const std::vector<Action>& actions, std::optional<std::uint32_t>
         const std::size_t first = next;
         while (next < actions.size() && actions[next].frame == frame)
             Before(actions[next++]);
+        ChooseRaster(shotFrames, nextShot, frame);
         if (!Engine::RunLoopTurn(game))
             return End(frame, ExitClean);
         pictureTaken = shotArmed && backend.TakeCapture(picture);
@@ -81,6 +88,19 @@ int Runner::Run(const std::vector<Action>& actions, std::optional<std::uint32_t>
             if (const std::optional<int> stop = After(actions[i], frame))
                 return End(frame + 1, *stop);
         }
+    }
+}
+
+void Runner::ChooseRaster(const std::vector<std::uint32_t>& shotFrames, std::size_t& next, std::uint32_t frame)
+{
+    if (rasterInterval <= 1)
+        return;
+    while (next < shotFrames.size() && shotFrames[next] < frame)
+        ++next;
+    const bool photographed = next < shotFrames.size() && shotFrames[next] - frame <= ShotLeadFrames;
+    if (!backend.SetRasterDiscard(!photographed && frame % rasterInterval != 0)) {
+        std::fprintf(stderr, "zan_autoplay: this GL cannot discard pixels; every frame is rasterized\n");
+        rasterInterval = 1;
     }
 }
 
@@ -169,6 +189,7 @@ void Runner::Probe(const Action& action, std::uint32_t frame)
 
 int Runner::End(std::uint32_t framesRun, int code)
 {
+    (void)backend.SetRasterDiscard(false);
     std::fprintf(out, "end frame %u exit %d\n", framesRun, code);
     std::fflush(out);
     return code;

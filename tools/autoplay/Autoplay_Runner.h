@@ -11,6 +11,10 @@
 //                     expectations and shots in script order
 //
 // and the run ends with "end frame <n> exit <code>", n being the number of frames that ran.
+//
+// With a raster interval N, only every Nth frame, the frames a shot photographs and the ShotLeadFrames before
+// each are rasterized: every other frame runs whole, every draw call included, while the GL discards its pixels.
+// A shot is the same picture as ever, since every frame of the game draws its whole screen anew.
 
 #include "tools/autoplay/Autoplay_Picture.h"
 #include "tools/autoplay/Autoplay_Script.h"
@@ -38,6 +42,8 @@ constexpr int ExitUsage = 2;         // bad arguments or script, or an unknown l
 constexpr int ExitExpectFailed = 3;  // an "expect" did not hold
 constexpr int ExitShotFailed = 4;    // a shot could not be read back or written
 
+constexpr std::uint32_t ShotLeadFrames = 2;
+
 // The frame the running play is on; 0 before the first. Test games echo it.
 [[nodiscard]] std::uint32_t GetCurrentFrame();
 
@@ -49,6 +55,8 @@ public:
     // Plays the actions (frames never decreasing) until the frame budget is spent, the game quits or an
     // expectation fails; prints the run's lines and returns its exit code.
     [[nodiscard]] int Run(const std::vector<Action>& actions, std::optional<std::uint32_t> frameBudget);
+    // Before Run; from 1 (every frame, as without it).
+    void SetRasterInterval(std::uint32_t frames) { rasterInterval = frames; }
 
 private:
     void Before(const Action& action);
@@ -57,6 +65,8 @@ private:
     void TraceLevel(std::uint32_t frame);
     void Probe(const Action& action, std::uint32_t frame);
     [[nodiscard]] int End(std::uint32_t framesRun, int code);
+    // Rasterizes the frame or not, as the raster interval asks; next is the first shot not before the frame.
+    void ChooseRaster(const std::vector<std::uint32_t>& shotFrames, std::size_t& next, std::uint32_t frame);
 
     Zantra::Game& game;
     PAL::SdlBackend& system;
@@ -66,6 +76,7 @@ private:
     std::FILE* out;
     std::uint32_t seenGeneration = 0;
     bool shotArmed = false;
+    std::uint32_t rasterInterval = 1;
     bool pictureTaken = false;
     Picture picture;  // the frame's, once taken
 };

@@ -1,13 +1,16 @@
 // zan_autoplay: plays the real game from a script, frame by frame, for tests and CI.
 //
-//   zan_autoplay [--start LEVEL] [--frames N] [--seed S] SCRIPT
+//   zan_autoplay [--start LEVEL] [--frames N] [--seed S] [--raster-every N] SCRIPT
 //
 // The program runs as it does for a player (its window with real OpenGL, its Resources/ beside the tool, its
 // level factory), started at LEVEL (an index, or a level name the factory knows; without it, where the game
 // starts), on a clock that moves exactly 1/60 s per frame with the frame-rate lock off, and on input that comes
 // from the script alone (Autoplay_Script.h has the script's grammar; SCRIPT - reads standard input). --frames
-// ends the run before frame N; --seed seeds the engine's random generator once the game exists. ALSOFT_DRIVERS
-// defaults to null, so a play is silent.
+// ends the run before frame N; --seed seeds the engine's random generator once the game exists; --raster-every N
+// has the GL make pixels only for every Nth frame and for the frames the script photographs and the two before
+// each (every frame still runs and draws, the others' primitives discarded before rasterization: a long play
+// costs a fraction of its software-GL time, and its shots are the same pictures). ALSOFT_DRIVERS defaults to
+// null, so a play is silent.
 //
 // Standard output holds the run's lines and nothing else:
 //   frame <n> level <index> <name>             a level was built (or read from a saved game) during frame n
