@@ -1,13 +1,15 @@
-// N animated 64 × 64 sprites from the generated test sheet, each with its own position, frame and flip, updated and
-// drawn through the scene graph, the render queue and the OpenGL renderer in a 1024 × 768 window (vsync off), read
-// against a baseline that draws the same N textured quads straight through the renderer: one effect applied once,
-// then per quad only its matrices, colour and draw. Draw times include glFinish, so they hold the GL work.
-// Needs an X display (run under xvfb-run); without one the benchmarks report an error.
+// N animated 64 × 64 sprites from the generated test sheet (opaque cells), each with its own position, frame and flip,
+// updated and drawn through the scene graph, the render queue and the OpenGL renderer in a 1024 × 768 window (vsync
+// off), read against a baseline that draws the same N textured quads straight through the renderer: one effect applied
+// once, then per quad only its matrices, colour and draw. Draw times include glFinish, so they hold the GL work. Needs
+// an X display (run under xvfb-run); without one the benchmarks report an error.
 //
 // The ratio draw / baseline at the same N is the engine's overhead per sprite.
 //
 // Where `love` (LÖVE 11.4) is on the PATH, BM_SpritesBesideLove also runs bench/love/sprites, which draws the same
-// scene (sheet, cells, positions, flips, window size, vsync off) in LÖVE, in rounds that alternate with frames of
+// scene (sheet, cells, positions, flips, window size, vsync off) in LÖVE, and BM_SoftSpritesBesideLove does the same
+// with the player's walking sheet (116 × 124 cells, anti-aliased edges round transparent surroundings, so every
+// sprite is drawn blended), in rounds that alternate with frames of
 // ours: per round the median frame of each (wall and process CPU time, glFinish or LÖVE's read-back included), then
 // the medians over the rounds as counters. Both run on the same cores with the same environment, so llvmpipe uses
 // as many threads in both (LP_NUM_THREADS). Without `love` the comparison is left out.
@@ -66,6 +68,16 @@ constexpr int32_t TextureUnit = 0;
 constexpr int32_t EffectTextureSlot = 1;
 constexpr int SpriteSide = Media::TestSheet::CellPixels;
 
+// A sheet the scene animates through: its file under Resources/Animations, and its grid of cells from the top left.
+struct Sheet {
+    const char* file;
+    int cellWidth, cellHeight, columns, rows;
+    [[nodiscard]] int FrameCount() const { return columns * rows; }
+};
+const Sheet OpaqueSheet{Media::TestSheet::FileName, SpriteSide, SpriteSide, Media::TestSheet::Columns,
+                        Media::TestSheet::Rows};
+const Sheet SoftSheet{"playerWalk.png", 116, 124, 2, 2};
+
 // Deterministic placement: a small linear congruential sequence.
 class Sequence {
 public:
@@ -86,15 +98,15 @@ struct Placement {
     bool flipHorizontal, flipVertical;
 };
 
-std::vector<Placement> Placements(int64_t count)
+std::vector<Placement> Placements(int64_t count, const Sheet& sheet = OpaqueSheet)
 {
     Sequence random;
     std::vector<Placement> placements;
     for (int64_t i = 0; i < count; ++i) {
         Placement p;
-        p.x = (random.Unit() - 0.5f) * float(WindowWidth - SpriteSide);
-        p.y = (random.Unit() - 0.5f) * float(WindowHeight - SpriteSide);
-        p.frame = int32_t(random.Next() % Media::TestSheet::FrameCount);
+        p.x = (random.Unit() - 0.5f) * float(WindowWidth - sheet.cellWidth);
+        p.y = (random.Unit() - 0.5f) * float(WindowHeight - sheet.cellHeight);
+        p.frame = int32_t(random.Next() % uint32_t(sheet.FrameCount()));
         p.flipHorizontal = random.Next() % 2 == 0;
         p.flipVertical = random.Next() % 4 == 0;
         placements.push_back(p);
@@ -109,18 +121,29 @@ public:
     {
         if (!IsStarted())
             return;
-        sheet = Renderer::TextureCache::GetTexture(SheetPath().c_str(), true);
+        sheet = Renderer::TextureCache::GetTexture(SheetPath(OpaqueSheet).c_str(), true);
+        softSheet = Renderer::TextureCache::GetTexture(SheetPath(SoftSheet).c_str(), true);
     }
     // The engine's form of the sheet's path, which its file functions turn into the system's.
-    static std::string SheetPath()
+    static std::string SheetPath(const Sheet& sheet)
     {
-        return std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Animations\\" + Media::TestSheet::FileName;
+        return std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Animations\\" + sheet.file;
     }
-    ~Display() { sheet.Reset(); }
+    ~Display()
+    {
+        sheet.Reset();
+        softSheet.Reset();
+    }
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
+    [[nodiscard]] const Core::Ptr<Renderer::ITexture>& TextureOf(const Sheet& s) const
+    {
+        return &s == &SoftSheet ? softSheet : sheet;
+    }
+
     Core::Ptr<Renderer::ITexture> sheet;
+    Core::Ptr<Renderer::ITexture> softSheet;
 };
 
 Display* display = nullptr;
@@ -134,19 +157,19 @@ float PixelCameraDistance()
 // A level's shape: the scene graph, one layer, per sprite a transformation group placing it, and a pixel camera.
 class SpriteScene {
 public:
-    explicit SpriteScene(int64_t count) : scene(new Engine::SceneGraph(display->renderer.Get()))
+    explicit SpriteScene(int64_t count, const Sheet& sheet = OpaqueSheet)
+        : scene(new Engine::SceneGraph(display->renderer.Get()))
     {
-        namespace Sheet = Media::TestSheet;
         Engine::SpriteAnimation::FrameList frames;
-        for (int i = 0; i < Sheet::FrameCount; ++i)
-            frames.push_back(Engine::SpriteFrame{i % Sheet::Columns, i / Sheet::Columns, 0.05f + 0.01f * float(i % 5)});
+        for (int i = 0; i < sheet.FrameCount(); ++i)
+            frames.push_back(Engine::SpriteFrame{i % sheet.columns, i / sheet.columns, 0.05f + 0.01f * float(i % 5)});
         Engine::Sprite::AnimationList animations;
         animations.push_back(Core::Ptr<Engine::SpriteAnimation>(
-            new Engine::SpriteAnimation(display->sheet, SpriteSide, SpriteSide, frames)));
+            new Engine::SpriteAnimation(display->TextureOf(sheet), sheet.cellWidth, sheet.cellHeight, frames)));
 
         Core::Ptr<Engine::TransformationGroup> layer(new Engine::TransformationGroup());
         scene->AddChild(layer);
-        for (const Placement& p : Placements(count)) {
+        for (const Placement& p : Placements(count, sheet)) {
             Core::Ptr<Engine::TransformationGroup> place(new Engine::TransformationGroup());
             place->SetTransformation(Math::TranslationMatrix(p.x, p.y, 0.0f));
             Core::Ptr<Engine::Sprite> sprite(new Engine::Sprite(animations));
@@ -178,7 +201,7 @@ private:
 
 bool HasDisplay(benchmark::State& state)
 {
-    if (display->renderer && display->sheet)
+    if (display->renderer && display->sheet && display->softSheet)
         return true;
     state.SkipWithError("no display");
     return false;
@@ -194,11 +217,11 @@ void BM_SpritesUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_SpritesDraw(benchmark::State& state)
+void DrawSprites(benchmark::State& state, const Sheet& sheet)
 {
     if (!HasDisplay(state))
         return;
-    SpriteScene scene(state.range(0));
+    SpriteScene scene(state.range(0), sheet);
     scene.Update();
     // One frame before timing: the queue's lists and sort scratch reach their steady capacity.
     scene.Draw();
@@ -210,25 +233,35 @@ void BM_SpritesDraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_SpritesDraw(benchmark::State& state)
+{
+    DrawSprites(state, OpaqueSheet);
+}
+
+void BM_SoftSpritesDraw(benchmark::State& state)
+{
+    DrawSprites(state, SoftSheet);
+}
+
 // The same quads with nothing between the caller and the renderer: the sprite effect applied once, the unit quad's
 // arrays set once, then per quad its world and texture matrices, colour and draw.
 void BM_QuadsBaseline(benchmark::State& state)
 {
     if (!HasDisplay(state))
         return;
-    namespace Sheet = Media::TestSheet;
+    namespace Grid = Media::TestSheet;
     Renderer::IRenderer& r = *display->renderer;
     const std::vector<Placement> placements = Placements(state.range(0));
     std::vector<Math::Matrix4x4> worlds;
     std::vector<Math::Matrix4x4> textures;
-    const float u = 1.0f / float(Sheet::Columns);
-    const float v = 1.0f / float(Sheet::Rows);
+    const float u = 1.0f / float(Grid::Columns);
+    const float v = 1.0f / float(Grid::Rows);
     for (const Placement& p : placements) {
         worlds.push_back(Math::TranslationMatrix(p.x, p.y, 0.0f) *
                          Math::ScaleMatrix(p.flipHorizontal ? -SpriteSide : SpriteSide,
                                            p.flipVertical ? -SpriteSide : SpriteSide, 1.0f));
-        const float column = float(p.frame % Sheet::Columns);
-        const float row = float(p.frame / Sheet::Columns);
+        const float column = float(p.frame % Grid::Columns);
+        const float row = float(p.frame / Grid::Columns);
         textures.push_back(Math::TranslationMatrix(column * u, 1.0f - (row + 1.0f) * v, 0.0f) *
                            Math::ScaleMatrix(u, v, 1.0f));
     }
@@ -301,7 +334,7 @@ struct FrameTimes {
 };
 
 // Runs the LÖVE program for the given frames and reads its medians; invalid when it could not run or said nothing.
-FrameTimes RunLove(const std::string& love, int64_t count, int frames)
+FrameTimes RunLove(const std::string& love, const Sheet& sheet, int64_t count, int frames)
 {
     FrameTimes times;
     int pipeEnds[2];
@@ -312,20 +345,17 @@ FrameTimes RunLove(const std::string& love, int64_t count, int frames)
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     // The sheet beside this program, in the system's form.
-    std::string sheet = Display::SheetPath();
-    for (char& c : sheet)
+    std::string sheetPath = Display::SheetPath(sheet);
+    for (char& c : sheetPath)
         if (c == '\\')
             c = '/';
-    const std::string countText = std::to_string(count);
-    const std::string framesText = std::to_string(frames);
+    std::string texts[] = {std::to_string(count),           std::to_string(frames),
+                           std::to_string(sheet.cellWidth), std::to_string(sheet.cellHeight),
+                           std::to_string(sheet.columns),   std::to_string(sheet.rows)};
     std::string program = love;
     std::string folder = LoveProgram;
-    char* arguments[] = {program.data(),
-                         folder.data(),
-                         sheet.data(),
-                         const_cast<char*>(countText.c_str()),
-                         const_cast<char*>(framesText.c_str()),
-                         nullptr};
+    char* arguments[] = {program.data(),  folder.data(),   sheetPath.data(), texts[0].data(), texts[1].data(),
+                         texts[2].data(), texts[3].data(), texts[4].data(),  texts[5].data(), nullptr};
     pid_t child = 0;
     const int spawned = posix_spawn(&child, love.c_str(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -352,13 +382,13 @@ FrameTimes RunLove(const std::string& love, int64_t count, int frames)
 
 std::string loveExecutable;
 
-void BM_SpritesBesideLove(benchmark::State& state)
+void DrawBesideLove(benchmark::State& state, const Sheet& sheet)
 {
     if (!HasDisplay(state))
         return;
     const int64_t count = state.range(0);
     const int frames = Bench::Frames(count >= 3000 ? 15 : 30);
-    SpriteScene scene(count);
+    SpriteScene scene(count, sheet);
     scene.Update();
     scene.Draw();
     glFinish();
@@ -375,7 +405,7 @@ void BM_SpritesBesideLove(benchmark::State& state)
         }
         oursWall.push_back(Bench::Percentile(wall, 0.5));
         oursCpu.push_back(Bench::Percentile(cpu, 0.5));
-        const FrameTimes love = RunLove(loveExecutable, count, frames);
+        const FrameTimes love = RunLove(loveExecutable, sheet, count, frames);
         if (!love.valid) {
             state.SkipWithError("the LÖVE program did not report its frame times");
             return;
@@ -393,6 +423,16 @@ void BM_SpritesBesideLove(benchmark::State& state)
     state.counters["love_over_ours"] = ours > 0.0 ? theirs / ours : 0.0;
 }
 
+void BM_SpritesBesideLove(benchmark::State& state)
+{
+    DrawBesideLove(state, OpaqueSheet);
+}
+
+void BM_SoftSpritesBesideLove(benchmark::State& state)
+{
+    DrawBesideLove(state, SoftSheet);
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
     // The smoke run draws the smallest scene only.
@@ -404,6 +444,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_SpritesUpdate)->Apply(Sizes);
 BENCHMARK(BM_SpritesDraw)->Apply(Sizes);
+BENCHMARK(BM_SoftSpritesDraw)->Apply(Sizes);
 BENCHMARK(BM_QuadsBaseline)->Apply(Sizes);
 
 }  // namespace
@@ -418,13 +459,20 @@ int main(int argc, char** argv)
     if (!loveExecutable.empty()) {
         // Rounds alternate with LÖVE's runs; five give a median that one slow round does not move.
         const int rounds = Bench::SmokeRun() ? 1 : 5;
-        for (int64_t n : {1000, 3000})
-            if (n == 1000 || !Bench::SmokeRun())
-                benchmark::RegisterBenchmark("BM_SpritesBesideLove", BM_SpritesBesideLove)
-                    ->Arg(n)
-                    ->Iterations(rounds)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond);
+        struct Comparison {
+            const char* name;
+            void (*function)(benchmark::State&);
+        };
+        const Comparison comparisons[] = {{"BM_SpritesBesideLove", BM_SpritesBesideLove},
+                                          {"BM_SoftSpritesBesideLove", BM_SoftSpritesBesideLove}};
+        for (const Comparison& comparison : comparisons)
+            for (int64_t n : {1000, 3000})
+                if (n == 1000 || !Bench::SmokeRun())
+                    benchmark::RegisterBenchmark(comparison.name, comparison.function)
+                        ->Arg(n)
+                        ->Iterations(rounds)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond);
     } else {
         std::printf("love is not on the PATH: BM_SpritesBesideLove is left out\n");
     }

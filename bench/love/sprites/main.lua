@@ -3,11 +3,12 @@
 -- mipmaps. Each frame clears, draws every sprite and reads a pixel back, which waits for the drawing as
 -- bench_sprites' glFinish does.
 --
--- love bench/love/sprites <sheet.png> <count> <frames>
+-- love bench/love/sprites <sheet.png> <count> <frames> [<cell width> <cell height> <columns> <rows>]
+-- (the cells default to the test sheet's 64 × 64 in 4 × 4)
 -- Prints "love_ms_per_frame <wall> cpu <cpu>", medians over the frames in milliseconds, and quits.
 
 local width, height = 1024, 768
-local side, columns, rows, frameCount = 64, 4, 4, 16
+local cellWidth, cellHeight, columns, rows = 64, 64, 4, 4
 
 -- bench_sprites' placement sequence: state = state * 1664525 + 1013904223 (mod 2^32), values state >> 8. The
 -- product stays below 2^53, so doubles hold it exactly.
@@ -22,6 +23,10 @@ end
 
 function love.run()
     local sheetPath, count, frames = arg[2], tonumber(arg[3]), tonumber(arg[4])
+    if arg[8] then
+        cellWidth, cellHeight, columns, rows = tonumber(arg[5]), tonumber(arg[6]), tonumber(arg[7]), tonumber(arg[8])
+    end
+    local frameCount = columns * rows
     local file = assert(io.open(sheetPath, "rb"))
     local bytes = file:read("*a")
     file:close()
@@ -30,14 +35,14 @@ function love.run()
 
     local quads = {}
     for frame = 0, frameCount - 1 do
-        quads[frame] = love.graphics.newQuad((frame % columns) * side, math.floor(frame / columns) * side, side, side,
-                                             sheet:getDimensions())
+        quads[frame] = love.graphics.newQuad((frame % columns) * cellWidth, math.floor(frame / columns) * cellHeight,
+                                             cellWidth, cellHeight, sheet:getDimensions())
     end
     -- World coordinates (origin at the window's centre, y up) to the window's (origin top left, y down).
     local sprites = {}
     for i = 1, count do
-        local x = (unit() - 0.5) * (width - side)
-        local y = (unit() - 0.5) * (height - side)
+        local x = (unit() - 0.5) * (width - cellWidth)
+        local y = (unit() - 0.5) * (height - cellHeight)
         local frame = nextValue() % frameCount
         local flipHorizontal = nextValue() % 2 == 0
         local flipVertical = nextValue() % 4 == 0
@@ -51,7 +56,7 @@ function love.run()
         love.graphics.clear(0, 0, 0, 1)
         for i = 1, count do
             local s = sprites[i]
-            love.graphics.draw(sheet, s[3], s[1], s[2], 0, s[4], s[5], side / 2, side / 2)
+            love.graphics.draw(sheet, s[3], s[1], s[2], 0, s[4], s[5], cellWidth / 2, cellHeight / 2)
         end
         love.graphics.setCanvas(probe)
         love.graphics.clear(0, 0, 0, 1)
