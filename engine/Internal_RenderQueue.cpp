@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace Engine {
@@ -458,7 +459,18 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
             ++shortcutCounts.hidden;
             continue;
         }
-        Renderer::Effect* shortcut = SpriteShortcut(item);
+        const int variant = shortcuts ? ShortcutBits(item) : 0;
+        ClipBox clip = shortcuts ? clipBoxes[position] : ClipBox();
+        if (clip.active)
+            ++shortcutCounts.clipped;
+        const ClipBox visible = shortcuts ? VisibleClip(item, variant) : ClipBox();
+        if (visible.active) {
+            ++shortcutCounts.trimmed;
+            clip = clip.active ? clip.Within(visible) : visible;
+            if (clip.IsEmpty())
+                continue;
+        }
+        Renderer::Effect* shortcut = SpriteShortcut(variant);
         if (shortcut != nullptr)
             shortcut->SetTexture(EffectTextureSlot, item.texture.Get());
         const Bracket bracket = BracketOf(item, shortcut);
@@ -490,17 +502,15 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
             openTechnique = technique;
             open = bracket;
         }
-        if (shortcuts && clipBoxes[position].active) {
-            const ClipBox& box = clipBoxes[position];
-            Renderer::ScissorState clip;
-            clip.x = box.x;
-            clip.y = box.y;
-            clip.width = box.width;
-            clip.height = box.height;
-            clip.enabled = true;
-            r.SetScissorState(clip);
+        if (clip.active) {
+            Renderer::ScissorState box;
+            box.x = clip.x;
+            box.y = clip.y;
+            box.width = clip.width;
+            box.height = clip.height;
+            box.enabled = true;
+            r.SetScissorState(box);
             clipping = true;
-            ++shortcutCounts.clipped;
         } else if (clipping) {
             r.SetScissorState(listScissor);
             clipping = false;
@@ -546,6 +556,18 @@ void RenderQueue::TakeWindowMapping()
     viewportY = viewport.y;
     viewportWidth = viewport.width;
     viewportHeight = viewport.height;
+    regionLeft = viewportX;
+    regionBottom = viewportY;
+    regionRight = int64_t(viewportX) + viewportWidth;
+    regionTop = int64_t(viewportY) + viewportHeight;
+    Renderer::ScissorState scissor;
+    renderer->GetScissorState(scissor);
+    if (scissor.enabled) {
+        regionLeft = std::max<int64_t>(regionLeft, scissor.x);
+        regionBottom = std::max<int64_t>(regionBottom, scissor.y);
+        regionRight = std::min<int64_t>(regionRight, int64_t(scissor.x) + scissor.width);
+        regionTop = std::min<int64_t>(regionTop, int64_t(scissor.y) + scissor.height);
+    }
 }
 
 int RenderQueue::ShortcutBits(const RenderItem& item) const
@@ -569,12 +591,9 @@ int RenderQueue::ShortcutBits(const RenderItem& item) const
     return variant;
 }
 
-Renderer::Effect* RenderQueue::SpriteShortcut(const RenderItem& item)
+Renderer::Effect* RenderQueue::SpriteShortcut(int variant)
 {
-    if (!shortcuts)
-        return nullptr;
-    const int variant = ShortcutBits(item);
-    if (variant == 0)
+    if (!shortcuts || variant == 0)
         return nullptr;
     if ((variant & ShortcutBaseLevel) != 0)
         ++shortcutCounts.baseLevel;
@@ -605,13 +624,18 @@ struct WindowBounds {
     bool axisAligned;
 };
 
+// A rectangle of the unit quad, in its own coordinates.
+struct QuadRectangle {
+    double left = -0.5, bottom = -0.5, right = 0.5, top = 0.5;
+};
+
 bool BoundsOf(const Math::Matrix4x4& toClip, double halfWidth, double halfHeight, double x0, double y0,
-              WindowBounds& bounds)
+              WindowBounds& bounds, const QuadRectangle& part = QuadRectangle())
 {
     const float* m = toClip.m;
     bounds = WindowBounds{1e300, 1e300, -1e300, -1e300, false};
-    for (double x : {-0.5, 0.5}) {
-        for (double y : {-0.5, 0.5}) {
+    for (double x : {part.left, part.right}) {
+        for (double y : {part.bottom, part.top}) {
             const double cx = double(m[0]) * x + double(m[4]) * y + double(m[12]);
             const double cy = double(m[1]) * x + double(m[5]) * y + double(m[13]);
             const double w = double(m[3]) * x + double(m[7]) * y + double(m[15]);
@@ -630,6 +654,108 @@ bool BoundsOf(const Math::Matrix4x4& toClip, double halfWidth, double halfHeight
 }
 
 }  // namespace
+
+namespace {
+
+// Margins of the visible box, far above the rounding of Mesa's interpolation (its texture coordinates are exact to
+// about 1e-6 of a texel here, its vertices snap to 1/256 pixel) and of the matrices here: what a coordinate may stray
+// from the exact one, in texels and in pixels.
+constexpr double TexelMargin = 0.125;
+constexpr double PixelMargin = 0.0625;
+
+// Texture coordinates along one axis of a sprite's quad run from offset to scale + offset in units of the stored
+// size, as the quad coordinate q runs from 0 to 1. Linear filtering reads the two texels nearest a coordinate c
+// (in texels): floor(c - 0.5) and the one after it, and with clamping to the edge an edge texel for any c beyond.
+struct QuadAxis {
+    double scale = 0.0;   // texels across the quad
+    double offset = 0.0;  // texel coordinate at q = 0
+    int32_t texels = 0;
+
+    // The texels the quad can read, one more on each side (at least an edge texel); false when the numbers are
+    // not usable.
+    [[nodiscard]] bool Reached(int32_t& first, int32_t& end) const
+    {
+        const double low = std::min(offset, scale + offset);
+        const double high = std::max(offset, scale + offset);
+        if (!std::isfinite(low) || !std::isfinite(high) || texels <= 0)
+            return false;
+        first = int32_t(std::clamp(std::floor(low - 0.5) - 1.0, 0.0, double(texels - 1)));
+        end = int32_t(std::clamp(std::floor(high + 0.5) + 2.0, 1.0, double(texels)));
+        return true;
+    }
+    // The span of quad coordinates (centred, -0.5 to 0.5) whose coordinates can read a texel of [first, end):
+    // those less than half a texel (and the margin) beyond them, and every coordinate past an edge texel of the
+    // texture; clamped to the quad, empty when low > high.
+    void Span(int32_t first, int32_t end, double& low, double& high) const
+    {
+        constexpr double Beyond = std::numeric_limits<double>::infinity();
+        constexpr double Reach = 0.5 + TexelMargin;
+        const double a = ((first == 0 ? -Beyond : double(first) - Reach) - offset) / scale;
+        const double b = ((end == texels ? Beyond : double(end) + Reach) - offset) / scale;
+        low = std::max(std::min(a, b), 0.0) - 0.5;
+        high = std::min(std::max(a, b), 1.0) - 0.5;
+    }
+};
+
+}  // namespace
+
+// The pixels whose centres lie within the window bounds of the visible part of the quad (and the margin). Any other
+// fragment's texture coordinates lie too far from every visible texel for linear filtering to read one, so the
+// sample's alpha is 0 and the alpha test discards it: the fragment changes nothing, whatever the blending.
+RenderQueue::ClipBox RenderQueue::VisibleClip(const RenderItem& item, int variant) const
+{
+    ClipBox clip;
+    if (!item.spriteQuad || item.effect.Get() != spriteEffect.Get() || !item.texture ||
+        (variant & ShortcutOpaque) != 0 || regionRight <= regionLeft || regionTop <= regionBottom)
+        return clip;
+    const Renderer::ITexture& texture = *item.texture;
+    // Minification may read levels past 0, whose texels blur the base level's.
+    if (texture.IsMipmapped() && (variant & ShortcutBaseLevel) == 0)
+        return clip;
+    const float* t = item.textureMatrix.m;
+    if (t[1] != 0.0f || t[4] != 0.0f || t[3] != 0.0f || t[7] != 0.0f || t[15] != 1.0f || t[0] == 0.0f || t[5] == 0.0f)
+        return clip;
+    const int32_t storedWidth = texture.GetStoredWidth();
+    const int32_t storedHeight = texture.GetStoredHeight();
+    const QuadAxis across{double(t[0]) * storedWidth, double(t[12]) * storedWidth, storedWidth};
+    const QuadAxis up{double(t[5]) * storedHeight, double(t[13]) * storedHeight, storedHeight};
+    Renderer::TexelBox reached;
+    Renderer::TexelBox visible;
+    if (storedWidth <= 0 || storedHeight <= 0 || !across.Reached(reached.x0, reached.x1) ||
+        !up.Reached(reached.y0, reached.y1) || !texture.FindVisibleBox(reached, visible))
+        return clip;
+    clip.active = true;
+    if (visible.IsEmpty())
+        return clip;
+    QuadRectangle part;
+    across.Span(visible.x0, visible.x1, part.left, part.right);
+    up.Span(visible.y0, visible.y1, part.bottom, part.top);
+    if (part.left > part.right || part.bottom > part.top)
+        return clip;
+    WindowBounds bounds{};
+    if (!BoundsOf(windowClip * item.worldMatrix, 0.5 * double(viewportWidth), 0.5 * double(viewportHeight),
+                  double(viewportX), double(viewportY), bounds, part)) {
+        clip.active = false;
+        return clip;
+    }
+    // Pixel x has its centre at x + 0.5.
+    constexpr double Limit = 1e12;
+    const double firstColumn = std::ceil(bounds.left - 0.5 - PixelMargin);
+    const double firstRow = std::ceil(bounds.bottom - 0.5 - PixelMargin);
+    const double endColumn = std::floor(bounds.right - 0.5 + PixelMargin) + 1.0;
+    const double endRow = std::floor(bounds.top - 0.5 + PixelMargin) + 1.0;
+    const int64_t left = std::max(regionLeft, int64_t(std::max(firstColumn, -Limit)));
+    const int64_t bottom = std::max(regionBottom, int64_t(std::max(firstRow, -Limit)));
+    const int64_t right = std::min(regionRight, int64_t(std::min(endColumn, Limit)));
+    const int64_t top = std::min(regionTop, int64_t(std::min(endRow, Limit)));
+    if (right <= left || top <= bottom)
+        return clip;
+    clip.x = int32_t(left);
+    clip.y = int32_t(bottom);
+    clip.width = int32_t(right - left);
+    clip.height = int32_t(top - bottom);
+    return clip;
+}
 
 // A later sprite overwrites a pixel unconditionally when it draws blending off, alpha test off and depth test
 // off, with every colour component written and no stencil test: the pixel then holds what that sprite (and what
@@ -657,19 +783,10 @@ void RenderQueue::FindHiddenSprites(const List<RenderItem>& items)
     renderer->GetStencilBufferState(stencil);
     if (!mask.red || !mask.green || !mask.blue || !mask.alpha || stencil.enabled)
         return;
-    // The region fragments can reach: the viewport, within the scissor box when scissoring.
-    int64_t left = viewportX;
-    int64_t bottom = viewportY;
-    int64_t right = int64_t(viewportX) + viewportWidth;
-    int64_t top = int64_t(viewportY) + viewportHeight;
-    Renderer::ScissorState scissor;
-    renderer->GetScissorState(scissor);
-    if (scissor.enabled) {
-        left = std::max<int64_t>(left, scissor.x);
-        bottom = std::max<int64_t>(bottom, scissor.y);
-        right = std::min<int64_t>(right, int64_t(scissor.x) + scissor.width);
-        top = std::min<int64_t>(top, int64_t(scissor.y) + scissor.height);
-    }
+    const int64_t left = regionLeft;
+    const int64_t bottom = regionBottom;
+    const int64_t right = regionRight;
+    const int64_t top = regionTop;
     if (right <= left || top <= bottom)
         return;
     constexpr int64_t MaxCells = int64_t(1) << 20;

@@ -15,6 +15,7 @@
 #include "engine/Engine_RenderItem.h"
 #include "engine/Engine_TextRenderContext.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -60,7 +61,8 @@ public:
     // blending and the alpha test off (opaque), the texture replacing the colour instead of modulating it (white),
     // the depth test off (nothing drawn could fail it); and with the first two together. Hidden sprites, which
     // later opaque sprites overwrite wholly, were not drawn at all; clipped ones were drawn within the box of
-    // their pixels that no later opaque sprite overwrites.
+    // their pixels that no later opaque sprite overwrites. Trimmed ones were drawn within the box of the pixels
+    // where their texture can show anything, or not at all where that box lies outside what can be drawn.
     struct ShortcutCounts {
         uint64_t baseLevel = 0;
         uint64_t opaque = 0;
@@ -69,6 +71,7 @@ public:
         uint64_t depthFree = 0;
         uint64_t hidden = 0;
         uint64_t clipped = 0;
+        uint64_t trimmed = 0;
     };
     [[nodiscard]] const ShortcutCounts& GetShortcutCounts() const { return shortcutCounts; }
 
@@ -134,13 +137,34 @@ private:
     // texture is opaque and drawn at full opacity; the texture replacing a white colour; the depth test off where
     // the depth buffer holds its clear value under every pixel a draw can reach and the quad lies nearer. Null
     // when the plain one is due.
-    [[nodiscard]] Renderer::Effect* SpriteShortcut(const RenderItem& item);
+    [[nodiscard]] Renderer::Effect* SpriteShortcut(int variant);
     // The shortcut bits (Shortcut...) the item may take; 0 for items that are not plain sprites.
     [[nodiscard]] int ShortcutBits(const RenderItem& item) const;
     // Marks in hidden the sprites of a list of sprites alone whose every pixel a later sprite overwrites
     // unconditionally (opaque, no depth test, an unrotated rectangle); such a sprite leaves no trace. Gives others
     // a clip box in clipBoxes where only part of them stays uncovered.
     void FindHiddenSprites(const List<RenderItem>& items);
+    // A window box, as a scissor box, outside which the item's quad changes no pixel: where its texture
+    // coordinates cannot reach a texel with alpha above 0, the sprite effect's alpha test discards every
+    // fragment. Only for sprites sampling the base level alone (variant bits as ShortcutBits gives them) whose
+    // texture knows its texels. Inactive when none is found; active and empty when nothing can be drawn.
+    struct ClipBox {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        bool active = false;
+        [[nodiscard]] bool IsEmpty() const { return width <= 0 || height <= 0; }
+        // The part of this box inside the other (active, perhaps empty).
+        [[nodiscard]] ClipBox Within(const ClipBox& other) const
+        {
+            ClipBox box;
+            box.active = true;
+            box.x = std::max(x, other.x);
+            box.y = std::max(y, other.y);
+            box.width = std::min(x + width, other.x + other.width) - box.x;
+            box.height = std::min(y + height, other.y + other.height) - box.y;
+            return box;
+        }
+    };
+    [[nodiscard]] ClipBox VisibleClip(const RenderItem& item, int variant) const;
     // Whether every fragment of the item's unit quad passes the sprite effect's depth test.
     [[nodiscard]] bool PassesEveryDepthTest(const RenderItem& item) const;
     // Takes the renderer's projection, view and viewport, which map the items of the next list to the window.
@@ -206,12 +230,13 @@ private:
     int32_t viewportY = 0;
     int32_t viewportWidth = 0;
     int32_t viewportHeight = 0;
-    // FindHiddenSprites' verdicts by list position, and its grid of window cells some sprite still to come
-    // overwrites wholly; both kept across lists.
-    struct ClipBox {
-        int32_t x = 0, y = 0, width = 0, height = 0;
-        bool active = false;
-    };
+    // The window region a list's fragments can reach: the viewport, within the scissor box when scissoring.
+    int64_t regionLeft = 0;
+    int64_t regionBottom = 0;
+    int64_t regionRight = 0;
+    int64_t regionTop = 0;
+    // FindHiddenSprites' verdicts and clip boxes by list position, and its grid of window cells some sprite still to
+    // come overwrites wholly; all kept across lists.
     std::vector<uint8_t> hidden;
     std::vector<ClipBox> clipBoxes;
     std::vector<uint8_t> coveredCells;

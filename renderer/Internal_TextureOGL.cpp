@@ -189,6 +189,7 @@ void Renderer::TextureOGL::BuildPendingLevels()
             storedWidth = 0;
             storedHeight = 0;
             opaque = false;
+            coverage = AlphaCoverage();
             return;
         }
         glTexImage2D(GL_TEXTURE_2D, index++, GL_RGBA, level.rows.width, level.rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -207,11 +208,19 @@ void Renderer::TextureOGL::NoteStoredLevels(bool complete, const PixelRows* base
     storedWidth = 0;
     storedHeight = 0;
     opaque = false;
+    coverage = AlphaCoverage();
     if (!complete || handle == 0 || baseLevel == nullptr)
         return;
-    storedWidth = baseLevel->width;
-    storedHeight = baseLevel->height;
-    opaque = AllOpaque(baseLevel->rgba.data(), baseLevel->rgba.size());
+    NoteStoredTexels(baseLevel->rgba.data(), baseLevel->width, baseLevel->height);
+}
+
+void Renderer::TextureOGL::NoteStoredTexels(const uint8_t* rgba, int32_t texelsWide, int32_t texelsHigh)
+{
+    const size_t bytes = size_t(texelsWide) * size_t(texelsHigh) * 4;
+    storedWidth = texelsWide;
+    storedHeight = texelsHigh;
+    opaque = AllOpaque(rgba, bytes);
+    coverage = opaque ? AlphaCoverage() : AlphaCoverage(rgba, bytes, texelsWide, texelsHigh);
 }
 
 bool Renderer::TextureOGL::AllOpaque(const uint8_t* rgba, size_t bytes)
@@ -228,6 +237,7 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
     storedWidth = 0;
     storedHeight = 0;
     opaque = false;
+    coverage = AlphaCoverage();
     format = TextureFormatRGBA8;
     width = surface.GetWidth();
     height = surface.GetHeight();
@@ -244,9 +254,7 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
         if (size.width == width && size.height == height) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             // GLU's levels and rescaling are not looked into: only a surface stored as it is is known.
-            storedWidth = width;
-            storedHeight = height;
-            opaque = AllOpaque(pixels, size_t(width) * size_t(height) * 4);
+            NoteStoredTexels(pixels, width, height);
         } else {
             std::vector<uint8_t> scaled(size_t(size.width) * size_t(size.height) * 4);
             gluScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, pixels, size.width, size.height, GL_UNSIGNED_BYTE,

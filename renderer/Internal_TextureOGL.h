@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Core_String.h"
+#include "renderer/Internal_AlphaCoverage.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureSize.h"
 
@@ -45,6 +46,10 @@ public:
     [[nodiscard]] int32_t GetStoredWidth() const override { return storedWidth; }
     [[nodiscard]] int32_t GetStoredHeight() const override { return storedHeight; }
     [[nodiscard]] bool IsOpaque() const override { return opaque; }
+    [[nodiscard]] bool FindVisibleBox(const TexelBox& within, TexelBox& visible) const override
+    {
+        return coverage.FindVisibleBox(within, visible);
+    }
     void NoteMinificationFilter(bool usesLevels) override;
     void PrepareToSample() override;
 
@@ -68,8 +73,10 @@ private:
     void Upload(const Surface& surface, bool mipmaps);
     // Builds the texture from a ready-made level 0 (nothing stored when its rows are empty).
     void UploadBaseLevel(const PixelRows& rows);
-    // Records the stored base level's size and whether it is opaque, when it was stored.
+    // Records the stored base level's size, whether it is opaque and, when it is not, where its texels can be
+    // seen, when it was stored.
     void NoteStoredLevels(bool complete, const PixelRows* baseLevel);
+    void NoteStoredTexels(const uint8_t* rgba, int32_t texelsWide, int32_t texelsHigh);
     void BuildPendingLevels();
     void DropPendingLevels();
     [[nodiscard]] static bool AllOpaque(const uint8_t* rgba, size_t bytes);
@@ -91,6 +98,7 @@ private:
     int32_t storedWidth = 0;
     int32_t storedHeight = 0;
     bool opaque = false;
+    AlphaCoverage coverage;  // of the stored base level when it is known and not opaque
     // Levels 1 and on of a mipmapped image (shared with the image store), built by the image workers from the
     // load on for a large image, else from the first draw that needs them, and stored just before the first draw
     // that samples with a minification filter that reads levels (GL's initial one does); a texture only ever

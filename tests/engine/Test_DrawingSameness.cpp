@@ -146,6 +146,29 @@ const Placement HiddenScene[] = {
 };
 // clang-format on
 
+// Soft-edged sprites drawn within the box where their texture shows anything: on whole, half and odd fractions of a
+// pixel, flipped both ways, magnified (linear filtering spreads their edges over several pixels), translucent and
+// tinted, reaching past the window's edges, overlapping one another, under the HUD camera; and ones that sample more
+// than the base level (minified, turned), which are drawn whole.
+// clang-format off
+const Placement TrimScene[] = {
+    {&PlayerWalk,      0, -110.0f,   50.0f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&PlayerWalk,      1,  -60.5f,   45.5f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, true,  false},
+    {&PlayerWalk,      2,  -10.3f,   52.7f,  0.0f, 1.0f, -1.0f, 0.0f, 1.0f, false, false},
+    {&PlayerWalk,      3,   60.0f,   40.0f,  0.0f, 2.3f, 1.7f,  0.0f, 1.0f, true,  false},
+    {&Pudding,         0,  135.0f,   90.0f,  0.0f, 1.0f, 1.0f,  0.0f, 0.5f, false, false},
+    {&Pudding,         1, -150.0f,  -95.0f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false, 1.0f, 0.4f, 0.2f},
+    {&ChocoKey,        0,  -60.0f,  -70.0f,  0.0f, 3.1f, 3.1f,  0.0f, 1.0f, false, false},
+    {&ChocoKey,        0,  -41.75f, -62.25f, 0.5f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&PlayerWalk,      1,   40.0f,  -60.0f,  0.0f, 0.8f, 0.8f,  0.0f, 1.0f, false, false},
+    {&PlayerWalk,      2,  110.0f,  -70.0f,  0.0f, 1.0f, 1.0f, 12.0f, 1.0f, false, false},
+    {&PlayerWalk,      0,  -80.0f,   10.0f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, true},
+    {&ChocoKey,        0,  -20.5f,  -20.5f,  1.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
+    {&ChocoKey,        0,   10.37f, -15.61f, 1.0f, 1.25f, 1.5f, 0.0f, 1.0f, true,  false},
+    {&Pudding,         0,  150.0f,  -10.0f,  0.0f, 1.2f, 1.2f,  0.0f, 1.0f, true,  true},
+};
+// clang-format on
+
 // An opaque grey square that tests and writes depth, queued as a mesh item, so it is drawn before the sprites:
 // the parts of sprites behind it must stay hidden.
 class DepthPlate : public Engine::Node {
@@ -225,6 +248,10 @@ const RecordedHash Recorded[] = {
 const RecordedHash RecordedHidden[] = {
     {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0xb96728047b155ec5ull},
     {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0xaa6c38459ec382faull},
+};
+const RecordedHash RecordedTrims[] = {
+    {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0x72d224b460cd0f77ull},
+    {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0x06ce7b6f83c75f7full},
 };
 const RecordedHash RecordedTints[] = {
     {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0x55385d3c67aa93e8ull},
@@ -438,6 +465,18 @@ TEST_F(DrawingSameness, HiddenSpritesStayAsPlainlyDrawn)
     std::printf("clipped %llu\n", (unsigned long long)Engine::RenderQueue::GetCurrent()->GetShortcutCounts().clipped);
     EXPECT_EQ(Differing(plain, fast), 0u) << "bytes that differ";
     CheckRecorded(plain, RecordedHidden, std::size(RecordedHidden));
+}
+
+TEST_F(DrawingSameness, SoftSpritesDrawnWithinTheirVisibleBoxStayAsPlainlyDrawn)
+{
+    PlaceSprites(TrimScene);
+    FinishScene();
+    const std::vector<uint8_t> fast = Draw(true);
+    const std::vector<uint8_t> plain = Draw(false);
+    // Every sprite sampling the base level alone: not the minified nor the turned one.
+    EXPECT_EQ(Engine::RenderQueue::GetCurrent()->GetShortcutCounts().trimmed, 12u);
+    EXPECT_EQ(Differing(plain, fast), 0u) << "bytes that differ";
+    CheckRecorded(plain, RecordedTrims, std::size(RecordedTrims));
 }
 
 }  // namespace
