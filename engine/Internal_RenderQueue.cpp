@@ -463,7 +463,7 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
         ClipBox clip = shortcuts ? clipBoxes[position] : ClipBox();
         if (clip.active)
             ++shortcutCounts.clipped;
-        const ClipBox visible = shortcuts ? VisibleClip(item, variant) : ClipBox();
+        const ClipBox visible = shortcuts ? VisibleClip(item, variant, clip.active) : ClipBox();
         if (visible.active) {
             ++shortcutCounts.trimmed;
             clip = clip.active ? clip.Within(visible) : visible;
@@ -697,12 +697,31 @@ struct QuadAxis {
     }
 };
 
+struct PixelRect {
+    int64_t left, bottom, right, top;
+    [[nodiscard]] int64_t Area() const { return right > left && top > bottom ? (right - left) * (top - bottom) : 0; }
+};
+
+// The pixels of the region whose centres (pixel x has its centre at x + 0.5) lie within the bounds or the margin.
+PixelRect PixelsWithin(const WindowBounds& bounds, const PixelRect& region)
+{
+    constexpr double Limit = 1e12;
+    const double firstColumn = std::ceil(bounds.left - 0.5 - PixelMargin);
+    const double firstRow = std::ceil(bounds.bottom - 0.5 - PixelMargin);
+    const double endColumn = std::floor(bounds.right - 0.5 + PixelMargin) + 1.0;
+    const double endRow = std::floor(bounds.top - 0.5 + PixelMargin) + 1.0;
+    return PixelRect{std::max(region.left, int64_t(std::max(firstColumn, -Limit))),
+                     std::max(region.bottom, int64_t(std::max(firstRow, -Limit))),
+                     std::min(region.right, int64_t(std::min(endColumn, Limit))),
+                     std::min(region.top, int64_t(std::min(endRow, Limit)))};
+}
+
 }  // namespace
 
 // The pixels whose centres lie within the window bounds of the visible part of the quad (and the margin). Any other
 // fragment's texture coordinates lie too far from every visible texel for linear filtering to read one, so the
 // sample's alpha is 0 and the alpha test discards it: the fragment changes nothing, whatever the blending.
-RenderQueue::ClipBox RenderQueue::VisibleClip(const RenderItem& item, int variant) const
+RenderQueue::ClipBox RenderQueue::VisibleClip(const RenderItem& item, int variant, bool scissoring) const
 {
     ClipBox clip;
     if (!item.spriteQuad || item.effect.Get() != spriteEffect.Get() || !item.texture ||
@@ -732,28 +751,30 @@ RenderQueue::ClipBox RenderQueue::VisibleClip(const RenderItem& item, int varian
     up.Span(visible.y0, visible.y1, part.bottom, part.top);
     if (part.left > part.right || part.bottom > part.top)
         return clip;
+    const Math::Matrix4x4 toClip = windowClip * item.worldMatrix;
+    const double halfWidth = 0.5 * double(viewportWidth);
+    const double halfHeight = 0.5 * double(viewportHeight);
     WindowBounds bounds{};
-    if (!BoundsOf(windowClip * item.worldMatrix, 0.5 * double(viewportWidth), 0.5 * double(viewportHeight),
-                  double(viewportX), double(viewportY), bounds, part)) {
+    WindowBounds whole{};
+    if (!BoundsOf(toClip, halfWidth, halfHeight, double(viewportX), double(viewportY), bounds, part) ||
+        !BoundsOf(toClip, halfWidth, halfHeight, double(viewportX), double(viewportY), whole)) {
         clip.active = false;
         return clip;
     }
-    // Pixel x has its centre at x + 0.5.
-    constexpr double Limit = 1e12;
-    const double firstColumn = std::ceil(bounds.left - 0.5 - PixelMargin);
-    const double firstRow = std::ceil(bounds.bottom - 0.5 - PixelMargin);
-    const double endColumn = std::floor(bounds.right - 0.5 + PixelMargin) + 1.0;
-    const double endRow = std::floor(bounds.top - 0.5 + PixelMargin) + 1.0;
-    const int64_t left = std::max(regionLeft, int64_t(std::max(firstColumn, -Limit)));
-    const int64_t bottom = std::max(regionBottom, int64_t(std::max(firstRow, -Limit)));
-    const int64_t right = std::min(regionRight, int64_t(std::min(endColumn, Limit)));
-    const int64_t top = std::min(regionTop, int64_t(std::min(endRow, Limit)));
-    if (right <= left || top <= bottom)
+    const PixelRect region{regionLeft, regionBottom, regionRight, regionTop};
+    const PixelRect box = PixelsWithin(bounds, region);
+    if (box.Area() == 0)
         return clip;
-    clip.x = int32_t(left);
-    clip.y = int32_t(bottom);
-    clip.width = int32_t(right - left);
-    clip.height = int32_t(top - bottom);
+    // A scissor box of its own costs the driver about as much as shading a thousand fragments.
+    constexpr int64_t MinSparedPixels = 1024;
+    if (!scissoring && PixelsWithin(whole, region).Area() - box.Area() < MinSparedPixels) {
+        clip.active = false;
+        return clip;
+    }
+    clip.x = int32_t(box.left);
+    clip.y = int32_t(box.bottom);
+    clip.width = int32_t(box.right - box.left);
+    clip.height = int32_t(box.top - box.bottom);
     return clip;
 }
 

@@ -147,7 +147,8 @@ private:
     // A window box, as a scissor box, outside which the item's quad changes no pixel: where its texture
     // coordinates cannot reach a texel with alpha above 0, the sprite effect's alpha test discards every
     // fragment. Only for sprites sampling the base level alone (variant bits as ShortcutBits gives them) whose
-    // texture knows its texels. Inactive when none is found; active and empty when nothing can be drawn.
+    // texture knows its texels. Inactive when none is found, or when it spares too few pixels to pay for a scissor
+    // change of its own (unless the item is scissored already); active and empty when nothing can be drawn.
     struct ClipBox {
         int32_t x = 0, y = 0, width = 0, height = 0;
         bool active = false;
@@ -164,7 +165,7 @@ private:
             return box;
         }
     };
-    [[nodiscard]] ClipBox VisibleClip(const RenderItem& item, int variant) const;
+    [[nodiscard]] ClipBox VisibleClip(const RenderItem& item, int variant, bool scissoring) const;
     // Whether every fragment of the item's unit quad passes the sprite effect's depth test.
     [[nodiscard]] bool PassesEveryDepthTest(const RenderItem& item) const;
     // Takes the renderer's projection, view and viewport, which map the items of the next list to the window.

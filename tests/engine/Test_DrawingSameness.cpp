@@ -148,8 +148,8 @@ const Placement HiddenScene[] = {
 
 // Soft-edged sprites drawn within the box where their texture shows anything: on whole, half and odd fractions of a
 // pixel, flipped both ways, magnified (linear filtering spreads their edges over several pixels), translucent and
-// tinted, reaching past the window's edges, overlapping one another, under the HUD camera; and ones that sample more
-// than the base level (minified, turned), which are drawn whole.
+// tinted, reaching past the window's edges, overlapping one another, under the HUD camera; ones that sample more
+// than the base level (minified, turned), and ones whose box spares too little, which are drawn whole.
 // clang-format off
 const Placement TrimScene[] = {
     {&PlayerWalk,      0, -110.0f,   50.0f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
@@ -164,7 +164,7 @@ const Placement TrimScene[] = {
     {&PlayerWalk,      2,  110.0f,  -70.0f,  0.0f, 1.0f, 1.0f, 12.0f, 1.0f, false, false},
     {&PlayerWalk,      0,  -80.0f,   10.0f,  0.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, true},
     {&ChocoKey,        0,  -20.5f,  -20.5f,  1.0f, 1.0f, 1.0f,  0.0f, 1.0f, false, false},
-    {&ChocoKey,        0,   10.37f, -15.61f, 1.0f, 1.25f, 1.5f, 0.0f, 1.0f, true,  false},
+    {&ChocoKey,        0,   10.37f, -15.61f, 1.0f, 2.25f, 2.5f, 0.0f, 1.0f, true,  false},
     {&Pudding,         0,  150.0f,  -10.0f,  0.0f, 1.2f, 1.2f,  0.0f, 1.0f, true,  true},
 };
 // clang-format on
@@ -250,8 +250,8 @@ const RecordedHash RecordedHidden[] = {
     {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0xaa6c38459ec382faull},
 };
 const RecordedHash RecordedTrims[] = {
-    {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0x72d224b460cd0f77ull},
-    {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0x06ce7b6f83c75f7full},
+    {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0xed75f064288c7db8ull},
+    {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0x038bba54151e0cafull},
 };
 const RecordedHash RecordedTints[] = {
     {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0x55385d3c67aa93e8ull},
@@ -473,8 +473,10 @@ TEST_F(DrawingSameness, SoftSpritesDrawnWithinTheirVisibleBoxStayAsPlainlyDrawn)
     FinishScene();
     const std::vector<uint8_t> fast = Draw(true);
     const std::vector<uint8_t> plain = Draw(false);
-    // Every sprite sampling the base level alone: not the minified nor the turned one.
-    EXPECT_EQ(Engine::RenderQueue::GetCurrent()->GetShortcutCounts().trimmed, 12u);
+    // The walker's sprites that sample the base level alone (not the minified nor the turned one), and the larger
+    // pudding; not the keys, whose visible texels nearly fill their cell, nor the puddings at scale 1, whose boxes
+    // spare too few pixels to pay for a scissor change.
+    EXPECT_EQ(Engine::RenderQueue::GetCurrent()->GetShortcutCounts().trimmed, 6u);
     EXPECT_EQ(Differing(plain, fast), 0u) << "bytes that differ";
     CheckRecorded(plain, RecordedTrims, std::size(RecordedTrims));
 }
