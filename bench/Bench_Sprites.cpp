@@ -1,18 +1,19 @@
 // N animated 64 × 64 sprites from the generated test sheet (opaque cells), each with its own position, frame and flip,
 // updated and drawn through the scene graph, the render queue and the OpenGL renderer in a 1024 × 768 window (vsync
 // off), read against a baseline that draws the same N textured quads straight through the renderer: one effect applied
-// once, then per quad only its matrices, colour and draw. Draw times include glFinish, so they hold the GL work. Needs
-// an X display (run under xvfb-run); without one the benchmarks report an error.
+// once, then per quad only its matrices, colour and draw. BM_SoftSpritesDraw draws the player's walking sheet instead
+// (116 × 124 cells, anti-aliased edges round transparent surroundings, so every sprite is drawn blended). Draw times
+// include glFinish, so they hold the GL work. Needs an X display (run under xvfb-run); without one the benchmarks
+// report an error.
 //
 // The ratio draw / baseline at the same N is the engine's overhead per sprite.
 //
-// Where `love` (LÖVE 11.4) is on the PATH, BM_SpritesBesideLove also runs bench/love/sprites, which draws the same
-// scene (sheet, cells, positions, flips, window size, vsync off) in LÖVE, and BM_SoftSpritesBesideLove does the same
-// with the player's walking sheet (116 × 124 cells, anti-aliased edges round transparent surroundings, so every
-// sprite is drawn blended), in rounds that alternate with frames of
-// ours: per round the median frame of each (wall and process CPU time, glFinish or LÖVE's read-back included), then
-// the medians over the rounds as counters. Both run on the same cores with the same environment, so llvmpipe uses
-// as many threads in both (LP_NUM_THREADS). Without `love` the comparison is left out.
+// Where `love` (LÖVE 11.4) is on the PATH, BM_SpritesBesideLove and BM_SoftSpritesBesideLove also run
+// bench/love/sprites, which draws the same scene (sheet, cells, positions, flips, window size, vsync off) in LÖVE, in
+// rounds that alternate with frames of ours: per round the median frame of each (wall and process CPU time, glFinish
+// or LÖVE's read-back included), then the medians over the rounds as counters. Both run on the same cores with the
+// same environment, so llvmpipe uses as many threads in both (LP_NUM_THREADS). Without `love` the comparison is left
+// out.
 
 #include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
