@@ -44,6 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,6 +219,14 @@ void BM_SpritesUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Minor page faults of the process so far.
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void DrawSprites(benchmark::State& state, const Sheet& sheet)
 {
     if (!HasDisplay(state))
@@ -227,11 +236,15 @@ void DrawSprites(benchmark::State& state, const Sheet& sheet)
     // One frame before timing: the queue's lists and sort scratch reach their steady capacity.
     scene.Draw();
     glFinish();
+    const long faultsBefore = MinorPageFaults();
     for (auto _ : state) {
         scene.Draw();
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    // Pages the process (the GL driver above all) faulted in per frame: memory handed back and taken again.
+    state.counters["page_faults_per_frame"] =
+        benchmark::Counter(double(MinorPageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void BM_SpritesDraw(benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "core/Core_Memory.h"
 #include "platform/PAL_Clock.h"
+#include "platform/PAL_Heap.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ Core::Startup::Startup()
         return;
     SetMemoryMutexActive(true);
     highResolutionClock = SelectTimeSource();
+    PAL::KeepFreedHeapMemory();
 }
 
 Core::Startup::~Startup()

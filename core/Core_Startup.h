@@ -4,9 +4,10 @@
 
 namespace Core {
 
-// Starts the core services for its lifetime: the memory mutex and the clock source. Start-up is counted:
-// only the first live instance starts the core and only the last one to go shuts it down. Instances are
-// made and destroyed on the main thread while no other thread runs.
+// Starts the core services for its lifetime: the memory mutex, the clock source and the C library's keeping of freed
+// memory (PAL::KeepFreedHeapMemory, which stays). Start-up is counted: only the first live instance starts the core
+// and only the last one to go shuts it down. Instances are made and destroyed on the main thread while no other
+// thread runs.
 class Startup {
 public:
     Startup();
