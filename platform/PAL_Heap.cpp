@@ -8,9 +8,10 @@
 
 namespace {
 
-// Freed memory kept at the top of the heap before it is trimmed: well above a frame's scene storage, small beside
-// the game's images. Setting it ends glibc's sliding mmap threshold, so that is fixed where it would slide to at
-// most; blocks below it come from the heap and are reused from frame to frame.
+// Freed memory kept at the top of the heap before it is trimmed: above a frame's scene storage with a thousand
+// sprites under scissor boxes of their own (about 80 MiB); below it, each frame faults its storage in again. Setting
+// it ends glibc's sliding mmap threshold, so that is fixed where it would slide to at most; blocks below it come from
+// the heap and are reused from frame to frame.
 constexpr int TrimThresholdBytes = 256 << 20;
 constexpr int MmapThresholdBytes = 32 << 20;
 
