@@ -15,7 +15,10 @@
 // spikes and a step of two more take it onto the column at x 5706, to the second checkpoint. Beyond it blocks carry
 // it over the sleeping pudding at x 6175 without waking it, and three more and a step of two onto the column at
 // x 6760; from there shots bounced off the pudding on the floor beyond press the switch between the walls, the
-// platform next to the column sinks, and the player walks along the corridor under that floor.
+// platform next to the column sinks, and the player walks along the corridor under that floor. Off its end the
+// pudding there throws the player high with a block it grows on the way and lands on, out of the next popping
+// enemy's sight; once the pudding sleeps again, lobs from there take that enemy down. Four blocks and three steps
+// lift the player high enough that its shots press the switch hovering on the next column, and the door beyond rises.
 
 #include "Stage4Play.h"
 #include "framework/Zantra_Sprite.h"
@@ -103,6 +106,14 @@ constexpr float StandingInCorridorY = -104.0f + 57.0f;
 constexpr float CorridorCeilingY = 33.0f;
 constexpr float CorridorWallsRightX = 7327.0f;
 constexpr float CorridorEndX = 7405.0f;
+// Beyond the corridor's end a pudding sleeps on the spikes at (7480, -156), and a second popping enemy hovers at
+// (8024, 24). The switch "switchLevel4_3" hovers on the left face of the wall column at x 8200, above y 235; it raises
+// the door "chocoDoorLevel4_2" at (8555, 203).
+constexpr float CorridorPuddingX = 7480.0f;
+constexpr float SecondEnemyX = 8024.0f;
+constexpr float SecondEnemyY = 24.0f;
+constexpr float HoveringSwitchY = 235.0f;
+constexpr float SecondDoorY = 203.0f;
 
 // The route's inputs; tests/plays/stage4_route.play holds the same at the same frames.
 const std::vector<PointerMove> Pointer = {
@@ -113,6 +124,10 @@ const std::vector<PointerMove> Pointer = {
     {3735, 592, 0},    // at the lollipop's head, from the step left of its block
     {5140, 720, 200},  // right of and above the player, on the column
     {7200, 750, 75},   // up-right: shots lob onto the pudding beyond the platform, which bounces them at the switch
+    {7681, 720, 200},  // right of and above the player again
+    {7948, 1000, 0},   // high right: lobs from out of the popping enemy's sight come down on it
+    {8230, 720, 200},  // right of and above the player again
+    {9325, 570, 40},   // up-right at the hovering switch, from the third step
 };
 const std::vector<Held> Route = {
     // Run off the ground growing a block, let it go high over the puddings and stop over it.
@@ -312,6 +327,41 @@ const std::vector<Held> Route = {
     {7190, 7197, Control::Walk},
     {7210, 7300, Control::Fire},
     {7500, 7645, Control::Walk},
+    // A block grows beside the player still in the corridor; off its end onto the pudding, which throws the player
+    // high; the block is let go on the way up, and the player brakes in the air and lands on it.
+    {7682, 7746, Control::Block},
+    {7704, 7746, Control::Walk},
+    {7747, 7749, Control::Back},
+    // Once the pudding sleeps again, lobs from there take the popping enemy down.
+    {7950, 8200, Control::Fire},
+    // Straight up and right onto the block's middle; three more blocks on the spikes, each grown from the last and
+    // walked onto.
+    {8230, 8232, Control::Jump},
+    {8250, 8252, Control::Walk},
+    {8305, 8367, Control::Block},
+    {8400, 8420, Control::Walk},
+    {8425, 8431, Control::Walk},
+    {8435, 8497, Control::Block},
+    {8530, 8550, Control::Walk},
+    {8555, 8561, Control::Walk},
+    {8565, 8627, Control::Block},
+    {8665, 8667, Control::Jump},
+    {8677, 8679, Control::Walk},
+    // Three steps, each grown from the left part of the last onto its right edge; straight up onto each, then right.
+    {8740, 8749, Control::Back},
+    {8750, 8812, Control::Block},
+    {8850, 8852, Control::Jump},
+    {8862, 8864, Control::Walk},
+    {8930, 8934, Control::Back},
+    {8940, 9002, Control::Block},
+    {9035, 9037, Control::Jump},
+    {9047, 9049, Control::Walk},
+    {9135, 9138, Control::Back},
+    {9142, 9204, Control::Block},
+    {9235, 9237, Control::Jump},
+    {9247, 9249, Control::Walk},
+    // Shots at the hovering switch.
+    {9330, 9360, Control::Fire},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
@@ -335,6 +385,10 @@ constexpr int OnSwitchColumn = 7160;
 constexpr int SinkingSwitchPressed = 7300;
 constexpr int PlatformSunk = 7495;
 constexpr int InCorridor = 7680;
+constexpr int OnBlockPastPudding = 7830;
+constexpr int SecondEnemyGone = 8230;
+constexpr int OnThirdStep = 9320;
+constexpr int SecondDoorRisen = 9560;
 
 class Stage4Route : public Stage4Play::Stage4Scene {
 protected:
@@ -739,6 +793,101 @@ TEST_F(
     EXPECT_LT(highestInCorridor + 55.0f, CorridorCeilingY) << "under the floor";
     EXPECT_GT(player->GetPositionX(), CorridorWallsRightX);
     EXPECT_LT(player->GetPositionX(), CorridorEndX);
+
+    // Off the corridor's end the pudding throws the player high; the block grown on the way comes to rest on the
+    // spikes beyond the pudding, and the player lands on it, out of the popping enemy's sight.
+    const puddingEnemy* corridorPudding = nullptr;
+    for (Zantra::GameObject* candidate : puddings) {
+        if (candidate->GetPositionX() == CorridorPuddingX)
+            corridorPudding = static_cast<const puddingEnemy*>(candidate);
+    }
+    ASSERT_NE(corridorPudding, nullptr);
+    std::vector<Zantra::GameObject*> poppingEnemies;
+    GetGameObjectsByName("poppingEnemy", poppingEnemies);
+    const auto secondEnemyAt = std::find_if(poppingEnemies.begin(), poppingEnemies.end(),
+                                            [](const auto* enemy) { return enemy->GetPositionX() == SecondEnemyX; });
+    ASSERT_NE(secondEnemyAt, poppingEnemies.end());
+    const auto* secondEnemy = static_cast<const poppingEnemy*>(*secondEnemyAt);
+    const auto distanceToSecondEnemy = [&] {
+        return std::hypot(player->GetPositionX() - SecondEnemyX, player->GetPositionY() - SecondEnemyY);
+    };
+    float highestPastCorridor = StandingInCorridorY;
+    PlayUntil(OnBlockPastPudding, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        highestPastCorridor = std::max(highestPastCorridor, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_GT(highestPastCorridor, CorridorCeilingY + 100.0f) << "the pudding threw the player high";
+    EXPECT_TRUE(corridorPudding->awake) << "woken by the bounce";
+    const Zantra::GameObject* pastPudding = restingBelowPlayer();
+    ASSERT_NE(pastPudding, nullptr) << "standing on a block on the spikes";
+    EXPECT_GT(pastPudding->GetPositionX(), CorridorPuddingX + 74.0f) << "beyond the pudding";
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 1.0f);
+    EXPECT_GT(distanceToSecondEnemy(), poppingEnemy::SightRange) << "out of the enemy's sight";
+
+    // There the pudding falls asleep again; then lobs take the enemy's hit points, it pops and its burst is over,
+    // while the player stays out of its sight and the pudding sleeps on.
+    bool puddingSleptAgain = false;
+    bool puddingWokeAgain = false;
+    float nearestToSecondEnemy = distanceToSecondEnemy();
+    PlayUntil(SecondEnemyGone, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        nearestToSecondEnemy = std::min(nearestToSecondEnemy, distanceToSecondEnemy());
+        if (!corridorPudding->awake)
+            puddingSleptAgain = true;
+        else if (puddingSleptAgain)
+            puddingWokeAgain = true;
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_TRUE(puddingSleptAgain);
+    EXPECT_FALSE(puddingWokeAgain) << "a shot woke the pudding";
+    EXPECT_GT(nearestToSecondEnemy, poppingEnemy::SightRange);
+    EXPECT_LT(secondEnemy->hitPoints, 1) << "shot down";
+    EXPECT_FALSE(secondEnemy->GetVisible()) << "its burst is over";
+
+    // Four blocks on the spikes, then three steps, each on the right edge of the one below; the player stands on the
+    // third. The first two blocks have gone by then (a block lasts 15 s).
+    float lowestPastPudding = std::numeric_limits<float>::max();
+    PlayUntil(OnThirdStep, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        lowestPastPudding = std::min(lowestPastPudding, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_GT(lowestPastPudding, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
+    std::vector<Zantra::GameObject*> toSwitch;
+    GetGameObjectsByName("_chocoBlock", toSwitch);
+    std::sort(toSwitch.begin(), toSwitch.end(), [](const Zantra::GameObject* a, const Zantra::GameObject* b) {
+        return a->GetPositionX() < b->GetPositionX();
+    });
+    ASSERT_EQ(toSwitch.size(), 5u) << "the last two blocks on the spikes and three steps";
+    EXPECT_NEAR(toSwitch[0]->GetPositionY(), BlockOnSpikesY, 1.5f);
+    EXPECT_NEAR(toSwitch[1]->GetPositionY(), BlockOnSpikesY, 1.5f);
+    for (std::size_t i = 2; i < toSwitch.size(); ++i) {
+        EXPECT_NEAR(toSwitch[i]->GetPositionY() - toSwitch[i - 1]->GetPositionY(), 72.0f, 2.0f) << "step " << i - 1;
+        EXPECT_GT(toSwitch[i]->GetPositionX() - toSwitch[i - 1]->GetPositionX(), 37.0f) << "on the right edge";
+        EXPECT_LT(toSwitch[i]->GetPositionX() - toSwitch[i - 1]->GetPositionX(), 74.0f) << "on the right edge";
+    }
+    EXPECT_NEAR(player->GetPositionY(), toSwitch.back()->GetPositionY() + 37.0f + 56.0f, 1.0f) << "on the third step";
+    EXPECT_NEAR(player->GetPositionX(), toSwitch.back()->GetPositionX(), 37.0f);
+    const auto* hoveringSwitch = FindGameObject<switchSprite>("switchLevel4_3");
+    const Zantra::Sprite* secondDoor = FindGameObject<Zantra::Sprite>("chocoDoorLevel4_2");
+    ASSERT_NE(hoveringSwitch, nullptr);
+    ASSERT_NE(secondDoor, nullptr);
+    EXPECT_FALSE(hoveringSwitch->pressed);
+    EXPECT_EQ(secondDoor->GetPositionY(), SecondDoorY);
+
+    // Shots up from there press the switch while it hovers, and the door rises its full height.
+    float pressedAtY = 0.0f;
+    PlayUntil(SecondDoorRisen, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        if (pressedAtY == 0.0f && hoveringSwitch->pressed)
+            pressedAtY = hoveringSwitch->GetPositionY();
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_GT(pressedAtY, HoveringSwitchY) << "pressed while hovering";
+    EXPECT_EQ(hoveringSwitch->GetCurrentFrameIndex(), switchSprite::FramePressed);
+    EXPECT_NEAR(secondDoor->GetPositionY(), SecondDoorY + chocoDoorClass::RiseDistance, 0.01f);
 }
 
 }  // namespace
