@@ -19,6 +19,8 @@
 // pudding there throws the player high with a block it grows on the way and lands on, out of the next popping
 // enemy's sight; once the pudding sleeps again, lobs from there take that enemy down. Four blocks and three steps
 // lift the player high enough that its shots press the switch hovering on the next column, and the door beyond rises.
+// Down on blocks under that column, a step short of the wall under the door, and from it over the wall's top while
+// held fire takes down the popping enemy over the third checkpoint; the player lands by its flag and stands there.
 
 #include "Stage4Play.h"
 #include "framework/Zantra_Sprite.h"
@@ -114,20 +116,32 @@ constexpr float SecondEnemyX = 8024.0f;
 constexpr float SecondEnemyY = 24.0f;
 constexpr float HoveringSwitchY = 235.0f;
 constexpr float SecondDoorY = 203.0f;
+constexpr float DoorHalfHeight = 171.0f;
+constexpr float HoveringSwitchColumnLeftX = 8172.0f;
+constexpr float HoveringSwitchColumnRightX = 8227.0f;
+// Under that door the wall #121 from x 8526 to 8581 ends at y 33; beyond it the platform #74 (top -244) carries the
+// third checkpoint flag at x 8791, under the popping enemy at (8782, 108).
+constexpr float DoorWallLeftX = 8526.0f;
+constexpr float DoorWallRightX = 8581.0f;
+constexpr float DoorWallTopY = 33.0f;
+constexpr float ThirdCheckpointX = 8791.0f;
+constexpr float StandingOnCheckpointPlatformY = -244.0f + 57.0f;
+constexpr float ThirdEnemyX = 8782.0f;
 
 // The route's inputs; tests/plays/stage4_route.play holds the same at the same frames.
 const std::vector<PointerMove> Pointer = {
-    {150, 900, 300},   // right of and above the player: blocks grow on its right
-    {386, 656, 280},   // at the popping enemy, seen from the first block
-    {2935, 690, 0},    // high right: a shot from the floor beyond the column lobs onto the switch
-    {3214, 720, 200},  // right of and above the player again
-    {3735, 592, 0},    // at the lollipop's head, from the step left of its block
-    {5140, 720, 200},  // right of and above the player, on the column
-    {7200, 750, 75},   // up-right: shots lob onto the pudding beyond the platform, which bounces them at the switch
-    {7681, 720, 200},  // right of and above the player again
-    {7948, 1000, 0},   // high right: lobs from out of the popping enemy's sight come down on it
-    {8230, 720, 200},  // right of and above the player again
-    {9325, 570, 40},   // up-right at the hovering switch, from the third step
+    {150, 900, 300},    // right of and above the player: blocks grow on its right
+    {386, 656, 280},    // at the popping enemy, seen from the first block
+    {2935, 690, 0},     // high right: a shot from the floor beyond the column lobs onto the switch
+    {3214, 720, 200},   // right of and above the player again
+    {3735, 592, 0},     // at the lollipop's head, from the step left of its block
+    {5140, 720, 200},   // right of and above the player, on the column
+    {7200, 750, 75},    // up-right: shots lob onto the pudding beyond the platform, which bounces them at the switch
+    {7681, 720, 200},   // right of and above the player again
+    {7948, 1000, 0},    // high right: lobs from out of the popping enemy's sight come down on it
+    {8230, 720, 200},   // right of and above the player again
+    {9325, 570, 40},    // up-right at the hovering switch, from the third step
+    {10126, 904, 183},  // at the popping enemy over the third checkpoint
 };
 const std::vector<Held> Route = {
     // Run off the ground growing a block, let it go high over the puddings and stop over it.
@@ -362,6 +376,25 @@ const std::vector<Held> Route = {
     {9247, 9249, Control::Walk},
     // Shots at the hovering switch.
     {9330, 9360, Control::Fire},
+    // To the third step's right edge; a block from there falls past it under the column; off the step's edge onto
+    // it, braking in the air. Two more blocks on the spikes, and from the second a block onto the third: a step.
+    {9562, 9574, Control::Walk},
+    {9580, 9642, Control::Block},
+    {9700, 9725, Control::Walk},
+    {9727, 9731, Control::Back},
+    {9765, 9774, Control::Walk},
+    {9780, 9842, Control::Block},
+    {9875, 9895, Control::Walk},
+    {9900, 9906, Control::Walk},
+    {9910, 9972, Control::Block},
+    {10005, 10067, Control::Block},
+    // Up onto the step; held fire at the popping enemy over the checkpoint while jumping straight up and right over
+    // the wall's top under the risen door, and down onto the platform beyond, past the checkpoint flag.
+    {10105, 10107, Control::Jump},
+    {10119, 10121, Control::Walk},
+    {10128, 10300, Control::Fire},
+    {10190, 10192, Control::Jump},
+    {10206, 10300, Control::Walk},
 };
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
@@ -389,6 +422,9 @@ constexpr int OnBlockPastPudding = 7830;
 constexpr int SecondEnemyGone = 8230;
 constexpr int OnThirdStep = 9320;
 constexpr int SecondDoorRisen = 9560;
+constexpr int UnderHoveringSwitchColumn = 9760;
+constexpr int OnStepBeforeWall = 10185;
+constexpr int AtThirdCheckpoint = 10330;
 
 class Stage4Route : public Stage4Play::Stage4Scene {
 protected:
@@ -888,6 +924,77 @@ TEST_F(
     EXPECT_GT(pressedAtY, HoveringSwitchY) << "pressed while hovering";
     EXPECT_EQ(hoveringSwitch->GetCurrentFrameIndex(), switchSprite::FramePressed);
     EXPECT_NEAR(secondDoor->GetPositionY(), SecondDoorY + chocoDoorClass::RiseDistance, 0.01f);
+
+    // Off the third step's edge down onto a block grown past it onto the spikes under the switch's column.
+    PlayUntil(UnderHoveringSwitchColumn, [&] { seenAlways = seenAlways && player->GetVisible(); });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    ASSERT_NE(restingBelowPlayer(), nullptr) << "standing on a block on the spikes";
+    EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY, 1.0f);
+    EXPECT_GT(player->GetPositionX(), HoveringSwitchColumnLeftX);
+    EXPECT_LT(player->GetPositionX(), HoveringSwitchColumnRightX);
+
+    // Two more blocks on the spikes, and a step on the second, short of the wall under the door; the player on it.
+    float lowestToWall = std::numeric_limits<float>::max();
+    PlayUntil(OnStepBeforeWall, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        lowestToWall = std::min(lowestToWall, player->GetPositionY());
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_GT(lowestToWall, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
+    std::vector<Zantra::GameObject*> toWall;
+    GetGameObjectsByName("_chocoBlock", toWall);
+    toWall.erase(std::remove_if(
+                     toWall.begin(), toWall.end(),
+                     [](const Zantra::GameObject* block) { return block->GetPositionX() < HoveringSwitchColumnLeftX; }),
+                 toWall.end());
+    std::sort(toWall.begin(), toWall.end(), [](const Zantra::GameObject* a, const Zantra::GameObject* b) {
+        return a->GetPositionY() < b->GetPositionY() ||
+               (a->GetPositionY() == b->GetPositionY() && a->GetPositionX() < b->GetPositionX());
+    });
+    ASSERT_EQ(toWall.size(), 4u) << "three on the spikes and the step";
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(toWall[i]->GetPositionY(), BlockOnSpikesY, 1.5f) << "block " << i << " rests on the spikes";
+    const Zantra::GameObject* wallStep = toWall[3];
+    EXPECT_NEAR(wallStep->GetPositionY() - toWall[2]->GetPositionY(), 72.0f, 2.0f) << "the step rests on the third";
+    EXPECT_LT(wallStep->GetPositionX() + 37.0f, DoorWallLeftX);
+    EXPECT_NEAR(player->GetPositionY(), wallStep->GetPositionY() + 37.0f + 56.0f, 1.0f) << "on the step";
+
+    // Held fire takes the popping enemy over the checkpoint down, while the player goes over the wall's top under the
+    // risen door and down onto the platform beyond, past the flag: the third checkpoint is raised, and the player
+    // stands there.
+    std::vector<Zantra::GameObject*> flags;
+    GetGameObjectsByName("checkpointFlag", flags);
+    const auto thirdFlagAt = std::find_if(flags.begin(), flags.end(), [](const Zantra::GameObject* flag) {
+        return flag->GetPositionX() == ThirdCheckpointX;
+    });
+    ASSERT_NE(thirdFlagAt, flags.end());
+    const auto* thirdFlag = static_cast<const Zantra::Sprite*>(*thirdFlagAt);
+    const auto thirdEnemyAt = std::find_if(poppingEnemies.begin(), poppingEnemies.end(),
+                                           [](const auto* enemy) { return enemy->GetPositionX() == ThirdEnemyX; });
+    ASSERT_NE(thirdEnemyAt, poppingEnemies.end());
+    const auto* thirdEnemy = static_cast<const poppingEnemy*>(*thirdEnemyAt);
+    float lowestOverWall = std::numeric_limits<float>::max();
+    float highestOverWall = std::numeric_limits<float>::lowest();
+    float stillX = 0.0f;
+    PlayUntil(AtThirdCheckpoint, [&] {
+        seenAlways = seenAlways && player->GetVisible();
+        if (player->GetPositionX() > DoorWallLeftX && player->GetPositionX() < DoorWallRightX) {
+            lowestOverWall = std::min(lowestOverWall, player->GetPositionY());
+            highestOverWall = std::max(highestOverWall, player->GetPositionY());
+        }
+        if (frame == AtThirdCheckpoint - 10)
+            stillX = player->GetPositionX();
+    });
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+    EXPECT_GT(lowestOverWall - 57.0f, DoorWallTopY - 1.0f) << "over the wall's top";
+    EXPECT_LT(highestOverWall + 55.0f, secondDoor->GetPositionY() - DoorHalfHeight) << "under the risen door";
+    EXPECT_LT(thirdEnemy->hitPoints, 1) << "shot down";
+    EXPECT_EQ(player->respawnX, ThirdCheckpointX) << "the player respawns there";
+    EXPECT_EQ(thirdFlag->GetCurrentAnimationIndex(), 1) << "the third checkpoint is reached";
+    EXPECT_NEAR(player->GetPositionY(), StandingOnCheckpointPlatformY, 1.0f) << "standing on the platform";
+    EXPECT_NEAR(player->GetPositionX(), ThirdCheckpointX, 23.0f) << "by the flag";
+    EXPECT_EQ(player->GetPositionX(), stillX) << "standing still";
 }
 
 }  // namespace
