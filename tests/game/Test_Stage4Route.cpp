@@ -420,6 +420,7 @@ constexpr int PlatformSunk = 7495;
 constexpr int InCorridor = 7680;
 constexpr int OnBlockPastPudding = 7830;
 constexpr int SecondEnemyGone = 8230;
+constexpr int OnFourthBlockPastPudding = 8735;
 constexpr int OnThirdStep = 9320;
 constexpr int SecondDoorRisen = 9560;
 constexpr int UnderHoveringSwitchColumn = 9760;
@@ -437,9 +438,8 @@ protected:
     }
 };
 
-TEST_F(
-    Stage4Route,
-    ThePlayerCrossesTheSpikesOnGrownBlocksClimbsOverTheColumnPassesUnderTheDoorWalksOverTheFallenLollipopAndReachesTheSecondCheckpoint)
+TEST_F(Stage4Route,
+       ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsWalksOverTheFallenLollipopAndReachesTheThirdCheckpoint)
 {
     StartRoute();
     playerClass* player = Player();
@@ -881,13 +881,33 @@ TEST_F(
     EXPECT_LT(secondEnemy->hitPoints, 1) << "shot down";
     EXPECT_FALSE(secondEnemy->GetVisible()) << "its burst is over";
 
-    // Four blocks on the spikes, then three steps, each on the right edge of the one below; the player stands on the
-    // third. The first two blocks have gone by then (a block lasts 15 s).
+    // Three more blocks on the spikes, each beside the one before, close enough not to sink between; the player
+    // walks onto the last. The first has gone by then (a block lasts 15 s).
     float lowestPastPudding = std::numeric_limits<float>::max();
-    PlayUntil(OnThirdStep, [&] {
+    const auto watchPastPudding = [&] {
         seenAlways = seenAlways && player->GetVisible();
         lowestPastPudding = std::min(lowestPastPudding, player->GetPositionY());
-    });
+    };
+    PlayUntil(OnFourthBlockPastPudding, watchPastPudding);
+    std::vector<Zantra::GameObject*> rowPastPudding;
+    GetGameObjectsByName("_chocoBlock", rowPastPudding);
+    std::sort(
+        rowPastPudding.begin(), rowPastPudding.end(),
+        [](const Zantra::GameObject* a, const Zantra::GameObject* b) { return a->GetPositionX() < b->GetPositionX(); });
+    ASSERT_EQ(rowPastPudding.size(), 3u);
+    for (std::size_t i = 0; i < rowPastPudding.size(); ++i) {
+        EXPECT_NEAR(rowPastPudding[i]->GetPositionY(), BlockOnSpikesY, 1.5f) << "block " << i << " rests on the spikes";
+        if (i > 0) {
+            const float pitch = rowPastPudding[i]->GetPositionX() - rowPastPudding[i - 1]->GetPositionX();
+            EXPECT_GT(pitch, 74.0f) << "block " << i << " rests beside the one before";
+            EXPECT_LT(pitch, 74.0f + 48.0f) << "block " << i << " leaves no gap the player falls through";
+        }
+    }
+    EXPECT_EQ(restingBelowPlayer(), rowPastPudding.back()) << "on the last";
+
+    // Then three steps, each on the right edge of the one below; the player stands on the third. Two more blocks
+    // have gone by then.
+    PlayUntil(OnThirdStep, watchPastPudding);
     EXPECT_TRUE(seenAlways) << "the player was hit";
     EXPECT_GT(lowestPastPudding, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
     std::vector<Zantra::GameObject*> toSwitch;
