@@ -10,7 +10,8 @@
 #include <vector>
 
 // The program's one audio engine, over OpenAL. It loads sound files whole (static sounds, cached by name and
-// loop point) or as streams, hands out sources that play them, and keeps the listener. Its streaming thread
+// loop point; their decoded samples outlive ReleaseAll in a bounded store, Sound_DecodedStore.h) or as
+// streams, hands out sources that play them, and keeps the listener. Its streaming thread
 // (SoundEngine::Streamer, Sound_Streamer.h) refills streams, loops intro-and-loop sounds, restarts starved
 // streams and clears the playing flag of finished sources; the engine starts it after making the locks and
 // stops it, waiting for its end, before it frees anything the thread reads.
@@ -27,6 +28,8 @@ class SoundEngine {
 public:
     class SoundData;
     class Source;
+    struct DecodedSound;
+    class DecodedStore;
 
     // How long the streaming thread held its locks, for measuring: the source lock per pass (the longest hold
     // counts the short hold that picks the streams to decode too), and the decode lock while decoding ahead.
@@ -83,7 +86,8 @@ public:
     bool Rewind(Source* source);
     [[nodiscard]] bool IsPlaying(const Source* source) const;
     [[nodiscard]] bool GetPlayingFlag(const Source* source) const;
-    // Deletes every source and every sound; all pointers handed out become invalid at once.
+    // Deletes every source and every sound; all pointers handed out become invalid at once. Decoded samples
+    // stay in the decoded store for the next loads of the same files.
     void ReleaseAll();
 
     // What a client keeps of a source or a sound between frames. Only the engine reads a handle: Resolve gives
@@ -129,6 +133,8 @@ public:
     [[nodiscard]] const Core::String& GetRenderer() const;
     [[nodiscard]] size_t GetSourceCount() const;
     [[nodiscard]] size_t GetSoundDataCount() const { return soundData.size(); }
+    // The sounds decoded whole that outlive ReleaseAll (Sound_DecodedStore.h).
+    [[nodiscard]] const DecodedStore& GetDecodedStore() const { return *decodedStore; }
 
     [[nodiscard]] PassTimes GetPassTimes() const;
     void ResetPassTimes();
@@ -141,6 +147,13 @@ private:
         SoundData* data = nullptr;  // owned by soundData
     };
     using SourceList = std::list<Source>;
+
+    // Loading's last steps: a sound decoded whole, or an opened stream, gets its buffers and joins the engine.
+    SoundData* PublishStatic(const Core::String& path, const DecodedSound& decoded, float loopPoint);
+    SoundData* PublishStream(std::unique_ptr<SoundData> data, float blockSeconds, uint32_t bufferCount);
+    // Decodes the opened data whole, publishes it and keeps it in the decoded store with the file's bytes.
+    SoundData* LoadOpenedWhole(const Core::String& path, std::unique_ptr<SoundData> data,
+                               std::vector<uint8_t> fileBytes, float loopPoint);
 
     bool StartStreaming(int32_t pollMilliseconds);
     bool OpenDevice(int32_t deviceIndex);
@@ -199,8 +212,9 @@ private:
     Core::String version;
     Core::String renderer;
 
-    std::vector<SoundData*> soundData;  // owned: every sound loaded, static or streamed
-    std::vector<CacheEntry> cache;      // static sounds only; streams are never shared
+    std::vector<SoundData*> soundData;           // owned: every sound loaded, static or streamed
+    std::vector<CacheEntry> cache;               // static sounds only; streams are never shared
+    std::unique_ptr<DecodedStore> decodedStore;  // never null
     Math::Vector3D listenerPosition;
     float masterVolume = 1.0f;
     float speedOfSound = 0.0f;

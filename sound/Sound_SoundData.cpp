@@ -172,14 +172,22 @@ int32_t SoundEngine::SoundData::Open(const Core::String& path)
     ResetFormat();
     fileName.clear();
     alFormat = 0;
+    std::vector<uint8_t> bytes;
+    if (const int32_t code = ReadSoundFile(path, bytes); code != Ok)
+        return code;
+    return OpenBytes(path, std::move(bytes));
+}
+
+int32_t SoundEngine::SoundData::ReadSoundFile(const Core::String& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
     if (const int32_t code = DetectKind(path); code != Ok)
         return code;
     if (kind == KindOgg && !IsOggDecoderAvailable())
         return NoOggDecoder;
-    std::vector<uint8_t> bytes;
     if (!Core::ReadFile(path.c_str(), MaxFileBytes, bytes))
         return Unreadable;
-    return OpenBytes(path, std::move(bytes));
+    return Ok;
 }
 
 int32_t SoundEngine::SoundData::OpenBytes(const Core::String& name, std::vector<uint8_t> fileBytes)

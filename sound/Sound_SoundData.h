@@ -60,6 +60,9 @@ public:
     int32_t DetectKind(const Core::String& name);
     // Reads and parses the file and leaves it at its first PCM byte with the OpenAL format chosen.
     int32_t Open(const Core::String& path);
+    // The file's bytes with the checks Open makes first (the kind by name, the Ogg decoder bound, the size);
+    // sets the kind only.
+    int32_t ReadSoundFile(const Core::String& path, std::vector<uint8_t>& bytes);
     // Open over a file's contents already in memory; name decides the kind and becomes the file name.
     int32_t OpenBytes(const Core::String& name, std::vector<uint8_t> fileBytes);
     int32_t ChooseALFormat();
