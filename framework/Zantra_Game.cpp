@@ -213,6 +213,7 @@ void Game::GoToLevel(std::uint32_t index)
     if (index < GetLevelsCount()) {
         nextLevelIndex = index;
         levelChangePending = true;
+        levelFactory->PrepareLevel(index);
     }
 }
 

@@ -1,14 +1,12 @@
 #include "sound/Sound_DecodedStore.h"
 
-#include <cstring>
 #include <utility>
 
 const SoundEngine::DecodedStore::Decoded* SoundEngine::DecodedStore::Find(const Core::String& name,
                                                                           const std::vector<uint8_t>& fileBytes)
 {
     const auto found = entries.find(std::string(name.View()));
-    if (found == entries.end() || found->second.fileBytes.size() != fileBytes.size() ||
-        std::memcmp(found->second.fileBytes.data(), fileBytes.data(), fileBytes.size()) != 0)
+    if (found == entries.end() || *found->second.fileBytes != fileBytes)
         return nullptr;
     found->second.lastUse = ++clock;
     ++reuses;
@@ -25,7 +23,8 @@ void SoundEngine::DecodedStore::Add(const Core::String& name, std::vector<uint8_
     const size_t bytes = fileBytes.size() + decoded.format.dataSize;
     if (bytes > budget)
         return;
-    entries[key] = Entry{std::move(fileBytes), std::move(decoded), ++clock, bytes};
+    entries[key] =
+        Entry{std::make_shared<const std::vector<uint8_t>>(std::move(fileBytes)), std::move(decoded), ++clock, bytes};
     total += bytes;
     Trim();
 }
@@ -46,4 +45,10 @@ void SoundEngine::DecodedStore::Clear()
 {
     entries.clear();
     total = 0;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> SoundEngine::DecodedStore::GetFileBytes(const Core::String& name) const
+{
+    const auto found = entries.find(std::string(name.View()));
+    return found != entries.end() ? found->second.fileBytes : nullptr;
 }

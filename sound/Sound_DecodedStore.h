@@ -41,6 +41,9 @@ public:
     // A sound larger than the whole budget is not kept.
     void Add(const Core::String& name, std::vector<uint8_t> fileBytes, Decoded decoded);
     void Clear();
+    // The bytes the store holds the name's sound for; null when it holds none. They stay valid while held,
+    // whatever the store does meanwhile, so a read-ahead thread may compare a file with them.
+    [[nodiscard]] std::shared_ptr<const std::vector<uint8_t>> GetFileBytes(const Core::String& name) const;
 
     [[nodiscard]] size_t GetCount() const { return entries.size(); }
     [[nodiscard]] size_t GetBytes() const { return total; }
@@ -49,7 +52,7 @@ public:
 
 private:
     struct Entry {
-        std::vector<uint8_t> fileBytes;
+        std::shared_ptr<const std::vector<uint8_t>> fileBytes;  // never null
         Decoded decoded;
         uint64_t lastUse = 0;
         size_t bytes = 0;

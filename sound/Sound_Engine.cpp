@@ -2,6 +2,7 @@
 
 #include "sound/Sound_DecodedStore.h"
 #include "sound/Sound_OpenALCalls.h"
+#include "sound/Sound_ReadAhead.h"
 #include "sound/Sound_SoundData.h"
 #include "sound/Sound_Source.h"
 #include "sound/Sound_Streamer.h"
@@ -32,6 +33,8 @@ constexpr uint32_t MinStreamBuffers = 2;
 constexpr uint32_t MaxStreamBuffers = 64;
 constexpr double MaxStreamBlockBytes = 16.0 * 1024 * 1024;  // one block of seconds of 7.1 sound fits easily
 constexpr size_t UnqueuedReserve = 32;                      // buffers one rewind unqueues before growing
+// Threads decoding ahead: a level's effects are a dozen short files; the image workers want cores meanwhile.
+constexpr size_t ReadAheadThreads = 2;
 
 constexpr ALenum DistanceModels[] = {AL_NONE,
                                      AL_INVERSE_DISTANCE,
@@ -68,6 +71,7 @@ SoundEngine::SoundEngine() : streamer(std::make_unique<Streamer>(*this)), decode
 SoundEngine::~SoundEngine()
 {
     Shutdown();
+    AwaitReadAhead();
     // What was made while no device was open: no source exists then, and data carry no buffers.
     for (SoundData* data : soundData)
         delete data;
@@ -250,6 +254,7 @@ void SoundEngine::AbandonInitialize()
 void SoundEngine::Shutdown()
 {
     AwaitDevice();
+    AwaitReadAhead();
     if (!initialised)
         return;
     streamer->Stop();
@@ -294,6 +299,7 @@ void SoundEngine::CloseDevice()
 SoundEngine::SoundData* SoundEngine::LoadSound(const Core::String& path, uint32_t thresholdBytes)
 {
     AwaitDevice();
+    AwaitReadAhead(&path);
     auto data = std::make_unique<SoundData>();
     std::vector<uint8_t> bytes;
     if (data->ReadSoundFile(path, bytes) != SoundData::Ok)
@@ -314,6 +320,7 @@ SoundEngine::SoundData* SoundEngine::LoadSound(const Core::String& path, uint32_
 SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float loopPoint)
 {
     AwaitDevice();
+    AwaitReadAhead(&path);
     auto data = std::make_unique<SoundData>();
     std::vector<uint8_t> bytes;
     if (data->ReadSoundFile(path, bytes) != SoundData::Ok)
@@ -330,17 +337,53 @@ SoundEngine::SoundData* SoundEngine::LoadOpenedWhole(const Core::String& path, s
                                                      std::vector<uint8_t> fileBytes, float loopPoint)
 {
     DecodedSound decoded;
-    decoded.claimedBytes = data->GetFormat().dataSize;
-    if (data->LoadOpened() != SoundData::Ok)
+    if (!TakeWhole(*data, decoded))
         return nullptr;
-    decoded.kind = data->GetKind();
-    decoded.format = data->GetFormat();
-    decoded.alFormat = data->GetALFormat();
-    decoded.pcm = std::move(data->pcm);
     SoundData* published = PublishStatic(path, decoded, loopPoint);
     if (published != nullptr)
         decodedStore->Add(path, std::move(fileBytes), std::move(decoded));
     return published;
+}
+
+bool SoundEngine::TakeWhole(SoundData& data, DecodedSound& decoded)
+{
+    decoded.claimedBytes = data.GetFormat().dataSize;
+    if (data.LoadOpened() != SoundData::Ok)
+        return false;
+    decoded.kind = data.GetKind();
+    decoded.format = data.GetFormat();
+    decoded.alFormat = data.GetALFormat();
+    decoded.pcm = std::move(data.pcm);
+    return true;
+}
+
+bool SoundEngine::DecodeFile(const Core::String& path, uint32_t thresholdBytes, const std::vector<uint8_t>* stored,
+                             std::vector<uint8_t>& fileBytes, DecodedSound& decoded)
+{
+    SoundData data;
+    if (data.ReadSoundFile(path, fileBytes) != SoundData::Ok || (stored != nullptr && *stored == fileBytes) ||
+        data.OpenKnownKind(fileBytes) != SoundData::Ok || data.GetFormat().dataSize >= thresholdBytes)
+        return false;
+    return TakeWhole(data, decoded);
+}
+
+void SoundEngine::ReadAheadWhole(std::vector<Core::String> paths, uint32_t thresholdBytes)
+{
+    if (readAhead != nullptr && readAhead->Reads(paths, thresholdBytes))
+        return;
+    AwaitReadAhead();
+    if (paths.empty())
+        return;
+    readAhead = std::make_unique<ReadAhead>(std::move(paths), thresholdBytes, *decodedStore);
+    readAhead->Start(threadManager, ReadAheadThreads);
+}
+
+void SoundEngine::AwaitReadAhead(const Core::String* path)
+{
+    if (readAhead == nullptr || (path != nullptr && !readAhead->Names(*path)))
+        return;
+    readAhead->Finish(threadManager, *decodedStore);
+    readAhead.reset();
 }
 
 // The samples go to OpenAL straight from the decoded sound; the record keeps the format and no samples.

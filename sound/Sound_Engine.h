@@ -30,6 +30,7 @@ public:
     class Source;
     struct DecodedSound;
     class DecodedStore;
+    class ReadAhead;
 
     // How long the streaming thread held its locks, for measuring: the source lock per pass (the longest hold
     // counts the short hold that picks the streams to decode too), and the decode lock while decoding ahead.
@@ -74,6 +75,13 @@ public:
     SoundData* LoadStatic(const Core::String& path, float loopPoint);
     SoundData* LoadStream(const Core::String& path, float blockSeconds, uint32_t bufferCount);
     [[nodiscard]] SoundData* FindCached(const Core::String& path, float loopPoint) const;
+    // Starts decoding, on threads of its own, those of the files that LoadSound with this threshold (or
+    // LoadStatic) would load whole, for their loads to find in the decoded store; files it holds for the same
+    // bytes are not decoded again. It outlives ReleaseAll: a level change may ask for it before the old level
+    // goes. A load of one of the files, another read-ahead, Shutdown and the engine's end wait for the decoding
+    // (helping with what is left); the same request while it runs changes nothing. Files that cannot be read or
+    // opened, or that would stream, are left to their loads.
+    void ReadAheadWhole(std::vector<Core::String> paths, uint32_t thresholdBytes);
 
     // Sources. Every operation that takes a source looks it up in the list first and gives false for a null
     // source or one not listed; it never reads a record that is not listed. A pointer kept across frames may
@@ -154,6 +162,14 @@ private:
     // Decodes the opened data whole, publishes it and keeps it in the decoded store with the file's bytes.
     SoundData* LoadOpenedWhole(const Core::String& path, std::unique_ptr<SoundData> data,
                                std::vector<uint8_t> fileBytes, float loopPoint);
+    // Decodes the opened data whole into decoded, with the length it claimed when opened.
+    static bool TakeWhole(SoundData& data, DecodedSound& decoded);
+    // Reads and decodes a file as LoadSound would with this threshold; false when it cannot, when it would
+    // stream, or when the file holds the stored bytes (if given). Any thread: it touches nothing of an engine.
+    static bool DecodeFile(const Core::String& path, uint32_t thresholdBytes, const std::vector<uint8_t>* stored,
+                           std::vector<uint8_t>& fileBytes, DecodedSound& decoded);
+    // Ends a read-ahead under way, its sounds going to the store; only when it names the path, if one is given.
+    void AwaitReadAhead(const Core::String* path = nullptr);
 
     bool StartStreaming(int32_t pollMilliseconds);
     bool OpenDevice(int32_t deviceIndex);
@@ -215,6 +231,7 @@ private:
     std::vector<SoundData*> soundData;           // owned: every sound loaded, static or streamed
     std::vector<CacheEntry> cache;               // static sounds only; streams are never shared
     std::unique_ptr<DecodedStore> decodedStore;  // never null
+    std::unique_ptr<ReadAhead> readAhead;        // while files are decoded ahead
     Math::Vector3D listenerPosition;
     float masterVolume = 1.0f;
     float speedOfSound = 0.0f;

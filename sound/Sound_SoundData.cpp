@@ -198,11 +198,18 @@ int32_t SoundEngine::SoundData::OpenBytes(const Core::String& name, std::vector<
     alFormat = 0;
     if (const int32_t code = DetectKind(name); code != Ok)
         return code;
-    const int32_t code = kind == KindOgg ? OpenOgg(fileBytes) : OpenWav(fileBytes);
-    if (code != Ok)
+    if (const int32_t code = OpenKnownKind(std::move(fileBytes)); code != Ok)
         return code;
     fileName = name;
     return Ok;
+}
+
+int32_t SoundEngine::SoundData::OpenKnownKind(std::vector<uint8_t> fileBytes)
+{
+    CloseOgg();
+    ResetFormat();
+    alFormat = 0;
+    return kind == KindOgg ? OpenOgg(fileBytes) : OpenWav(fileBytes);
 }
 
 int32_t SoundEngine::SoundData::OpenOgg(std::vector<uint8_t>& fileBytes)

@@ -72,6 +72,7 @@ void PrintTo(const RequestCase& c, std::ostream* out)
 
 class LevelRequests : public LevelChange, public ::testing::WithParamInterface<RequestCase> {};
 
+// A request the game takes also asks the factory to prepare that level, ahead of the change.
 TEST_P(LevelRequests, SetTheNextLevelOnlyWhenItExists)
 {
     const RequestCase& c = GetParam();
@@ -82,6 +83,10 @@ TEST_P(LevelRequests, SetTheNextLevelOnlyWhenItExists)
     EXPECT_EQ(game->IsLevelChangePending(), c.pending);
     if (c.pending) {
         EXPECT_EQ(game->GetNextLevelIndex(), c.next);
+        ASSERT_FALSE(factory->prepared.empty());
+        EXPECT_EQ(factory->prepared.back(), c.next);
+    } else {
+        EXPECT_TRUE(factory->prepared.empty());
     }
 }
 

@@ -151,4 +151,44 @@ TEST_F(DecodedStoreEngine, ReusesDecodedSamplesAcrossReleaseAllWhileTheFileIsUnc
     EXPECT_EQ(engine.LoadSound(wav, 1u << 20), nullptr);
 }
 
+// The read-ahead decodes, on its own threads, the files a load would take whole; their loads find them in the
+// store. What would stream or cannot be read is left to its load, and a file rewritten after the read-ahead is
+// decoded anew.
+TEST_F(DecodedStoreEngine, ReadAheadDecodesWhatLoadsWouldTakeWhole)
+{
+    constexpr uint32_t Threshold = 4000;  // bytes of samples: a tenth of a second of the test WAVs is 1600
+    SoundTest::WavSpec spec;
+    const Core::String shortWav(SoundTest::WriteFile("ahead.wav", SoundTest::MakeWav(spec)));
+    const Core::String shortOgg(SoundTest::WriteFile("ahead.ogg", SoundTest::MakeOgg({0.5f}, 8000, 800)));
+    spec.frames = 8000;
+    const Core::String longWav(SoundTest::WriteFile("ahead_long.wav", SoundTest::MakeWav(spec)));
+    const Core::String missing(SoundTest::ScratchFolder() + "/missing.ogg");
+
+    engine.ReadAheadWhole({shortWav, longWav, missing, shortOgg}, Threshold);
+    const Data* ogg = engine.LoadSound(shortOgg, Threshold);
+    ASSERT_NE(ogg, nullptr);
+    EXPECT_EQ(engine.GetDecodedStore().GetCount(), 2u);
+    EXPECT_EQ(engine.GetDecodedStore().GetReuses(), 1u);
+    EXPECT_EQ(BufferSize(ogg), 1600);
+    const Data* streamed = engine.LoadSound(longWav, Threshold);
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_EQ(streamed->GetBuffers().size(), 2u);
+    EXPECT_EQ(engine.LoadSound(missing, Threshold), nullptr);
+
+    spec.frames = 400;
+    SoundTest::WriteFile("ahead.wav", SoundTest::MakeWav(spec));
+    const Data* rewritten = engine.LoadSound(shortWav, Threshold);
+    ASSERT_NE(rewritten, nullptr);
+    EXPECT_EQ(BufferSize(rewritten), 800);
+    EXPECT_EQ(engine.GetDecodedStore().GetReuses(), 1u);
+
+    // A read-ahead outlives ReleaseAll (a level change asks for it before the old level goes), and one left
+    // pending ends with the engine.
+    engine.ReadAheadWhole({shortOgg, shortWav}, Threshold);
+    engine.ReleaseAll();
+    ASSERT_NE(engine.LoadStatic(shortOgg, 0.0f), nullptr);
+    EXPECT_EQ(engine.GetDecodedStore().GetReuses(), 2u);
+    engine.ReadAheadWhole({longWav, shortWav}, 1u << 20);
+}
+
 }  // namespace
