@@ -224,6 +224,13 @@ void Game::GoToLevel(const Core::String& name)
         GoToLevel(index);
 }
 
+void Game::PrepareLevel(const Core::String& name)
+{
+    std::uint32_t index = 0;
+    if (levelFactory != nullptr && levelFactory->GetLevelIndex(name, index) && index < GetLevelsCount())
+        levelFactory->PrepareLevel(index);
+}
+
 void Game::GoToNextLevel()
 {
     GoToLevel(currentLevelIndex + 1);

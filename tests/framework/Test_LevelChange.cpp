@@ -122,6 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true, 3}));
 
+// Preparing a level by name only asks the factory, for a level that exists; no change is requested.
+TEST_F(LevelChange, PreparingALevelAsksTheFactoryAndRequestsNoChange)
+{
+    Start(2, 0, &EmptyLevel);
+    factory->names = {Core::String("intro"), Core::String("cave"), Core::String("tower")};
+    game->PrepareLevel(Core::String("cave"));
+    game->PrepareLevel(Core::String("tower"));  // named, but beyond the count
+    game->PrepareLevel(Core::String("Cave"));
+    EXPECT_EQ(factory->prepared, std::vector<std::uint32_t>{1});
+    EXPECT_FALSE(game->IsLevelChangePending());
+}
+
 // One layer of three game objects, for the id tests; the level notes what the teardown left when it is built.
 class TeardownProbe {
 public:
