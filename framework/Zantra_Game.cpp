@@ -224,11 +224,17 @@ void Game::GoToLevel(const Core::String& name)
         GoToLevel(index);
 }
 
+void Game::PrepareLevel(std::uint32_t index)
+{
+    if (index < GetLevelsCount())
+        levelFactory->PrepareLevel(index);
+}
+
 void Game::PrepareLevel(const Core::String& name)
 {
     std::uint32_t index = 0;
-    if (levelFactory != nullptr && levelFactory->GetLevelIndex(name, index) && index < GetLevelsCount())
-        levelFactory->PrepareLevel(index);
+    if (levelFactory != nullptr && levelFactory->GetLevelIndex(name, index))
+        PrepareLevel(index);
 }
 
 void Game::GoToNextLevel()
