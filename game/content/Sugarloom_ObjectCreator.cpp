@@ -68,6 +68,8 @@ void PrefetchRowImages(const ObjectRow& row)
                 ResourcePath({AnimationsFolder, animation.name, AnimationExtension}).c_str(), true);
     } else if (row.kind == ContentRows::Kind::Text) {
         Renderer::TextureCache::Prefetch(ResourcePath({FontsFolder, row.font, "\\", row.font, ".png"}).c_str(), true);
+    } else if (row.kind == ContentRows::Kind::ParticleSystem && row.particles != nullptr) {
+        Renderer::TextureCache::Prefetch(ResourcePath({row.particles->texture}).c_str(), true);
     }
 }
 

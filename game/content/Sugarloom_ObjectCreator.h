@@ -36,8 +36,8 @@ class Layer;
 Zantra::GameObject* CreateContentObject(const ContentRows::ObjectRow& row, Zantra::Layer& layer,
                                         std::uint32_t layerIndex);
 
-// Starts decoding the sprite sheets and font pages the rows' objects load, on the renderer's image workers, so
-// that they are ready (or nearly) when the objects are made. Nothing else changes.
+// Starts decoding the sprite sheets, font pages and particle textures the rows' objects load, on the renderer's
+// image workers, so that they are ready (or nearly) when the objects are made. Nothing else changes.
 void PrefetchContentImages(ContentRows::List<ContentRows::ObjectRow> rows);
 
 // Adds the files of the sounds that the rows' objects load whole when they are made or start (sound rows, and the
