@@ -71,7 +71,7 @@ SoundEngine::SoundEngine() : streamer(std::make_unique<Streamer>(*this)), decode
 SoundEngine::~SoundEngine()
 {
     Shutdown();
-    AwaitReadAhead();
+    EndReadAhead();
     // What was made while no device was open: no source exists then, and data carry no buffers.
     for (SoundData* data : soundData)
         delete data;
@@ -254,7 +254,7 @@ void SoundEngine::AbandonInitialize()
 void SoundEngine::Shutdown()
 {
     AwaitDevice();
-    AwaitReadAhead();
+    EndReadAhead();
     if (!initialised)
         return;
     streamer->Stop();
@@ -299,7 +299,7 @@ void SoundEngine::CloseDevice()
 SoundEngine::SoundData* SoundEngine::LoadSound(const Core::String& path, uint32_t thresholdBytes)
 {
     AwaitDevice();
-    AwaitReadAhead(&path);
+    AwaitReadAhead(path);
     auto data = std::make_unique<SoundData>();
     std::vector<uint8_t> bytes;
     if (data->ReadSoundFile(path, bytes) != SoundData::Ok)
@@ -320,7 +320,7 @@ SoundEngine::SoundData* SoundEngine::LoadSound(const Core::String& path, uint32_
 SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float loopPoint)
 {
     AwaitDevice();
-    AwaitReadAhead(&path);
+    AwaitReadAhead(path);
     auto data = std::make_unique<SoundData>();
     std::vector<uint8_t> bytes;
     if (data->ReadSoundFile(path, bytes) != SoundData::Ok)
@@ -369,20 +369,27 @@ bool SoundEngine::DecodeFile(const Core::String& path, uint32_t thresholdBytes, 
 
 void SoundEngine::ReadAheadWhole(std::vector<Core::String> paths, uint32_t thresholdBytes)
 {
-    if (readAhead != nullptr && readAhead->Reads(paths, thresholdBytes))
+    if (readAhead != nullptr && !readAhead->IsFinished() && readAhead->Reads(paths, thresholdBytes))
         return;
-    AwaitReadAhead();
+    EndReadAhead();
     if (paths.empty())
         return;
     readAhead = std::make_unique<ReadAhead>(std::move(paths), thresholdBytes, *decodedStore);
     readAhead->Start(threadManager, ReadAheadThreads);
 }
 
-void SoundEngine::AwaitReadAhead(const Core::String* path)
+void SoundEngine::AwaitReadAhead(const Core::String& path)
 {
-    if (readAhead == nullptr || (path != nullptr && !readAhead->Names(*path)))
+    if (readAhead != nullptr && readAhead->Names(path))
+        readAhead->Finish(*decodedStore);
+}
+
+void SoundEngine::EndReadAhead()
+{
+    if (readAhead == nullptr)
         return;
-    readAhead->Finish(threadManager, *decodedStore);
+    readAhead->Finish(*decodedStore);
+    readAhead->Join(threadManager);
     readAhead.reset();
 }
 

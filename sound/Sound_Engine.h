@@ -168,8 +168,11 @@ private:
     // stream, or when the file holds the stored bytes (if given). Any thread: it touches nothing of an engine.
     static bool DecodeFile(const Core::String& path, uint32_t thresholdBytes, const std::vector<uint8_t>* stored,
                            std::vector<uint8_t>& fileBytes, DecodedSound& decoded);
-    // Ends a read-ahead under way, its sounds going to the store; only when it names the path, if one is given.
-    void AwaitReadAhead(const Core::String* path = nullptr);
+    // Hands a read-ahead's sounds to the store once they are decoded, when it names the path. Its threads may
+    // still be ending.
+    void AwaitReadAhead(const Core::String& path);
+    // AwaitReadAhead, then waits for its threads and drops it.
+    void EndReadAhead();
 
     bool StartStreaming(int32_t pollMilliseconds);
     bool OpenDevice(int32_t deviceIndex);

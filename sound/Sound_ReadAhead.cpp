@@ -23,7 +23,7 @@ void SoundEngine::ReadAhead::Start(PAL::ThreadManager& threads, size_t threadCou
 
 bool SoundEngine::ReadAhead::Names(const Core::String& path) const
 {
-    return std::find(paths.begin(), paths.end(), path) != paths.end();
+    return !handedOver && std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 
 void SoundEngine::ReadAhead::Run(PAL::ThreadInfo* thread)
@@ -36,20 +36,35 @@ void SoundEngine::ReadAhead::DecodeClaimed()
     for (size_t index = next++; index < paths.size(); index = next++) {
         Result& result = results[index];
         result.decoded = DecodeFile(paths[index], threshold, result.stored.get(), result.fileBytes, result.sound);
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            ++finished;
+        }
+        slotDone.notify_all();
     }
 }
 
-void SoundEngine::ReadAhead::Finish(PAL::ThreadManager& threads, DecodedStore& store)
+void SoundEngine::ReadAhead::Finish(DecodedStore& store)
 {
+    if (handedOver)
+        return;
+    handedOver = true;
     DecodeClaimed();
-    // The threads' writes are seen once their ends have been waited for.
-    for (PAL::ThreadInfo* thread : running)
-        threads.WaitForThread(thread);
-    running.clear();
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        slotDone.wait(hold, [this] { return finished == paths.size(); });
+    }
     for (size_t i = 0; i < paths.size(); ++i) {
         results[i].stored.reset();
         if (results[i].decoded)
             store.Add(paths[i], std::move(results[i].fileBytes), std::move(results[i].sound));
     }
     results.clear();
+}
+
+void SoundEngine::ReadAhead::Join(PAL::ThreadManager& threads)
+{
+    for (PAL::ThreadInfo* thread : running)
+        threads.WaitForThread(thread);
+    running.clear();
 }
