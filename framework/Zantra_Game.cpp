@@ -213,6 +213,7 @@ void Game::GoToLevel(std::uint32_t index)
     if (index < GetLevelsCount()) {
         nextLevelIndex = index;
         levelChangePending = true;
+        levelFactory->PrepareLevel(index);
     }
 }
 
@@ -221,6 +222,19 @@ void Game::GoToLevel(const Core::String& name)
     std::uint32_t index = 0;
     if (levelFactory != nullptr && levelFactory->GetLevelIndex(name, index))
         GoToLevel(index);
+}
+
+void Game::PrepareLevel(std::uint32_t index)
+{
+    if (index < GetLevelsCount())
+        levelFactory->PrepareLevel(index);
+}
+
+void Game::PrepareLevel(const Core::String& name)
+{
+    std::uint32_t index = 0;
+    if (levelFactory != nullptr && levelFactory->GetLevelIndex(name, index))
+        PrepareLevel(index);
 }
 
 void Game::GoToNextLevel()

@@ -143,6 +143,10 @@ public:
     // several requests in one frame the last wins. A request whose level does not exist is ignored.
     void GoToLevel(std::uint32_t index);
     void GoToLevel(const Core::String& name);
+    // Asks the factory to prepare the named level for a later change to it (a request prepares its level too);
+    // nothing changes for the running level. Ignored for a level that does not exist.
+    void PrepareLevel(std::uint32_t index);
+    void PrepareLevel(const Core::String& name);
     void GoToNextLevel();
     void GoToPreviousLevel();
     void GoToLastLevel();

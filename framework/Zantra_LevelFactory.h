@@ -18,6 +18,9 @@ public:
     // A new level for an index below GetLevelsCount, not yet started; null for any other index. The caller
     // takes the first reference.
     [[nodiscard]] virtual Level* CreateLevel(std::uint32_t index) = 0;
+    // Called when a change to the level at index (below GetLevelsCount) is requested, while the old level still
+    // runs: the factory may start reading the level's files ahead. It must change nothing the old level uses.
+    virtual void PrepareLevel(std::uint32_t /*index*/) {}
     // Called by a factory's own level builders as their last step, with the level's index; the framework never
     // calls it.
     virtual void OnLevelBuilt(std::uint32_t /*index*/) {}

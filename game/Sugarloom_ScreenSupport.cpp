@@ -113,4 +113,10 @@ void RequestLevel(const char* name)
         game->GoToLevel(Core::String(name));
 }
 
+void PrepareLevel(const char* name)
+{
+    if (Zantra::Game* game = Zantra::Game::GetGame())
+        game->PrepareLevel(Core::String(name));
+}
+
 }  // namespace ScreenSupport

@@ -57,5 +57,7 @@ void StretchToView(Zantra::GameObject& backdrop);
 
 // Asks the running game for the level of that name (nothing without a game or for an unknown name).
 void RequestLevel(const char* name);
+// Asks the running game to prepare the level of that name for a later request (its files read ahead).
+void PrepareLevel(const char* name);
 
 }  // namespace ScreenSupport

@@ -76,6 +76,14 @@ void gameWinLevel::OnStart()
             sprite->SetVisible(false);
     }
     music = ScreenSupport::StartMusic(*this, MusicFile);
+    // Where the map leads is known from its start: that level's files load while the map plays.
+    if (MyGame* game = MyGame::GetInstance()) {
+        const StageRow row = RowOf(game->stageProgress);
+        if (row.toEnding)
+            ScreenSupport::PrepareLevel("gameFinish");
+        else if (row.target != nullptr)
+            game->PrepareLevel(static_cast<std::uint32_t>(row.nextLevel));
+    }
 }
 
 void gameWinLevel::Update(float dt)

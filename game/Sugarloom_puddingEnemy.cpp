@@ -65,6 +65,11 @@ std::size_t puddingEnemy::GetSize() const
     return sizeof(puddingEnemy);
 }
 
+void puddingEnemy::ListSoundFiles(std::vector<Core::String>& files)
+{
+    files.emplace_back((std::string(Zantra::Game::GetDirectory()) + BoingFile).c_str());
+}
+
 void puddingEnemy::OnStart()
 {
     startX = GetPositionX();

@@ -6,6 +6,7 @@
 // What it does to the player is the contact rules' and the player's business. Nothing runs while the game is
 // paused. The player's respawn puts it back asleep where it was placed.
 #include "core/Core_Ptr.h"
+#include "core/Core_String.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_Resettable.h"
 
@@ -45,6 +46,9 @@ public:
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
     // Sets the fields, records the start position and makes the pudding's boing "sound1" in layer 1.
+    // The file OnStart loads (its full path), for reading it ahead.
+    static void ListSoundFiles(std::vector<Core::String>& files);
+
     void OnStart() override;
     void Update(float dt) override;
     // Asleep and at rest at its start position (no sweep from where it stood); its animation is left as it is.

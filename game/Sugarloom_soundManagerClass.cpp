@@ -68,6 +68,15 @@ std::size_t soundManagerClass::GetSize() const
     return sizeof(soundManagerClass);
 }
 
+void soundManagerClass::ListSoundFiles(std::vector<Core::String>& files)
+{
+    const std::string directory = Zantra::Game::GetDirectory();
+    for (std::int32_t n = 1; n <= WhooshCount; ++n)
+        files.emplace_back((directory + WhooshFile + std::to_string(n) + ".ogg").c_str());
+    for (const NamedEffect& effect : Effects)
+        files.emplace_back((directory + effect.file).c_str());
+}
+
 void soundManagerClass::OnStart()
 {
     Zantra::Layer* layer = GetCurrentLayer(1);

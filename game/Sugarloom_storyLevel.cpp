@@ -17,6 +17,7 @@ constexpr storyLevel::Fade Timeline[] = {
 };
 
 constexpr const char* Pictures[] = {"frame1", "frame2", "frame3", "frame4", "frame5"};
+constexpr const char* NextLevel = "gameLevel1";
 
 }  // namespace
 
@@ -54,6 +55,8 @@ void storyLevel::OnStart()
     fadeLevel = 1.0f;
     if (Zantra::Sprite* backdrop = FindGameObject<Zantra::Sprite>("blackbg"))
         ScreenSupport::StretchToView(*backdrop);
+    // The story always leads to the first stage: its images and sounds load while the story plays.
+    ScreenSupport::PrepareLevel(NextLevel);
 }
 
 void storyLevel::Update(float dt)
@@ -71,7 +74,7 @@ void storyLevel::Update(float dt)
 void storyLevel::Skip(float dt)
 {
     if (fadeLevel <= 0.0f) {
-        ScreenSupport::RequestLevel("gameLevel1");
+        ScreenSupport::RequestLevel(NextLevel);
         return;
     }
     fadeLevel -= FadePerSecond * dt;
@@ -97,5 +100,5 @@ void storyLevel::RunTimeline(float dt)
             prompt->SetOpacity(fadeLevel);
     }
     if (storyTime > RequestAfterSeconds)
-        ScreenSupport::RequestLevel("gameLevel1");
+        ScreenSupport::RequestLevel(NextLevel);
 }

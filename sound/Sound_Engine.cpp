@@ -1,6 +1,8 @@
 #include "sound/Sound_Engine.h"
 
+#include "sound/Sound_DecodedStore.h"
 #include "sound/Sound_OpenALCalls.h"
+#include "sound/Sound_ReadAhead.h"
 #include "sound/Sound_SoundData.h"
 #include "sound/Sound_Source.h"
 #include "sound/Sound_Streamer.h"
@@ -31,6 +33,8 @@ constexpr uint32_t MinStreamBuffers = 2;
 constexpr uint32_t MaxStreamBuffers = 64;
 constexpr double MaxStreamBlockBytes = 16.0 * 1024 * 1024;  // one block of seconds of 7.1 sound fits easily
 constexpr size_t UnqueuedReserve = 32;                      // buffers one rewind unqueues before growing
+// Threads decoding ahead: a level's effects are a dozen short files; the image workers want cores meanwhile.
+constexpr size_t ReadAheadThreads = 2;
 
 constexpr ALenum DistanceModels[] = {AL_NONE,
                                      AL_INVERSE_DISTANCE,
@@ -57,7 +61,7 @@ bool IsStreamData(const Data& data)
 
 // ---- Lifetime ----
 
-SoundEngine::SoundEngine() : streamer(std::make_unique<Streamer>(*this))
+SoundEngine::SoundEngine() : streamer(std::make_unique<Streamer>(*this)), decodedStore(std::make_unique<DecodedStore>())
 {
     ListDevices();
     BindOggDecoder();
@@ -67,6 +71,7 @@ SoundEngine::SoundEngine() : streamer(std::make_unique<Streamer>(*this))
 SoundEngine::~SoundEngine()
 {
     Shutdown();
+    EndReadAhead();
     // What was made while no device was open: no source exists then, and data carry no buffers.
     for (SoundData* data : soundData)
         delete data;
@@ -249,11 +254,13 @@ void SoundEngine::AbandonInitialize()
 void SoundEngine::Shutdown()
 {
     AwaitDevice();
+    EndReadAhead();
     if (!initialised)
         return;
     streamer->Stop();
     // Sources and buffers go while their context is still current.
     ReleaseAll();
+    decodedStore->Clear();
     DestroyLocks();
     vendor.clear();
     version.clear();
@@ -287,27 +294,114 @@ void SoundEngine::CloseDevice()
 
 // ---- Loading ----
 
+// The file is read and opened once: its claimed length decides between a whole load and a stream. A sound
+// the decoded store holds for the same bytes is neither opened nor decoded.
 SoundEngine::SoundData* SoundEngine::LoadSound(const Core::String& path, uint32_t thresholdBytes)
 {
     AwaitDevice();
-    uint32_t pcmBytes = 0;
-    {
-        SoundData probe;
-        if (probe.Open(path) != SoundData::Ok)
-            return nullptr;
-        pcmBytes = probe.GetFormat().dataSize;
-    }
-    if (pcmBytes < thresholdBytes)
-        return LoadStatic(path, 0.0f);
-    return LoadStream(path, StreamBlockSeconds, StreamBufferCount);
+    AwaitReadAhead(path);
+    auto data = std::make_unique<SoundData>();
+    std::vector<uint8_t> bytes;
+    if (data->ReadSoundFile(path, bytes) != SoundData::Ok)
+        return nullptr;
+    const DecodedSound* stored = decodedStore->Find(path, bytes);
+    if (stored != nullptr && stored->claimedBytes < thresholdBytes)
+        return PublishStatic(path, *stored, 0.0f);
+    std::vector<uint8_t> kept;
+    if (stored == nullptr)
+        kept = bytes;
+    if (data->OpenBytes(path, std::move(bytes)) != SoundData::Ok)
+        return nullptr;
+    if (data->GetFormat().dataSize < thresholdBytes)
+        return LoadOpenedWhole(path, std::move(data), std::move(kept), 0.0f);
+    return PublishStream(std::move(data), StreamBlockSeconds, StreamBufferCount);
 }
 
 SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float loopPoint)
 {
     AwaitDevice();
+    AwaitReadAhead(path);
     auto data = std::make_unique<SoundData>();
-    if (data->LoadAll(path) != SoundData::Ok)
+    std::vector<uint8_t> bytes;
+    if (data->ReadSoundFile(path, bytes) != SoundData::Ok)
         return nullptr;
+    if (const DecodedSound* stored = decodedStore->Find(path, bytes))
+        return PublishStatic(path, *stored, loopPoint);
+    std::vector<uint8_t> kept = bytes;
+    if (data->OpenBytes(path, std::move(bytes)) != SoundData::Ok)
+        return nullptr;
+    return LoadOpenedWhole(path, std::move(data), std::move(kept), loopPoint);
+}
+
+SoundEngine::SoundData* SoundEngine::LoadOpenedWhole(const Core::String& path, std::unique_ptr<SoundData> data,
+                                                     std::vector<uint8_t> fileBytes, float loopPoint)
+{
+    DecodedSound decoded;
+    if (!TakeWhole(*data, decoded))
+        return nullptr;
+    SoundData* published = PublishStatic(path, decoded, loopPoint);
+    if (published != nullptr)
+        decodedStore->Add(path, std::move(fileBytes), std::move(decoded));
+    return published;
+}
+
+bool SoundEngine::TakeWhole(SoundData& data, DecodedSound& decoded)
+{
+    decoded.claimedBytes = data.GetFormat().dataSize;
+    if (data.LoadOpened() != SoundData::Ok)
+        return false;
+    decoded.kind = data.GetKind();
+    decoded.format = data.GetFormat();
+    decoded.alFormat = data.GetALFormat();
+    decoded.pcm = std::move(data.pcm);
+    return true;
+}
+
+bool SoundEngine::DecodeFile(const Core::String& path, uint32_t thresholdBytes, const std::vector<uint8_t>* stored,
+                             std::vector<uint8_t>& fileBytes, DecodedSound& decoded)
+{
+    SoundData data;
+    if (data.ReadSoundFile(path, fileBytes) != SoundData::Ok || (stored != nullptr && *stored == fileBytes) ||
+        data.OpenKnownKind(fileBytes) != SoundData::Ok || data.GetFormat().dataSize >= thresholdBytes)
+        return false;
+    return TakeWhole(data, decoded);
+}
+
+void SoundEngine::ReadAheadWhole(std::vector<Core::String> paths, uint32_t thresholdBytes)
+{
+    if (readAhead != nullptr && !readAhead->IsFinished() && readAhead->Reads(paths, thresholdBytes))
+        return;
+    EndReadAhead();
+    if (paths.empty())
+        return;
+    readAhead = std::make_unique<ReadAhead>(std::move(paths), thresholdBytes, *decodedStore);
+    readAhead->Start(threadManager, ReadAheadThreads);
+}
+
+void SoundEngine::AwaitReadAhead(const Core::String& path)
+{
+    if (readAhead != nullptr && readAhead->Names(path))
+        readAhead->Finish(*decodedStore);
+}
+
+void SoundEngine::EndReadAhead()
+{
+    if (readAhead == nullptr)
+        return;
+    readAhead->Finish(*decodedStore);
+    readAhead->Join(threadManager);
+    readAhead.reset();
+}
+
+// The samples go to OpenAL straight from the decoded sound; the record keeps the format and no samples.
+SoundEngine::SoundData* SoundEngine::PublishStatic(const Core::String& path, const DecodedSound& decoded,
+                                                   float loopPoint)
+{
+    auto data = std::make_unique<SoundData>();
+    data->kind = decoded.kind;
+    data->format = decoded.format;
+    data->alFormat = decoded.alFormat;
+    data->fileName = path;
     const SoundData::Format& format = data->GetFormat();
     const ALenum alFormat = data->GetALFormat();
     const auto rate = static_cast<ALsizei>(format.sampleRate);
@@ -320,7 +414,7 @@ SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float 
     if (!Succeeds([&] { alGenBuffers(SizeOf(names), names.data()); }))
         return nullptr;
     data->buffers = names;
-    const uint8_t* pcm = data->GetPcm();
+    const uint8_t* pcm = decoded.pcm.get();
     bool filled = false;
     if (!twoParts) {
         filled = Succeeds([&] { alBufferData(names[0], alFormat, pcm, ALsizei(format.dataSize), rate); });
@@ -334,7 +428,6 @@ SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float 
     if (!filled)
         return nullptr;
     data->loopPoint = storedPoint;
-    data->pcm.reset();  // the samples live in OpenAL now
     data->serial = nextSerial++;
     SoundData* published = data.release();
     soundData.push_back(published);
@@ -348,6 +441,12 @@ SoundEngine::SoundData* SoundEngine::LoadStream(const Core::String& path, float 
     auto data = std::make_unique<SoundData>();
     if (data->Open(path) != SoundData::Ok)
         return nullptr;
+    return PublishStream(std::move(data), blockSeconds, bufferCount);
+}
+
+SoundEngine::SoundData* SoundEngine::PublishStream(std::unique_ptr<SoundData> data, float blockSeconds,
+                                                   uint32_t bufferCount)
+{
     const SoundData::Format& format = data->GetFormat();
     const uint32_t count = std::max(bufferCount, MinStreamBuffers);
     const double wanted = double(format.bytesPerSecond) * double(blockSeconds);

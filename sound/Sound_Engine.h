@@ -10,7 +10,8 @@
 #include <vector>
 
 // The program's one audio engine, over OpenAL. It loads sound files whole (static sounds, cached by name and
-// loop point) or as streams, hands out sources that play them, and keeps the listener. Its streaming thread
+// loop point; their decoded samples outlive ReleaseAll in a bounded store, Sound_DecodedStore.h) or as
+// streams, hands out sources that play them, and keeps the listener. Its streaming thread
 // (SoundEngine::Streamer, Sound_Streamer.h) refills streams, loops intro-and-loop sounds, restarts starved
 // streams and clears the playing flag of finished sources; the engine starts it after making the locks and
 // stops it, waiting for its end, before it frees anything the thread reads.
@@ -27,6 +28,9 @@ class SoundEngine {
 public:
     class SoundData;
     class Source;
+    struct DecodedSound;
+    class DecodedStore;
+    class ReadAhead;
 
     // How long the streaming thread held its locks, for measuring: the source lock per pass (the longest hold
     // counts the short hold that picks the streams to decode too), and the decode lock while decoding ahead.
@@ -71,6 +75,13 @@ public:
     SoundData* LoadStatic(const Core::String& path, float loopPoint);
     SoundData* LoadStream(const Core::String& path, float blockSeconds, uint32_t bufferCount);
     [[nodiscard]] SoundData* FindCached(const Core::String& path, float loopPoint) const;
+    // Starts decoding, on threads of its own, those of the files that LoadSound with this threshold (or
+    // LoadStatic) would load whole, for their loads to find in the decoded store; files it holds for the same
+    // bytes are not decoded again. It outlives ReleaseAll: a level change may ask for it before the old level
+    // goes. A load of one of the files, another read-ahead, Shutdown and the engine's end wait for the decoding
+    // (helping with what is left); the same request while it runs changes nothing. Files that cannot be read or
+    // opened, or that would stream, are left to their loads.
+    void ReadAheadWhole(std::vector<Core::String> paths, uint32_t thresholdBytes);
 
     // Sources. Every operation that takes a source looks it up in the list first and gives false for a null
     // source or one not listed; it never reads a record that is not listed. A pointer kept across frames may
@@ -83,7 +94,8 @@ public:
     bool Rewind(Source* source);
     [[nodiscard]] bool IsPlaying(const Source* source) const;
     [[nodiscard]] bool GetPlayingFlag(const Source* source) const;
-    // Deletes every source and every sound; all pointers handed out become invalid at once.
+    // Deletes every source and every sound; all pointers handed out become invalid at once. Decoded samples
+    // stay in the decoded store for the next loads of the same files.
     void ReleaseAll();
 
     // What a client keeps of a source or a sound between frames. Only the engine reads a handle: Resolve gives
@@ -129,6 +141,8 @@ public:
     [[nodiscard]] const Core::String& GetRenderer() const;
     [[nodiscard]] size_t GetSourceCount() const;
     [[nodiscard]] size_t GetSoundDataCount() const { return soundData.size(); }
+    // The sounds decoded whole that outlive ReleaseAll (Sound_DecodedStore.h).
+    [[nodiscard]] const DecodedStore& GetDecodedStore() const { return *decodedStore; }
 
     [[nodiscard]] PassTimes GetPassTimes() const;
     void ResetPassTimes();
@@ -141,6 +155,24 @@ private:
         SoundData* data = nullptr;  // owned by soundData
     };
     using SourceList = std::list<Source>;
+
+    // Loading's last steps: a sound decoded whole, or an opened stream, gets its buffers and joins the engine.
+    SoundData* PublishStatic(const Core::String& path, const DecodedSound& decoded, float loopPoint);
+    SoundData* PublishStream(std::unique_ptr<SoundData> data, float blockSeconds, uint32_t bufferCount);
+    // Decodes the opened data whole, publishes it and keeps it in the decoded store with the file's bytes.
+    SoundData* LoadOpenedWhole(const Core::String& path, std::unique_ptr<SoundData> data,
+                               std::vector<uint8_t> fileBytes, float loopPoint);
+    // Decodes the opened data whole into decoded, with the length it claimed when opened.
+    static bool TakeWhole(SoundData& data, DecodedSound& decoded);
+    // Reads and decodes a file as LoadSound would with this threshold; false when it cannot, when it would
+    // stream, or when the file holds the stored bytes (if given). Any thread: it touches nothing of an engine.
+    static bool DecodeFile(const Core::String& path, uint32_t thresholdBytes, const std::vector<uint8_t>* stored,
+                           std::vector<uint8_t>& fileBytes, DecodedSound& decoded);
+    // Hands a read-ahead's sounds to the store once they are decoded, when it names the path. Its threads may
+    // still be ending.
+    void AwaitReadAhead(const Core::String& path);
+    // AwaitReadAhead, then waits for its threads and drops it.
+    void EndReadAhead();
 
     bool StartStreaming(int32_t pollMilliseconds);
     bool OpenDevice(int32_t deviceIndex);
@@ -199,8 +231,10 @@ private:
     Core::String version;
     Core::String renderer;
 
-    std::vector<SoundData*> soundData;  // owned: every sound loaded, static or streamed
-    std::vector<CacheEntry> cache;      // static sounds only; streams are never shared
+    std::vector<SoundData*> soundData;           // owned: every sound loaded, static or streamed
+    std::vector<CacheEntry> cache;               // static sounds only; streams are never shared
+    std::unique_ptr<DecodedStore> decodedStore;  // never null
+    std::unique_ptr<ReadAhead> readAhead;        // while files are decoded ahead
     Math::Vector3D listenerPosition;
     float masterVolume = 1.0f;
     float speedOfSound = 0.0f;

@@ -172,14 +172,22 @@ int32_t SoundEngine::SoundData::Open(const Core::String& path)
     ResetFormat();
     fileName.clear();
     alFormat = 0;
+    std::vector<uint8_t> bytes;
+    if (const int32_t code = ReadSoundFile(path, bytes); code != Ok)
+        return code;
+    return OpenBytes(path, std::move(bytes));
+}
+
+int32_t SoundEngine::SoundData::ReadSoundFile(const Core::String& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
     if (const int32_t code = DetectKind(path); code != Ok)
         return code;
     if (kind == KindOgg && !IsOggDecoderAvailable())
         return NoOggDecoder;
-    std::vector<uint8_t> bytes;
     if (!Core::ReadFile(path.c_str(), MaxFileBytes, bytes))
         return Unreadable;
-    return OpenBytes(path, std::move(bytes));
+    return Ok;
 }
 
 int32_t SoundEngine::SoundData::OpenBytes(const Core::String& name, std::vector<uint8_t> fileBytes)
@@ -190,11 +198,18 @@ int32_t SoundEngine::SoundData::OpenBytes(const Core::String& name, std::vector<
     alFormat = 0;
     if (const int32_t code = DetectKind(name); code != Ok)
         return code;
-    const int32_t code = kind == KindOgg ? OpenOgg(fileBytes) : OpenWav(fileBytes);
-    if (code != Ok)
+    if (const int32_t code = OpenKnownKind(std::move(fileBytes)); code != Ok)
         return code;
     fileName = name;
     return Ok;
+}
+
+int32_t SoundEngine::SoundData::OpenKnownKind(std::vector<uint8_t> fileBytes)
+{
+    CloseOgg();
+    ResetFormat();
+    alFormat = 0;
+    return kind == KindOgg ? OpenOgg(fileBytes) : OpenWav(fileBytes);
 }
 
 int32_t SoundEngine::SoundData::OpenOgg(std::vector<uint8_t>& fileBytes)

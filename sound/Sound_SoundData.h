@@ -60,8 +60,14 @@ public:
     int32_t DetectKind(const Core::String& name);
     // Reads and parses the file and leaves it at its first PCM byte with the OpenAL format chosen.
     int32_t Open(const Core::String& path);
+    // The file's bytes with the checks Open makes first (the kind by name, the Ogg decoder bound, the size);
+    // sets the kind only.
+    int32_t ReadSoundFile(const Core::String& path, std::vector<uint8_t>& bytes);
     // Open over a file's contents already in memory; name decides the kind and becomes the file name.
     int32_t OpenBytes(const Core::String& name, std::vector<uint8_t> fileBytes);
+    // OpenBytes for the kind already set (DetectKind, ReadSoundFile), leaving the file name as it is. It makes no
+    // engine string, so any thread may open a record of its own with it.
+    int32_t OpenKnownKind(std::vector<uint8_t> fileBytes);
     int32_t ChooseALFormat();
     // The next block (block size bytes at most) into the PCM buffer; bytesRead 0 at the end.
     int32_t ReadBlock(uint32_t& bytesRead);

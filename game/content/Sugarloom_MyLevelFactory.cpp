@@ -5,14 +5,17 @@
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
+#include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Viewport.h"
 #include "game/Sugarloom_ClassRegistrations.h"
 #include "game/content/Sugarloom_LevelContent.h"
 #include "game/content/Sugarloom_ObjectCreator.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
+#include "sound/Sound_Engine.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,10 +86,25 @@ Zantra::Level* MyLevelFactory::CreateLevel(std::uint32_t index)
     const Zantra::Game* game = Zantra::Game::GetGame();
     if (index >= LevelCount || game == nullptr || !game->GetCollisionAssets().empty() || !KnowsClassesOf(index))
         return nullptr;
-    for (const LevelContent::Rows& rows : LevelContent::Layers[index])
-        PrefetchContentImages(rows);
+    PrepareLevel(index);
     BuildAllCollisionActors();
     return LevelBuilders[index](*this);
+}
+
+// The images and sounds of the level's rows start decoding on worker threads. Asked again (at the change, after
+// the request), the image store and the sound engine find the work under way or done.
+void MyLevelFactory::PrepareLevel(std::uint32_t index)
+{
+    const Zantra::Game* game = Zantra::Game::GetGame();
+    if (index >= LevelCount || game == nullptr)
+        return;
+    std::vector<Core::String> sounds;
+    for (const LevelContent::Rows& rows : LevelContent::Layers[index]) {
+        PrefetchContentImages(rows);
+        ListContentSounds(rows, sounds);
+    }
+    if (SoundEngine* engine = game->GetSoundEngine())
+        engine->ReadAheadWhole(std::move(sounds), Zantra::Sound::StreamThresholdBytes);
 }
 
 bool MyLevelFactory::KnowsClassesOf(std::uint32_t index)

@@ -50,6 +50,7 @@ public:
     // be element N of the list, which every level change empties), and when the game knows no level or camera
     // class of the level's names.
     [[nodiscard]] Zantra::Level* CreateLevel(std::uint32_t index) override;
+    void PrepareLevel(std::uint32_t index) override;
     void ResetLevelGlobals() override { ResetObjectGlobals(); }
     // True and the index when the name equals a level's name exactly (bytes and length); else false, index as
     // it was.

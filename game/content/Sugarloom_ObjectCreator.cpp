@@ -15,6 +15,8 @@
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_ClassRegistrations.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_puddingEnemy.h"
+#include "game/Sugarloom_soundManagerClass.h"
 #include "game/content/Sugarloom_CollisionActors.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
@@ -22,6 +24,7 @@
 #include "physics/Physics_MassProperties.h"
 #include "renderer/Renderer_TextureCache.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +68,8 @@ void PrefetchRowImages(const ObjectRow& row)
                 ResourcePath({AnimationsFolder, animation.name, AnimationExtension}).c_str(), true);
     } else if (row.kind == ContentRows::Kind::Text) {
         Renderer::TextureCache::Prefetch(ResourcePath({FontsFolder, row.font, "\\", row.font, ".png"}).c_str(), true);
+    } else if (row.kind == ContentRows::Kind::ParticleSystem && row.particles != nullptr) {
+        Renderer::TextureCache::Prefetch(ResourcePath({row.particles->texture}).c_str(), true);
     }
 }
 
@@ -266,6 +271,25 @@ void PrefetchContentImages(ContentRows::List<ContentRows::ObjectRow> rows)
 {
     for (const ObjectRow& row : rows)
         PrefetchRowImages(row);
+}
+
+void ListContentSounds(ContentRows::List<ContentRows::ObjectRow> rows, std::vector<Core::String>& files)
+{
+    std::vector<Core::String> listed;
+    for (const ObjectRow& row : rows) {
+        if (!row.wellFormed)
+            continue;
+        const std::string_view className = row.className;
+        if (row.kind == ContentRows::Kind::Sound)
+            listed.push_back(ResourcePath({row.soundFile}));
+        else if (className == "soundManagerClass")
+            soundManagerClass::ListSoundFiles(listed);
+        else if (className == "puddingEnemy")
+            puddingEnemy::ListSoundFiles(listed);
+    }
+    for (Core::String& file : listed)
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(std::move(file));
 }
 
 Zantra::GameObject* CreateContentObject(const ContentRows::ObjectRow& row, Zantra::Layer& layer,

@@ -21,7 +21,10 @@
 // a row whose class the game does not know as that kind, or that is not well formed, makes nothing.
 #include "game/content/Sugarloom_ContentRows.h"
 
+#include "core/Core_String.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace Zantra {
 class GameObject;
@@ -33,9 +36,13 @@ class Layer;
 Zantra::GameObject* CreateContentObject(const ContentRows::ObjectRow& row, Zantra::Layer& layer,
                                         std::uint32_t layerIndex);
 
-// Starts decoding the sprite sheets and font pages the rows' objects load, on the renderer's image workers, so
-// that they are ready (or nearly) when the objects are made. Nothing else changes.
+// Starts decoding the sprite sheets, font pages and particle textures the rows' objects load, on the renderer's
+// image workers, so that they are ready (or nearly) when the objects are made. Nothing else changes.
 void PrefetchContentImages(ContentRows::List<ContentRows::ObjectRow> rows);
+
+// Adds the files of the sounds that the rows' objects load whole when they are made or start (sound rows, and the
+// effects of the game classes that load their own), each once, to files: a level reads them ahead.
+void ListContentSounds(ContentRows::List<ContentRows::ObjectRow> rows, std::vector<Core::String>& files);
 
 // Collision objects and rigid bodies are the server's in a network game: true outside one and on its server.
 [[nodiscard]] bool ContentMayCollide();

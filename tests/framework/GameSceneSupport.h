@@ -52,7 +52,8 @@ private:
     Core::TimeSource previous;
 };
 
-// Levels by index from a function; names map to indices; counts its ResetLevelGlobals calls.
+// Levels by index from a function; names map to indices; counts its ResetLevelGlobals calls and notes the
+// levels it was asked to prepare.
 class FunctionFactory : public Zantra::LevelFactory {
 public:
     using Builder = std::function<Zantra::Level*(std::uint32_t)>;
@@ -60,6 +61,7 @@ public:
 
     std::uint32_t GetLevelsCount() const override { return count; }
     Zantra::Level* CreateLevel(std::uint32_t index) override { return index < count ? build(index) : nullptr; }
+    void PrepareLevel(std::uint32_t index) override { prepared.push_back(index); }
     void ResetLevelGlobals() override
     {
         ++resets;
@@ -80,6 +82,7 @@ public:
     std::vector<Core::String> names;
     std::function<void()> onReset;
     int resets = 0;
+    std::vector<std::uint32_t> prepared;
 
 private:
     std::uint32_t count;

@@ -72,6 +72,7 @@ void PrintTo(const RequestCase& c, std::ostream* out)
 
 class LevelRequests : public LevelChange, public ::testing::WithParamInterface<RequestCase> {};
 
+// A request the game takes also asks the factory to prepare that level, ahead of the change.
 TEST_P(LevelRequests, SetTheNextLevelOnlyWhenItExists)
 {
     const RequestCase& c = GetParam();
@@ -82,6 +83,10 @@ TEST_P(LevelRequests, SetTheNextLevelOnlyWhenItExists)
     EXPECT_EQ(game->IsLevelChangePending(), c.pending);
     if (c.pending) {
         EXPECT_EQ(game->GetNextLevelIndex(), c.next);
+        ASSERT_FALSE(factory->prepared.empty());
+        EXPECT_EQ(factory->prepared.back(), c.next);
+    } else {
+        EXPECT_TRUE(factory->prepared.empty());
     }
 }
 
@@ -116,6 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
                         g.GoToPreviousLevel();
                     },
                     true, 3}));
+
+// Preparing a level by name only asks the factory, for a level that exists; no change is requested.
+TEST_F(LevelChange, PreparingALevelAsksTheFactoryAndRequestsNoChange)
+{
+    Start(2, 0, &EmptyLevel);
+    factory->names = {Core::String("intro"), Core::String("cave"), Core::String("tower")};
+    game->PrepareLevel(Core::String("cave"));
+    game->PrepareLevel(Core::String("tower"));  // named, but beyond the count
+    game->PrepareLevel(Core::String("Cave"));
+    EXPECT_EQ(factory->prepared, std::vector<std::uint32_t>{1});
+    EXPECT_FALSE(game->IsLevelChangePending());
+}
 
 // One layer of three game objects, for the id tests; the level notes what the teardown left when it is built.
 class TeardownProbe {

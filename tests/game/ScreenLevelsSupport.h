@@ -219,6 +219,7 @@ public:
         return level;
     }
     void ResetLevelGlobals() override {}
+    void PrepareLevel(std::uint32_t index) override { prepared.push_back(index); }
     bool GetLevelIndex(const Core::String& name, std::uint32_t& index) const override
     {
         for (std::uint32_t i = 0; i < LevelNames.size(); ++i) {
@@ -231,6 +232,7 @@ public:
     }
 
     std::array<Content, MyGame::LevelCount> content;
+    std::vector<std::uint32_t> prepared;  // the levels asked to be prepared, in order
 };
 
 inline double& ClockNow()
@@ -268,6 +270,7 @@ protected:
     {
         auto* factory = new ScreenFactory();
         factory->content = content;
+        screenFactory = factory;
         PointAt(0.0f, 0.0f);  // where the mouse finds the pointer when it is made
         game = new MyGame(factory, MyGame::GameSettings(), level);
         (void)game->InitGameState();
@@ -345,6 +348,7 @@ protected:
     // Each level's content, handed to the factory that Start makes.
     std::array<Content, MyGame::LevelCount> content;
     Core::Ptr<MyGame> game;
+    ScreenFactory* screenFactory = nullptr;  // the game's, while it lives
 };
 
 }  // namespace ScreenTest

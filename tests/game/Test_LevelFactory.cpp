@@ -38,6 +38,8 @@
 #include "physics/Physics_GravityForce.h"
 #include "physics/Physics_RigidBody.h"
 #include "platform/PAL_Paths.h"
+#include "renderer/Internal_ImageStore.h"
+#include "sound/Sound_DecodedStore.h"
 #include "sound/Sound_Engine.h"
 #include "tests/support/LoopbackNetwork.h"
 #include "tests/support/SharedResourceLock.h"
@@ -207,6 +209,30 @@ struct NameCase {
     bool found;
     std::uint32_t index;
 };
+
+// Preparing a level starts reading its files ahead: its rows' images on the image workers, and the effects its
+// sound rows and its game classes load whole on the sound engine's threads, which their first loads then find
+// decoded.
+TEST_F(LevelFactoryTest, PreparingALevelReadsItsImagesAndTheEffectsItLoadsAhead)
+{
+    Frame();
+    SoundEngine* sound = game->GetSoundEngine();
+    ASSERT_NE(sound, nullptr);
+    const std::size_t images = Renderer::ImageStore::GetCount();
+    const std::uint64_t reuses = sound->GetDecodedStore().GetReuses();
+    const auto load = [sound](const char* literal) {
+        const std::string path = std::string(Zantra::Game::GetDirectory()) + literal;
+        return sound->LoadSound(Core::String(path.c_str()), Zantra::Sound::StreamThresholdBytes);
+    };
+    factory->PrepareLevel(MyGame::FirstStageLevel);
+    EXPECT_GT(Renderer::ImageStore::GetCount(), images);
+    ASSERT_NE(load("\\Resources\\Sounds\\SoundEffects\\Sfx_shoot.ogg"), nullptr);  // the sound manager's
+    ASSERT_NE(load("\\Resources\\Sounds\\boing.ogg"), nullptr);                    // the puddings'
+    EXPECT_EQ(sound->GetDecodedStore().GetReuses(), reuses + 2);
+    factory->PrepareLevel(0);  // the title, with its click as a sound row
+    ASSERT_NE(load("\\Resources\\Sounds\\Sfx_click.wav"), nullptr);
+    EXPECT_EQ(sound->GetDecodedStore().GetReuses(), reuses + 3);
+}
 
 TEST_F(LevelFactoryTest, LevelNamesGiveTheirIndexExactlyAndCaseSensitively)
 {

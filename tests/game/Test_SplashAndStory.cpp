@@ -135,6 +135,10 @@ protected:
 TEST_F(StoryTest, FivePicturesFadeInAndOutThenTheFirstStageIsAskedForAfterEighteenSeconds)
 {
     StartStory();
+    // The first stage is prepared from the story's start: its files load while the story plays.
+    std::uint32_t firstStage = 0;
+    ASSERT_TRUE(screenFactory->GetLevelIndex(Core::String("gameLevel1"), firstStage));
+    EXPECT_EQ(screenFactory->prepared, std::vector<std::uint32_t>{firstStage});
     EXPECT_TRUE(Visible("frame1"));
     for (const char* hidden : {"frame2", "frame3", "frame4", "frame5"})
         EXPECT_FALSE(Visible(hidden)) << hidden;

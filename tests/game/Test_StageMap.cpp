@@ -39,6 +39,14 @@ protected:
         });
     }
     gameWinLevel& Map() { return *dynamic_cast<gameWinLevel*>(game->GetCurrentLevel()); }
+    // The levels prepared since the map started: where it leads, while it plays.
+    std::vector<std::uint32_t> Prepared(const char* level = nullptr) const
+    {
+        std::uint32_t index = 0;
+        if (level == nullptr || !screenFactory->GetLevelIndex(Core::String(level), index))
+            return {};
+        return {index};
+    }
     static Zantra::Sprite& Indicator() { return *Sprite("playerIndicator"); }
     static std::vector<bool> Stamps()
     {
@@ -50,6 +58,7 @@ protected:
 TEST_F(StageMapTest, AfterTheFirstStageTheIndicatorHopsFliesFasterAndFasterAndTheSecondStageFollows)
 {
     StartMap(4, MyGame::StartMapIndicatorX, MyGame::StartMapIndicatorY);
+    EXPECT_EQ(screenFactory->prepared, Prepared("gameLevel2"));
     EXPECT_FALSE(Sprite("goIndicator")->GetVisible());
     EXPECT_EQ(Stamps(), std::vector<bool>({false, false, false, false}));
     ASSERT_NE(Music(), nullptr);
@@ -113,6 +122,7 @@ TEST_F(StageMapTest, AfterTheFirstStageTheIndicatorHopsFliesFasterAndFasterAndTh
 TEST_F(StageMapTest, AfterTheFourthStageAllStampsShowAndTheIndicatorFacesLeftOnItsWayToTheFifth)
 {
     StartMap(7, 135.0f, 190.0f);
+    EXPECT_EQ(screenFactory->prepared, Prepared("gameLevel5"));
     Updates(UpdatesUntil(gameWinLevel::HopSeconds, true) + 2);
     EXPECT_EQ(Stamps(), std::vector<bool>({true, true, true, true}));
     ASSERT_TRUE(Map().IsMoving());
@@ -124,6 +134,7 @@ TEST_F(StageMapTest, AfterTheFourthStageAllStampsShowAndTheIndicatorFacesLeftOnI
 TEST_F(StageMapTest, AfterTheLastStageTheEndingIsAskedForAtOnceAndNothingMoves)
 {
     StartMap(8, 120.0f, 190.0f);
+    EXPECT_EQ(screenFactory->prepared, Prepared("gameFinish"));
     EXPECT_EQ(UpdatesUntilRequest(1), 1);
     EXPECT_EQ(RequestedLevel(), "gameFinish");
     EXPECT_EQ(Stamps(), std::vector<bool>({false, false, false, false}));
@@ -136,6 +147,7 @@ TEST_F(StageMapTest, AfterTheLastStageTheEndingIsAskedForAtOnceAndNothingMoves)
 TEST_F(StageMapTest, WithoutAClearedStageTheMapPlaysCoveredAndNeverLeaves)
 {
     StartMap(0, MyGame::StartMapIndicatorX, MyGame::StartMapIndicatorY);
+    EXPECT_EQ(screenFactory->prepared, Prepared());
     EXPECT_EQ(UpdatesUntilRequest(600), -1);
     EXPECT_EQ(Sprite("fadeScreen")->GetOpacity(), 1.0f);
     EXPECT_TRUE(Music()->IsPlaying());

@@ -6,6 +6,7 @@
 
 #include "sound/Sound_Engine.h"
 
+#include "sound/Sound_DecodedStore.h"
 #include "sound/Sound_SoundData.h"
 #include "sound/Sound_Source.h"
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,8 +44,10 @@ std::string OutputPath()
 void ChooseWaveOutput()
 {
     const std::string config = SoundTest::ScratchFolder() + "/alsoft.conf";
-    const std::string text = "[general]\ndrivers=wave\nfrequency=" + std::to_string(OutputRate) +
-                             "\nchannels=stereo\nsample-type=int16\n[wave]\nfile=" + OutputPath() + "\n";
+    // No dither and no limiter: the same samples played twice give the same output.
+    const std::string text =
+        "[general]\ndrivers=wave\nfrequency=" + std::to_string(OutputRate) +
+        "\nchannels=stereo\nsample-type=int16\ndither=false\noutput-limiter=false\n[wave]\nfile=" + OutputPath() + "\n";
     SoundTest::WriteFile("alsoft.conf", std::vector<uint8_t>(text.begin(), text.end()));
     setenv("ALSOFT_CONF", config.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
@@ -134,6 +138,65 @@ TEST_P(SoundOutput, PlayedSoundsReachTheOutputForTheirLength)
     EXPECT_GE(written, StaticSeconds + StreamSeconds);
     // Each sound sounds once and whole: a stream that ran dry for a moment plays on where it stopped.
     EXPECT_NEAR(SoundingSeconds(samples), StaticSeconds + StreamSeconds, 2 * ToleranceSeconds);
+}
+
+// The output frames of each of count plays of one sound of soundFrames frames, from its first sounding frame
+// on, for soundFrames less a margin (a play's first frames may be silent, so its window can reach past its end).
+std::vector<std::vector<int16_t>> PlayedSegments(const std::vector<int16_t>& samples, size_t count, size_t soundFrames)
+{
+    constexpr size_t MarginFrames = 256;
+    const size_t length = (soundFrames - MarginFrames) * OutputChannels;
+    std::vector<std::vector<int16_t>> segments;
+    size_t next = 0;
+    while (segments.size() < count) {
+        while (next < samples.size() && samples[next] == 0)
+            ++next;
+        next -= next % OutputChannels;
+        if (next + length > samples.size())
+            break;
+        segments.emplace_back(samples.begin() + long(next), samples.begin() + long(next + length));
+        next += soundFrames * OutputChannels;
+    }
+    return segments;
+}
+
+// A sound loaded again after ReleaseAll (a level change) takes its decoded samples from the engine's store:
+// it plays exactly as the first load did. A file rewritten meanwhile is decoded anew and heard as written.
+TEST(SoundOutputStore, AReloadedSoundPlaysTheSameSamplesAndARewrittenFileIsHeardAsWritten)
+{
+    constexpr uint32_t Frames = OutputRate / 4;
+    const std::vector<uint8_t> first = SoundTest::MakeOgg({0.5f, 0.3f}, OutputRate, Frames);
+    const Core::String path(SoundTest::WriteFile("reloaded.ogg", first));
+    {
+        SoundEngine engine;
+        ASSERT_TRUE(engine.Initialize(-1, 30));
+        const auto play = [&engine, &path] {
+            SoundEngine::Source* source = engine.CreateSource(engine.LoadStatic(path, 0.0f), true, false);
+            ASSERT_NE(source, nullptr);
+            ASSERT_TRUE(engine.Play(source));
+            ASSERT_TRUE(WaitUntilFinished(engine, source));
+            engine.ReleaseAll();
+        };
+        play();
+        play();
+        EXPECT_EQ(engine.GetDecodedStore().GetReuses(), 1u);
+        SoundTest::WriteFile("reloaded.ogg", SoundTest::MakeOgg({0.3f, 0.5f}, OutputRate, Frames));
+        play();
+        EXPECT_EQ(engine.GetDecodedStore().GetReuses(), 1u);
+        engine.Shutdown();
+    }
+    const std::vector<std::vector<int16_t>> plays = PlayedSegments(ReadOutput(), 3, Frames);
+    ASSERT_EQ(plays.size(), 3u);
+    EXPECT_GT(SoundingSeconds(plays[0]), 0.2);
+    EXPECT_TRUE(plays[0] == plays[1]);
+    EXPECT_FALSE(plays[2] == plays[0]);
+    // The rewritten file swapped the channels' loudness.
+    const auto rms = [](const std::vector<int16_t>& frames, uint32_t channel) {
+        return SoundTest::ChannelRms(reinterpret_cast<const uint8_t*>(frames.data()), frames.size() * 2, OutputChannels,
+                                     channel);
+    };
+    EXPECT_GT(rms(plays[0], 0), rms(plays[0], 1));
+    EXPECT_LT(rms(plays[2], 0), rms(plays[2], 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(StartForms, SoundOutput, ::testing::Values(false, true),
