@@ -20,7 +20,9 @@
 // enemy's sight; once the pudding sleeps again, lobs from there take that enemy down. Four blocks and three steps
 // lift the player high enough that its shots press the switch hovering on the next column, and the door beyond rises.
 // Down on blocks under that column, a step short of the wall under the door, and from it over the wall's top while
-// held fire takes down the popping enemy over the third checkpoint; the player lands by its flag and stands there.
+// held fire takes down the popping enemy over the third checkpoint; the player lands by its flag. From there up the
+// cubes, down on blocks on the spikes, one sent through the teleporter to lock the turning platform level, back up a
+// staircase of two blocks, across the locked platform and into the pit onto the goal box: the stage is won.
 
 #include "Stage4Play.h"
 #include "framework/Zantra_Sprite.h"
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -127,6 +130,24 @@ constexpr float DoorWallTopY = 33.0f;
 constexpr float ThirdCheckpointX = 8791.0f;
 constexpr float StandingOnCheckpointPlatformY = -244.0f + 57.0f;
 constexpr float ThirdEnemyX = 8782.0f;
+// Beyond the platforms the sleeping pudding, then the cubes (9376, -176) … (9776, 25), 62 wide, each higher than the
+// last. Pressed against a cube's left face from the one below, the player rests on that one's corner: against the top
+// cube's face (x 9745) at (9721, 49.5), its foot on the corner of the cube whose top lies at y 2.
+constexpr float FirstCubeLeftX = 9345.0f;
+constexpr float TopCubeFaceRestX = 9721.0f;
+constexpr float TopCubeFaceRestY = 49.5f;
+constexpr float TopCubeLeftX = 9745.0f;
+constexpr float TopCubeRightX = 9807.0f;
+constexpr float StandingOnTopCubeY = 54.0f + 57.0f;
+// Spike strips at y -293 below; a block resting on them has its centre at -248.
+constexpr float BlockOnLowSpikesY = -248.0f;
+// The turning platform "chocoPlatform1" (hinge at (10250, 51)): the x range it spans when level, where the player
+// stands on it, and the teleporter's outlet above its short right arm.
+constexpr float TrapLeftX = 10042.0f;
+constexpr float TrapRightX = 10328.0f;
+constexpr float StandingOnTrapY = 124.0f;
+constexpr float OutletX = 10285.0f;
+constexpr std::uint32_t StageClear = 2;  // "gameWinLvl"
 
 // The route's inputs; tests/plays/stage4_route.play holds the same at the same frames.
 const std::vector<PointerMove> Pointer = {
@@ -427,6 +448,42 @@ constexpr int UnderHoveringSwitchColumn = 9760;
 constexpr int OnStepBeforeWall = 10185;
 constexpr int AtThirdCheckpoint = 10330;
 
+// From the third checkpoint to the goal, counted from the frame after the player stands by the flag. It runs right
+// and jumps from the platforms' end over the sleeping pudding onto the first cube, into the next one's face; three
+// times it lets go, jumps straight up and walks right once above the next top, into the next face, and from the rest
+// against the top cube's face it goes up onto that cube. Blocks grown right of it on the spikes are hopped onto; from
+// x about 10090 one falls into the teleporter "inblock1", comes out of "outblock1" onto the turning platform's short
+// right arm and levers it level and locked. A hop back, a staircase of two blocks onto the cube, a running jump onto
+// the locked platform, straight up and right over the teleported block, along "dropPlatform1" and off its end into
+// the pit onto the goal box.
+constexpr int TailStart = AtThirdCheckpoint + 1;
+const std::vector<PointerMove> TailPointer = {
+    {510, 722, 83},    // right of and above the player: blocks grow on its right
+    {1290, 300, 300},  // left of it: blocks grow on its left
+};
+const std::vector<Held> TailRoute = {
+    {0, 200, Control::Walk},     {96, 98, Control::Jump},     {215, 217, Control::Jump},   {227, 260, Control::Walk},
+    {275, 277, Control::Jump},   {287, 320, Control::Walk},   {335, 337, Control::Jump},   {347, 380, Control::Walk},
+    {415, 417, Control::Jump},   {427, 443, Control::Walk},   {445, 447, Control::Back},   {520, 582, Control::Block},
+    {590, 592, Control::Jump},   {600, 601, Control::Walk},   {690, 696, Control::Walk},   {705, 767, Control::Block},
+    {795, 797, Control::Jump},   {805, 806, Control::Walk},   {885, 895, Control::Walk},   {910, 972, Control::Block},
+    {1000, 1002, Control::Jump}, {1010, 1011, Control::Walk}, {1095, 1111, Control::Walk}, {1120, 1182, Control::Block},
+    {1200, 1202, Control::Jump}, {1210, 1212, Control::Back}, {1285, 1288, Control::Walk}, {1295, 1357, Control::Block},
+    {1385, 1387, Control::Jump}, {1397, 1399, Control::Back}, {1462, 1466, Control::Walk}, {1472, 1534, Control::Block},
+    {1560, 1562, Control::Jump}, {1572, 1575, Control::Back}, {1640, 1642, Control::Jump}, {1662, 1683, Control::Back},
+    {1705, 1832, Control::Walk}, {1713, 1715, Control::Jump}, {1838, 1840, Control::Jump}, {1852, 2081, Control::Walk},
+};
+constexpr int OnFirstCube = TailStart + 190;
+constexpr int AgainstTopCube = TailStart + 410;
+constexpr int OnTopCube = TailStart + 500;
+constexpr int OnFirstLowBlock = TailStart + 700;
+constexpr int TeleportBlockDropped = TailStart + 1182;
+constexpr int TrapLocked = TailStart + 1440;
+constexpr int BackOnCube = TailStart + 1700;
+constexpr int OffTrap = TailStart + 1920;
+constexpr int Cleared = TailStart + 2081;
+constexpr int StageClearFrame = 12407;
+
 class Stage4Route : public Stage4Play::Stage4Scene {
 protected:
     void StartRoute() { StartStage(); }
@@ -436,10 +493,16 @@ protected:
     {
         Stage4Scene::PlayUntil(last, 0, Route, Pointer, watch);
     }
+
+    // Runs the inputs from the third checkpoint to the goal up to and including frame `last`, or until the level
+    // changes.
+    void PlayTailUntil(int last, const std::function<void()>& watch = nullptr)
+    {
+        Stage4Scene::PlayUntil(last, TailStart, TailRoute, TailPointer, watch);
+    }
 };
 
-TEST_F(Stage4Route,
-       ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsWalksOverTheFallenLollipopAndReachesTheThirdCheckpoint)
+TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTheTurningPlatformAndReachesTheGoal)
 {
     StartRoute();
     playerClass* player = Player();
@@ -1015,6 +1078,69 @@ TEST_F(Stage4Route,
     EXPECT_NEAR(player->GetPositionY(), StandingOnCheckpointPlatformY, 1.0f) << "standing on the platform";
     EXPECT_NEAR(player->GetPositionX(), ThirdCheckpointX, 23.0f) << "by the flag";
     EXPECT_EQ(player->GetPositionX(), stillX) << "standing still";
+
+    // Over the pudding onto the first cube, and up the cubes: against the top cube's face the player rests at one
+    // spot, then goes up onto that cube.
+    const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
+    PlayTailUntil(OnFirstCube, watchPlayer);
+    EXPECT_GT(player->GetPositionX(), FirstCubeLeftX) << "over the pudding onto the first cube";
+    PlayTailUntil(AgainstTopCube, watchPlayer);
+    EXPECT_NEAR(player->GetPositionX(), TopCubeFaceRestX, 0.6f);
+    EXPECT_NEAR(player->GetPositionY(), TopCubeFaceRestY, 0.8f);
+    PlayTailUntil(OnTopCube, watchPlayer);
+    EXPECT_GT(player->GetPositionX(), TopCubeLeftX);
+    EXPECT_LT(player->GetPositionX(), TopCubeRightX);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnTopCubeY, 1.0f) << "on the top cube";
+    const Zantra::Sprite* trap = Sprite("chocoPlatform1");
+    ASSERT_NE(trap, nullptr);
+    EXPECT_EQ(trap->GetCurrentFrameIndex(), 0) << "not locked";
+    const float unlockedAngle = trap->GetRotationAngle();
+
+    // Down on a block on the spikes; the block grown from x about 10090 drops into the teleporter, comes out above
+    // the turning platform's right arm and falls onto it: the platform turns level and locks.
+    PlayTailUntil(OnFirstLowBlock, watchPlayer);
+    EXPECT_NEAR(player->GetPositionY(), BlockOnLowSpikesY + 37.0f + 56.0f, 1.0f) << "on a block on the spikes";
+    PlayTailUntil(TeleportBlockDropped, watchPlayer);
+    EXPECT_GT(player->GetPositionX(), 10085.0f);
+    bool cameOut = false;
+    PlayTailUntil(TrapLocked, [&] {
+        watchPlayer();
+        std::vector<Zantra::GameObject*> blocks;
+        GetGameObjectsByName("_chocoBlock", blocks);
+        for (const Zantra::GameObject* dropped : blocks) {
+            cameOut =
+                cameOut || (std::fabs(dropped->GetPositionX() - OutletX) < 1.0f && dropped->GetPositionY() > 150.0f);
+        }
+    });
+    EXPECT_TRUE(cameOut) << "a block came out of the outlet";
+    EXPECT_EQ(trap->GetCurrentFrameIndex(), 1) << "locked";
+    EXPECT_LT(std::fabs(trap->GetRotationAngle()), 1.0f) << "level, from " << unlockedAngle << " degrees";
+
+    // Up a staircase of two blocks back onto the cube; a running jump onto the locked platform and along it, never
+    // lower than standing on it: it holds level.
+    PlayTailUntil(BackOnCube, watchPlayer);
+    EXPECT_NEAR(player->GetPositionY(), StandingOnTopCubeY, 4.0f) << "back on the cube, or on its right corner";
+    EXPECT_LT(player->GetPositionX(), TopCubeRightX + 24.0f);
+    float lowestOnTrap = StandingOnTrapY;
+    float furthest = 0.0f;
+    PlayTailUntil(OffTrap, [&] {
+        watchPlayer();
+        if (player->GetPositionX() > TrapLeftX && player->GetPositionX() < TrapRightX) {
+            lowestOnTrap = std::min(lowestOnTrap, player->GetPositionY());
+            furthest = std::max(furthest, player->GetPositionX());
+        }
+    });
+    EXPECT_GT(lowestOnTrap, StandingOnTrapY - 3.0f) << "it never slid down the platform";
+    EXPECT_GT(furthest, TrapRightX - 30.0f) << "it crossed the platform";
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
+
+    // Off the anchor's end into the pit onto the goal box: the stage is won, never hit, its progress stored.
+    PlayTailUntil(Cleared, watchPlayer);
+    EXPECT_EQ(game->GetCurrentLevelIndex(), StageClear);
+    EXPECT_EQ(frame, StageClearFrame);
+    EXPECT_TRUE(seenAlways) << "the player was hit";
+    EXPECT_EQ(game->stageProgress, static_cast<std::int32_t>(Stage4Play::Stage4));
 }
 
 }  // namespace
