@@ -77,6 +77,8 @@ void ConstraintSolver::ReleaseArrays()
     std::vector<SweepGroup>().swap(groups);
     std::vector<float>().swap(groupForces);
     std::vector<Slot>().swap(slots);
+    std::vector<float>().swap(keptForces);
+    std::vector<Slot>().swap(keptSlots);
     for (std::vector<std::uint32_t>* array :
          {&rowLevel, &levelFloor, &firstRow, &lastRow, &slotLevel, &readerLevel, &rowPosition, &levelStart})
         std::vector<std::uint32_t>().swap(*array);
@@ -229,6 +231,8 @@ void ConstraintSolver::SolveConstraints()
     FillGroups();
     // Period q holds the rows of sweep q - stage for each stage whose sweep exists.
     const std::uint32_t periods = iterations == 0 ? 0 : iterations + stages - 1;
+    if (stages == 1)
+        (void)KeepSweepState();  // the state the first sweep starts from
     for (std::uint32_t q = 0; q < periods; ++q) {
         const std::uint32_t first = q < iterations ? 0 : q - (iterations - 1);
         const std::uint32_t last = std::min(stages - 1, q);
@@ -236,12 +240,36 @@ void ConstraintSolver::SolveConstraints()
             Sweep();
         else
             SweepStages(first, last);
+        // A sweep is a function of the forces and the bodies' results alone: once one leaves them all as they
+        // were, so would every sweep after it.
+        if (stages == 1 && !KeepSweepState())
+            break;
     }
     for (std::uint32_t i = 0; i < rowCount; ++i)
         lambda[i] = groupForces[rowPosition[i]];
     const std::size_t bodySlots = static_cast<std::size_t>(bodyCapacity) + 1;
     for (std::size_t slot = 0; slot < bodySlots; ++slot)
         std::copy_n(slots[slot].value, 3, &results[3 * slot]);
+}
+
+// Copies the forces and the bodies' results over the copy kept from the sweep before; true when some bit changed.
+// The zero slots are left out: they change only where forces are not finite, and then so do the forces.
+bool ConstraintSolver::KeepSweepState()
+{
+    const std::size_t bodySlots = static_cast<std::size_t>(bodyCapacity) + 1;
+    const std::size_t forceCount = groupForces.size();
+    bool changed = keptForces.size() != forceCount || keptSlots.size() != bodySlots;
+    keptForces.resize(forceCount);
+    keptSlots.resize(bodySlots);
+    if (!changed) {
+        changed = std::memcmp(keptForces.data(), groupForces.data(), forceCount * sizeof(float)) != 0 ||
+                  std::memcmp(keptSlots.data(), slots.data(), bodySlots * sizeof(Slot)) != 0;
+    }
+    if (changed) {
+        std::copy_n(groupForces.data(), forceCount, keptForces.data());
+        std::copy_n(slots.data(), bodySlots, keptSlots.data());
+    }
+    return changed;
 }
 
 void ConstraintSolver::PackRows()
