@@ -229,21 +229,23 @@ void ConstraintSolver::SolveConstraints()
     PackRows();
     OrderRows();
     FillGroups();
-    // Period q holds the rows of sweep q - stage for each stage whose sweep exists.
+    // Period q holds the rows of sweep q - stage for each stage whose sweep exists: periods stages - 1 to
+    // iterations - 1 hold every stage, and each of them is one function of the forces and the bodies' results
+    // alone. Once one leaves them all with the same bits, so would every full period after it, and the last
+    // periods (only the stages whose sweeps remain) start from that state.
     const std::uint32_t periods = iterations == 0 ? 0 : iterations + stages - 1;
-    if (stages == 1)
-        (void)KeepSweepState();  // the state the first sweep starts from
     for (std::uint32_t q = 0; q < periods; ++q) {
         const std::uint32_t first = q < iterations ? 0 : q - (iterations - 1);
         const std::uint32_t last = std::min(stages - 1, q);
-        if (first == 0 && last == stages - 1)
+        const bool full = first == 0 && last == stages - 1;
+        if (full && q == stages - 1)
+            (void)KeepSweepState();  // the state the first full period starts from
+        if (full)
             Sweep();
         else
             SweepStages(first, last);
-        // A sweep is a function of the forces and the bodies' results alone: once one leaves them all as they
-        // were, so would every sweep after it.
-        if (stages == 1 && !KeepSweepState())
-            break;
+        if (full && !KeepSweepState())
+            q = std::max(q, iterations - 1);  // on to the last periods
     }
     for (std::uint32_t i = 0; i < rowCount; ++i)
         lambda[i] = groupForces[rowPosition[i]];

@@ -58,8 +58,8 @@ struct RowBodyEntry {
 // order. P is the smallest period found to allow that (a binary search between the most rows on one body and
 // the level count); where none is much shorter than the level count, the sweeps run one after another.
 //
-// Sweeps that run one after another stop early once a sweep leaves every force and every body's result with
-// the same bits: each later sweep would do the same.
+// The sweeps stop early once a sweep (or, overlapped, a period holding every stage) leaves every force and
+// every body's result with the same bits: each later one would do the same.
 //
 // During the sweeps the bodies' results live in a private copy padded to four floats per body, so a lane
 // loads and stores its body's three floats as one vector; a row solved alone stores them as one vector too,
@@ -210,7 +210,7 @@ private:
     std::vector<std::uint32_t> rowPosition;  // built row -> sweep position (group x 4 + lane)
     std::vector<std::uint8_t> slotFixed;     // per result slot: only zeros are ever added to its zeros
     std::vector<std::uint32_t> levelStart;
-    std::vector<float> keptForces;  // the sweep state after the sweep before, while sweeps run one after another
+    std::vector<float> keptForces;  // the sweep state after the sweep (or full period) before
     std::vector<Slot> keptSlots;
     std::vector<float> results;  // three floats per body, plus one spare slot for a body with none
     std::uint32_t bodyCount = 0;
