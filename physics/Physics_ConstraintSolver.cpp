@@ -372,8 +372,9 @@ bool ConstraintSolver::AssignLevels(std::uint32_t period)
     return false;
 }
 
-// The shortest period that AssignLevels accepts, or 0 when none is shorter than the level count. A row of the next
-// sweep on a body waits for all this sweep's rows on it, so no period is shorter than the most rows on one body.
+// The shortest period that AssignLevels accepts, with the rows' levels for it, or 0 with the levels of sweeps one
+// after another when none is shorter than the level count. A row of the next sweep on a body waits for all this
+// sweep's rows on it, so no period is shorter than the most rows on one body.
 std::uint32_t ConstraintSolver::FindPeriod(std::uint32_t levels)
 {
     const std::size_t slotCount = static_cast<std::size_t>(bodyCapacity) + 1;
@@ -408,14 +409,19 @@ std::uint32_t ConstraintSolver::FindPeriod(std::uint32_t levels)
         low = lastPeriod + 1;
     }
     solvesSinceSearch = 0;
+    bool lastTryHolds = false;  // the levels are those of the last try
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
-        if (AssignLevels(middle))
+        lastTryHolds = AssignLevels(middle);
+        if (lastTryHolds)
             high = middle;
         else
             low = middle + 1;
     }
-    return high < levels ? high : 0;
+    if (lastTryHolds || (high < levels && AssignLevels(high)))
+        return high;
+    (void)AssignLevels(0);
+    return 0;
 }
 
 void ConstraintSolver::OrderRows()
@@ -431,7 +437,7 @@ void ConstraintSolver::OrderRows()
     // Overlapping pays only for a solve of several sweeps whose levels are many and narrow.
     constexpr std::uint32_t MinimumLevels = 16;
     const std::uint32_t found = iterations > 1 && levels >= MinimumLevels ? FindPeriod(levels) : 0;
-    if (found != 0 && AssignLevels(found)) {
+    if (found != 0) {
         std::uint32_t span = 0;
         for (std::uint32_t i = 0; i < rowCount; ++i)
             span = std::max(span, rowLevel[i]);
