@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,7 +77,10 @@ void ConstraintSolver::ReleaseArrays()
     std::vector<SweepGroup>().swap(groups);
     std::vector<float>().swap(groupForces);
     std::vector<Slot>().swap(slots);
-    for (std::vector<std::uint32_t>* array : {&rowLevel, &slotLevel, &readerLevel, &rowPosition, &levelStart})
+    std::vector<float>().swap(keptForces);
+    std::vector<Slot>().swap(keptSlots);
+    for (std::vector<std::uint32_t>* array :
+         {&rowLevel, &levelFloor, &firstRow, &lastRow, &slotLevel, &readerLevel, &rowPosition, &levelStart})
         std::vector<std::uint32_t>().swap(*array);
     std::vector<std::uint8_t>().swap(slotFixed);
     std::vector<std::uint8_t>().swap(groupClamped);
@@ -225,13 +229,49 @@ void ConstraintSolver::SolveConstraints()
     PackRows();
     OrderRows();
     FillGroups();
-    for (std::uint32_t sweep = 0; sweep < iterations; ++sweep)
-        Sweep();
+    // Period q holds the rows of sweep q - stage for each stage whose sweep exists: periods stages - 1 to
+    // iterations - 1 hold every stage, and each of them is one function of the forces and the bodies' results
+    // alone. Once one leaves them all with the same bits, so would every full period after it, and the last
+    // periods (only the stages whose sweeps remain) start from that state.
+    const std::uint32_t periods = iterations == 0 ? 0 : iterations + stages - 1;
+    for (std::uint32_t q = 0; q < periods; ++q) {
+        const std::uint32_t first = q < iterations ? 0 : q - (iterations - 1);
+        const std::uint32_t last = std::min(stages - 1, q);
+        const bool full = first == 0 && last == stages - 1;
+        if (full && q == stages - 1)
+            (void)KeepSweepState();  // the state the first full period starts from
+        if (full)
+            Sweep();
+        else
+            SweepStages(first, last);
+        if (full && !KeepSweepState())
+            q = std::max(q, iterations - 1);  // on to the last periods
+    }
     for (std::uint32_t i = 0; i < rowCount; ++i)
         lambda[i] = groupForces[rowPosition[i]];
     const std::size_t bodySlots = static_cast<std::size_t>(bodyCapacity) + 1;
     for (std::size_t slot = 0; slot < bodySlots; ++slot)
         std::copy_n(slots[slot].value, 3, &results[3 * slot]);
+}
+
+// Copies the forces and the bodies' results over the copy kept from the sweep before; true when some bit changed.
+// The zero slots are left out: they change only where forces are not finite, and then so do the forces.
+bool ConstraintSolver::KeepSweepState()
+{
+    const std::size_t bodySlots = static_cast<std::size_t>(bodyCapacity) + 1;
+    const std::size_t forceCount = groupForces.size();
+    bool changed = keptForces.size() != forceCount || keptSlots.size() != bodySlots;
+    keptForces.resize(forceCount);
+    keptSlots.resize(bodySlots);
+    if (!changed) {
+        changed = std::memcmp(keptForces.data(), groupForces.data(), forceCount * sizeof(float)) != 0 ||
+                  std::memcmp(keptSlots.data(), slots.data(), bodySlots * sizeof(Slot)) != 0;
+    }
+    if (changed) {
+        std::copy_n(groupForces.data(), forceCount, keptForces.data());
+        std::copy_n(slots.data(), bodySlots, keptSlots.data());
+    }
+    return changed;
 }
 
 void ConstraintSolver::PackRows()
@@ -271,50 +311,165 @@ void ConstraintSolver::FindFixedSlots()
     }
 }
 
+// Levels of the rows for sweeps that start a period apart (0: one sweep ends before the next starts). A pass in
+// built order puts each row one level after the earlier rows it waits for in its own sweep; the rows that must
+// wait for the sweep before (a body's first row for its last, a force's reader for its writer) then raise their
+// floors, and the pass runs again until nothing is raised. False when no levels were found within a few passes.
+bool ConstraintSolver::AssignLevels(std::uint32_t period)
+{
+    constexpr int MaxPasses = 8;  // a feasible period settles in two or three
+    const std::size_t slotCount = static_cast<std::size_t>(bodyCapacity) + 1;
+    levelFloor.assign(rowCount, 0);
+    for (int pass = 0; pass < MaxPasses; ++pass) {
+        std::vector<std::uint32_t>& slotNext = slotLevel;  // per slot: the lowest level its next row may take
+        slotNext.assign(slotCount, 0);
+        readerLevel = levelFloor;
+        for (std::uint32_t i = 0; i < rowCount; ++i) {
+            const SweepRow& row = sweepRows[i];
+            const bool moves1 = slotFixed[row.slot1] == 0;
+            const bool moves2 = slotFixed[row.slot2] == 0;
+            std::uint32_t level = readerLevel[i];
+            if (moves1)
+                level = std::max(level, slotNext[row.slot1]);
+            if (moves2)
+                level = std::max(level, slotNext[row.slot2]);
+            const std::int32_t d = row.dependency;
+            if (d >= 0 && static_cast<std::uint32_t>(d) < i)
+                level = std::max(level, rowLevel[static_cast<std::uint32_t>(d)] + 1);
+            else if (d >= 0 && static_cast<std::uint32_t>(d) > i)
+                readerLevel[static_cast<std::uint32_t>(d)] =
+                    std::max(readerLevel[static_cast<std::uint32_t>(d)], level + 1);
+            rowLevel[i] = level;
+            if (moves1)
+                slotNext[row.slot1] = level + 1;
+            if (moves2)
+                slotNext[row.slot2] = level + 1;
+        }
+        if (period == 0)
+            return true;
+        // Row `later` of sweep s + 1 runs at least one time step after row `earlier` of sweep s.
+        bool raised = false;
+        auto follow = [&](std::uint32_t earlier, std::uint32_t later) {
+            if (rowLevel[earlier] + 1 > rowLevel[later] + period) {
+                levelFloor[later] = rowLevel[earlier] + 1 - period;
+                raised = true;
+            }
+        };
+        for (std::size_t slot = 0; slot < slotCount; ++slot) {
+            if (slotFixed[slot] == 0 && firstRow[slot] < rowCount)
+                follow(lastRow[slot], firstRow[slot]);
+        }
+        for (std::uint32_t i = 0; i < rowCount; ++i) {
+            const std::int32_t d = sweepRows[i].dependency;
+            if (d >= 0 && static_cast<std::uint32_t>(d) < i)
+                follow(i, static_cast<std::uint32_t>(d));  // the next sweep's write waits for this read
+            else if (d >= 0 && static_cast<std::uint32_t>(d) > i)
+                follow(static_cast<std::uint32_t>(d), i);  // this read takes the sweep before's write
+        }
+        if (!raised)
+            return true;
+    }
+    return false;
+}
+
+// The shortest period that AssignLevels accepts, with the rows' levels for it, or 0 with the levels of sweeps one
+// after another when none is shorter than the level count. A row of the next sweep on a body waits for all this
+// sweep's rows on it, so no period is shorter than the most rows on one body.
+std::uint32_t ConstraintSolver::FindPeriod(std::uint32_t levels)
+{
+    const std::size_t slotCount = static_cast<std::size_t>(bodyCapacity) + 1;
+    firstRow.assign(slotCount, rowCount);
+    lastRow.assign(slotCount, rowCount);
+    std::vector<std::uint32_t>& rowsOn = slotLevel;
+    rowsOn.assign(slotCount, 0);
+    std::uint32_t low = 1;
+    for (std::uint32_t i = 0; i < rowCount; ++i) {
+        const SweepRow& row = sweepRows[i];
+        for (const std::uint32_t slot : {row.slot1, row.slot2}) {
+            if (slotFixed[slot] != 0 || lastRow[slot] == i)
+                continue;
+            if (firstRow[slot] == rowCount)
+                firstRow[slot] = i;
+            lastRow[slot] = i;
+            low = std::max(low, ++rowsOn[slot]);
+        }
+    }
+    // Overlapping cannot save much where a body's rows take most of the levels.
+    if (levels < 2 * low)
+        return 0;
+    std::uint32_t high = levels;  // levels itself always works: sweeps one after another
+    // The rows change little from one solve to the next: the period found before usually holds again, and a
+    // full search (a few passes per try) runs only now and then, or when it no longer holds.
+    constexpr std::uint32_t SearchEvery = 32;
+    if (lastPeriod >= low && lastPeriod < high && AssignLevels(lastPeriod)) {
+        if (++solvesSinceSearch < SearchEvery)
+            return lastPeriod;
+        high = lastPeriod;
+    } else if (lastPeriod >= low && lastPeriod < high) {
+        low = lastPeriod + 1;
+    }
+    solvesSinceSearch = 0;
+    bool lastTryHolds = false;  // the levels are those of the last try
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        lastTryHolds = AssignLevels(middle);
+        if (lastTryHolds)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    if (lastTryHolds || (high < levels && AssignLevels(high)))
+        return high;
+    (void)AssignLevels(0);
+    return 0;
+}
+
 void ConstraintSolver::OrderRows()
 {
     FindFixedSlots();
-    std::vector<std::uint32_t>& slotNext = slotLevel;  // per slot: the lowest level its next row may take
-    slotNext.assign(static_cast<std::size_t>(bodyCapacity) + 1, 0);
-    readerLevel.assign(rowCount, 0);
     rowLevel.resize(rowCount);
+    (void)AssignLevels(0);
     std::uint32_t levels = 0;
-    for (std::uint32_t i = 0; i < rowCount; ++i) {
-        const SweepRow& row = sweepRows[i];
-        const bool moves1 = slotFixed[row.slot1] == 0;
-        const bool moves2 = slotFixed[row.slot2] == 0;
-        std::uint32_t level = readerLevel[i];
-        if (moves1)
-            level = std::max(level, slotNext[row.slot1]);
-        if (moves2)
-            level = std::max(level, slotNext[row.slot2]);
-        const std::int32_t d = row.dependency;
-        if (d >= 0 && static_cast<std::uint32_t>(d) < i)
-            level = std::max(level, rowLevel[static_cast<std::uint32_t>(d)] + 1);
-        else if (d >= 0 && static_cast<std::uint32_t>(d) > i)
-            readerLevel[static_cast<std::uint32_t>(d)] =
-                std::max(readerLevel[static_cast<std::uint32_t>(d)], level + 1);
-        rowLevel[i] = level;
-        if (moves1)
-            slotNext[row.slot1] = level + 1;
-        if (moves2)
-            slotNext[row.slot2] = level + 1;
-        levels = std::max(levels, level + 1);
-    }
-
-    // Stable counting sort by level; each level starts a new group of four.
-    levelStart.assign(levels, 0);
     for (std::uint32_t i = 0; i < rowCount; ++i)
-        ++levelStart[rowLevel[i]];
+        levels = std::max(levels, rowLevel[i] + 1);
+    period = levels;
+    stages = 1;
+    // Overlapping pays only for a solve of several sweeps whose levels are many and narrow.
+    constexpr std::uint32_t MinimumLevels = 16;
+    const std::uint32_t found = iterations > 1 && levels >= MinimumLevels ? FindPeriod(levels) : 0;
+    if (found != 0) {
+        std::uint32_t span = 0;
+        for (std::uint32_t i = 0; i < rowCount; ++i)
+            span = std::max(span, rowLevel[i]);
+        if (span / found < std::numeric_limits<std::uint8_t>::max()) {
+            period = found;
+            stages = span / found + 1;
+        } else {
+            (void)AssignLevels(0);
+        }
+    }
+    lastPeriod = found;
+
+    // Stable counting sort by period slot, then stage; each slot starts a new group of four.
+    const std::uint32_t keys = period * stages;
+    levelStart.assign(keys, 0);
+    auto keyOf = [&](std::uint32_t i) { return rowLevel[i] % period * stages + rowLevel[i] / period; };
+    for (std::uint32_t i = 0; i < rowCount; ++i)
+        ++levelStart[keyOf(i)];
     std::uint32_t positions = 0;
-    for (std::uint32_t level = 0; level < levels; ++level) {
-        const std::uint32_t count = levelStart[level];
-        levelStart[level] = positions;
+    for (std::uint32_t slot = 0; slot < period; ++slot) {
+        std::uint32_t count = 0;
+        for (std::uint32_t stage = 0; stage < stages; ++stage) {
+            const std::uint32_t key = slot * stages + stage;
+            const std::uint32_t rows = levelStart[key];
+            levelStart[key] = positions + count;
+            count += rows;
+        }
         positions += (count + Lanes - 1) / Lanes * Lanes;
     }
     rowPosition.resize(rowCount);
     for (std::uint32_t i = 0; i < rowCount; ++i)
-        rowPosition[i] = levelStart[rowLevel[i]]++;
+        rowPosition[i] = levelStart[keyOf(i)]++;
     groups.resize(positions / Lanes);
 }
 
@@ -338,6 +493,7 @@ void ConstraintSolver::FillGroups()
             group.result1[lane] = group.result2[lane] = slots[bodySlots + position].value;
         }
         group.fixed1 = group.fixed2 = true;
+        group.firstStage = std::numeric_limits<std::uint8_t>::max();
     }
     for (std::uint32_t i = 0; i < rowCount; ++i) {
         const SweepRow& row = sweepRows[i];
@@ -371,6 +527,10 @@ void ConstraintSolver::FillGroups()
         if (!fixed1 && row.slot1 == row.slot2)
             group.sharesSlot = true;
         groupForces[position] = lambda[i];
+        const auto stage = static_cast<std::uint8_t>(rowLevel[i] / period);
+        group.stage[lane] = stage;
+        group.firstStage = std::min(group.firstStage, stage);
+        group.lastStage = std::max(group.lastStage, stage);
         ++group.lanesUsed;
     }
     // Skipping fixed sides pays where most groups have one (rows on a floor); where few do, the test itself
@@ -521,75 +681,105 @@ void ConstraintSolver::Sweep()
 template <bool SkipFixedSides>
 void ConstraintSolver::SweepWith()
 {
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        SolveGroup<SkipFixedSides>(g);
+}
+
+template <bool SkipFixedSides>
+// Inlined: a call per group costs as much as the group where the levels are wide.
+[[gnu::always_inline]] inline void ConstraintSolver::SolveGroup(std::size_t g)
+{
     float* forces = groupForces.data();
     const __m128 signBit = _mm_set1_ps(-0.0f);
+    const SweepGroup& group = groups[g];
+    if (group.lanesUsed <= NarrowGroup) {
+        for (std::uint32_t lane = 0; lane < group.lanesUsed; ++lane)
+            SolveNarrowLane(group, lane, forces, g * Lanes + lane);
+        return;
+    }
+    float* groupForce = forces + g * Lanes;
+    const __m128 force = _mm_loadu_ps(groupForce);
+    // A zero slot holds +0 (see FindFixedSlots): a side that reads one in every lane is not loaded, and
+    // what the lanes would add to it (+0 or -0) leaves +0 there, so it is not stored.
+    const __m128 zero = _mm_setzero_ps();
+    __m128 a1[4] = {zero, zero, zero, zero};
+    __m128 a2[4] = {zero, zero, zero, zero};
+    if (!SkipFixedSides || !group.fixed1)
+        Gather(group.result1, a1);
+    if (!SkipFixedSides || !group.fixed2)
+        Gather(group.result2, a2);
+    __m128 delta = _mm_sub_ps(_mm_load_ps(group.target), _mm_mul_ps(force, _mm_load_ps(group.softness)));
+    delta = _mm_sub_ps(delta, Dot3(group.jacobian, a1));
+    delta = _mm_sub_ps(delta, Dot3(group.jacobian + 3, a2));
+    __m128 lower = _mm_load_ps(group.lower);
+    __m128 upper = _mm_load_ps(group.upper);
+    if (group.hasDependency) {
+        const __m128 share = _mm_mul_ps(_mm_setr_ps(forces[group.dependency[0]], forces[group.dependency[1]],
+                                                    forces[group.dependency[2]], forces[group.dependency[3]]),
+                                        _mm_load_ps(group.dependencyFactor));
+        const __m128 mask = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(group.dependencyMask)));
+        upper = Select(mask, share, upper);
+        lower = Select(mask, _mm_xor_ps(share, signBit), lower);
+    }
+    const __m128 next = _mm_add_ps(force, delta);
+    const __m128 belowLower = _mm_cmplt_ps(next, lower);
+    const __m128 aboveUpper = _mm_andnot_ps(belowLower, _mm_cmplt_ps(upper, next));
+    const __m128 clamped = _mm_or_ps(belowLower, aboveUpper);
+    // Where no lane was clamped in the last sweep, a branch on this sweep's clamping keeps the selects off
+    // the bodies' chain; where one was, the selects run without a branch that would only be known at the
+    // chain's end. The choice itself is known early, so a wrong guess on it costs little.
+    std::uint8_t& clampedBefore = groupClamped[g];
+    if (clampedBefore != 0 || _mm_movemask_ps(clamped) != 0) {
+        const __m128 bound = Select(belowLower, lower, upper);
+        delta = Select(clamped, _mm_sub_ps(bound, force), delta);
+        _mm_storeu_ps(groupForce, Select(clamped, bound, next));
+        clampedBefore = static_cast<std::uint8_t>(_mm_movemask_ps(clamped) != 0);
+    } else {
+        _mm_storeu_ps(groupForce, next);
+    }
+    if (!SkipFixedSides || !group.fixed1) {
+        Apply(group.inverseMass, delta, a1);
+        Scatter(group.result1, a1);
+    }
+    if (!SkipFixedSides || !group.fixed2) {
+        if (group.sharesSlot)
+            Gather(group.result2, a2);
+        Apply(group.inverseMass + 3, delta, a2);
+        Scatter(group.result2, a2);
+    }
+}
+
+void ConstraintSolver::SweepStages(std::uint32_t first, std::uint32_t last)
+{
+    float* forces = groupForces.data();
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const SweepGroup& group = groups[g];
-        if (group.lanesUsed <= NarrowGroup) {
-            for (std::uint32_t lane = 0; lane < group.lanesUsed; ++lane)
-                SolveNarrowLane(group, lane, forces, g * Lanes + lane);
+        if (group.lastStage < first || group.firstStage > last)
+            continue;
+        if (group.firstStage >= first && group.lastStage <= last) {
+            SolveGroup<false>(g);
             continue;
         }
-        float* groupForce = forces + g * Lanes;
-        const __m128 force = _mm_loadu_ps(groupForce);
-        // A zero slot holds +0 (see FindFixedSlots): a side that reads one in every lane is not loaded, and
-        // what the lanes would add to it (+0 or -0) leaves +0 there, so it is not stored.
-        const __m128 zero = _mm_setzero_ps();
-        __m128 a1[4] = {zero, zero, zero, zero};
-        __m128 a2[4] = {zero, zero, zero, zero};
-        if (!SkipFixedSides || !group.fixed1)
-            Gather(group.result1, a1);
-        if (!SkipFixedSides || !group.fixed2)
-            Gather(group.result2, a2);
-        __m128 delta = _mm_sub_ps(_mm_load_ps(group.target), _mm_mul_ps(force, _mm_load_ps(group.softness)));
-        delta = _mm_sub_ps(delta, Dot3(group.jacobian, a1));
-        delta = _mm_sub_ps(delta, Dot3(group.jacobian + 3, a2));
-        __m128 lower = _mm_load_ps(group.lower);
-        __m128 upper = _mm_load_ps(group.upper);
-        if (group.hasDependency) {
-            const __m128 share = _mm_mul_ps(_mm_setr_ps(forces[group.dependency[0]], forces[group.dependency[1]],
-                                                        forces[group.dependency[2]], forces[group.dependency[3]]),
-                                            _mm_load_ps(group.dependencyFactor));
-            const __m128 mask =
-                _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(group.dependencyMask)));
-            upper = Select(mask, share, upper);
-            lower = Select(mask, _mm_xor_ps(share, signBit), lower);
-        }
-        const __m128 next = _mm_add_ps(force, delta);
-        const __m128 belowLower = _mm_cmplt_ps(next, lower);
-        const __m128 aboveUpper = _mm_andnot_ps(belowLower, _mm_cmplt_ps(upper, next));
-        const __m128 clamped = _mm_or_ps(belowLower, aboveUpper);
-        // Where no lane was clamped in the last sweep, a branch on this sweep's clamping keeps the selects off
-        // the bodies' chain; where one was, the selects run without a branch that would only be known at the
-        // chain's end. The choice itself is known early, so a wrong guess on it costs little.
-        std::uint8_t& clampedBefore = groupClamped[g];
-        if (clampedBefore != 0 || _mm_movemask_ps(clamped) != 0) {
-            const __m128 bound = Select(belowLower, lower, upper);
-            delta = Select(clamped, _mm_sub_ps(bound, force), delta);
-            _mm_storeu_ps(groupForce, Select(clamped, bound, next));
-            clampedBefore = static_cast<std::uint8_t>(_mm_movemask_ps(clamped) != 0);
-        } else {
-            _mm_storeu_ps(groupForce, next);
-        }
-        if (!SkipFixedSides || !group.fixed1) {
-            Apply(group.inverseMass, delta, a1);
-            Scatter(group.result1, a1);
-        }
-        if (!SkipFixedSides || !group.fixed2) {
-            if (group.sharesSlot)
-                Gather(group.result2, a2);
-            Apply(group.inverseMass + 3, delta, a2);
-            Scatter(group.result2, a2);
+        for (std::uint32_t lane = 0; lane < group.lanesUsed; ++lane) {
+            if (group.stage[lane] >= first && group.stage[lane] <= last)
+                SolveNarrowLane(group, lane, forces, g * Lanes + lane);
         }
     }
 }
 #else
 void ConstraintSolver::Sweep()
 {
+    SweepStages(0, stages - 1);
+}
+
+void ConstraintSolver::SweepStages(std::uint32_t first, std::uint32_t last)
+{
     float* forces = groupForces.data();
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        for (std::uint32_t lane = 0; lane < groups[g].lanesUsed; ++lane)
-            SolveLane(groups[g], lane, forces, g * Lanes + lane);
+        for (std::uint32_t lane = 0; lane < groups[g].lanesUsed; ++lane) {
+            if (groups[g].stage[lane] >= first && groups[g].stage[lane] <= last)
+                SolveLane(groups[g], lane, forces, g * Lanes + lane);
+        }
     }
 }
 #endif

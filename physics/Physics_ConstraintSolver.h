@@ -47,6 +47,20 @@ struct RowBodyEntry {
 // holds zeros (while forces stay finite); it reads and writes a zero slot of the lane's own instead, so the
 // floor does not chain every contact on it.
 //
+// Overlapping sweeps: a body's rows in one sweep wait only for its own rows of the sweep before, not for that
+// whole sweep, so sweep s + 1 may start its rows while sweep s finishes other bodies' rows. Each row gets a
+// level l, and its instance in sweep s runs at time s x P + l for a period P: the rows of one period slot
+// (l mod P) form the groups of four, sorted by stage (l / P), and period q runs each row of stage k for sweep
+// q - k. The first and last periods run only the stages whose sweeps exist. Every row instance runs at least
+// one time step after the instances it reads from (the rows before it on its bodies, in its sweep or, for
+// its first row on a body, the last row on that body in the sweep before, and the row whose force bounds it)
+// and before the next one that writes what it reads, so it reads the very numbers it would in the built
+// order. P is the smallest period found to allow that (a binary search between the most rows on one body and
+// the level count); where none is much shorter than the level count, the sweeps run one after another.
+//
+// The sweeps stop early once a sweep (or, overlapped, a period holding every stage) leaves every force and
+// every body's result with the same bits: each later one would do the same.
+//
 // During the sweeps the bodies' results live in a private copy padded to four floats per body, so a lane
 // loads and stores its body's three floats as one vector; a row solved alone stores them as one vector too,
 // so the next row to load them takes them from that store. A side that reads a zero slot in every lane of a
@@ -133,6 +147,9 @@ private:
         std::uint32_t dependency[Lanes];                  // sweep position of the dependency (the lane's own without)
         float* result1[Lanes];                            // the body's padded results, or the lane's zero slot
         float* result2[Lanes];
+        std::uint8_t stage[Lanes];  // the lane's row runs sweep q - stage in period q (0 in empty lanes)
+        std::uint8_t firstStage;    // lowest and highest stage of the used lanes
+        std::uint8_t lastStage;
         std::uint8_t lanesUsed;  // rows fill the lanes from the first
         bool hasDependency;
         bool sharesSlot;  // a lane whose two sides are one movable body: its second side sees its first's change
@@ -148,11 +165,18 @@ private:
     void ResolveBodySlots();
     void PackRows();
     void OrderRows();
+    [[nodiscard]] bool AssignLevels(std::uint32_t period);
+    [[nodiscard]] std::uint32_t FindPeriod(std::uint32_t levels);
     void FindFixedSlots();
     void FillGroups();
+    [[nodiscard]] bool KeepSweepState();
     void Sweep();
+    // One period of overlapped sweeps in which only stages first..last have a sweep to run.
+    void SweepStages(std::uint32_t first, std::uint32_t last);
     template <bool SkipFixedSides>
     void SweepWith();
+    template <bool SkipFixedSides>
+    void SolveGroup(std::size_t g);
     static void SolveLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position);
     static void SolveNarrowLane(const SweepGroup& group, std::uint32_t lane, float* forces, std::size_t position);
 
@@ -178,14 +202,23 @@ private:
     std::vector<std::uint8_t> groupClamped;  // per group: some lane was clamped in the last sweep
     std::vector<Slot> slots;                 // the bodies' padded results, then one zero slot per sweep position
     std::vector<std::uint32_t> rowLevel;     // per built row
+    std::vector<std::uint32_t> levelFloor;   // per built row: lowest level the sweep before allows it
+    std::vector<std::uint32_t> firstRow;     // per result slot: its first and last moving row
+    std::vector<std::uint32_t> lastRow;
     std::vector<std::uint32_t> slotLevel;    // per result slot: the lowest level its next row may take
     std::vector<std::uint32_t> readerLevel;  // per built row: lowest level it may take, from earlier rows reading it
     std::vector<std::uint32_t> rowPosition;  // built row -> sweep position (group x 4 + lane)
     std::vector<std::uint8_t> slotFixed;     // per result slot: only zeros are ever added to its zeros
     std::vector<std::uint32_t> levelStart;
+    std::vector<float> keptForces;  // the sweep state after the sweep (or full period) before
+    std::vector<Slot> keptSlots;
     std::vector<float> results;  // three floats per body, plus one spare slot for a body with none
     std::uint32_t bodyCount = 0;
     std::uint32_t bodyCapacity = 0;
+    std::uint32_t period = 0;      // time steps between a row's instances in consecutive sweeps
+    std::uint32_t stages = 1;      // sweeps one period holds rows of
+    std::uint32_t lastPeriod = 0;  // the period found in the solve before: tried first
+    std::uint32_t solvesSinceSearch = 0;
     bool positionMode = false;
     bool skipFixedSides = false;  // the sweeps leave out sides fixed in every lane of a group
 };

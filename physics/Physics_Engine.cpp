@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace Physics2D {
 
@@ -554,31 +555,67 @@ void PhysicsEngine::Update(float dt)
     activeConstraints.clear();
 }
 
+namespace {
+
+template <class Entry>
+bool BodyBefore(const Entry& a, const Entry& b)
+{
+    return std::less<const RigidBody*>()(a.body, b.body);
+}
+
+template <class Entry>
+bool BodyThenIndexBefore(const Entry& a, const Entry& b)
+{
+    return BodyBefore(a, b) || (a.body == b.body && a.index < b.index);
+}
+
+}  // namespace
+
+// Each new contact, in order, keeps up to maximumKeptPerContact previous contacts not kept yet that share its
+// first body or its second (not the static body), lowest index first, until maximumKeptContacts are kept. The
+// previous contacts are found through their bodies, sorted once, instead of a scan of them all per contact.
 void PhysicsEngine::MatchContacts()
 {
     keptContacts.clear();
     previousTaken.assign(previousContacts.size(), false);
     const RigidBody* world = staticBody.Get();
+    previousFirstBodies.clear();
+    previousSecondBodies.clear();
+    for (std::size_t k = 0; k < previousContacts.size(); ++k) {
+        const auto index = static_cast<std::uint32_t>(k);
+        const Contact* previous = previousContacts[k].Get();
+        if (previous->GetBody1() != world)
+            previousFirstBodies.push_back({previous->GetBody1(), index});
+        if (previous->GetBody2() != world)
+            previousSecondBodies.push_back({previous->GetBody2(), index});
+    }
+    std::sort(previousFirstBodies.begin(), previousFirstBodies.end(), BodyThenIndexBefore<BodyIndex>);
+    std::sort(previousSecondBodies.begin(), previousSecondBodies.end(), BodyThenIndexBefore<BodyIndex>);
+    auto entriesOf = [world](const std::vector<BodyIndex>& sorted, const RigidBody* body) {
+        if (body == world)
+            return std::make_pair(sorted.end(), sorted.end());
+        return std::equal_range(sorted.begin(), sorted.end(), BodyIndex{body, 0}, BodyBefore<BodyIndex>);
+    };
+
     std::uint32_t kept = 0;
     for (const Core::Ptr<Contact>& contact : contacts) {
         if (kept >= maximumKeptContacts)
             break;
-        const RigidBody* body1 = contact->GetBody1();
-        const RigidBody* body2 = contact->GetBody2();
-        std::uint32_t keptHere = 0;
-        for (std::size_t k = 0; k < previousContacts.size() && keptHere < maximumKeptPerContact; ++k) {
-            if (previousTaken[k])
-                continue;
-            Contact* previous = previousContacts[k].Get();
-            const bool sameFirst = previous->GetBody1() == body1 && body1 != world;
-            const bool sameSecond = previous->GetBody2() == body2 && body2 != world;
-            if (!sameFirst && !sameSecond)
-                continue;
-            previous->Prepare();
+        auto [first, firstEnd] = entriesOf(previousFirstBodies, contact->GetBody1());
+        auto [second, secondEnd] = entriesOf(previousSecondBodies, contact->GetBody2());
+        for (std::uint32_t keptHere = 0; keptHere < maximumKeptPerContact; ++keptHere) {
+            while (first != firstEnd && previousTaken[first->index])
+                ++first;
+            while (second != secondEnd && previousTaken[second->index])
+                ++second;
+            if (first == firstEnd && second == secondEnd)
+                break;
+            const bool fromFirst = second == secondEnd || (first != firstEnd && first->index <= second->index);
+            const std::uint32_t k = fromFirst ? first->index : second->index;
+            previousContacts[k]->Prepare();
             keptContacts.push_back(previousContacts[k]);
             previousTaken[k] = true;
             ++kept;
-            ++keptHere;
         }
     }
     contacts.insert(contacts.end(), keptContacts.begin(), keptContacts.end());

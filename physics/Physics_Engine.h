@@ -150,6 +150,14 @@ private:
     std::vector<Core::Ptr<Contact>> keptContacts;
     std::vector<bool> jointGathered;  // per joint-list position, this pass
     std::vector<bool> previousTaken;  // per previous contact, while matching
+    // While matching: the previous contacts' first and second bodies (the static body left out), each with the
+    // contact's index, sorted by body and then index.
+    struct BodyIndex {
+        const RigidBody* body;
+        std::uint32_t index;
+    };
+    std::vector<BodyIndex> previousFirstBodies;
+    std::vector<BodyIndex> previousSecondBodies;
     ConstraintSolver solver;
     std::uint32_t maximumKeptContacts = DefaultMaximumKeptContacts;
     std::uint32_t maximumKeptPerContact = DefaultMaximumKeptPerContact;

@@ -107,6 +107,19 @@ std::uint64_t CollisionStacks(int stacks, int height, float inertia)
     return HashAfterTenSeconds(ids, *scene.physics, [&] { scene.Frame(); });
 }
 
+// Through the collision engine: a pyramid of boxes that cannot turn, on a floor segment.
+std::uint64_t CollisionPyramid(int rows)
+{
+    PhysicsCollisionScene::Scene scene;
+    scene.AddSegment(Math::Vector2D(-550.0f, 0.0f), Math::Vector2D(550.0f, 0.0f));
+    PhysicsTestScenes::BoxWorld layout;
+    layout.AddPyramid(rows, HalfSize);
+    std::vector<std::uint32_t> ids;
+    for (std::size_t i = 0; i < layout.boxes.size(); ++i)
+        ids.push_back(scene.AddBox(layout.Body(i)->GetPosition() - Math::Vector2D(300.0f, 0.0f), 1.0f, 0.0f).bodyId);
+    return HashAfterTenSeconds(ids, *scene.physics, [&] { scene.Frame(); });
+}
+
 // Through the collision engine: a hinged trap, a nailed weight and boxes falling onto both.
 std::uint64_t CollisionJoints()
 {
@@ -138,6 +151,7 @@ TEST(PhysicsStateHash, EveryBodyEndsBitForBitWhereTheSolverAlwaysLeftIt)
 {
     const HashCase cases[] = {
         {"pyramid of 4 rows on geometry", [] { return GeometryScene(true, 4); }, 0x43596f490ae20a22ull},
+        {"pyramid of 5 rows through collision", [] { return CollisionPyramid(5); }, 0xf896aeca66885917ull},
         {"row of 13 on geometry", [] { return GeometryScene(false, 13); }, 0x717d55f669a82bfbull},
         {"row of 3 with a box in contact with itself", [] { return GeometryScene(false, 3, true); },
          0xd9106a07a868ead2ull},
