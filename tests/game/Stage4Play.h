@@ -21,6 +21,32 @@ constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
 constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
 constexpr int LeftKey = Input::KeyCode::A;
 
+// Places on the stage that the route tests check against.
+namespace Places {
+
+// The spike strips' segment lies 8 above their centre line at y -202; a block of half height 37 rests on it, and the
+// player stands 56 above a block's top. Low spike strips at y -293 further on; a block resting on them has its
+// centre at -248.
+constexpr float BlockOnSpikesY = -202.0f + 8.0f + 37.0f;
+constexpr float StandingOnBlockY = BlockOnSpikesY + 37.0f + 56.0f;
+constexpr float BlockOnLowSpikesY = -248.0f;
+constexpr float SecondCheckpointX = 5710.0f;
+// The corridor under the floor #62: its floor at y -104, its ceiling at y 33, its end at x 7405.
+constexpr float StandingInCorridorY = -104.0f + 57.0f;
+constexpr float CorridorCeilingY = 33.0f;
+constexpr float CorridorEndX = 7405.0f;
+constexpr float SecondDoorY = 203.0f;  // "chocoDoorLevel4_2"
+constexpr float ThirdCheckpointX = 8791.0f;
+// The turning platform "chocoPlatform1" (hinge at (10250, 51)): the x range it spans when level, where the player
+// stands on it, and the teleporter's outlet above its short right arm.
+constexpr float TrapLeftX = 10042.0f;
+constexpr float TrapRightX = 10328.0f;
+constexpr float StandingOnTrapY = 124.0f;
+constexpr float OutletX = 10285.0f;
+constexpr std::uint32_t StageClear = 2;  // "gameWinLvl"
+
+}  // namespace Places
+
 // What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
 // (shots).
 enum class Control { Walk, Back, Jump, Block, Fire };

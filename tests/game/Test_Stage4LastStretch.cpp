@@ -60,13 +60,11 @@ namespace {
 using Stage4Play::Control;
 using Stage4Play::Held;
 using Stage4Play::PointerMove;
+using namespace Stage4Play::Places;
 using Stage4Play::Stage4;
-
-constexpr std::uint32_t StageClear = 2;  // "gameWinLvl"
 
 // Before the second door.
 constexpr float BeforeSecondDoorX = 7700.0f;
-constexpr float SecondDoorY = 203.0f;
 constexpr float DoorRise = 250.0f;
 
 // Under the switch of the lowering platform, on cube #19 whose top lies at y 125.
@@ -78,33 +76,21 @@ constexpr float LoweringDepth = 196.0f;
 // underside at y 33) runs on the lowered platform and on the platform #65 (top -104) to x 7405.
 constexpr float DeckX = 6800.0f;
 constexpr float StandingOnDeckY = 93.0f + 57.0f;
-constexpr float StandingInCorridorY = -104.0f + 57.0f;
-constexpr float CorridorCeilingY = 33.0f;
-constexpr float CorridorEndX = 7405.0f;
 
 // The third checkpoint, on the platform #74 whose top lies at y -244.
-constexpr float ThirdCheckpointX = 8791.0f;
 constexpr float StandingOnPlatformY = -244.0f + 57.0f;
 constexpr float SleepingPuddingX = 9265.0f;
 // The cube at (9776, 25), whose top lies at y 54, from x 9745 to 9807; the player stands 57 above a top.
 constexpr float CubeX = 9790.0f;
 constexpr float StandingOnCubeY = 54.0f + 57.0f;
-// Spike strips at y -293 below; a block resting on them has its centre at -248.
-constexpr float BlockOnLowSpikesY = -248.0f;
-// The turning platform: its lock angle, the x range it spans when level, and where the player stands on it.
+// The turning platform's lock angle.
 constexpr float LockAngle = 5.0f;
-constexpr float TrapLeftX = 10042.0f;
-constexpr float TrapRightX = 10328.0f;
-constexpr float StandingOnTrapY = 124.0f;
-constexpr float OutletX = 10285.0f;
 // The first frame of the route's inputs: by then the unloaded platform has swung to about 10 degrees.
 constexpr int Arrival = 1500;
 
 // Past the door: spike strips at y -202, on which a block rests with its centre at -157; the player stands 56 above
 // a block's top.
 constexpr float PastDoorX = 4150.0f;
-constexpr float BlockOnSpikesY = -202.0f + 8.0f + 37.0f;
-constexpr float StandingOnBlockY = BlockOnSpikesY + 37.0f + 56.0f;
 constexpr float LollipopLying = -77.5f;
 // The floor #48 at (5003, -4): its top at y 26 from x 4849 to 5159.
 constexpr float LollipopFloorLeftX = 4849.0f;
@@ -115,7 +101,6 @@ constexpr float StandingOnLollipopFloorY = 26.0f + 57.0f;
 constexpr float ColumnLeftX = 5678.0f;
 constexpr float ColumnRightX = 5733.0f;
 constexpr float StandingOnColumnY = 110.0f + 57.0f;
-constexpr float SecondCheckpointX = 5710.0f;
 
 const std::vector<PointerMove> BridgePointer = {
     {60, 720, 200},  // right of and above the player

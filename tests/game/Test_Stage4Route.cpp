@@ -51,11 +51,8 @@ namespace {
 using Stage4Play::Control;
 using Stage4Play::Held;
 using Stage4Play::PointerMove;
+using namespace Stage4Play::Places;
 
-// The spike strips' segment lies 8 above their centre line at y -202; a block of half height 37 rests on it, and
-// the player stands 56 above a block's top.
-constexpr float BlockOnSpikesY = -202.0f + 8.0f + 37.0f;
-constexpr float StandingOnBlockY = BlockOnSpikesY + 37.0f + 56.0f;
 constexpr float StartGroundEndX = 351.0f;
 constexpr float FirstPuddingX = 422.0f;
 constexpr float SecondPuddingX = 552.0f;
@@ -93,7 +90,6 @@ constexpr float StandingPastLollipopY = -4.0f + 30.0f + 57.0f;
 constexpr float CheckpointColumnLeftX = 5678.0f;
 constexpr float CheckpointColumnRightX = 5733.0f;
 constexpr float CheckpointColumnTopY = 21.0f + 89.0f;
-constexpr float SecondCheckpointX = 5710.0f;
 // Beyond it the pudding #55 sleeps on the spikes at (6175, -157); a block resting on it lies 66 above one resting on
 // the spikes.
 constexpr float SpikePuddingX = 6175.0f;
@@ -107,10 +103,7 @@ constexpr float SwitchColumnTopY = 93.0f;
 // walls over that floor shut the way on above it from x 7327.
 constexpr float SinkingPlatformY = 63.0f;
 constexpr float SinkDepth = 196.0f;
-constexpr float StandingInCorridorY = -104.0f + 57.0f;
-constexpr float CorridorCeilingY = 33.0f;
 constexpr float CorridorWallsRightX = 7327.0f;
-constexpr float CorridorEndX = 7405.0f;
 // Beyond the corridor's end a pudding sleeps on the spikes at (7480, -156), and a second popping enemy hovers at
 // (8024, 24). The switch "switchLevel4_3" hovers on the left face of the wall column at x 8200, above y 235; it raises
 // the door "chocoDoorLevel4_2" at (8555, 203).
@@ -118,7 +111,6 @@ constexpr float CorridorPuddingX = 7480.0f;
 constexpr float SecondEnemyX = 8024.0f;
 constexpr float SecondEnemyY = 24.0f;
 constexpr float HoveringSwitchY = 235.0f;
-constexpr float SecondDoorY = 203.0f;
 constexpr float DoorHalfHeight = 171.0f;
 constexpr float HoveringSwitchColumnLeftX = 8172.0f;
 constexpr float HoveringSwitchColumnRightX = 8227.0f;
@@ -127,7 +119,6 @@ constexpr float HoveringSwitchColumnRightX = 8227.0f;
 constexpr float DoorWallLeftX = 8526.0f;
 constexpr float DoorWallRightX = 8581.0f;
 constexpr float DoorWallTopY = 33.0f;
-constexpr float ThirdCheckpointX = 8791.0f;
 constexpr float StandingOnCheckpointPlatformY = -244.0f + 57.0f;
 constexpr float ThirdEnemyX = 8782.0f;
 // Beyond the platforms the sleeping pudding, then the cubes (9376, -176) … (9776, 25), 62 wide, each higher than the
@@ -139,16 +130,6 @@ constexpr float TopCubeFaceRestY = 49.5f;
 constexpr float TopCubeLeftX = 9745.0f;
 constexpr float TopCubeRightX = 9807.0f;
 constexpr float StandingOnTopCubeY = 54.0f + 57.0f;
-// Spike strips at y -293 below; a block resting on them has its centre at -248.
-constexpr float BlockOnLowSpikesY = -248.0f;
-// The turning platform "chocoPlatform1" (hinge at (10250, 51)): the x range it spans when level, where the player
-// stands on it, and the teleporter's outlet above its short right arm.
-constexpr float TrapLeftX = 10042.0f;
-constexpr float TrapRightX = 10328.0f;
-constexpr float StandingOnTrapY = 124.0f;
-constexpr float OutletX = 10285.0f;
-constexpr std::uint32_t StageClear = 2;  // "gameWinLvl"
-
 // The route's inputs; tests/plays/stage4_route.play holds the same at the same frames.
 const std::vector<PointerMove> Pointer = {
     {150, 900, 300},    // right of and above the player: blocks grow on its right
