@@ -8,6 +8,8 @@
 // cell per frame; a cell is twice the larger extent
 // of the actor's bounding rectangle each way, so the rectangle sits centred on the sprite's origin.
 
+#include "core/Core_ByteReader.h"
+#include "core/Core_ReadFile.h"
 #include "framework/Zantra_CollisionLayerFile.h"
 #include "game/content/Sugarloom_CollisionActorTable.h"
 #include "game/content/Sugarloom_LevelContent.h"
@@ -19,9 +21,12 @@
 #include "window/PAL_ImageDecoder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -245,6 +250,67 @@ TEST(GeneratedResources, EveryCollisionLayerFileParsesAndOnlyStagePlayLayersHold
             }
         }
     }
+}
+
+// The filter byte of every row of an 8-bit, non-interlaced PNG, from its inflated image data; empty when the
+// file is no such PNG.
+std::vector<std::uint8_t> RowFilterBytes(const std::vector<std::uint8_t>& file)
+{
+    constexpr std::size_t SignatureBytes = 8;
+    const auto be32 = [](const std::uint8_t* p) {
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    };
+    Core::ByteReader reader(file.data(), file.size());
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::size_t channels = 0;
+    std::vector<std::uint8_t> compressed;
+    const std::uint8_t* chunkHeader = nullptr;
+    if (!reader.Skip(SignatureBytes))
+        return {};
+    while ((chunkHeader = reader.Take(8)) != nullptr) {
+        const std::uint32_t length = be32(chunkHeader);
+        const std::string type(reinterpret_cast<const char*>(chunkHeader + 4), 4);
+        const std::uint8_t* data = reader.Take(length);
+        if (data == nullptr || !reader.Skip(4))
+            return {};
+        if (type == "IHDR" && length >= 13 && data[8] == 8 && data[12] == 0) {
+            width = be32(data);
+            height = be32(data + 4);
+            channels = data[9] == 6 ? 4 : data[9] == 2 ? 3 : data[9] == 4 ? 2 : 1;
+        } else if (type == "IDAT") {
+            compressed.insert(compressed.end(), data, data + length);
+        }
+    }
+    const std::size_t rowBytes = 1 + std::size_t(width) * channels;
+    std::vector<std::uint8_t> raw(rowBytes * height);
+    uLongf rawBytes = uLongf(raw.size());
+    if (channels == 0 || uncompress(raw.data(), &rawBytes, compressed.data(), uLong(compressed.size())) != Z_OK ||
+        rawBytes != raw.size())
+        return {};
+    std::vector<std::uint8_t> filters(height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        filters[y] = raw[y * rowBytes];
+    return filters;
+}
+
+// Unfiltered rows spare the game's decoder a pass over every pixel.
+TEST(GeneratedResources, EveryImageStoresItsRowsUnfiltered)
+{
+    const std::filesystem::path root = std::filesystem::path(PAL::GetExecutableDirectory()) / "Resources";
+    int images = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".png")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        std::vector<std::uint8_t> file;
+        ASSERT_TRUE(Core::ReadFile(entry.path().c_str(), std::size_t(64) << 20, file));
+        const std::vector<std::uint8_t> filters = RowFilterBytes(file);
+        ASSERT_FALSE(filters.empty());
+        EXPECT_EQ(std::count(filters.begin(), filters.end(), std::uint8_t(0)), std::ptrdiff_t(filters.size()));
+        ++images;
+    }
+    EXPECT_GT(images, 100);  // the sheets, the fonts and the skins were all looked at
 }
 
 TEST(GeneratedResources, TheParticleTextureIsASoftWhiteDot)

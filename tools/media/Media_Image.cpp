@@ -50,6 +50,7 @@ void Image::Blend(int x, int y, Rgba colour, uint8_t coverage)
 
 bool Image::WritePng(const std::string& path) const
 {
+    stbi_write_force_png_filter = 0;  // unfiltered rows, as the cairo drawings are written
     return stbi_write_png(path.c_str(), width, height, Channels, pixels.data(), width * Channels) != 0;
 }
 

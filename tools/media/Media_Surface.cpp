@@ -14,6 +14,9 @@ namespace {
 
 // Flat drawings compress well at a low level; higher levels cost far more time than they save bytes.
 constexpr int CompressionLevel = 3;
+// Rows are stored unfiltered: the game's flat drawings compress as well that way, and a reader skips the
+// unfiltering pass, which took half of a large image's decode time (Paeth most of all).
+constexpr int RowFilters = PNG_FILTER_NONE;
 
 // One row of the surface as straight RGBA.
 void StraightRow(const unsigned char* source, int width, std::vector<png_byte>& row)
@@ -76,6 +79,7 @@ public:
             return false;
         png_set_write_fn(png, &bytes, Append, Flush);
         png_set_compression_level(png, CompressionLevel);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, RowFilters);
         png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
