@@ -14,6 +14,11 @@ namespace {
 // the heap and are reused from frame to frame.
 constexpr int TrimThresholdBytes = 256 << 20;
 constexpr int MmapThresholdBytes = 32 << 20;
+// One heap for every thread. With a heap per thread, a large image decoded on one image worker lands in that
+// worker's heap, and the next level's, decoded on another, grows another heap page by page; a first touch of a page
+// costs microseconds on a virtual machine (a 2048 x 1280 picture about 27 ms), so a level change spent more time
+// faulting memory in than decoding. In one heap every thread reuses what any thread freed.
+constexpr int HeapCount = 1;
 
 }  // namespace
 
@@ -22,5 +27,6 @@ void PAL::KeepFreedHeapMemory()
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, MmapThresholdBytes);
     mallopt(M_TRIM_THRESHOLD, TrimThresholdBytes);
+    mallopt(M_ARENA_MAX, HeapCount);
 #endif
 }
