@@ -9,8 +9,9 @@ namespace Renderer {
 
 // Image files made ready for textures, kept across level changes: a level that loads a file the last one used
 // (or one it asked for ahead) finds it decoded, converted and its levels built, once the file is seen to hold
-// the same bytes; texture objects and their OpenGL names are still made anew at every load. The store keeps
-// the images it was given last, within a memory budget, and exists while the texture cache does. Main thread.
+// the same bytes; texture objects are made anew at every load (their OpenGL names may be kept names of the same
+// stored image, see TextureOGL). The store keeps the images it was given last, within a memory budget, and exists
+// while the texture cache does. Main thread.
 class ImageStore {
 public:
     static void Create();

@@ -76,8 +76,8 @@ void Renderer::StoredImage::Load()
     baseConverted = ConvertImage(unscaled ? source : ScaleImage(source, sizes[0].width, sizes[0].height), baseLevel);
     if (!baseConverted || sizes.size() == 1)
         return;
-    const bool eager = int64_t(width) * int64_t(height) >= EagerLevelsPixels;
+    levelsAhead = int64_t(width) * int64_t(height) >= EagerLevelsPixels;
     chain = std::make_shared<MipmapBuild>(std::move(source), std::vector<TextureSize>(sizes.begin() + 1, sizes.end()));
-    if (eager)
+    if (levelsAhead)
         ImageWorkers::Submit(chain);
 }

@@ -60,6 +60,8 @@ public:
     [[nodiscard]] const PixelRows& GetBaseLevel() const { return baseLevel; }
     [[nodiscard]] bool IsBaseLevelConverted() const { return baseConverted; }
     [[nodiscard]] const std::shared_ptr<MipmapBuild>& GetChain() const { return chain; }
+    // Whether the chain is built ahead, for an image expected to be drawn shrunk from its first frame.
+    [[nodiscard]] bool BuildsLevelsAhead() const { return levelsAhead; }
     // The memory it holds once finished and its chain built (file, level 0, the other levels).
     [[nodiscard]] size_t GetBytes() const;
 
@@ -78,6 +80,7 @@ private:
     std::vector<TextureSize> sizes;
     PixelRows baseLevel;
     bool baseConverted = false;
+    bool levelsAhead = false;
     std::shared_ptr<MipmapBuild> chain;
 
     std::atomic<bool> claimed{false};

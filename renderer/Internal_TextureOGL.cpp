@@ -13,6 +13,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <deque>
+#include <utility>
+
 namespace {
 
 constexpr const char* NonPowerOfTwoExtension = "GL_ARB_texture_non_power_of_two";
@@ -50,6 +54,60 @@ private:
     GLint binding = 0;
 };
 
+// The OpenGL name of a released image texture, kept with what its texture knew of what it stores.
+struct KeptTexture {
+    std::weak_ptr<Renderer::StoredImage> image;
+    uint64_t generation = 0;
+    GLuint handle = 0;
+    std::shared_ptr<Renderer::MipmapBuild> pendingLevels;
+    int32_t storedWidth = 0;
+    int32_t storedHeight = 0;
+    bool opaque = false;
+    Renderer::AlphaCoverage coverage;
+    size_t bytes = 0;
+};
+
+// Names of released image textures, kept while their context stays open for a texture that loads the same stored
+// image again: the image store hands out one stored image for a file's name, settings and bytes, so the kept name
+// holds exactly the texels a new one would. A level change releases the old level's textures and loads many of
+// the same files again (the stages' backdrop, the player, the HUD), and storing a large image anew costs the driver
+// new memory, page by page. Released first, dropped first, beyond the budget. Main thread.
+constexpr size_t KeptTextureBudgetBytes = size_t(64) << 20;
+std::deque<KeptTexture> keptTextures;
+size_t keptTextureBytes = 0;
+
+void DropKeptTexture(const KeptTexture& kept)
+{
+    if (kept.generation == liveGeneration && liveGeneration != 0)
+        glDeleteTextures(1, &kept.handle);
+    keptTextureBytes -= kept.bytes;
+}
+
+// Drops the kept names whose stored image has left the image store (no load can match them again) and, beyond
+// the budget, the oldest.
+void TrimKeptTextures()
+{
+    for (auto kept = keptTextures.begin(); kept != keptTextures.end();) {
+        if (kept->image.expired()) {
+            DropKeptTexture(*kept);
+            kept = keptTextures.erase(kept);
+        } else {
+            ++kept;
+        }
+    }
+    while (keptTextureBytes > KeptTextureBudgetBytes && !keptTextures.empty()) {
+        DropKeptTexture(keptTextures.front());
+        keptTextures.pop_front();
+    }
+}
+
+void DropAllKeptTextures()
+{
+    for (const KeptTexture& kept : keptTextures)
+        DropKeptTexture(kept);
+    keptTextures.clear();
+}
+
 }  // namespace
 
 Renderer::TextureOGL::TextureOGL(const char* fileName, bool mipmaps) : fileName(fileName != nullptr ? fileName : "")
@@ -59,7 +117,8 @@ Renderer::TextureOGL::TextureOGL(const char* fileName, bool mipmaps) : fileName(
 
 Renderer::TextureOGL::~TextureOGL()
 {
-    DeleteHandle();
+    if (!KeepHandle())
+        DeleteHandle();
 }
 
 void Renderer::TextureOGL::Reload()
@@ -81,6 +140,7 @@ void Renderer::TextureOGL::OpenContext(bool live)
 
 void Renderer::TextureOGL::CloseContext()
 {
+    DropAllKeptTextures();
     liveGeneration = 0;
 }
 
@@ -114,6 +174,7 @@ bool Renderer::TextureOGL::LoadImage(const ImageLoadSettings& settings)
     height = 0;
     if (!IsImageFileName(fileName.c_str()))
         return false;
+    storedImage.reset();
     const std::shared_ptr<StoredImage> image = ImageStore::Load(fileName.c_str(), settings);
     if (image == nullptr || !image->IsDecoded())
         return false;
@@ -127,11 +188,67 @@ bool Renderer::TextureOGL::LoadImage(const ImageLoadSettings& settings)
         NoteStoredLevels(false, nullptr);
         return true;
     }
+    storedImage = image;
+    if (TakeKeptHandle(image))
+        return true;
     // Level 0 now; the others once a draw samples with a filter that reads them.
-    UploadBaseLevel(image->GetBaseLevel());
+    UploadBaseLevel(image->GetBaseLevel(), image->BuildsLevelsAhead() ? image->GetLevelSizes().size() : 1);
     NoteStoredLevels(image->IsBaseLevelConverted(), &image->GetBaseLevel());
     if (image->IsBaseLevelConverted() && handle != 0 && image->GetChain() != nullptr)
         pendingLevels = image->GetChain();
+    return true;
+}
+
+// Only a texture made from a stored image keeps its name, and only while the image store still holds the image.
+bool Renderer::TextureOGL::KeepHandle()
+{
+    const std::shared_ptr<StoredImage> image = storedImage.lock();
+    if (handle == 0 || !OwnsLiveContext() || image == nullptr)
+        return false;
+    KeptTexture kept;
+    kept.image = image;
+    kept.generation = contextGeneration;
+    kept.handle = handle;
+    kept.storedWidth = storedWidth;
+    kept.storedHeight = storedHeight;
+    kept.opaque = opaque;
+    kept.coverage = std::move(coverage);
+    const std::vector<TextureSize>& sizes = image->GetLevelSizes();
+    const size_t levelsStored = pendingLevels == nullptr || image->BuildsLevelsAhead() ? sizes.size() : 1;
+    for (size_t level = 0; level < levelsStored && level < sizes.size(); ++level)
+        kept.bytes += size_t(sizes[level].width) * size_t(sizes[level].height) * 4;
+    kept.pendingLevels = std::move(pendingLevels);
+    keptTextureBytes += kept.bytes;
+    keptTextures.push_back(std::move(kept));
+    handle = 0;
+    TrimKeptTextures();
+    return true;
+}
+
+// A kept name of the image, its parameters put back to OpenGL's initial ones, as a new name has them.
+bool Renderer::TextureOGL::TakeKeptHandle(const std::shared_ptr<StoredImage>& image)
+{
+    const auto found = std::find_if(keptTextures.begin(), keptTextures.end(), [&](const KeptTexture& kept) {
+        return kept.generation == contextGeneration && kept.image.lock() == image;
+    });
+    if (found == keptTextures.end())
+        return false;
+    DeleteHandle();
+    handle = found->handle;
+    storedWidth = found->storedWidth;
+    storedHeight = found->storedHeight;
+    opaque = found->opaque;
+    coverage = std::move(found->coverage);
+    pendingLevels = std::move(found->pendingLevels);
+    keptTextureBytes -= found->bytes;
+    keptTextures.erase(found);
+    const UploadScope scope;
+    glBindTexture(GL_TEXTURE_2D, handle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    minificationUsesLevels = true;
     return true;
 }
 
@@ -265,13 +382,21 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
     }
 }
 
-void Renderer::TextureOGL::UploadBaseLevel(const PixelRows& rows)
+// A texture whose other levels follow soon (an image whose levels are built ahead, to be drawn shrunk) names its
+// last level before level 0 is stored: the driver then sets storage aside for the whole chain at once, where
+// otherwise it stores level 0 alone and, when level 1 comes, moves every level into new storage for the chain
+// (Mesa; for a 2048 x 1280 picture about 30 ms, its new pages faulted in). Other textures keep storage for level 0
+// alone, since many are never drawn shrunk. The last level named is the one the complete chain ends with, so what
+// the texture samples stays the same.
+void Renderer::TextureOGL::UploadBaseLevel(const PixelRows& rows, size_t levelCount)
 {
     DeleteHandle();
     if (!OwnsLiveContext())
         return;
     const UploadScope scope;
     GenerateHandle();
+    if (levelCount > 1)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levelCount - 1));
     if (!rows.rgba.empty())
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rows.width, rows.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      rows.rgba.data());

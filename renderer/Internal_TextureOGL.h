@@ -14,6 +14,7 @@ namespace Renderer {
 
 class MipmapBuild;
 struct ImageLoadSettings;
+class StoredImage;
 class Surface;
 struct PixelRows;
 
@@ -29,7 +30,8 @@ class TextureOGL : public ITexture {
 public:
     // Stores the name and loads the file. Only the texture cache constructs textures.
     TextureOGL(const char* fileName, bool mipmaps);
-    // Deletes the OpenGL name.
+    // Deletes the OpenGL name, or keeps it for a later texture of the same stored image while the context stays
+    // open (within a budget; closing the context deletes the kept names).
     ~TextureOGL() override;
 
     [[nodiscard]] int32_t GetWidth() const override { return width; }
@@ -72,13 +74,18 @@ private:
     // and the active unit's 2D binding as they found them.
     void Upload(const Surface& surface, bool mipmaps);
     // Builds the texture from a ready-made level 0 (nothing stored when its rows are empty).
-    void UploadBaseLevel(const PixelRows& rows);
+    // Stores level 0 in a new texture name; levelCount, when above 1, is the number of levels it will soon hold.
+    void UploadBaseLevel(const PixelRows& rows, size_t levelCount);
     // Records the stored base level's size, whether it is opaque and, when it is not, where its texels can be
     // seen, when it was stored.
     void NoteStoredLevels(bool complete, const PixelRows* baseLevel);
     void NoteStoredTexels(const uint8_t* rgba, int32_t texelsWide, int32_t texelsHigh);
     void BuildPendingLevels();
     void DropPendingLevels();
+    // Hands the name over to the kept names; false when it cannot be kept.
+    bool KeepHandle();
+    // Takes a kept name of the image in this texture's context; false when there is none.
+    bool TakeKeptHandle(const std::shared_ptr<StoredImage>& image);
     [[nodiscard]] static bool AllOpaque(const uint8_t* rgba, size_t bytes);
     // True while the context this texture's OpenGL name belongs to (or would belong to) is open and live.
     [[nodiscard]] bool OwnsLiveContext() const;
@@ -105,7 +112,8 @@ private:
     // magnified never stores them.
     std::shared_ptr<MipmapBuild> pendingLevels;
     bool minificationUsesLevels = true;
-    uint64_t contextGeneration = 0;  // of the live context open at load; 0 when there was none
+    std::weak_ptr<StoredImage> storedImage;  // the image the name holds, while the image store keeps it
+    uint64_t contextGeneration = 0;          // of the live context open at load; 0 when there was none
 };
 
 }  // namespace Renderer

@@ -218,6 +218,75 @@ TEST_F(TextureGL, LevelsFollowThePowerOfTwoRuleWhileTheSizeStaysTheSource)
     EXPECT_EQ(LevelSize(*missing, 8), std::make_pair(1, 1));
 }
 
+// Draws the texture named over a square in the window's middle, scale times the window's size, with trilinear
+// filtering, and reads the whole window back.
+std::vector<uint8_t> DrawShrunk(GLuint name, float scale)
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glColor4f(1, 1, 1, 1);
+    const float corners[] = {-scale, -scale, scale, -scale, scale, scale, -scale, scale};
+    static const float coordinates[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    std::vector<uint8_t> pixels(size_t(RendererTest::WindowWidth) * RendererTest::WindowHeight * 4);
+    glReadPixels(0, 0, RendererTest::WindowWidth, RendererTest::WindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// An image of a mebipixel or more has its levels built ahead, as a backdrop drawn shrunk from its first frame, and
+// its texture names its last level before level 0 is stored; it samples exactly as the same levels stored one by
+// one in a texture that names none, down to the last level (1 x 1, at the smallest scale).
+TEST_F(TextureGL, LevelsBuiltAheadSampleAsTheSameLevelsStoredPlainly)
+{
+    constexpr int Size = 1024;
+    std::vector<Rgba> pixels(size_t(Size) * Size);
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x)
+            pixels[size_t(y) * Size + x] = Rgba{uint8_t(x * 7 ^ y * 3), uint8_t(x + 2 * y), uint8_t((x * y) >> 5), 255};
+    }
+    const Core::Ptr<Renderer::ITexture> texture = Get(folder.WritePng("backdrop.png", Size, Size, pixels), true);
+    texture->NoteMinificationFilter(true);
+    texture->PrepareToSample();
+    GLuint plain = 0;
+    glGenTextures(1, &plain);
+    std::vector<uint8_t> level;
+    int levels = 0;
+    for (int size = Size; size >= 1; size /= 2, ++levels) {
+        ASSERT_EQ(LevelSize(*texture, levels), std::make_pair(size, size)) << "level " << levels;
+        level.assign(size_t(size) * size * 4, 0);
+        glBindTexture(GL_TEXTURE_2D, texture->GetHandle());
+        glGetTexImage(GL_TEXTURE_2D, levels, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        glBindTexture(GL_TEXTURE_2D, plain);
+        glTexImage2D(GL_TEXTURE_2D, levels, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
+    EXPECT_EQ(levels, 11);
+    for (const float scale : {0.9f, 0.3f, 0.07f, 0.01f}) {
+        SCOPED_TRACE(scale);
+        const std::vector<uint8_t> ahead = DrawShrunk(texture->GetHandle(), scale);
+        const std::vector<uint8_t> expected = DrawShrunk(plain, scale);
+        EXPECT_EQ(ahead, expected);
+        const size_t middle =
+            (size_t(RendererTest::WindowHeight / 2) * RendererTest::WindowWidth + RendererTest::WindowWidth / 2) * 4;
+        EXPECT_GT(expected[middle] + expected[middle + 1] + expected[middle + 2], 0);  // the picture, not the clear
+    }
+    glDeleteTextures(1, &plain);
+}
+
 TEST_F(TextureGL, TheCacheFindsATextureByExactNameWhileItIsHeld)
 {
     const std::string name = folder.WritePng("one.png", 1, 1, {Red});
@@ -336,6 +405,60 @@ TEST_F(TextureGL, TheImageStoreStoresEveryLevelAsAFreshLoadAndNoticesARewrittenF
     folder.WritePng("speckled.png", 40, 24, Speckled(40 * 24, 2u));
     emptyStore();
     EXPECT_TRUE(levelsOf() == rewritten) << "the second file";
+}
+
+// A released texture's name is kept for the next texture of the same stored image: it holds the same levels, with
+// OpenGL's initial parameters as a new name has them. A rewritten file is stored anew and the name kept for the
+// old bytes goes; closing the context deletes the names still kept.
+TEST_F(TextureGL, AReleasedNameServesTheNextTextureOfTheSameImageOnly)
+{
+    const std::string name = folder.WritePng("kept.png", 40, 24, Speckled(40 * 24, 4u));
+    Core::Ptr<Renderer::ITexture> first = Get(name, true);
+    const GLuint kept = first->GetHandle();
+    const std::vector<std::vector<std::uint8_t>> levels = StoredLevels(*first);
+    const bool opaque = first->IsOpaque();
+    const std::pair<int, int> stored(first->GetStoredWidth(), first->GetStoredHeight());
+    glBindTexture(GL_TEXTURE_2D, kept);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    first.Reset();
+    EXPECT_EQ(Renderer::TextureCache::GetInstance()->GetCount(), 0u);
+    EXPECT_EQ(glIsTexture(kept), GL_TRUE);
+
+    Core::Ptr<Renderer::ITexture> again = Get(name, true);
+    EXPECT_EQ(again->GetHandle(), kept);
+    EXPECT_EQ(again->GetWidth(), 40);
+    EXPECT_EQ(again->IsOpaque(), opaque);
+    EXPECT_EQ(std::make_pair(again->GetStoredWidth(), again->GetStoredHeight()), stored);
+    glBindTexture(GL_TEXTURE_2D, kept);
+    const std::pair<GLenum, GLint> initial[] = {{GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR},
+                                                {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+                                                {GL_TEXTURE_WRAP_S, GL_REPEAT},
+                                                {GL_TEXTURE_WRAP_T, GL_REPEAT}};
+    for (const auto& [parameter, value] : initial) {
+        GLint now = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, parameter, &now);
+        EXPECT_EQ(now, value) << "parameter " << parameter;
+    }
+    EXPECT_TRUE(StoredLevels(*again) == levels);
+
+    // Rewritten: the kept name holds the old bytes' texels, so a load stores the new ones under a new name, and
+    // the old name goes once the store has let the old image go.
+    again.Reset();
+    folder.WritePng("kept.png", 40, 24, Speckled(40 * 24, 5u));
+    Core::Ptr<Renderer::ITexture> rewritten = Get(name, true);
+    EXPECT_NE(rewritten->GetHandle(), kept);
+    EXPECT_FALSE(StoredLevels(*rewritten) == levels);
+    const GLuint second = rewritten->GetHandle();
+    rewritten.Reset();
+    EXPECT_EQ(glIsTexture(kept), GL_FALSE);
+    EXPECT_EQ(glIsTexture(second), GL_TRUE);
+    Renderer::TextureCache::Destroy();
+    EXPECT_EQ(glIsTexture(second), GL_FALSE);
+    Renderer::TextureCache::Create();
 }
 
 TEST_F(TextureGL, LoadingLeavesTheBoundTextureBound)
