@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -184,6 +185,14 @@ int main(int argc, char** argv)
 }
 namespace {
 
+// Pages the process has faulted in since it started, none of them read from disk.
+double MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
+}
+
 double ThreadCpuMilliseconds()
 {
     timespec now{};
@@ -195,7 +204,8 @@ double ThreadCpuMilliseconds()
 // loads its textures, and the frame after it that first draws them (so levels stored at the first draw are
 // counted), with the GL work finished. A new game for every iteration, so no texture is cached yet. The counters are
 // the process CPU time of the two frames (run with LP_NUM_THREADS=0 to count llvmpipe's work in it), the main
-// thread's share of it (the rest ran on the image workers and llvmpipe's threads) and the quickest change.
+// thread's share of it (the rest ran on the image workers and llvmpipe's threads), the quickest change and the
+// pages faulted in meanwhile (on a virtual machine each first touch of a page costs microseconds).
 void FirstLevelChange(benchmark::State& state)
 {
     PAL::SdlBackend backend;
@@ -208,6 +218,7 @@ void FirstLevelChange(benchmark::State& state)
     std::vector<double> cpu;
     std::vector<double> mainThread;
     std::vector<double> wall;
+    std::vector<double> faults;
     for (auto _ : state) {
         Engine::ApplicationSettings settings = MyGame::GameSettings();
         settings.fullScreen = false;
@@ -222,6 +233,7 @@ void FirstLevelChange(benchmark::State& state)
         const WallClock::time_point start = WallClock::now();
         const std::clock_t startCpu = std::clock();
         const double startThread = ThreadCpuMilliseconds();
+        const double startFaults = MinorFaults();
         for (int frame = 0; frame < 2; ++frame) {
             gameClock += FrameMilliseconds;
             game->Frame();
@@ -231,12 +243,14 @@ void FirstLevelChange(benchmark::State& state)
         cpu.push_back(double(std::clock() - startCpu) * 1000.0 / CLOCKS_PER_SEC);
         mainThread.push_back(ThreadCpuMilliseconds() - startThread);
         wall.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        faults.push_back(MinorFaults() - startFaults);
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         game->Shutdown();
     }
     state.counters["cpu_median_ms"] = Bench::Percentile(cpu, 0.5);
     state.counters["main_cpu_median_ms"] = Bench::Percentile(mainThread, 0.5);
     state.counters["wall_min_ms"] = Bench::Percentile(wall, 0.0);
+    state.counters["faults_median"] = Bench::Percentile(faults, 0.5);
     Core::SetTimeSource(previousClock);
 }
 
@@ -258,6 +272,7 @@ void RepeatedLevelChange(benchmark::State& state)
     std::vector<double> cpu;
     std::vector<double> mainThread;
     std::vector<double> wall;
+    std::vector<double> faults;
     {
         Engine::ApplicationSettings settings = MyGame::GameSettings();
         settings.fullScreen = false;
@@ -280,11 +295,13 @@ void RepeatedLevelChange(benchmark::State& state)
             const WallClock::time_point start = WallClock::now();
             const std::clock_t startCpu = std::clock();
             const double startThread = ThreadCpuMilliseconds();
+            const double startFaults = MinorFaults();
             run(2);
             const WallClock::time_point end = WallClock::now();
             cpu.push_back(double(std::clock() - startCpu) * 1000.0 / CLOCKS_PER_SEC);
             mainThread.push_back(ThreadCpuMilliseconds() - startThread);
             wall.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            faults.push_back(MinorFaults() - startFaults);
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             game->GoToLevel(SplashLevel);
             run(SplashFrames);
@@ -294,6 +311,7 @@ void RepeatedLevelChange(benchmark::State& state)
     state.counters["cpu_median_ms"] = Bench::Percentile(cpu, 0.5);
     state.counters["main_cpu_median_ms"] = Bench::Percentile(mainThread, 0.5);
     state.counters["wall_min_ms"] = Bench::Percentile(wall, 0.0);
+    state.counters["faults_median"] = Bench::Percentile(faults, 0.5);
     Core::SetTimeSource(previousClock);
 }
 
