@@ -127,9 +127,12 @@ void MainTitle::Update(float dt)
     HandleKeys();
 }
 
-// The screen closes over a second; then the chosen level is asked for. The music falls as the cover rises.
+// The screen closes over a second; then the chosen level is asked for. The music falls as the cover rises. The
+// chosen level's images and sounds load meanwhile.
 void MainTitle::FadeOut(float dt)
 {
+    if (fadeLevel == 0.0f && LevelOf(selected) != nullptr)
+        ScreenSupport::PrepareLevel(LevelOf(selected));
     fadeLevel += dt;
     if (Zantra::Sprite* cover = Find("fadeScreen"))
         cover->SetOpacity(fadeLevel);

@@ -62,6 +62,8 @@ void splashLevel::OnStart()
     timer = 0.0f;
     fade = 0.0f;
     skip = 0.0f;
+    // The splash always leads to the title: its images and sounds load while the logos show.
+    ScreenSupport::PrepareLevel("mainMenu");
 }
 
 void splashLevel::Update(float dt)

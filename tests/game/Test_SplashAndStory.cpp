@@ -50,6 +50,10 @@ protected:
 TEST_F(SplashTest, ThreeLogosComeAndGoThenTheCoverClosesAndTheTitleMenuIsAskedForAfterSixAndAHalfSeconds)
 {
     StartSplash();
+    // The title is prepared from the splash's start: its files load while the logos show.
+    std::uint32_t title = 1;
+    ASSERT_TRUE(screenFactory->GetLevelIndex(Core::String("mainMenu"), title));
+    EXPECT_EQ(screenFactory->prepared, std::vector<std::uint32_t>{title});
     for (const char* logo : {"tessaryLogo", "zanLogo", "corvaneLogo"})
         EXPECT_EQ(Opacity(logo), 0.0f) << logo;
     for (const char* backdrop : {"background", "blackbg"}) {

@@ -85,7 +85,13 @@ TEST_F(TitleMenuTest, MouseChoiceFadesScreenAndMusicOutOverASecondThenAsksForIts
     Update();
     ASSERT_TRUE(Title().IsLeaving());
     HoldButton(LeftButton, false);
-    EXPECT_EQ(UpdatesUntilRequest(200), UpdatesUntil(1.0f, true));
+    // The chosen level is prepared once, as the fade begins: its files load while the screen closes.
+    EXPECT_TRUE(screenFactory->prepared.empty());
+    Update();
+    std::uint32_t settings = 0;
+    ASSERT_TRUE(screenFactory->GetLevelIndex(Core::String("settingsMenu"), settings));
+    EXPECT_EQ(screenFactory->prepared, std::vector<std::uint32_t>{settings});
+    EXPECT_EQ(1 + UpdatesUntilRequest(200), UpdatesUntil(1.0f, true));
     EXPECT_EQ(RequestedLevel(), "settingsMenu");
     EXPECT_GE(Sprite("fadeScreen")->GetOpacity(), 1.0f);
     EXPECT_NEAR(Music()->GetVolume(), 0.0f, 2.0f * FrameSeconds);
