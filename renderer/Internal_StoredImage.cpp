@@ -11,11 +11,11 @@
 
 namespace {
 
-// Levels are built ahead for images of at least a mebipixel: a full-screen backdrop is what a level shows
-// shrunk from its first frame. Smaller images, mostly drawn at their size or larger, build their levels at a
+// Levels are built ahead for images of at least the game window's pixels: a full-screen backdrop is what a level
+// shows shrunk from its first frame. Smaller images, mostly drawn at their size or larger, build their levels at a
 // first shrunk draw, with the workers' help; building every image's levels ahead would take the machine's
 // cores from the level's own loading for images never shrunk.
-constexpr int64_t EagerLevelsPixels = 1024 * 1024;
+constexpr int64_t EagerLevelsPixels = 1024 * 768;
 
 }  // namespace
 

@@ -248,9 +248,9 @@ std::vector<uint8_t> DrawShrunk(GLuint name, float scale)
     return pixels;
 }
 
-// An image of a mebipixel or more has its levels built ahead, as a backdrop drawn shrunk from its first frame, and
-// its texture names its last level before level 0 is stored; it samples exactly as the same levels stored one by
-// one in a texture that names none, down to the last level (1 x 1, at the smallest scale).
+// An image of at least the game window's pixels has its levels built ahead, as a backdrop drawn shrunk from its
+// first frame, and its texture names its last level before level 0 is stored; it samples exactly as the same levels
+// stored one by one in a texture that names none, down to the last level (1 x 1, at the smallest scale).
 TEST_F(TextureGL, LevelsBuiltAheadSampleAsTheSameLevelsStoredPlainly)
 {
     constexpr int Size = 1024;
