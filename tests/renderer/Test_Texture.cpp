@@ -98,6 +98,33 @@ TEST(TextureWithoutCache, ReadsItsSizeAndMakesNoOpenGLName)
     EXPECT_EQ(missing->GetHeight(), 256);
 }
 
+// Clears the window to black and draws the texture named over a square in its middle, half times the window's size
+// each way from the centre, texture coordinate (0, 0) at the bottom left, with the filters given.
+void DrawSquare(GLuint name, float half, GLint minification, GLint magnification)
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minification);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnification);
+    glColor4f(1, 1, 1, 1);
+    const float corners[] = {-half, -half, half, -half, half, half, -half, half};
+    static const float coordinates[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+}
+
 // A hidden window with a GL context and the process's texture cache; no renderer, so the non-power-of-two
 // extension counts as absent and every non-power-of-two image is rescaled.
 class TextureGL : public RendererTest::GLWindowFixture {
@@ -134,27 +161,7 @@ protected:
     // Draws the texture over the whole window, texture coordinate (0, 0) at the bottom left, nearest filter.
     static void DrawFullWindow(const Renderer::ITexture& texture)
     {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture.GetHandle());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glColor4f(1, 1, 1, 1);
-        static const float corners[] = {-1, -1, 1, -1, 1, 1, -1, 1};
-        static const float coordinates[] = {0, 0, 1, 0, 1, 1, 0, 1};
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, corners);
-        glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
-        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisable(GL_TEXTURE_2D);
+        DrawSquare(texture.GetHandle(), 1.0f, GL_NEAREST, GL_NEAREST);
     }
 
     TempFolder folder;
@@ -222,27 +229,7 @@ TEST_F(TextureGL, LevelsFollowThePowerOfTwoRuleWhileTheSizeStaysTheSource)
 // filtering, and reads the whole window back.
 std::vector<uint8_t> DrawShrunk(GLuint name, float scale)
 {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glColor4f(1, 1, 1, 1);
-    const float corners[] = {-scale, -scale, scale, -scale, scale, scale, -scale, scale};
-    static const float coordinates[] = {0, 0, 1, 0, 1, 1, 0, 1};
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, corners);
-    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+    DrawSquare(name, scale, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
     std::vector<uint8_t> pixels(size_t(RendererTest::WindowWidth) * RendererTest::WindowHeight * 4);
     glReadPixels(0, 0, RendererTest::WindowWidth, RendererTest::WindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
