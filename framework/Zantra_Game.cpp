@@ -14,6 +14,7 @@
 #include "input/Internal_Mouse.h"
 #include "physics/Physics_Engine.h"
 #include "platform/PAL_Clock.h"
+#include "platform/PAL_Heap.h"
 #include "platform/PAL_Paths.h"
 #include "sound/Sound_Engine.h"
 
@@ -303,6 +304,8 @@ void Game::ChangeLevel()
     if (!levelChangePending || levelFactory == nullptr)
         return;
     TearDownLevel();
+    // The new level's textures go where the heap may have grown since the last change.
+    PAL::AdviseHugeHeapPages();
     currentLevelIndex = nextLevelIndex;
     levelFactory->ResetLevelGlobals();
     // Prototypes and the host's objects go with the old level.

@@ -1,9 +1,14 @@
 #include "platform/PAL_Heap.h"
 
 #include <climits>  // defines __GLIBC__ with the C library's features
+#include <cstdint>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #endif
 
 namespace {
@@ -19,6 +24,12 @@ constexpr int MmapThresholdBytes = 32 << 20;
 // costs microseconds on a virtual machine (a 2048 x 1280 picture about 27 ms), so a level change spent more time
 // faulting memory in than decoding. In one heap every thread reuses what any thread freed.
 constexpr int HeapCount = 1;
+// The heap grows by what is asked plus this much, mapped but not touched: the reserve the huge-page advice covers.
+// The whole game's heap stays within the first reserve.
+constexpr int GrowthReserveBytes = 256 << 20;
+constexpr std::uintptr_t HugePageBytes = 2 << 20;
+
+std::uintptr_t heapStart = 0;  // the heap's end when start-up first ran
 
 }  // namespace
 
@@ -28,5 +39,25 @@ void PAL::KeepFreedHeapMemory()
     mallopt(M_MMAP_THRESHOLD, MmapThresholdBytes);
     mallopt(M_TRIM_THRESHOLD, TrimThresholdBytes);
     mallopt(M_ARENA_MAX, HeapCount);
+    mallopt(M_TOP_PAD, GrowthReserveBytes);
+    if (heapStart == 0) {
+        heapStart = reinterpret_cast<std::uintptr_t>(sbrk(0));
+        // A block larger than the heap's free top grows the heap now, by the reserve; freed, it stays there.
+        void* volatile block = std::malloc(2 * HugePageBytes);
+        std::free(block);
+    }
+    AdviseHugeHeapPages();
+#endif
+}
+
+void PAL::AdviseHugeHeapPages()
+{
+#if defined(__GLIBC__)
+    if (heapStart == 0)
+        return;
+    const std::uintptr_t from = (heapStart + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0)) / HugePageBytes * HugePageBytes;
+    if (to > from)
+        (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint: refused, 4 KiB pages stay
 #endif
 }

@@ -6,8 +6,15 @@ namespace PAL {
 // software rasterizer allocates and frees its per-frame scene storage in blocks of tens of kilobytes, more of them the
 // more state changes between draws; with glibc's defaults each frame's frees trim the heap and the next frame faults
 // every page back in, about twenty faults for each sprite drawn under a scissor box of its own. Every thread shares
-// one heap, so the image workers reuse the memory any thread freed. Called once at start-up, before other threads
-// run; changes no result, only where memory comes from.
+// one heap, so the image workers reuse the memory any thread freed. The heap grows in steps of a large reserve, and
+// is advised for huge pages (AdviseHugeHeapPages). Called at start-up, before other threads run; changes no result,
+// only where memory comes from.
 void KeepFreedHeapMemory();
+
+// Asks the system to back the heap, from where it ended at start-up to where it ends now, with 2 MiB pages: a new
+// texture's storage or a decoded image then takes one page fault for every 2 MiB instead of 512 (a level change's
+// 14 MB backdrop spent about 35 ms in faults on a virtual machine). The sanitizers' allocators do not use this heap.
+// Called again after the heap may have grown past its reserve; cheap when nothing changed.
+void AdviseHugeHeapPages();
 
 }  // namespace PAL

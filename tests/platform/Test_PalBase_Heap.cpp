@@ -1,0 +1,66 @@
+#include "platform/PAL_Heap.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr std::uintptr_t HugePageBytes = 2 << 20;
+
+// The flags /proc/self/smaps lists for the mapping that holds the address ("rd wr mr mw me ac hg"); empty when
+// no mapping holds it.
+std::string MappingFlags(std::uintptr_t address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool holds = false;
+    while (std::getline(smaps, line)) {
+        unsigned long begin = 0;
+        unsigned long end = 0;
+        const std::string first = line.substr(0, line.find(' '));
+        if (first.find(':') == std::string::npos && std::sscanf(first.c_str(), "%lx-%lx", &begin, &end) == 2) {
+            holds = address >= begin && address < end;
+            continue;
+        }
+        if (holds && line.rfind("VmFlags:", 0) == 0)
+            return line.substr(sizeof "VmFlags:" - 1) + " ";
+    }
+    return {};
+}
+
+bool AdvisedForHugePages(std::uintptr_t address)
+{
+    return MappingFlags(address).find(" hg ") != std::string::npos;
+}
+
+// The heap past its start-up end is grown here by hand, as the C library grows it (the tests' sanitizer allocators
+// never do), and is advised only once asked; the advice covers whole 2 MiB pages.
+TEST(HeapAdvice, TheHeapGrownSinceStartUpIsAdvisedForHugePagesWhenAsked)
+{
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    PAL::KeepFreedHeapMemory();
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    ASSERT_NE(sbrk(static_cast<intptr_t>(3 * HugePageBytes)), reinterpret_cast<void*>(-1));
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t wholePage = (before + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    ASSERT_LE(wholePage + HugePageBytes, end);
+    ASSERT_FALSE(MappingFlags(wholePage).empty());
+    EXPECT_FALSE(AdvisedForHugePages(wholePage));
+
+    PAL::AdviseHugeHeapPages();
+    EXPECT_TRUE(AdvisedForHugePages(wholePage));
+    EXPECT_TRUE(AdvisedForHugePages(wholePage + HugePageBytes - 1));
+    // The part of a 2 MiB page the heap only begins is left as it was.
+    if (end % HugePageBytes != 0)
+        EXPECT_FALSE(AdvisedForHugePages(end - 1));
+}
+
+}  // namespace
