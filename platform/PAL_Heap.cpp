@@ -1,6 +1,7 @@
 #include "platform/PAL_Heap.h"
 
 #include <climits>  // defines __GLIBC__ with the C library's features
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__GLIBC__)
@@ -9,6 +10,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#endif
+
+#if defined(__GLIBC__)
+extern "C" char end;  // the end of the program's data, where the heap may start
 #endif
 
 namespace {
@@ -28,6 +33,10 @@ constexpr int HeapCount = 1;
 // The whole game's heap stays within the first reserve.
 constexpr int GrowthReserveBytes = 256 << 20;
 constexpr std::uintptr_t HugePageBytes = 2 << 20;
+// Touched beyond what is asked: small blocks taken from the heap's free top before the large one shift where it
+// starts.
+constexpr std::size_t TouchSlackBytes = 2 * HugePageBytes;
+constexpr std::size_t PageBytes = 4096;
 
 std::uintptr_t heapStart = 0;  // the heap's end when start-up first ran
 
@@ -59,5 +68,28 @@ void PAL::AdviseHugeHeapPages()
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0)) / HugePageBytes * HugePageBytes;
     if (to > from)
         (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint: refused, 4 KiB pages stay
+#endif
+}
+
+void PAL::TouchHeapAhead(std::size_t bytes)
+{
+#if defined(__GLIBC__)
+    if (heapStart == 0 || bytes > SIZE_MAX - TouchSlackBytes)
+        return;
+    bytes += TouchSlackBytes;
+    void* const block = std::malloc(bytes);
+    // The heap lies between the program's data (its end is the linker's `end`) and the break.
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    const bool fromHeap =
+        begin >= reinterpret_cast<std::uintptr_t>(&end) && begin < reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (block != nullptr && fromHeap) {
+        // Volatile: a store to a block that is freed next is otherwise dropped, and the block with it.
+        volatile unsigned char* const bytesOf = static_cast<unsigned char*>(block);
+        for (std::size_t at = 0; at < bytes; at += PageBytes)
+            bytesOf[at] = 0;
+    }
+    std::free(block);
+#else
+    (void)bytes;
 #endif
 }

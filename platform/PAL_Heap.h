@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace PAL {
 
 // Makes the C library keep freed memory for the process instead of handing it back to the system at once. Mesa's
@@ -16,5 +18,12 @@ void KeepFreedHeapMemory();
 // 14 MB backdrop spent about 35 ms in faults on a virtual machine). The sanitizers' allocators do not use this heap.
 // Called again after the heap may have grown past its reserve; cheap when nothing changed.
 void AdviseHugeHeapPages();
+
+// Takes a block of the bytes (and a little more) from the heap, writes to every page of it and gives it back: the
+// heap's free memory then holds that much already faulted in, and the next large block taken from it (a texture's
+// storage, made on the main thread) finds its pages there. An image worker calls it ahead of the frame that stores
+// the image's texture, so that frame does not fault the memory in. Does nothing where the block does not come from
+// this heap (a sanitizer's allocator, a block mapped on its own). Any thread.
+void TouchHeapAhead(std::size_t bytes);
 
 }  // namespace PAL

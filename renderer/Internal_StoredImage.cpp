@@ -1,6 +1,7 @@
 #include "renderer/Internal_StoredImage.h"
 
 #include "core/Core_ReadFile.h"
+#include "platform/PAL_Heap.h"
 #include "renderer/Internal_ImageWorkers.h"
 #include "renderer/Internal_MipmapBuild.h"
 #include "renderer/Renderer_ImageScaler.h"
@@ -78,6 +79,13 @@ void Renderer::StoredImage::Load()
         return;
     levelsAhead = int64_t(width) * int64_t(height) >= EagerLevelsPixels;
     chain = std::make_shared<MipmapBuild>(std::move(source), std::vector<TextureSize>(sizes.begin() + 1, sizes.end()));
-    if (levelsAhead)
-        ImageWorkers::Submit(chain);
+    if (!levelsAhead)
+        return;
+    ImageWorkers::Submit(chain);
+    // The texture stores every level at four bytes a pixel: that much of the heap is faulted in here, on the
+    // worker, instead of on the frame that makes the texture.
+    size_t textureBytes = 0;
+    for (const TextureSize& size : sizes)
+        textureBytes += size_t(size.width) * size_t(size.height) * 4;
+    PAL::TouchHeapAhead(textureBytes);
 }

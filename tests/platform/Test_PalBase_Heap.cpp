@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,23 @@ std::string MappingFlags(std::uintptr_t address)
         }
         if (holds && line.rfind("VmFlags:", 0) == 0)
             return line.substr(sizeof "VmFlags:" - 1) + " ";
+    }
+    return {};
+}
+
+// The name /proc/self/maps gives the mapping that holds the address ("[heap]", a file's path; empty for none).
+std::string MappingName(std::uintptr_t address)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range, permissions, offset, device, inode, name;
+        fields >> range >> permissions >> offset >> device >> inode >> name;
+        unsigned long begin = 0;
+        unsigned long end = 0;
+        if (std::sscanf(range.c_str(), "%lx-%lx", &begin, &end) == 2 && address >= begin && address < end)
+            return name;
     }
     return {};
 }
@@ -61,6 +82,31 @@ TEST(HeapAdvice, TheHeapGrownSinceStartUpIsAdvisedForHugePagesWhenAsked)
     // The part of a 2 MiB page the heap only begins is left as it was.
     if (end % HugePageBytes != 0)
         EXPECT_FALSE(AdvisedForHugePages(end - 1));
+}
+
+// Where malloc serves large blocks from the C library's heap (not under a sanitizer's allocator), a block of the
+// size touched ahead is resident before it is written to: it was faulted in ahead, not left to the first write.
+TEST(HeapAdvice, ABlockOfTheSizeTouchedAheadIsResidentBeforeItIsWritten)
+{
+    constexpr std::size_t Bytes = 16 << 20;
+    PAL::KeepFreedHeapMemory();
+    PAL::TouchHeapAhead(Bytes);
+    void* const block = std::malloc(Bytes);
+    ASSERT_NE(block, nullptr);
+    const auto pageBytes = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + pageBytes - 1) / pageBytes * pageBytes;
+    const std::size_t pages = (Bytes - pageBytes) / pageBytes;
+    std::vector<unsigned char> resident(pages);
+    const int read = mincore(reinterpret_cast<void*>(begin), pages * pageBytes, resident.data());
+    const bool fromHeap = MappingName(reinterpret_cast<std::uintptr_t>(block)) == "[heap]";
+    std::free(block);
+    if (!fromHeap)
+        GTEST_SKIP() << "large blocks do not come from the C library's heap here (a sanitizer's allocator)";
+    ASSERT_EQ(read, 0);
+    std::size_t missing = 0;
+    for (const unsigned char page : resident)
+        missing += (page & 1) == 0 ? 1 : 0;
+    EXPECT_EQ(missing, 0u);
 }
 
 }  // namespace
