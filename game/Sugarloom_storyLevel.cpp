@@ -18,6 +18,7 @@ constexpr storyLevel::Fade Timeline[] = {
 
 constexpr const char* Pictures[] = {"frame1", "frame2", "frame3", "frame4", "frame5"};
 constexpr const char* NextLevel = "gameLevel1";
+constexpr int PrepareAtUpdate = 2;
 
 }  // namespace
 
@@ -55,12 +56,16 @@ void storyLevel::OnStart()
     fadeLevel = 1.0f;
     if (Zantra::Sprite* backdrop = FindGameObject<Zantra::Sprite>("blackbg"))
         ScreenSupport::StretchToView(*backdrop);
-    // The story always leads to the first stage: its images and sounds load while the story plays.
-    ScreenSupport::PrepareLevel(NextLevel);
+    updates = 0;
 }
 
 void storyLevel::Update(float dt)
 {
+    // The story always leads to the first stage: its images and sounds load while the story plays, from the
+    // second update on, so the frame that builds and first draws the story does not share the cores with their
+    // decoding.
+    if (++updates == PrepareAtUpdate)
+        ScreenSupport::PrepareLevel(NextLevel);
     storyTime += dt;
     if (ScreenSupport::SkipRequested())
         skipRequested = true;

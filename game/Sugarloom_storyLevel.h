@@ -43,6 +43,7 @@ private:
     void RunTimeline(float dt);
 
     float storyTime = 0.0f;
+    int updates = 0;  // since the start
     float fadeLevel = 1.0f;
     bool skipRequested = false;
 };

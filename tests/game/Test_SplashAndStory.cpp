@@ -139,17 +139,22 @@ protected:
 TEST_F(StoryTest, FivePicturesFadeInAndOutThenTheFirstStageIsAskedForAfterEighteenSeconds)
 {
     StartStory();
-    // The first stage is prepared from the story's start: its files load while the story plays.
+    // The first stage is prepared from the story's second update: its files load while the story plays, not while
+    // its first frame is drawn.
     std::uint32_t firstStage = 0;
     ASSERT_TRUE(screenFactory->GetLevelIndex(Core::String("gameLevel1"), firstStage));
-    EXPECT_EQ(screenFactory->prepared, std::vector<std::uint32_t>{firstStage});
+    EXPECT_TRUE(screenFactory->prepared.empty());
     EXPECT_TRUE(Visible("frame1"));
     for (const char* hidden : {"frame2", "frame3", "frame4", "frame5"})
         EXPECT_FALSE(Visible(hidden)) << hidden;
     EXPECT_EQ(Sprite("blackbg")->GetScaleX(), 1024.0f);
     EXPECT_EQ(Sprite("blackbg")->GetScaleY(), 768.0f);
+    Update();  // the story's first update, in the frame that builds it
+    EXPECT_TRUE(screenFactory->prepared.empty());
+    Update();
+    EXPECT_EQ(screenFactory->prepared, std::vector<std::uint32_t>{firstStage});
 
-    Updates(UpdatesTo(1.0f));
+    Updates(UpdatesTo(1.0f) - 2);
     HoldButton(MiddleButton, true);  // never a skip
     Update();
     HoldButton(MiddleButton, false);
