@@ -10,9 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#endif
 
-#if defined(__GLIBC__)
 extern "C" char end;  // the end of the program's data, where the heap may start
 #endif
 

@@ -52,10 +52,7 @@ const std::vector<Renderer::MipmapBuild::Level>& Renderer::MipmapBuild::Finish()
 
 size_t Renderer::MipmapBuild::GetLevelBytes() const
 {
-    size_t bytes = 0;
-    for (const TextureSize& size : sizes)
-        bytes += size_t(size.width) * size_t(size.height) * 4;
-    return bytes;
+    return ComputeRgbaBytes(sizes, sizes.size());
 }
 
 bool Renderer::MipmapBuild::HasUnclaimedWork() const

@@ -84,8 +84,5 @@ void Renderer::StoredImage::Load()
     ImageWorkers::Submit(chain);
     // The texture stores every level at four bytes a pixel: that much of the heap is faulted in here, on the
     // worker, instead of on the frame that makes the texture.
-    size_t textureBytes = 0;
-    for (const TextureSize& size : sizes)
-        textureBytes += size_t(size.width) * size_t(size.height) * 4;
-    PAL::TouchHeapAhead(textureBytes);
+    PAL::TouchHeapAhead(ComputeRgbaBytes(sizes, sizes.size()));
 }

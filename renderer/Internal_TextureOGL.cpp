@@ -215,8 +215,7 @@ bool Renderer::TextureOGL::KeepHandle()
     kept.coverage = std::move(coverage);
     const std::vector<TextureSize>& sizes = image->GetLevelSizes();
     const size_t levelsStored = pendingLevels == nullptr || image->BuildsLevelsAhead() ? sizes.size() : 1;
-    for (size_t level = 0; level < levelsStored && level < sizes.size(); ++level)
-        kept.bytes += size_t(sizes[level].width) * size_t(sizes[level].height) * 4;
+    kept.bytes = ComputeRgbaBytes(sizes, levelsStored);
     kept.pendingLevels = std::move(pendingLevels);
     keptTextureBytes += kept.bytes;
     keptTextures.push_back(std::move(kept));

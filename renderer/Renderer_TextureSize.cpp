@@ -39,3 +39,11 @@ std::vector<Renderer::TextureSize> Renderer::ComputeLevelSizes(int width, int he
     }
     return levels;
 }
+
+size_t Renderer::ComputeRgbaBytes(const std::vector<TextureSize>& levels, size_t count)
+{
+    size_t bytes = 0;
+    for (size_t level = 0; level < count && level < levels.size(); ++level)
+        bytes += size_t(levels[level].width) * size_t(levels[level].height) * 4;
+    return bytes;
+}

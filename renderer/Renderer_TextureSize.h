@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // The sizes a texture is stored at, from the size of its source image and what the OpenGL context allows.
@@ -21,5 +22,8 @@ struct TextureSize {
 // times (at least 1). Without mipmaps only level 0; with them, down to 1 × 1. Empty for an empty image.
 [[nodiscard]] std::vector<TextureSize> ComputeLevelSizes(int width, int height, bool mipmaps, bool nonPowerOfTwo,
                                                          int maxSize);
+
+// The bytes the first `count` levels take at four bytes a texel.
+[[nodiscard]] size_t ComputeRgbaBytes(const std::vector<TextureSize>& levels, size_t count);
 
 }  // namespace Renderer

@@ -18,47 +18,40 @@ namespace {
 
 constexpr std::uintptr_t HugePageBytes = 2 << 20;
 
-// The flags /proc/self/smaps lists for the mapping that holds the address ("rd wr mr mw me ac hg"); empty when
-// no mapping holds it.
-std::string MappingFlags(std::uintptr_t address)
+// What /proc/self/smaps says of the mapping that holds an address: its name ("[heap]", a file's path) and its flags
+// ("rd wr mr mw me ac hg"); both empty when no mapping holds it.
+struct Mapping {
+    std::string name;
+    std::string flags;
+};
+
+Mapping MappingOf(std::uintptr_t address)
 {
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
     bool holds = false;
+    Mapping found;
     while (std::getline(smaps, line)) {
-        unsigned long begin = 0;
-        unsigned long end = 0;
-        const std::string first = line.substr(0, line.find(' '));
-        if (first.find(':') == std::string::npos && std::sscanf(first.c_str(), "%lx-%lx", &begin, &end) == 2) {
-            holds = address >= begin && address < end;
-            continue;
-        }
-        if (holds && line.rfind("VmFlags:", 0) == 0)
-            return line.substr(sizeof "VmFlags:" - 1) + " ";
-    }
-    return {};
-}
-
-// The name /proc/self/maps gives the mapping that holds the address ("[heap]", a file's path; empty for none).
-std::string MappingName(std::uintptr_t address)
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
         std::istringstream fields(line);
         std::string range, permissions, offset, device, inode, name;
         fields >> range >> permissions >> offset >> device >> inode >> name;
         unsigned long begin = 0;
         unsigned long end = 0;
-        if (std::sscanf(range.c_str(), "%lx-%lx", &begin, &end) == 2 && address >= begin && address < end)
-            return name;
+        if (range.find(':') == std::string::npos && std::sscanf(range.c_str(), "%lx-%lx", &begin, &end) == 2) {
+            holds = address >= begin && address < end;
+            if (holds)
+                found.name = name;
+        } else if (holds && range == "VmFlags:") {
+            found.flags = line.substr(range.size()) + " ";
+            return found;
+        }
     }
-    return {};
+    return found;
 }
 
 bool AdvisedForHugePages(std::uintptr_t address)
 {
-    return MappingFlags(address).find(" hg ") != std::string::npos;
+    return MappingOf(address).flags.find(" hg ") != std::string::npos;
 }
 
 // The heap past its start-up end is grown here by hand, as the C library grows it (the tests' sanitizer allocators
@@ -73,7 +66,7 @@ TEST(HeapAdvice, TheHeapGrownSinceStartUpIsAdvisedForHugePagesWhenAsked)
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
     const std::uintptr_t wholePage = (before + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
     ASSERT_LE(wholePage + HugePageBytes, end);
-    ASSERT_FALSE(MappingFlags(wholePage).empty());
+    ASSERT_FALSE(MappingOf(wholePage).flags.empty());
     EXPECT_FALSE(AdvisedForHugePages(wholePage));
 
     PAL::AdviseHugeHeapPages();
@@ -98,7 +91,7 @@ TEST(HeapAdvice, ABlockOfTheSizeTouchedAheadIsResidentBeforeItIsWritten)
     const std::size_t pages = (Bytes - pageBytes) / pageBytes;
     std::vector<unsigned char> resident(pages);
     const int read = mincore(reinterpret_cast<void*>(begin), pages * pageBytes, resident.data());
-    const bool fromHeap = MappingName(reinterpret_cast<std::uintptr_t>(block)) == "[heap]";
+    const bool fromHeap = MappingOf(reinterpret_cast<std::uintptr_t>(block)).name == "[heap]";
     std::free(block);
     if (!fromHeap)
         GTEST_SKIP() << "large blocks do not come from the C library's heap here (a sanitizer's allocator)";
