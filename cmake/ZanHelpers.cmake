@@ -60,6 +60,19 @@ function(_zan_link target scope)
   endforeach()
 endfunction()
 
+# Precompiled headers shared by every target of a kind: an object library that only builds the header, made at its
+# first use. A target that reuses it must be compiled with the same options (clang refuses a mismatched header).
+set(ZAN_LIBRARY_PCH_HEADERS <algorithm> <cmath> <cstddef> <cstdint> <cstring> <string> <vector>)
+set(ZAN_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <string>
+    <vector>)
+function(_zan_shared_pch name headers)
+  if(TARGET ${name})
+    return()
+  endif()
+  add_library(${name} OBJECT ${ZAN_ROOT}/cmake/Precompiled.cpp)
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
 # zan_library(name SOURCES ... DEPS ... [EXTERNAL ...] [HOT]): one folder's static library. HOT libraries (the
 # solver and collision loops) are optimised in Debug builds too: scenario tests step them thousands of times, which
 # at -O0 under the sanitizers takes minutes.
@@ -74,10 +87,16 @@ function(zan_library name)
   if(ARG_HOT)
     target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O1>)
   endif()
-  # The standard headers most engine files include, parsed once per library (clang builds: with them precompiled,
-  # GCC 12 reports a false array-bounds overflow inside std::string's move).
+  # The standard headers most engine files include, precompiled (clang builds: with them precompiled, GCC 12 reports
+  # a false array-bounds overflow inside std::string's move). Libraries compiled with the common options share one
+  # header, parsed once per build; a HOT library's optimisation level needs its own.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_precompile_headers(${name} PRIVATE <algorithm> <cmath> <cstddef> <cstdint> <cstring> <string> <vector>)
+    if(ARG_HOT)
+      target_precompile_headers(${name} PRIVATE ${ZAN_LIBRARY_PCH_HEADERS})
+    else()
+      _zan_shared_pch(zan_library_pch "${ZAN_LIBRARY_PCH_HEADERS}")
+      target_precompile_headers(${name} REUSE_FROM zan_library_pch)
+    endif()
   endif()
 endfunction()
 
@@ -91,6 +110,19 @@ function(_zan_executable name)
   endif()
   if(ZAN_SANITIZE OR ZAN_FUZZ OR ZAN_TSAN)
     target_sources(${name} PRIVATE ${ZAN_SANITIZER_DEFAULTS})
+  endif()
+endfunction()
+
+# The compile options of test code.
+function(_zan_test_options target)
+  if(ZAN_FUZZ)
+    # Coverage counters serve the fuzz targets' exploration of engine code; test code needs none.
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+  if(ZAN_SANITIZE)
+    # UBSan checks the engine's code; on the test code itself its checks cost a quarter of the build and find
+    # nothing the engine's own checks would miss. AddressSanitizer stays on everywhere.
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
 endfunction()
 
@@ -109,24 +141,20 @@ function(zan_test name)
   endif()
   _zan_executable(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} EXTERNAL ${ARG_EXTERNAL})
   target_link_libraries(${name} PRIVATE zan_test_main GTest::gtest)
-  # GoogleTest's header and the standard headers most tests include, parsed once per program.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem>
-                            <fstream> <string> <vector>)
-  if(ZAN_FUZZ)
-    # Coverage counters serve the fuzz targets' exploration of engine code; test code needs none.
-    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  _zan_test_options(${name})
+  # GoogleTest's header and the standard headers most tests include, parsed once per build.
+  if(NOT TARGET zan_test_pch)
+    _zan_shared_pch(zan_test_pch "${ZAN_TEST_PCH_HEADERS}")
+    target_link_libraries(zan_test_pch PRIVATE GTest::gtest)
+    _zan_test_options(zan_test_pch)
   endif()
+  target_precompile_headers(${name} REUSE_FROM zan_test_pch)
   if(NOT (ZAN_SANITIZE OR ZAN_FUZZ OR ZAN_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Without the other sanitizers a test program still checks for leaks, with LeakSanitizer alone (no cost but the
     # scan at exit), under the same suppressions. GCC's runtime is a shared library, under which the engine's own
     # operator new is kept; clang's static runtime defines its own, which clashes with it at link time.
     target_sources(${name} PRIVATE ${ZAN_SANITIZER_DEFAULTS})
     target_link_options(${name} PRIVATE -fsanitize=leak)
-  endif()
-  if(ZAN_SANITIZE)
-    # UBSan checks the engine's code; on the test code itself its checks cost a quarter of the build and find
-    # nothing the engine's own checks would miss. AddressSanitizer stays on everywhere.
-    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
