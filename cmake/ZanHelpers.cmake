@@ -126,13 +126,14 @@ function(_zan_test_options target)
   endif()
 endfunction()
 
-# zan_test(name SOURCES ... DEPS ... [EXTERNAL ...] [LABEL label] [PROPERTIES <test properties>...]): a GoogleTest
-# program with the project's test main (tests/support: environment defaults, live-object check), CTest label "test"
-# unless LABEL names another. CTest runs it whole twice, in order (test `name`) and shuffled (`name.shuffled`): state one test leaves for another shows only there, and one
+# zan_test(name SOURCES ... DEPS ... [EXTERNAL ...] [LABEL label] [HOLD_DISPLAY] [PROPERTIES <test properties>...]):
+# a GoogleTest program with the project's test main (tests/support: environment defaults, live-object check), CTest
+# label "test" unless LABEL names another. HOLD_DISPLAY, for programs whose tests open windows: SDL's video and GL
+# library stay loaded across the tests (tests/support/DisplayHold.cpp). CTest runs it whole twice, in order (test `name`) and shuffled (`name.shuffled`): state one test leaves for another shows only there, and one
 # process per program makes its GL and audio set-up once. One test case by hand:
 # `build/test/tests/<folder>/<name> --gtest_filter=...` on an X display.
 function(zan_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS;EXTERNAL;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "HOLD_DISPLAY" "LABEL" "SOURCES;DEPS;EXTERNAL;PROPERTIES" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL test)
   endif()
@@ -141,6 +142,9 @@ function(zan_test name)
   endif()
   _zan_executable(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} EXTERNAL ${ARG_EXTERNAL})
   target_link_libraries(${name} PRIVATE zan_test_main GTest::gtest)
+  if(ARG_HOLD_DISPLAY)
+    target_link_libraries(${name} PRIVATE zan_test_display)
+  endif()
   _zan_test_options(${name})
   # GoogleTest's header and the standard headers most tests include, parsed once per build.
   if(NOT TARGET zan_test_pch)

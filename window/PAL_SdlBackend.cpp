@@ -277,6 +277,15 @@ const char* ButtonText(PAL::MessageBoxButton button)
     return "OK";
 }
 
+// Releases what Start took. SDL counts the starts of each part, so video stays up while another holder keeps it;
+// the last release shuts SDL down whole.
+void StopSdl()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
 }  // namespace
 
 PAL::SdlBackend::~SdlBackend()
@@ -287,7 +296,7 @@ PAL::SdlBackend::~SdlBackend()
         SetBackend(nullptr);
     if (GetInputSource() == &input)
         SetInputSource(nullptr);
-    SDL_Quit();
+    StopSdl();
 }
 
 bool PAL::SdlBackend::Start()
@@ -304,7 +313,7 @@ bool PAL::SdlBackend::Start()
     const char* driver = SDL_GetCurrentVideoDriver();
     for (const char* invisible : InvisibleVideoDrivers) {
         if (driver != nullptr && std::strcmp(driver, invisible) == 0) {
-            SDL_Quit();
+            StopSdl();
             SetLastError(ErrorCode::PlatformStart, "No display to show the window on");
             return false;
         }

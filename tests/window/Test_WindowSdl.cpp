@@ -6,6 +6,7 @@
 #include "window/PAL_SdlBackend.h"
 #include "window/PAL_Window.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -125,6 +126,34 @@ TEST_F(SdlWindow, APushedCloseReachesItsWindowsCloseCallbackThroughThePumpAndQui
     EXPECT_EQ(PAL::GetLastErrorCode(), PAL::ErrorCode::UnknownWindow);
     EXPECT_TRUE(PAL::PumpMessages());
     EXPECT_EQ(closes, 1);
+}
+
+// A backend releases only what it started: SDL stays up while another holder keeps its video part, and the last
+// release shuts it down whole.
+TEST(SdlBackendLifetime, ReleasesWhatItStartedAndTheLastReleaseShutsSdlDown)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display; CTest runs the tests inside xvfb-run";
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+    {
+        PAL::SdlBackend alone;
+        ASSERT_TRUE(alone.Start()) << PAL::GetLastErrorText();
+        EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        PAL::SdlBackend beside;
+        ASSERT_TRUE(beside.Start()) << PAL::GetLastErrorText();
+        PAL::Window window(64, 64);
+        EXPECT_NE(window.GetHandle(), nullptr);
+    }
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+    SDL_Quit();
 }
 
 }  // namespace
