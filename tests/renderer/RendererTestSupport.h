@@ -5,7 +5,9 @@
 //   GLWindowFixture   the SDL backend, a hidden window and a GL context made current on it: enough to call
 //                     OpenGL directly (textures, surfaces) without a renderer.
 //   RendererFixture   the SDL backend, the display adapter, a hidden window and the real renderer
-//                     (Renderer::CreateRenderer) on it, windowed, vsync off.
+//                     (Renderer::CreateRenderer) on it, windowed, vsync off. The adapter is made once per test
+//                     suite (what it reads of the display does not change) and held by each test; every test gets
+//                     its own backend, window and renderer.
 //
 // Both read pixels back from the back buffer with ReadPixel (origin bottom left). Draw, then read before any
 // swap: after a swap the back buffer's contents are undefined.
@@ -98,6 +100,22 @@ protected:
 };
 
 class RendererFixture : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        if (!HasDisplay())
+            return;
+        suiteBackend = std::make_unique<PAL::SdlBackend>();
+        if (suiteBackend->Start())
+            suiteAdapter = std::make_unique<Renderer::AdapterReference>();
+    }
+
+    static void TearDownTestSuite()
+    {
+        suiteAdapter.reset();
+        suiteBackend.reset();
+    }
+
 protected:
     void SetUp() override
     {
@@ -125,6 +143,10 @@ protected:
     std::unique_ptr<Renderer::AdapterReference> adapter;
     std::unique_ptr<PAL::Window> window;
     Core::Ptr<Renderer::IRenderer> renderer;
+
+private:
+    static inline std::unique_ptr<PAL::SdlBackend> suiteBackend;
+    static inline std::unique_ptr<Renderer::AdapterReference> suiteAdapter;
 };
 
 }  // namespace RendererTest
