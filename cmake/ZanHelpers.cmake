@@ -74,8 +74,9 @@ function(_zan_shared_pch name headers)
 endfunction()
 
 # zan_library(name SOURCES ... DEPS ... [EXTERNAL ...] [HOT]): one folder's static library. HOT libraries (the
-# solver and collision loops) are optimised in Debug builds too: scenario tests step them thousands of times, which
-# at -O0 under the sanitizers takes minutes.
+# solver and collision loops, the renderer's image loops, the vector and matrix maths every layer calls) are
+# optimised in Debug builds too: scenario tests step them thousands of times, which at -O0 under the sanitizers takes
+# minutes.
 function(zan_library name)
   cmake_parse_arguments(ARG "HOT" "" "SOURCES;DEPS;EXTERNAL" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
