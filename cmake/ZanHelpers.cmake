@@ -130,8 +130,8 @@ endfunction()
 # zan_test(name SOURCES ... DEPS ... [EXTERNAL ...] [LABEL label] [HOLD_DISPLAY] [PROPERTIES <test properties>...]):
 # a GoogleTest program with the project's test main (tests/support: environment defaults, live-object check), CTest
 # label "test" unless LABEL names another. HOLD_DISPLAY, for programs whose tests open windows: SDL's video and GL
-# library stay loaded across the tests (tests/support/DisplayHold.cpp). CTest runs it whole twice, in order (test `name`) and shuffled (`name.shuffled`): state one test leaves for another shows only there, and one
-# process per program makes its GL and audio set-up once. One test case by hand:
+# library stay loaded across the tests (tests/support/DisplayHold.cpp). CTest runs it whole twice, in order (test
+# `name`) and shuffled (`name.shuffled`): state one test leaves for another shows only there. One test case by hand:
 # `build/test/tests/<folder>/<name> --gtest_filter=...` on an X display.
 function(zan_test name)
   cmake_parse_arguments(ARG "HOLD_DISPLAY" "LABEL" "SOURCES;DEPS;EXTERNAL;PROPERTIES" ${ARGN})
