@@ -6,7 +6,8 @@
 // folder is part of the tree, as the whole frame through the collision engine and a bridge made like the
 // framework's (both passes, the collision pass, the bridge). Box2D is timed per world step, once with its
 // usual 8 velocity and 3 position iterations and once with this engine's 150 sweeps for both. Box2D's
-// boxes do not rotate, as ours (inertia 0) do not; its units are metres, 20 of ours to one.
+// boxes do not rotate, as ours (inertia 0) do not; its units are metres, 20 of ours to one. Every step
+// time is the mean frame of the same 240 frames after a 60-frame warm-up, from a fresh scene each run.
 //
 // After the timings the program prints the times, the ratios and each scene's top-box drift after 10
 // simulated seconds from rest.
@@ -27,6 +28,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -151,18 +153,48 @@ void OursSolver(benchmark::State& state, const SceneLayout& scene)
     state.counters["bodies"] = static_cast<double>(world.boxes.size());
 }
 
+// The step benchmarks time the same frames every iteration: a fresh scene, its warm-up untimed, then a fixed window
+// of frames timed and reported per frame. A scene that keeps moving costs more in some frames than in others (the
+// sweeps stop early once the forces settle), so timing however many frames fit a minimum time would measure a
+// different stretch of the simulation on every run.
+constexpr int WindowFrames = 240;  // 4 simulated seconds after the warm-up
+constexpr int WindowRuns = 3;
+
+template <class World, class Make, class Step>
+void TimeWindow(benchmark::State& state, Make make, Step step, std::unique_ptr<World>& last)
+{
+    using Clock = std::chrono::steady_clock;
+    const int frames = Bench::Frames(WindowFrames);
+    for (auto _ : state) {
+        last.reset();  // one world at a time: the physics settings are process-wide
+        std::unique_ptr<World> world = make();
+        for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame)
+            step(*world);
+        const Clock::time_point start = Clock::now();
+        for (int frame = 0; frame < frames; ++frame)
+            step(*world);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count() / frames);
+        last = std::move(world);
+    }
+}
+
 void OursStep(benchmark::State& state, const SceneLayout& scene)
 {
-    BoxWorld world;
-    Build(world, scene);
-    for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame)
-        world.Step();
-    for (auto _ : state) {
-        world.Step();
-        benchmark::DoNotOptimize(world.Body(0)->GetPosition());
-    }
-    state.counters["contacts"] = static_cast<double>(world.engine->GetContacts().size());
-    state.counters["new contacts"] = static_cast<double>(world.contactsAdded);
+    std::unique_ptr<BoxWorld> world;
+    TimeWindow<BoxWorld>(
+        state,
+        [&] {
+            auto made = std::make_unique<BoxWorld>();
+            Build(*made, scene);
+            return made;
+        },
+        [](BoxWorld& w) {
+            w.Step();
+            benchmark::DoNotOptimize(w.Body(0)->GetPosition());
+        },
+        world);
+    state.counters["contacts"] = static_cast<double>(world->engine->GetContacts().size());
+    state.counters["new contacts"] = static_cast<double>(world->contactsAdded);
 }
 
 #if defined(ZAN_BENCH_COLLISION)
@@ -189,13 +221,14 @@ std::unique_ptr<PhysicsCollisionScene::Scene> BuildWithCollision(const SceneLayo
 
 void OursCollisionStep(benchmark::State& state, const SceneLayout& scene)
 {
-    std::unique_ptr<PhysicsCollisionScene::Scene> world = BuildWithCollision(scene);
-    for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame)
-        world->Frame();
-    for (auto _ : state) {
-        world->Frame();
-        benchmark::ClobberMemory();
-    }
+    std::unique_ptr<PhysicsCollisionScene::Scene> world;
+    TimeWindow<PhysicsCollisionScene::Scene>(
+        state, [&] { return BuildWithCollision(scene); },
+        [](PhysicsCollisionScene::Scene& w) {
+            w.Frame();
+            benchmark::ClobberMemory();
+        },
+        world);
     state.counters["contacts"] = static_cast<double>(world->physics->GetContacts().size());
     state.counters["new contacts"] = static_cast<double>(world->contactsMade);
 }
@@ -269,14 +302,15 @@ public:
 
 void Box2DStep(benchmark::State& state, const SceneLayout& scene, int velocitySweeps, int positionSweeps)
 {
-    Box2DScene box2d(scene);
-    for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame)
-        box2d.Step(velocitySweeps, positionSweeps);
-    for (auto _ : state) {
-        box2d.Step(velocitySweeps, positionSweeps);
-        benchmark::DoNotOptimize(box2d.boxes.front()->GetPosition());
-    }
-    state.counters["contacts"] = box2d.world.GetContactCount();
+    std::unique_ptr<Box2DScene> box2d;
+    TimeWindow<Box2DScene>(
+        state, [&] { return std::make_unique<Box2DScene>(scene); },
+        [&](Box2DScene& w) {
+            w.Step(velocitySweeps, positionSweeps);
+            benchmark::DoNotOptimize(w.boxes.front()->GetPosition());
+        },
+        box2d);
+    state.counters["contacts"] = box2d->world.GetContactCount();
 }
 
 // ---- Summary ----
@@ -288,7 +322,7 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                milliseconds[run.benchmark_name()] = run.real_accumulated_time * 1e3 / run.iterations;
+                milliseconds[run.run_name.function_name] = run.real_accumulated_time * 1e3 / run.iterations;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -340,6 +374,11 @@ void PrintSummary(const std::map<std::string, double>& ms)
     }
 }
 
+void Windowed(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Bench::Frames(WindowRuns));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -349,16 +388,13 @@ int main(int argc, char** argv)
         const std::string suffix = std::string("/") + scene.name;
         benchmark::RegisterBenchmark(("ours_solver" + suffix).c_str(), OursSolver, scene)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("ours_step" + suffix).c_str(), OursStep, scene)->Unit(benchmark::kMillisecond);
+        Windowed(benchmark::RegisterBenchmark(("ours_step" + suffix).c_str(), OursStep, scene));
 #if defined(ZAN_BENCH_COLLISION)
-        benchmark::RegisterBenchmark(("ours_collision_step" + suffix).c_str(), OursCollisionStep, scene)
-            ->Unit(benchmark::kMillisecond);
+        Windowed(benchmark::RegisterBenchmark(("ours_collision_step" + suffix).c_str(), OursCollisionStep, scene));
 #endif
-        benchmark::RegisterBenchmark(("box2d_8_3" + suffix).c_str(), Box2DStep, scene, UsualVelocitySweeps,
-                                     UsualPositionSweeps)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("box2d_150" + suffix).c_str(), Box2DStep, scene, ours, ours)
-            ->Unit(benchmark::kMillisecond);
+        Windowed(benchmark::RegisterBenchmark(("box2d_8_3" + suffix).c_str(), Box2DStep, scene, UsualVelocitySweeps,
+                                              UsualPositionSweeps));
+        Windowed(benchmark::RegisterBenchmark(("box2d_150" + suffix).c_str(), Box2DStep, scene, ours, ours));
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
