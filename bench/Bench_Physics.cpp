@@ -160,14 +160,16 @@ void OursSolver(benchmark::State& state, const SceneLayout& scene)
 constexpr int WindowFrames = 240;  // 4 simulated seconds after the warm-up
 constexpr int WindowRuns = 3;
 
-template <class World, class Make, class Step>
-void TimeWindow(benchmark::State& state, Make make, Step step, std::unique_ptr<World>& last)
+// Returns the last run's world, for the counters.
+template <class Make, class Step>
+auto TimeWindow(benchmark::State& state, Make make, Step step)
 {
     using Clock = std::chrono::steady_clock;
     const int frames = Bench::Frames(WindowFrames);
+    decltype(make()) last;
     for (auto _ : state) {
         last.reset();  // one world at a time: the physics settings are process-wide
-        std::unique_ptr<World> world = make();
+        auto world = make();
         for (int frame = 0; frame < Bench::Frames(WarmUpFrames); ++frame)
             step(*world);
         const Clock::time_point start = Clock::now();
@@ -176,12 +178,12 @@ void TimeWindow(benchmark::State& state, Make make, Step step, std::unique_ptr<W
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count() / frames);
         last = std::move(world);
     }
+    return last;
 }
 
 void OursStep(benchmark::State& state, const SceneLayout& scene)
 {
-    std::unique_ptr<BoxWorld> world;
-    TimeWindow<BoxWorld>(
+    const std::unique_ptr<BoxWorld> world = TimeWindow(
         state,
         [&] {
             auto made = std::make_unique<BoxWorld>();
@@ -191,8 +193,7 @@ void OursStep(benchmark::State& state, const SceneLayout& scene)
         [](BoxWorld& w) {
             w.Step();
             benchmark::DoNotOptimize(w.Body(0)->GetPosition());
-        },
-        world);
+        });
     state.counters["contacts"] = static_cast<double>(world->engine->GetContacts().size());
     state.counters["new contacts"] = static_cast<double>(world->contactsAdded);
 }
@@ -221,14 +222,12 @@ std::unique_ptr<PhysicsCollisionScene::Scene> BuildWithCollision(const SceneLayo
 
 void OursCollisionStep(benchmark::State& state, const SceneLayout& scene)
 {
-    std::unique_ptr<PhysicsCollisionScene::Scene> world;
-    TimeWindow<PhysicsCollisionScene::Scene>(
+    const std::unique_ptr<PhysicsCollisionScene::Scene> world = TimeWindow(
         state, [&] { return BuildWithCollision(scene); },
         [](PhysicsCollisionScene::Scene& w) {
             w.Frame();
             benchmark::ClobberMemory();
-        },
-        world);
+        });
     state.counters["contacts"] = static_cast<double>(world->physics->GetContacts().size());
     state.counters["new contacts"] = static_cast<double>(world->contactsMade);
 }
@@ -302,14 +301,12 @@ public:
 
 void Box2DStep(benchmark::State& state, const SceneLayout& scene, int velocitySweeps, int positionSweeps)
 {
-    std::unique_ptr<Box2DScene> box2d;
-    TimeWindow<Box2DScene>(
+    const std::unique_ptr<Box2DScene> box2d = TimeWindow(
         state, [&] { return std::make_unique<Box2DScene>(scene); },
         [&](Box2DScene& w) {
             w.Step(velocitySweeps, positionSweeps);
             benchmark::DoNotOptimize(w.boxes.front()->GetPosition());
-        },
-        box2d);
+        });
     state.counters["contacts"] = box2d->world.GetContactCount();
 }
 
