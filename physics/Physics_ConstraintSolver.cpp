@@ -84,6 +84,8 @@ void ConstraintSolver::ReleaseArrays()
         std::vector<std::uint32_t>().swap(*array);
     std::vector<std::uint8_t>().swap(slotFixed);
     std::vector<std::uint8_t>().swap(groupClamped);
+    std::vector<std::uint32_t>().swap(orderedShape);
+    std::vector<std::uint8_t>().swap(orderedFixed);
     rowCount = rowCapacity = bodyCount = bodyCapacity = 0;
 }
 
@@ -238,14 +240,25 @@ void ConstraintSolver::SolveConstraints()
         const std::uint32_t first = q < iterations ? 0 : q - (iterations - 1);
         const std::uint32_t last = std::min(stages - 1, q);
         const bool full = first == 0 && last == stages - 1;
-        if (full && q == stages - 1)
-            (void)KeepSweepState();  // the state the first full period starts from
-        if (full)
-            Sweep();
-        else
+        if (!full) {
             SweepStages(first, last);
-        if (full && !KeepSweepState())
+            continue;
+        }
+        // Any full period may be the one compared: the first few each, then ever more sparsely (at most an
+        // eighth more periods than the first unchanged one), since a kept copy costs as much as a share of a
+        // sweep and a busy scene never settles.
+        const std::uint32_t f = q - (stages - 1);
+        const auto compared = [](std::uint32_t p) { return p % std::max(1u, p / 8) == 0; };
+        const bool compare = compared(f);
+        if (compare && (f == 0 || !compared(f - 1)))
+            KeepSweepState();
+        Sweep();
+        if (!compare)
+            continue;
+        if (!SweepStateChanged())
             q = std::max(q, iterations - 1);  // on to the last periods
+        else if (compared(f + 1))
+            KeepSweepState();
     }
     for (std::uint32_t i = 0; i < rowCount; ++i)
         lambda[i] = groupForces[rowPosition[i]];
@@ -254,24 +267,21 @@ void ConstraintSolver::SolveConstraints()
         std::copy_n(slots[slot].value, 3, &results[3 * slot]);
 }
 
-// Copies the forces and the bodies' results over the copy kept from the sweep before; true when some bit changed.
-// The zero slots are left out: they change only where forces are not finite, and then so do the forces.
-bool ConstraintSolver::KeepSweepState()
+// The zero slots are left out of the kept state: they change only where forces are not finite, and then so do
+// the forces.
+void ConstraintSolver::KeepSweepState()
 {
     const std::size_t bodySlots = static_cast<std::size_t>(bodyCapacity) + 1;
-    const std::size_t forceCount = groupForces.size();
-    bool changed = keptForces.size() != forceCount || keptSlots.size() != bodySlots;
-    keptForces.resize(forceCount);
-    keptSlots.resize(bodySlots);
-    if (!changed) {
-        changed = std::memcmp(keptForces.data(), groupForces.data(), forceCount * sizeof(float)) != 0 ||
-                  std::memcmp(keptSlots.data(), slots.data(), bodySlots * sizeof(Slot)) != 0;
-    }
-    if (changed) {
-        std::copy_n(groupForces.data(), forceCount, keptForces.data());
-        std::copy_n(slots.data(), bodySlots, keptSlots.data());
-    }
-    return changed;
+    keptForces.assign(groupForces.begin(), groupForces.end());
+    keptSlots.assign(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(bodySlots));
+}
+
+bool ConstraintSolver::SweepStateChanged() const
+{
+    const std::size_t bodySlots = static_cast<std::size_t>(bodyCapacity) + 1;
+    return keptForces.size() != groupForces.size() || keptSlots.size() != bodySlots ||
+           std::memcmp(keptForces.data(), groupForces.data(), keptForces.size() * sizeof(float)) != 0 ||
+           std::memcmp(keptSlots.data(), slots.data(), bodySlots * sizeof(Slot)) != 0;
 }
 
 void ConstraintSolver::PackRows()
@@ -424,9 +434,33 @@ std::uint32_t ConstraintSolver::FindPeriod(std::uint32_t levels)
     return 0;
 }
 
+bool ConstraintSolver::SameShapeAsOrdered()
+{
+    bool same = orderedIterations == iterations && orderedShape.size() == 3 * static_cast<std::size_t>(rowCount) &&
+                orderedFixed == slotFixed;
+    orderedShape.resize(3 * static_cast<std::size_t>(rowCount));
+    for (std::uint32_t i = 0; i < rowCount; ++i) {
+        const SweepRow& row = sweepRows[i];
+        const std::uint32_t shape[3] = {row.slot1, row.slot2, static_cast<std::uint32_t>(row.dependency)};
+        std::uint32_t* kept = &orderedShape[3 * static_cast<std::size_t>(i)];
+        if (same && std::equal(shape, shape + 3, kept))
+            continue;
+        same = false;
+        std::copy_n(shape, 3, kept);
+    }
+    if (!same) {
+        orderedFixed = slotFixed;
+        orderedIterations = iterations;
+    }
+    return same;
+}
+
 void ConstraintSolver::OrderRows()
 {
     FindFixedSlots();
+    // The velocity pass usually solves the rows the position pass before it built.
+    if (SameShapeAsOrdered())
+        return;
     rowLevel.resize(rowCount);
     (void)AssignLevels(0);
     std::uint32_t levels = 0;

@@ -59,7 +59,8 @@ struct RowBodyEntry {
 // the level count); where none is much shorter than the level count, the sweeps run one after another.
 //
 // The sweeps stop early once a sweep (or, overlapped, a period holding every stage) leaves every force and
-// every body's result with the same bits: each later one would do the same.
+// every body's result with the same bits: each later one would do the same. Which sweeps are compared does not
+// change the result, only how soon the stop comes.
 //
 // During the sweeps the bodies' results live in a private copy padded to four floats per body, so a lane
 // loads and stores its body's three floats as one vector; a row solved alone stores them as one vector too,
@@ -165,11 +166,16 @@ private:
     void ResolveBodySlots();
     void PackRows();
     void OrderRows();
+    // True when the rows name the same slots and dependencies as in the ordered solve before, with the same
+    // fixed slots and sweep count: its levels and sweep positions then hold again. Otherwise remembers these.
+    [[nodiscard]] bool SameShapeAsOrdered();
     [[nodiscard]] bool AssignLevels(std::uint32_t period);
     [[nodiscard]] std::uint32_t FindPeriod(std::uint32_t levels);
     void FindFixedSlots();
     void FillGroups();
-    [[nodiscard]] bool KeepSweepState();
+    void KeepSweepState();
+    // True when some force or body result differs from the kept copy.
+    [[nodiscard]] bool SweepStateChanged() const;
     void Sweep();
     // One period of overlapped sweeps in which only stages first..last have a sweep to run.
     void SweepStages(std::uint32_t first, std::uint32_t last);
@@ -210,7 +216,10 @@ private:
     std::vector<std::uint32_t> rowPosition;  // built row -> sweep position (group x 4 + lane)
     std::vector<std::uint8_t> slotFixed;     // per result slot: only zeros are ever added to its zeros
     std::vector<std::uint32_t> levelStart;
-    std::vector<float> keptForces;  // the sweep state after the sweep (or full period) before
+    std::vector<std::uint32_t> orderedShape;  // per row of the ordered solve: slot1, slot2, dependency
+    std::vector<std::uint8_t> orderedFixed;   // slotFixed of the ordered solve
+    std::uint32_t orderedIterations = 0;
+    std::vector<float> keptForces;  // the sweep state before the compared sweep (or full period)
     std::vector<Slot> keptSlots;
     std::vector<float> results;  // three floats per body, plus one spare slot for a body with none
     std::uint32_t bodyCount = 0;
