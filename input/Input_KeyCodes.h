@@ -21,6 +21,7 @@ constexpr int Z = 78;
 constexpr int NumPad0 = 83;
 constexpr int Decimal = 97;
 constexpr int F1 = 99;
+constexpr int F2 = 100;
 constexpr int NumLock = 123;
 constexpr int LeftShift = 131;
 constexpr int RightShift = 132;

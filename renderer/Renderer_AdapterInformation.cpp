@@ -193,10 +193,19 @@ int Renderer::Adapter::ChooseConfiguration(const PixelFormatRequest& request, bo
     return 0;
 }
 
+bool Renderer::Adapter::FindFullScreenMode(DisplayMode& mode) const
+{
+    mode = displayModes.FindBestMode(requestedMode);
+    // The drawable keeps the requested size, and a full-screen window takes the size of its mode: a larger mode
+    // would leave part of the window undrawn and put the mouse's origin off the picture.
+    return mode.width == requestedMode.width && mode.height == requestedMode.height;
+}
+
 bool Renderer::Adapter::TestDisplayMode()
 {
     PAL::Backend* backend = PAL::GetBackend();
-    return backend != nullptr && backend->TestDisplayMode(displayModes.FindBestMode(requestedMode));
+    DisplayMode best;
+    return backend != nullptr && FindFullScreenMode(best) && backend->TestDisplayMode(best);
 }
 
 void Renderer::Adapter::SetFullScreen(bool on, PAL::WindowHandle window)
@@ -205,8 +214,8 @@ void Renderer::Adapter::SetFullScreen(bool on, PAL::WindowHandle window)
     if (backend == nullptr)
         return;
     if (on && !fullScreen) {
-        const DisplayMode best = displayModes.FindBestMode(requestedMode);
-        if (backend->TestDisplayMode(best) && backend->EnterFullScreen(window, best)) {
+        DisplayMode best;
+        if (FindFullScreenMode(best) && backend->TestDisplayMode(best) && backend->EnterFullScreen(window, best)) {
             fullScreen = true;
             fullScreenWindow = window;
         }

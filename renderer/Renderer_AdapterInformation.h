@@ -60,11 +60,12 @@ public:
 
     void SetRequestedDisplayMode(const DisplayMode& mode) { requestedMode = mode; }
     [[nodiscard]] const DisplayMode& GetRequestedDisplayMode() const { return requestedMode; }
-    // The best mode for the requested one passes the system's test.
+    // The best mode for the requested one has the requested width and height and passes the system's test.
     [[nodiscard]] bool TestDisplayMode();
     // On, when not in full screen: switches the display to the best mode for the requested one, with the window
-    // covering it, when that mode passes the test. Off, when in full screen: brings back the desktop mode (on
-    // the window it entered with). Otherwise, and when the system refuses, nothing changes.
+    // covering it, when that mode has the requested size and passes the test. Off, when in full screen: brings
+    // back the desktop mode (on the window it entered with). Otherwise, and when the system refuses, nothing
+    // changes.
     void SetFullScreen(bool on, PAL::WindowHandle window = nullptr);
     [[nodiscard]] bool IsFullScreen() const { return fullScreen; }
 
@@ -80,6 +81,8 @@ public:
     void FillExtendedPixelFormats();
 
 private:
+    // The best mode for the requested one; false when its size is not the requested size.
+    bool FindFullScreenMode(DisplayMode& mode) const;
     int ChooseConfiguration(const PixelFormatRequest& request, bool extended, int32_t swapMethod,
                             const char* enclosingFunction);
 

@@ -75,7 +75,8 @@ public:
     // True when the display accepts the mode (it is one of its modes); changes nothing.
     virtual bool TestDisplayMode(const DisplayMode& mode) = 0;
     // Switches the display to the mode with the window covering it, and back. The system ties a display-mode
-    // change to a full-screen window, so both take the window.
+    // change to a full-screen window, so both take the window. A full-screen window takes its mode's size, so a
+    // backend may refuse a mode that is not the size of the window's client area.
     virtual bool EnterFullScreen(WindowHandle window, const DisplayMode& mode) = 0;
     virtual bool LeaveFullScreen(WindowHandle window) = 0;
 

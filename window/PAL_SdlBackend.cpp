@@ -392,6 +392,14 @@ bool PAL::SdlBackend::EnterFullScreen(WindowHandle handle, const DisplayMode& mo
         SetLastError(ErrorCode::DisplayMode, "The display has no such mode");
         return false;
     }
+    // SDL sizes a full-screen window to its mode, and without a window manager the X window keeps its size while
+    // SDL reports the mode's: a mode of another size would change the client area under the drawable.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (found.w != width || found.h != height) {
+        SetLastError(ErrorCode::DisplayMode, "The display mode is not the size of the window");
+        return false;
+    }
     if (SDL_SetWindowDisplayMode(window, &found) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
         return Fail(ErrorCode::DisplayMode);
     return true;

@@ -21,6 +21,22 @@ void AddButtons(uint8_t state[VirtualKey::Count])
     }
 }
 
+// Moves a point of the client area one pixel past its nearest edge. SDL keeps the pointer's last point in a
+// window clamped to the client area, so after the pointer leaves, the nearest edge is the one it crossed.
+void StepOutside(int width, int height, int& x, int& y)
+{
+    const int toLeft = x, toRight = width - 1 - x, toTop = y, toBottom = height - 1 - y;
+    const int nearest = std::min({toLeft, toRight, toTop, toBottom});
+    if (nearest == toLeft)
+        x = -1;
+    else if (nearest == toRight)
+        x = width;
+    else if (nearest == toTop)
+        y = -1;
+    else
+        y = height;
+}
+
 }  // namespace
 
 void SdlInputSource::GetKeyboardState(uint8_t state[VirtualKey::Count])
@@ -61,9 +77,30 @@ bool SdlInputSource::IsAsyncKeyDown(int virtualKey)
 
 void SdlInputSource::GetCursorScreenPosition(int& x, int& y)
 {
-    x = 0;
-    y = 0;
+    x = y = 0;
+    int left = 0, top = 0, clientX = 0, clientY = 0;
+    if (SDL_Window* window = SDL_GetMouseFocus()) {
+        lastWindowId = SDL_GetWindowID(window);
+        SDL_GetWindowPosition(window, &left, &top);
+        SDL_GetMouseState(&clientX, &clientY);
+        x = left + clientX;
+        y = top + clientY;
+        return;
+    }
     SDL_GetGlobalMouseState(&x, &y);
+    SDL_Window* lastWindow = lastWindowId != 0 ? SDL_GetWindowFromID(lastWindowId) : nullptr;
+    if (lastWindow == nullptr)
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowPosition(lastWindow, &left, &top);
+    SDL_GetWindowSize(lastWindow, &width, &height);
+    const bool insideLastWindow = x >= left && x - left < width && y >= top && y - top < height;
+    if (!insideLastWindow)
+        return;
+    SDL_GetMouseState(&clientX, &clientY);
+    StepOutside(width, height, clientX, clientY);
+    x = left + clientX;
+    y = top + clientY;
 }
 
 void SdlInputSource::SetCursorScreenPosition(int x, int y)

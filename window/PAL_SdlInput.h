@@ -2,10 +2,18 @@
 
 #include "window/PAL_Input.h"
 
+#include <cstdint>
+
 namespace PAL {
 
-// Input state read from SDL. Key state comes from SDL's keyboard array, so the window side must pump events each
-// frame; buttons and the cursor come from the global mouse state, which is right outside the window too.
+// Input state read from SDL. Key state and the pointer over a window come from the events the window side pumps
+// each frame; buttons come from the global mouse state.
+//
+// The pointer over one of the program's windows is that window's position plus the last motion the window
+// received. SDL's global pointer state is a cache that only device motion refreshes on X11: a warped pointer
+// (another program's XWarpPointer, a remote desktop) leaves it where the last device motion did. Away from the
+// windows there is nothing better, so it answers there, unless it lies inside the window the pointer last
+// left: then it predates the leaving, and the pointer is put just outside the edge it crossed.
 class SdlInputSource : public InputSource {
 public:
     void GetKeyboardState(uint8_t state[VirtualKey::Count]) override;
@@ -17,7 +25,8 @@ public:
     bool IsCursorShowing() override;
 
 private:
-    int cursorCount = 0;  // the Win32 display counter that SDL lacks; the cursor shows while it is >= 0
+    uint32_t lastWindowId = 0;  // the SDL window that last held the pointer; 0 for none yet
+    int cursorCount = 0;        // the Win32 display counter that SDL lacks; the cursor shows while it is >= 0
 };
 
 }  // namespace PAL

@@ -1,11 +1,12 @@
-// A game for the input end-to-end test, run as its own program under the test display: windowed, otherwise with
-// the game's settings, it polls the mouse and keyboard every frame as the game does and appends one line to the
-// file named by ZAN_INPUT_RECORD whenever something changed:
+// A game for the input end-to-end test, run as its own program under the test display: windowed (in full screen
+// when ZAN_INPUT_FULL_SCREEN is 1), otherwise with the game's settings, it polls the mouse and keyboard every frame as
+// the game does and appends one line to the file named by ZAN_INPUT_RECORD whenever something changed:
 //
-//   frame=<n> down=<codes> up=<codes> bdown=<buttons> bup=<buttons> x=<x> y=<y> in=<0|1> numlock=<0|1>
+//   frame=<n> down=<codes> up=<codes> bdown=<buttons> bup=<buttons> x=<x> y=<y> in=<0|1> numlock=<0|1> full=<0|1>
 //
 // down/up are the engine key codes (0-195) triggered / released in that frame, bdown/bup the mouse buttons
-// (0 left, 1 middle, 2 right), comma-separated; x, y the cursor in client pixels, bottom-up. The first frame is
+// (0 left, 1 middle, 2 right), comma-separated; x, y the cursor in client pixels, bottom-up; full whether the game
+// is in full screen. F2 asks for the other screen mode, as the game's full-screen box does. The first frame is
 // always written. Without the variable there is no game (the program ends with the no-game status).
 
 #include "app/Engine_Main.h"
@@ -17,10 +18,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 constexpr const char* RecordVariable = "ZAN_INPUT_RECORD";
+constexpr const char* FullScreenVariable = "ZAN_INPUT_FULL_SCREEN";
 constexpr const char* Title = "ZanInputRecorder";
 constexpr int Width = 1024;
 constexpr int Height = 768;
@@ -45,6 +48,8 @@ public:
         GetMouse()->Update();
         GetKeyboard()->Update();
         ++frame;
+        if (GetKeyboard()->IsTriggered(Input::KeyCode::F2))
+            ToggleFullScreen(!IsFullScreen());
 
         char line[LineBytes];
         Writer writer{line, 0};
@@ -60,12 +65,16 @@ public:
         const bool inWindow = GetMouse()->IsInWindow();
         // A keypad digit types its character only with Num Lock on.
         const bool numLock = GetKeyboard()->KeyToChar(Input::KeyCode::NumPad0) != 0;
-        changed |= x != lastX || y != lastY || inWindow != lastInWindow || numLock != lastNumLock;
+        const bool fullScreen = IsFullScreen();
+        changed |= x != lastX || y != lastY || inWindow != lastInWindow || numLock != lastNumLock ||
+                   fullScreen != lastFullScreen;
         lastX = x;
         lastY = y;
         lastInWindow = inWindow;
         lastNumLock = numLock;
-        writer.Append(" x=%d y=%d in=%d numlock=%d\n", x, y, inWindow ? 1 : 0, numLock ? 1 : 0);
+        lastFullScreen = fullScreen;
+        writer.Append(" x=%d y=%d in=%d numlock=%d full=%d\n", x, y, inWindow ? 1 : 0, numLock ? 1 : 0,
+                      fullScreen ? 1 : 0);
         if (changed) {
             std::fputs(line, record);
             std::fflush(record);
@@ -117,6 +126,7 @@ private:
     int lastX = -1, lastY = -1;
     bool lastInWindow = false;
     bool lastNumLock = false;
+    bool lastFullScreen = false;
 };
 
 }  // namespace
@@ -132,7 +142,8 @@ void CreateGameInstance(Core::Ptr<Engine::Application>& game, const char*)
     settings.height = Height;
     settings.refreshRate = RefreshRate;
     settings.multisampleCount = 0;
-    settings.fullScreen = false;
+    const char* fullScreen = std::getenv(FullScreenVariable);
+    settings.fullScreen = fullScreen != nullptr && std::strcmp(fullScreen, "1") == 0;
     settings.verticalSync = true;
     game = new InputRecorderGame(settings, record);
 }

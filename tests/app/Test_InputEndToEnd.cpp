@@ -2,7 +2,8 @@
 // the test display, xdotool sends it real X key, button and pointer events, and the engine codes, buttons and
 // client positions the game saw each frame are read back from its record file. Every step waits, with a bound,
 // until the game has recorded what was sent; a key is held down until its press is seen, as a press and release
-// inside one frame never reach a polled keyboard. The program is closed the way a window manager closes it.
+// inside one frame never reach a polled keyboard. The program is closed the way a window manager closes it. The
+// screen-mode tests give the program an X server of their own (Xvfb), with a screen of the size they test.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ using Milliseconds = std::chrono::milliseconds;
 using Codes = std::set<int>;
 
 constexpr const char* RecordVariable = "ZAN_INPUT_RECORD";
+constexpr const char* FullScreenVariable = "ZAN_INPUT_FULL_SCREEN";
 constexpr const char* WindowTitle = "ZanInputRecorder";
 constexpr const char* WindowTitlePattern = "^ZanInputRecorder$";
 constexpr int ClientHeight = 768;
@@ -49,7 +51,7 @@ constexpr Milliseconds PollInterval{10};
 constexpr int CodeLeftButton = 0, CodeRightButton = 1, CodeMiddleButton = 3;
 constexpr int CodeShift = 10, CodeLeftShift = 131;
 constexpr int CodeNumLock = 123;
-constexpr int CodeF1 = 99;
+constexpr int CodeF1 = 99, CodeF2 = 100;
 
 // ---- Processes ----
 
@@ -145,7 +147,7 @@ struct FrameRecord {
     int frame = 0;
     Codes down, up, buttonsDown, buttonsUp;
     int x = 0, y = 0;
-    bool inWindow = false, numLock = false;
+    bool inWindow = false, numLock = false, fullScreen = false;
 };
 
 Codes ParseCodes(const std::string& list)
@@ -187,10 +189,12 @@ bool ParseRecord(const std::string& line, FrameRecord& record)
             record.inWindow = value == "1";
         else if (name == "numlock")
             record.numLock = value == "1";
+        else if (name == "full")
+            record.fullScreen = value == "1";
         else
             return false;
     }
-    constexpr int FieldCount = 9;
+    constexpr int FieldCount = 10;
     return seen == FieldCount;
 }
 
@@ -228,7 +232,10 @@ std::string Describe(const Codes& codes)
 
 class InputEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Launch(false); }
+
+    // Starts the recording program, windowed or in full screen, and gives its window the keyboard focus.
+    void Launch(bool fullScreen)
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display; CTest runs the tests inside xvfb-run";
@@ -242,9 +249,11 @@ protected:
         recordPath = directory + "/record.txt";
 
         ASSERT_EQ(setenv(RecordVariable, recordPath.c_str(), 1), 0);
+        ASSERT_EQ(setenv(FullScreenVariable, fullScreen ? "1" : "0", 1), 0);
         char* const arguments[] = {const_cast<char*>(ZAN_INPUT_RECORDER_PATH), nullptr};
         ASSERT_EQ(posix_spawn(&program, ZAN_INPUT_RECORDER_PATH, nullptr, nullptr, arguments, environ), 0);
         unsetenv(RecordVariable);
+        unsetenv(FullScreenVariable);
 
         ASSERT_TRUE(FindWindow()) << "no window titled " << WindowTitle << " appeared";
         ASSERT_TRUE(WaitUntil(StartBound, [this] { return !records.empty(); })) << "the game recorded no frame";
@@ -403,14 +412,30 @@ protected:
     }
 
     // Moves the pointer to a client point given top-down, as X counts, and expects it read bottom-up. xdotool's
-    // mousemove warps the pointer, which is no device input, and SDL's global pointer state on X11 is refreshed
-    // by device motion: the point is reached by a warp to its neighbour and a one-pixel device (XTEST) motion.
+    // mousemove warps the pointer: no device moves and no button is pressed, as with a remote desktop.
     void MoveTo(int x, int yFromTop)
     {
-        const int neighbour = x > 0 ? x - 1 : x + 1;
-        ASSERT_EQ(Xdotool({"mousemove", "--window", window, std::to_string(neighbour), std::to_string(yFromTop)}), 0);
         const std::pair<int, int> bottomUp(x, ClientHeight - 1 - yFromTop);
-        Step({"mousemove_relative", "--", std::to_string(x - neighbour), "0"}, Expect{{}, {}, {}, {}, {}, bottomUp});
+        Step({"mousemove", "--window", window, std::to_string(x), std::to_string(yFromTop)},
+             Expect{{}, {}, {}, {}, {}, bottomUp});
+    }
+
+    // F2 asks the program for the other screen mode; the mode it is in then is added to `modes`. A switch maps
+    // the window anew, which takes the keyboard focus from it, so the focus is given back before the key goes up.
+    // (Losing the focus may release the key in the game already.)
+    void RequestOtherScreenMode(std::vector<bool>& modes)
+    {
+        ReadRecords();
+        const size_t from = records.size();
+        Step({"keydown", "F2"}, Expect{{CodeF2}, {}, {}, {}, {}, {}});
+        ASSERT_FALSE(HasFailure());
+        modes.push_back(records.back().fullScreen);
+        ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+        TrackHeld({"keyup", "F2"});
+        ASSERT_EQ(Xdotool({"keyup", "F2"}), 0);
+        const Expect released{{}, {CodeF2}, {}, {}, {}, {}};
+        EXPECT_TRUE(WaitUntil(StepBound, [&] { return Collect(from, released).up.count(CodeF2) == 1; }))
+            << "F2 was never released";
     }
 
     // Closes the window as a window manager does; the program must end by itself with status 0.
@@ -423,7 +448,64 @@ protected:
         EXPECT_EQ(status, 0);
     }
 
+    // An X server of the test's own, with one screen of the given size ("1280x1024"), named by DISPLAY until
+    // StopOwnScreen. The server picks a free display number and writes it to the pipe once it takes clients.
+    void StartOwnScreen(const std::string& size)
+    {
+        ASSERT_TRUE(IsOnPath("Xvfb")) << "needs Xvfb (scripts/install-deps installs it)";
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const std::vector<std::string> arguments = {
+            "Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp", "-screen", "0", size + "x24"};
+        std::vector<char*> argv = ArgumentVector(arguments);
+        const int spawned = posix_spawnp(&server, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            server = 0;
+            close(fds[0]);
+            FAIL() << "Xvfb did not start";
+        }
+        std::string number;
+        const Clock::time_point deadline = Clock::now() + StartBound;
+        while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+            pollfd readable{fds[0], POLLIN, 0};
+            if (poll(&readable, 1, int(PollInterval.count())) <= 0)
+                continue;
+            char buffer[16];
+            const ssize_t got = read(fds[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            number.append(buffer, size_t(got));
+        }
+        close(fds[0]);
+        ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb gave no display number";
+        const char* display = std::getenv("DISPLAY");
+        savedDisplay = display != nullptr ? std::optional<std::string>(display) : std::nullopt;
+        ASSERT_EQ(setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1), 0);
+    }
+
+    void StopOwnScreen()
+    {
+        if (server == 0)
+            return;
+        if (savedDisplay)
+            setenv("DISPLAY", savedDisplay->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        kill(server, SIGTERM);
+        if (WaitForExit(server, ToolBound) < 0)
+            ADD_FAILURE() << "Xvfb did not stop";
+        server = 0;
+    }
+
     pid_t program = 0;
+    pid_t server = 0;  // the own screen's X server
+    std::optional<std::string> savedDisplay;
     std::string directory, recordPath;
     std::string window;
     std::vector<FrameRecord> records;
@@ -509,6 +591,108 @@ TEST_F(InputEndToEnd, PointerPositionsReadBottomUpAndButtonsGiveTheirNumbers)
     ReadRecords();
     EXPECT_EQ(records.back().x, 512);
     EXPECT_EQ(records.back().y, ClientHeight - 1 - 384);
+    CloseProgram();
+}
+
+// The program on an X server of its own, with a screen of the given size.
+class OwnScreen : public InputEndToEnd {
+protected:
+    void SetUp() override {}
+
+    void Open(const char* size, bool fullScreen)
+    {
+        StartOwnScreen(size);
+        if (!HasFatalFailure())
+            Launch(fullScreen);
+    }
+
+    void TearDown() override
+    {
+        InputEndToEnd::TearDown();
+        StopOwnScreen();
+    }
+};
+
+// The program starts in full screen, as the game does, and asks for the other mode twice, as the game's
+// full-screen box does when it is clicked off and on. Full screen is a mode of the window's size; where the
+// display has none, the program stays in its 1024x768 window. In every mode the pointer reads the client area,
+// bottom-up.
+struct ScreenCase {
+    const char* name;
+    const char* size;
+    bool hasWindowSizedMode;
+};
+
+void PrintTo(const ScreenCase& screen, std::ostream* out)
+{
+    *out << screen.size;
+}
+
+class ScreenModes : public OwnScreen, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void SetUp() override { Open(GetParam().size, true); }
+
+    // Corners and the centre, ending elsewhere than where the next check begins.
+    void CheckPointer()
+    {
+        const std::pair<int, int> points[] = {{0, 0}, {1023, 767}, {0, 767}, {1023, 0}, {512, 384}, {700, 50}};
+        for (const auto& [x, yFromTop] : points)
+            MoveTo(x, yFromTop);
+    }
+};
+
+TEST_P(ScreenModes, ThePointerReadsTheClientAreaAfterEveryModeChange)
+{
+    ReadRecords();
+    std::vector<bool> modes = {records.back().fullScreen};
+    CheckPointer();
+    RequestOtherScreenMode(modes);
+    CheckPointer();
+    RequestOtherScreenMode(modes);
+    CheckPointer();
+    CloseProgram();
+    const bool full = GetParam().hasWindowSizedMode;
+    EXPECT_EQ(modes, (std::vector<bool>{full, false, full})) << "full screen at the start and after each request";
+}
+
+INSTANTIATE_TEST_SUITE_P(InputEndToEnd, ScreenModes,
+                         ::testing::Values(ScreenCase{"WindowSized", "1024x768", true},
+                                           ScreenCase{"Larger", "1280x1024", false}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+// A window smaller than the screen: the pointer warped out of it across each edge reads outside, at the point of the
+// edge it crossed (positions are clamped to the client area), even though no device moved.
+class SmallerWindow : public OwnScreen {
+protected:
+    void SetUp() override { Open("1280x1024", false); }
+};
+
+TEST_F(SmallerWindow, APointerWarpedOutReadsOutsideAtTheEdgeItCrossed)
+{
+    struct Exit {
+        int x, yFromTop;   // window pixels, beyond an edge
+        int readX, readY;  // bottom-up, clamped
+    };
+    const Exit exits[] = {{-20, 200, 0, 567}, {1043, 300, 1023, 467}, {500, -20, 500, 767}, {600, 787, 600, 0}};
+    MoveTo(100, 100);  // the pointer starts at the screen's centre, which is the window's
+    for (const Exit& exit : exits) {
+        SCOPED_TRACE(std::to_string(exit.x) + "," + std::to_string(exit.yFromTop));
+        MoveTo(512, 384);
+        ASSERT_FALSE(HasFailure());
+        ReadRecords();
+        const size_t from = records.size();
+        ASSERT_EQ(
+            Xdotool({"mousemove", "--window", window, "--", std::to_string(exit.x), std::to_string(exit.yFromTop)}), 0);
+        const auto readOutside = [&] {
+            for (size_t i = from; i < records.size(); ++i) {
+                if (!records[i].inWindow && records[i].x == exit.readX && records[i].y == exit.readY)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(WaitUntil(StepBound, readOutside))
+            << "last at " << records.back().x << "," << records.back().y << (records.back().inWindow ? " inside" : "");
+    }
     CloseProgram();
 }
 

@@ -1,7 +1,7 @@
 // A button in a real window, on the SDL backend and its input source, clicked through the display's real pointer:
-// the X server moves the pointer and presses its button, SDL reads the global pointer state, the local mouse turns
-// it into GUI coordinates, and the GUI root raises the button's events, a script's handler among them. Each step runs
-// frames until the mouse has seen what was sent, with a bound on their count.
+// the X server moves the pointer and presses its button, SDL reads the pointer from the window's events, the local
+// mouse turns it into GUI coordinates, and the GUI root raises the button's events, a script's handler among them.
+// Each step runs frames until the mouse has seen what was sent, with a bound on their count.
 
 #include "tests/gui/GuiEventSupport.h"
 #include "tests/gui/XTestPointer.h"
@@ -79,12 +79,18 @@ protected:
         return false;
     }
 
-    // GUI coordinates (origin bottom-left of the client area) on the screen.
-    void PointAt(int x, int y)
+    enum class Move { Device, Warp };
+
+    // GUI coordinates (origin bottom-left of the client area) on the screen, reached by a device's motion or by
+    // a warp.
+    void PointAt(int x, int y, Move move = Move::Device)
     {
         int left = 0, top = 0, width = 0, height = 0;
         ASSERT_TRUE(PAL::GetInputSource()->GetClientRect(window->GetHandle(), left, top, width, height));
-        pointer.MoveTo(left + x, top + height - 1 - y);
+        if (move == Move::Device)
+            pointer.MoveTo(left + x, top + height - 1 - y);
+        else
+            pointer.WarpTo(left + x, top + height - 1 - y);
         const Math::Vector2D at(static_cast<float>(x), static_cast<float>(y));
         ASSERT_TRUE(FramesUntil([at] { return GUI::GetMousePosition() == at; }));
         // At rest for a frame: a new mouse reads no buttons until its cursor has come to rest once.
@@ -96,6 +102,16 @@ protected:
         ASSERT_TRUE(FramesUntil([this, down] { return mouse->IsPressed(0) == down; }));
     }
 
+    Core::Ptr<GUI::Button> AddButton()
+    {
+        const Core::Ptr<GUI::Button> button(new GUI::Button());
+        button->SetName(Core::String("ok"));
+        button->SetPosition(Math::Vector2D(20, 20));
+        button->SetSize(60, 30);
+        EXPECT_TRUE(hud->AddForm(Core::Ptr<GUI::Control>(button.Get())));
+        return button;
+    }
+
     GuiTest::XTestPointer pointer;
     std::unique_ptr<Engine::RenderQueue> queue;
     Core::Ptr<Input::Mouse> mouse;
@@ -104,11 +120,8 @@ protected:
 
 TEST_F(RealPointer, ClicksAButtonAndRunsItsScriptHandler)
 {
-    const Core::Ptr<GUI::Button> button(new GUI::Button());
-    button->SetName(Core::String("ok"));
-    button->SetPosition(Math::Vector2D(20, 20));
-    button->SetSize(60, 30);
-    ASSERT_TRUE(hud->AddForm(Core::Ptr<GUI::Control>(button.Get())));
+    const Core::Ptr<GUI::Button> button = AddButton();
+    ASSERT_FALSE(HasFailure());
     GuiTest::Recorder recorder;
     recorder.Watch(*button);
     lua_State* state = LuaScript::SharedState;
@@ -137,6 +150,24 @@ ok:AddEventHandler('Click', function(c) clicks[#clicks + 1] = c:GetName() end)
     Frame();
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"ok:Down0", "ok:Leave", "ok:Up0"}));
     EXPECT_EQ(ScriptTest::Eval(state, "return #clicks"), "1");
+}
+
+// A warped pointer, with no device motion and no button pressed, still reaches the mouse at once: the button is
+// hovered and left, and the GUI's cursor is where the pointer is (PointAt waits for it, a bounded number of frames).
+TEST_F(RealPointer, AWarpedPointerHoversAButtonWithoutAClick)
+{
+    const Core::Ptr<GUI::Button> button = AddButton();
+    ASSERT_FALSE(HasFailure());
+    GuiTest::Recorder recorder;
+    recorder.Watch(*button);
+
+    PointAt(100, 100, Move::Warp);
+    PointAt(50, 35, Move::Warp);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"ok:Enter"}));
+    PointAt(70, 45, Move::Warp);
+    PointAt(100, 100, Move::Warp);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"ok:Leave"}));
+    EXPECT_FALSE(mouse->IsPressed(0));
 }
 
 }  // namespace

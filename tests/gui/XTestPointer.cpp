@@ -34,6 +34,15 @@ void XTestPointer::MoveTo(int x, int y)
     XSync(AsDisplay(display), False);
 }
 
+void XTestPointer::WarpTo(int x, int y)
+{
+    if (!ready)
+        return;
+    Display* x11 = AsDisplay(display);
+    XWarpPointer(x11, None, DefaultRootWindow(x11), 0, 0, 0, 0, x, y);
+    XSync(x11, False);
+}
+
 void XTestPointer::SetButton(unsigned button, bool down)
 {
     if (!ready)

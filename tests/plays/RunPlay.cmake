@@ -1,10 +1,11 @@
 # Runs one play script with the play tool and checks the run (cmake -P, from tests/plays/CMakeLists.txt):
 #   -DTOOL=<zan_autoplay> -DSCRIPT=<file.play> -DFRAMES=<budget> [-DSTART=<level>] [-DSEED=<seed>]
-#   [-DWAVE=<file.wav>]
+#   [-DWAVE=<file.wav>] [-DSCREEN=<width>x<height>]
 # The play passes when the tool exits with 0, every "# expect: <line>" of the script appears in the output in
 # the script's order, and the output's level lines are exactly the expected ones (the whole level trace). The
 # tool's standard error passes through. With WAVE, sound goes to OpenAL Soft's wave output in that file, and the
-# file must hold sound (a sample other than zero) in its first half and in its last second.
+# file must hold sound (a sample other than zero) in its first half and in its last second. With SCREEN, the tool
+# runs on an X server of its own with a screen of that size (OnScreen.sh); without it, on the display it was given.
 cmake_minimum_required(VERSION 3.25)
 
 # Pixels for every tenth frame and the frames a play photographs: the others still run and draw whole.
@@ -22,7 +23,11 @@ if(DEFINED WAVE)
   set(ENV{ALSOFT_CONF} ${config})
   set(ENV{ALSOFT_DRIVERS} wave)
 endif()
-execute_process(COMMAND ${TOOL} ${arguments} ${SCRIPT} OUTPUT_VARIABLE output RESULT_VARIABLE result)
+set(command ${TOOL} ${arguments} ${SCRIPT})
+if(DEFINED SCREEN)
+  list(PREPEND command sh ${CMAKE_CURRENT_LIST_DIR}/OnScreen.sh ${SCREEN})
+endif()
+execute_process(COMMAND ${command} OUTPUT_VARIABLE output RESULT_VARIABLE result)
 message("${output}")
 if(NOT result STREQUAL "0")
   message(FATAL_ERROR "the play ended with ${result}")

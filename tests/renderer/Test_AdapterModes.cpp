@@ -146,7 +146,7 @@ TEST_F(AdapterModes, SwitchesOnceAndRestoresTheDesktop)
     adapter->SetFullScreen(false, window);  // not in full screen: nothing
     EXPECT_EQ(backend.GetDisplayModeChanges(), 0);
 
-    adapter->SetRequestedDisplayMode({1000, 700, 24, 70});
+    adapter->SetRequestedDisplayMode({1024, 768, 24, 70});
     EXPECT_TRUE(adapter->TestDisplayMode());
     adapter->SetFullScreen(true, window);
     adapter->SetFullScreen(true, window);
@@ -182,6 +182,32 @@ TEST_F(AdapterModes, ARefusedSwitchOrRestoreLeavesTheFlagAndReportsNothing)
     EXPECT_FALSE(adapter->IsFullScreen());
     EXPECT_TRUE(backend.GetMessageBoxes().empty());
     EXPECT_TRUE(backend.GetExitStatuses().empty());
+}
+
+// A full-screen window takes its mode's size and the drawable keeps the requested size, so a best mode of another
+// size is refused: the window stays as it is and the display keeps its mode.
+TEST_F(AdapterModes, ABestModeOfAnotherSizeIsRefused)
+{
+    {
+        Renderer::AdapterReference reference;
+        const DisplayMode requests[] = {{1000, 700, 32, 60}, {1024, 800, 32, 60}, {2000, 2000, 32, 60}};
+        for (const DisplayMode& request : requests) {
+            SCOPED_TRACE(Text(request));
+            reference->SetRequestedDisplayMode(request);
+            EXPECT_FALSE(reference->TestDisplayMode());
+            reference->SetFullScreen(true, window);
+            EXPECT_FALSE(reference->IsFullScreen());
+        }
+    }
+    // A display whose only mode is larger than the request, as a 1280x1024 screen.
+    backend.SetDisplayModes({Desktop}, Desktop);
+    Renderer::AdapterReference reference;
+    reference->SetRequestedDisplayMode({1024, 768, 32, 60});
+    EXPECT_FALSE(reference->TestDisplayMode());
+    reference->SetFullScreen(true, window);
+    EXPECT_FALSE(reference->IsFullScreen());
+    EXPECT_EQ(backend.GetDisplayModeChanges(), 0);
+    EXPECT_FALSE(backend.GetWindow(window)->fullScreen);
 }
 
 TEST_F(AdapterModes, TheTestFailsWhenTheDisplayHasNoModes)

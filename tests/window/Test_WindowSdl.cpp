@@ -100,6 +100,15 @@ TEST_F(SdlWindow, TheCurrentModeIsAcceptedAndAnUnknownOneRefusedWithACode)
     PAL::Window window(current.width, current.height);
     EXPECT_TRUE(backend.EnterFullScreen(window.GetHandle(), current)) << PAL::GetLastErrorText();
     EXPECT_TRUE(backend.LeaveFullScreen(window.GetHandle())) << PAL::GetLastErrorText();
+
+    // A full-screen window would take the mode's size: a window of another size keeps its client area.
+    PAL::Window smaller(current.width / 2, current.height / 2);
+    EXPECT_FALSE(backend.EnterFullScreen(smaller.GetHandle(), current));
+    EXPECT_EQ(PAL::GetLastErrorCode(), PAL::ErrorCode::DisplayMode);
+    PAL::Rect client;
+    ASSERT_TRUE(backend.GetClientRect(smaller.GetHandle(), client));
+    EXPECT_EQ(client.width, current.width / 2);
+    EXPECT_EQ(client.height, current.height / 2);
 }
 
 TEST_F(SdlWindow, APushedCloseReachesItsWindowsCloseCallbackThroughThePumpAndQuits)
