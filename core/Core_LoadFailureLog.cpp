@@ -41,6 +41,16 @@ std::string ShownPath(const char* path)
     return native;
 }
 
+// A name from a script or a message quoting a file's bytes may hold control characters: shown as '?', so that
+// no text can start a line of its own or drive the terminal.
+std::string Printable(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return text;
+}
+
 // One call, so that lines from different threads never interleave.
 void PrintLine(const std::string& line)
 {
@@ -78,10 +88,10 @@ bool Core::LoadFailureLog::Report(const char* path, const FailureReason& reason,
     if (!IsNew(state, key))
         return false;
     // Mapping the name looks at the file system, so it is done outside the lock, once per new path.
-    const char* why = reason.IsSet() ? reason.Text() : "cannot be loaded";
-    std::string line = "resource: " + ShownPath(path) + ": " + why;
+    const std::string why = Printable(reason.IsSet() ? reason.Text() : "cannot be loaded");
+    std::string line = "resource: " + Printable(ShownPath(path)) + ": " + why;
     if (outcome != nullptr && outcome[0] != '\0')
-        line += std::string("; ") + outcome;
+        line += "; " + Printable(outcome);
     line += '\n';
     {
         const std::lock_guard<std::mutex> hold(state.lock);

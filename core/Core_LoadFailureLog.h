@@ -20,9 +20,10 @@ struct LoadFailure {
 //
 //   resource: Resources/Animations/player.png: damaged PNG image: the file ends early; drawing a placeholder
 //
-// (the path relative to the executable's directory when it lies below it) and enters the record; later failures
-// of the same path, as when the next level asks for the same missing sheet, print and record nothing. Once the
-// record holds MaxEntries files, one more line says so and later failures of new files are only counted.
+// (the path relative to the executable's directory when it lies below it, control characters in it and in the
+// reason shown as '?') and enters the record; later failures of the same path, as when the next level asks for the
+// same missing sheet, print and record nothing. Once the record holds MaxEntries files, one more line says so and
+// later failures of new files are only counted.
 class LoadFailureLog {
 public:
     static constexpr std::size_t MaxEntries = 128;

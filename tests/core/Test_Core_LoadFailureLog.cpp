@@ -92,6 +92,18 @@ TEST(LoadFailureLog, AFullRecordSaysSoOnceAndCountsTheRest)
     Core::LoadFailureLog::Clear();
 }
 
+// A name from a script, or a library's message quoting a file's bytes, cannot start a line of its own.
+TEST(LoadFailureLog, ControlCharactersNeverReachTheLine)
+{
+    LogWatch watch;
+    EXPECT_TRUE(Core::LoadFailureLog::Report("/x/a\nresource: forged.png", Reason("bad\x1b[2J\rtext"), "outcome"));
+    const std::string printed = watch.Finish();
+    EXPECT_EQ(printed, "resource: /x/a?resource: forged.png: bad?[2J?text; outcome\n");
+    ASSERT_EQ(Core::LoadFailureLog::GetEntries().size(), 1u);
+    EXPECT_EQ(Core::LoadFailureLog::GetEntries()[0].reason, "bad?[2J?text");
+    Core::LoadFailureLog::Clear();
+}
+
 TEST(LoadFailureLog, APathLongerThanTheBoundIsCut)
 {
     const std::string path = "/" + std::string(4 * Core::LoadFailureLog::MaxPathBytes, 'p');
