@@ -1,12 +1,15 @@
 #include "engine/Engine_BitmapFont.h"
 
 #include "core/Core_ByteReader.h"
+#include "core/Core_FailureReason.h"
+#include "core/Core_LoadFailureLog.h"
 #include "core/Core_ReadFile.h"
 #include "platform/PAL_Paths.h"
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureCache.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -98,9 +101,13 @@ Engine::BitmapFont::BitmapFont(const char* fontName)
     const std::string base(name.View());
     texture = Renderer::TextureCache::GetTexture((base + ".png").c_str(), true);
 
+    const std::string metricsPath = base + ".fbf";
     std::vector<uint8_t> bytes;
-    if (Core::ReadFile((base + ".fbf").c_str(), MaxFileBytes, bytes))
-        static_cast<void>(ReadMetrics(bytes.data(), bytes.size(), metrics));
+    Core::FailureReason why;
+    if (!Core::ReadFile(metricsPath.c_str(), MaxFileBytes, bytes, &why))
+        Core::LoadFailureLog::Report(metricsPath.c_str(), why, "its text draws blank");
+    else if (!ReadMetrics(bytes.data(), bytes.size(), metrics, &why))
+        Core::LoadFailureLog::Report(metricsPath.c_str(), why, "the glyphs it does not describe draw blank");
 
     ComputeGlyphTexCoords(metrics.cellSize, texture ? texture->GetWidth() : 0, glyphTexCoords);
 }
@@ -122,22 +129,34 @@ Math::Vector2D Engine::BitmapFont::MeasureText(std::string_view text) const
     return MeasureText(metrics, text);
 }
 
-bool Engine::BitmapFont::ReadMetrics(const uint8_t* bytes, size_t size, FontMetrics& out)
+bool Engine::BitmapFont::ReadMetrics(const uint8_t* bytes, size_t size, FontMetrics& out, Core::FailureReason* why)
 {
+    const auto endsEarly = [&](const char* part) {
+        Core::Explain(why, "the font metrics end early, after %zu bytes, in %s", size, part);
+        return false;
+    };
     Core::ByteReader reader(bytes, size);
     int32_t nameUnits = 0;
-    if (!reader.ReadI32(nameUnits) || nameUnits < 0 || nameUnits > MaxNameUnits)
+    if (!reader.ReadI32(nameUnits))
+        return endsEarly("the header");
+    if (nameUnits < 0 || nameUnits > MaxNameUnits) {
+        Core::Explain(why, "not a font metrics file: it gives a name of %d characters", int(nameUnits));
         return false;
+    }
     if (!reader.Skip(size_t(nameUnits) * NameUnitBytes))
-        return false;
+        return endsEarly("the font's name");
     for (int32_t* value : {&out.unused1, &out.lineOffset, &out.unused3, &out.cellSize, &out.unused5,
                            &out.glyphTopOffset, &out.lineHeight, &out.unused8}) {
         if (!Read(reader, *value))
-            return false;
+            return endsEarly("the header");
     }
     for (Glyph& glyph : out.glyphs) {
-        if (!ReadGlyph(reader, glyph))
-            return false;
+        if (!ReadGlyph(reader, glyph)) {
+            char part[48];
+            std::snprintf(part, sizeof(part), "the glyph of character %d",
+                          int(FontMetrics::FirstCharacter + (&glyph - out.glyphs)));
+            return endsEarly(part);
+        }
     }
     return true;
 }

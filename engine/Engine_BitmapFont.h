@@ -21,6 +21,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace Core {
+class FailureReason;
+}
+
 namespace Renderer {
 class ITexture;
 }
@@ -72,7 +76,8 @@ public:
     static constexpr const char* DefaultFontPath = "\\Resources\\Fonts\\DefaultFont\\DefaultFont";
 
     // Loads the font named by its path without extension; the empty name loads the default font. A missing
-    // metrics file leaves zero metrics, a missing page gives the texture cache's missing-image texture.
+    // metrics file leaves zero metrics, a missing page gives the texture cache's missing-image texture; either is
+    // reported to the load-failure log (Core_LoadFailureLog.h).
     explicit BitmapFont(const char* name);
     BitmapFont(const BitmapFont&) = delete;
     BitmapFont& operator=(const BitmapFont&) = delete;
@@ -91,9 +96,11 @@ public:
     [[nodiscard]] Math::Vector2D MeasureText(std::string_view text) const;
     [[nodiscard]] const Core::Ptr<Renderer::ITexture>& GetTexture() const { return texture; }
 
-    // Reads a metrics file's contents into metrics (which should start zeroed). False when the file is malformed
-    // or shorter than its layout; the fields read before that point are kept, the rest stay as they were.
-    static bool ReadMetrics(const uint8_t* bytes, size_t size, FontMetrics& metrics);
+    // Reads a metrics file's contents into metrics (which should start zeroed). False, with why explained, when
+    // the file is malformed or shorter than its layout; the fields read before that point are kept, the rest stay
+    // as they were.
+    static bool ReadMetrics(const uint8_t* bytes, size_t size, FontMetrics& metrics,
+                            Core::FailureReason* why = nullptr);
     static Math::Vector2D MeasureText(const FontMetrics& metrics, std::string_view text);
     // The cells of a square page of pageWidth pixels (no coordinates are written for a width below 1).
     static void ComputeGlyphTexCoords(int32_t cellSize, int32_t pageWidth,

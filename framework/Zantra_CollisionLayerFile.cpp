@@ -1,7 +1,9 @@
 #include "framework/Zantra_CollisionLayerFile.h"
 
+#include "core/Core_FailureReason.h"
 #include "core/Core_ReadFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -13,7 +15,7 @@ namespace {
 // what the grammar does not allow.
 class CollisionText {
 public:
-    CollisionText(const char* text, std::size_t size) : at(text), end(text + size) {}
+    CollisionText(const char* text, std::size_t size) : start(text), at(text), end(text + size) {}
 
     bool Word()
     {
@@ -62,6 +64,8 @@ public:
     }
 
     [[nodiscard]] std::size_t Remaining() const { return static_cast<std::size_t>(end - at); }
+    // The line, from 1, of the next character not yet read.
+    [[nodiscard]] std::size_t Line() const { return static_cast<std::size_t>(std::count(start, at, '\n')) + 1; }
 
 private:
     static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -71,6 +75,7 @@ private:
             ++at;
     }
 
+    const char* start;
     const char* at;
     const char* end;
 };
@@ -81,26 +86,40 @@ struct ShapeRecord {
     std::uint32_t userId = 0;
 };
 
-// Reads count records of the given number of coordinates; false on anything malformed.
-bool ReadRecords(CollisionText& text, int coordinates, std::vector<ShapeRecord>& records)
+// Reads count records of the given number of coordinates; false on anything malformed, with why explained.
+bool ReadRecords(CollisionText& text, int coordinates, const char* shape, std::vector<ShapeRecord>& records,
+                 Core::FailureReason* why)
 {
     std::int32_t count = 0;
-    if (!text.Word() || !text.Count(count))
+    if (!text.Word()) {
+        Core::Explain(why, "the file ends before the heading of its %ss", shape);
         return false;
+    }
+    if (!text.Count(count)) {
+        Core::Explain(why, "line %zu: no valid count of %ss after their heading", text.Line(), shape);
+        return false;
+    }
     // The shortest record is one digit and one separator per number, then a digit, blanks between records.
     const std::size_t shortest = static_cast<std::size_t>(coordinates + 1) * 2 + 2;
-    if (static_cast<std::size_t>(count) > text.Remaining() / shortest + 1)
+    if (static_cast<std::size_t>(count) > text.Remaining() / shortest + 1) {
+        Core::Explain(why, "line %zu: %d %ss cannot fit in the rest of the file", text.Line(), int(count), shape);
         return false;
+    }
     records.reserve(records.size() + static_cast<std::size_t>(count));
+    const auto malformed = [&](std::int32_t index) {
+        Core::Explain(why, "line %zu: %s %d of %d is malformed or cut short", text.Line(), shape, int(index + 1),
+                      int(count));
+        return false;
+    };
     for (std::int32_t i = 0; i < count; ++i) {
         ShapeRecord record;
         for (int c = 0; c < coordinates; ++c) {
             if (!text.NumberAndSeparator(record.values[c]))
-                return false;
+                return malformed(i);
         }
         float z = 0.0f;
         if (!text.NumberAndSeparator(z) || std::fabs(z) >= 2147483648.0f || !text.Unsigned(record.userId))
-            return false;
+            return malformed(i);
         record.z = static_cast<std::uint8_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(z)) & 0xFFu);
         records.push_back(record);
     }
@@ -109,16 +128,22 @@ bool ReadRecords(CollisionText& text, int coordinates, std::vector<ShapeRecord>&
 
 }  // namespace
 
-bool CollisionLayerFile::Parse(const std::uint8_t* bytes, std::size_t size)
+bool CollisionLayerFile::Parse(const std::uint8_t* bytes, std::size_t size, Core::FailureReason* why)
 {
     segments.clear();
     circles.clear();
-    if (bytes == nullptr || size > MaxBytes)
+    if (size > MaxBytes) {
+        Core::Explain(why, "%zu bytes, more than the %zu allowed", size, MaxBytes);
         return false;
+    }
+    if (bytes == nullptr) {
+        Core::Explain(why, "no text");
+        return false;
+    }
     CollisionText text(reinterpret_cast<const char*>(bytes), size);
     std::vector<ShapeRecord> readSegments;
     std::vector<ShapeRecord> readCircles;
-    if (!ReadRecords(text, 4, readSegments) || !ReadRecords(text, 3, readCircles))
+    if (!ReadRecords(text, 4, "line segment", readSegments, why) || !ReadRecords(text, 3, "circle", readCircles, why))
         return false;
     segments.reserve(readSegments.size());
     for (const ShapeRecord& s : readSegments)
@@ -130,12 +155,12 @@ bool CollisionLayerFile::Parse(const std::uint8_t* bytes, std::size_t size)
     return true;
 }
 
-bool CollisionLayerFile::Read(const char* path)
+bool CollisionLayerFile::Read(const char* path, Core::FailureReason* why)
 {
     segments.clear();
     circles.clear();
     std::vector<std::uint8_t> bytes;
-    return Core::ReadFile(path, MaxBytes, bytes) && Parse(bytes.data(), bytes.size());
+    return Core::ReadFile(path, MaxBytes, bytes, why) && Parse(bytes.data(), bytes.size(), why);
 }
 
 }  // namespace Zantra

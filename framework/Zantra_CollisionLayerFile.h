@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace Core {
+class FailureReason;
+}
+
 namespace Zantra {
 
 struct CollisionLayerFile {
@@ -32,11 +36,11 @@ struct CollisionLayerFile {
         std::uint32_t userId = 0;
     };
 
-    // Parses the text; false for a malformed or truncated text or one larger than MaxBytes, and the records
-    // are then empty.
-    [[nodiscard]] bool Parse(const std::uint8_t* bytes, std::size_t size);
+    // Parses the text; false, with why explained (the line and record at fault), for a malformed or truncated
+    // text or one larger than MaxBytes, and the records are then empty.
+    [[nodiscard]] bool Parse(const std::uint8_t* bytes, std::size_t size, Core::FailureReason* why = nullptr);
     // Reads and parses a file named by an engine path.
-    [[nodiscard]] bool Read(const char* path);
+    [[nodiscard]] bool Read(const char* path, Core::FailureReason* why = nullptr);
 
     std::vector<Segment> segments;  // in file order
     std::vector<Circle> circles;

@@ -6,7 +6,9 @@
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "core/Core_ClassRegistration.h"
+#include "core/Core_FailureReason.h"
 #include "core/Core_File.h"
+#include "core/Core_LoadFailureLog.h"
 #include "core/Core_ObjectRef.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_Circle.h"
@@ -394,8 +396,11 @@ std::uint32_t Layer::AddStaticCircle(const Math::Vector2D& centre, float radius,
 bool Layer::ReadInformation_StaticCollision(const char* path)
 {
     CollisionLayerFile file;
-    if (!file.Read(path))
+    Core::FailureReason why;
+    if (!file.Read(path, &why)) {
+        Core::LoadFailureLog::Report(path, why, "the layer has no static collision geometry");
         return false;
+    }
     AddStaticGeometry(file);
     return true;
 }

@@ -103,8 +103,8 @@ public:
     std::uint32_t AddStaticLineSegment(const Math::Vector2D& a, const Math::Vector2D& b, std::uint8_t z,
                                        std::uint32_t userId);
     std::uint32_t AddStaticCircle(const Math::Vector2D& centre, float radius, std::uint8_t z, std::uint32_t userId);
-    // Reads a collision-layer file named by an engine path; false, with nothing added, when it cannot be read
-    // or is malformed or truncated.
+    // Reads a collision-layer file named by an engine path; false, with nothing added and the failure reported to
+    // the load-failure log (Core_LoadFailureLog.h), when it cannot be read or is malformed or truncated.
     bool ReadInformation_StaticCollision(const char* path);
     // The same for the text of such a file.
     bool ReadStaticCollisionText(const std::uint8_t* bytes, std::size_t size);

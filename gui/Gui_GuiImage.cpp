@@ -2,7 +2,9 @@
 
 #include "core/Core_ByteReader.h"
 #include "core/Core_ClassRegistration.h"
+#include "core/Core_FailureReason.h"
 #include "core/Core_File.h"
+#include "core/Core_LoadFailureLog.h"
 #include "core/Core_ReadFile.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_ImageRenderContext.h"
@@ -59,18 +61,32 @@ bool SameColour(const Math::Color& a, const Math::Color& b)
 
 }  // namespace
 
-bool ParseSkinRegions(const uint8_t* bytes, std::size_t size, std::vector<SkinRegion>& regions)
+bool ParseSkinRegions(const uint8_t* bytes, std::size_t size, std::vector<SkinRegion>& regions,
+                      Core::FailureReason* why)
 {
     regions.clear();
     Core::ByteReader reader(bytes, size);
     int32_t count = 0;
-    if (!reader.ReadI32(count) || count < 0 || static_cast<uint32_t>(count) > MaxSkinRegions ||
-        reader.Remaining() / SkinRegionBytes < static_cast<std::size_t>(count))
+    if (!reader.ReadI32(count)) {
+        Core::Explain(why, "not a region file: %zu bytes, too short for its count", size);
         return false;
+    }
+    if (count < 0 || static_cast<uint32_t>(count) > MaxSkinRegions) {
+        Core::Explain(why, "not a region file: it counts %d regions", int(count));
+        return false;
+    }
+    if (reader.Remaining() / SkinRegionBytes < static_cast<std::size_t>(count)) {
+        Core::Explain(why, "the region file ends early: %zu bytes hold fewer than its %d regions", size, int(count));
+        return false;
+    }
     std::vector<SkinRegion> parsed(static_cast<std::size_t>(count));
-    for (SkinRegion& region : parsed)
-        if (!ReadRegion(reader, region))
+    for (SkinRegion& region : parsed) {
+        if (!ReadRegion(reader, region)) {
+            Core::Explain(why, "region %zu of the region file holds a value that is not a number",
+                          static_cast<std::size_t>(&region - parsed.data()));
             return false;
+        }
+    }
     regions.swap(parsed);
     return true;
 }
@@ -79,9 +95,12 @@ GuiImage::GuiImage(const Core::String& path, const Math::Vector2D& size) : skinP
 {
     if (skinPath.empty())
         return;
+    const Core::String regionPath = skinPath + Core::String(".gui");
     std::vector<uint8_t> bytes;
-    if (Core::ReadFile((skinPath + Core::String(".gui")).c_str(), MaxRegionFileBytes, bytes))
-        (void)ParseSkinRegions(bytes.data(), bytes.size(), regions);
+    Core::FailureReason why;
+    if (!Core::ReadFile(regionPath.c_str(), MaxRegionFileBytes, bytes, &why) ||
+        !ParseSkinRegions(bytes.data(), bytes.size(), regions, &why))
+        Core::LoadFailureLog::Report(regionPath.c_str(), why, "the skin draws nothing");
     width = size.x;
     height = size.y;
     LoadTexture();

@@ -27,6 +27,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace Core {
+class FailureReason;
+}
+
 namespace Renderer {
 class ITexture;
 }
@@ -44,9 +48,10 @@ struct SkinRegion {
 constexpr uint32_t MaxSkinRegions = 4096;
 constexpr std::size_t SkinRegionBytes = 32;
 
-// Parses a region file's bytes. False, regions empty, when the count is negative or above MaxSkinRegions, the
-// records do not fit in the bytes, or a value is not finite.
-[[nodiscard]] bool ParseSkinRegions(const uint8_t* bytes, std::size_t size, std::vector<SkinRegion>& regions);
+// Parses a region file's bytes. False, regions empty and why explained, when the count is negative or above
+// MaxSkinRegions, the records do not fit in the bytes, or a value is not finite.
+[[nodiscard]] bool ParseSkinRegions(const uint8_t* bytes, std::size_t size, std::vector<SkinRegion>& regions,
+                                    Core::FailureReason* why = nullptr);
 
 class GuiImage : public Core::Object {
 public:

@@ -21,9 +21,14 @@ std::FILE* OpenRegularFile(const char* path, int flags, const char* mode)
         return nullptr;
     struct stat status {};
     const int statusFlags = fcntl(descriptor, F_GETFL);
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || statusFlags < 0 ||
+    const bool examined = fstat(descriptor, &status) == 0;
+    if (!examined || !S_ISREG(status.st_mode) || statusFlags < 0 ||
         fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+        int error = errno;
+        if (examined && !S_ISREG(status.st_mode))
+            error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         close(descriptor);
+        errno = error;
         return nullptr;
     }
     // Emptied only now: a path that turned out not to be a regular file is left untouched.

@@ -17,7 +17,8 @@ namespace PAL {
 [[nodiscard]] bool FileExists(const char* path);
 
 // Opens an existing regular file for binary reading. Anything else (a FIFO, a device, a socket, a directory)
-// is refused with null at once: the open never waits for a writer. Close the stream with std::fclose.
+// is refused with null at once: the open never waits for a writer. On failure errno says why: the open's own
+// error, EISDIR for a directory, EINVAL for another kind of entry. Close the stream with std::fclose.
 [[nodiscard]] std::FILE* OpenFileForReading(const char* path);
 
 // Opens a regular file for binary writing, created when missing and emptied otherwise. A path naming anything

@@ -1,5 +1,6 @@
 #include "renderer/Renderer_ImageDecoder.h"
 
+#include "core/Core_FailureReason.h"
 #include "core/Core_ReadFile.h"
 #include "window/PAL_ImageDecoder.h"
 
@@ -83,12 +84,15 @@ bool Renderer::IsImageFileName(const char* fileName)
     return false;
 }
 
-bool Renderer::DecodeImageFile(const char* fileName, PAL::DecodedImage& image)
+bool Renderer::DecodeImageFile(const char* fileName, PAL::DecodedImage& image, Core::FailureReason* why)
 {
-    if (!IsImageFileName(fileName))
+    if (!IsImageFileName(fileName)) {
+        Core::Explain(why, "not named as a PNG, BMP or JPEG image");
         return false;
+    }
     std::vector<uint8_t> bytes;
-    return Core::ReadFile(fileName, MaxImageFileBytes, bytes) && PAL::DecodeImage(bytes.data(), bytes.size(), image);
+    return Core::ReadFile(fileName, MaxImageFileBytes, bytes, why) &&
+           PAL::DecodeImage(bytes.data(), bytes.size(), image, PAL::MaxImageDimension, why);
 }
 
 bool Renderer::ConvertImage(const PAL::DecodedImage& image, PixelRows& rows)

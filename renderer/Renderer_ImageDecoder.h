@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace Core {
+class FailureReason;
+}
+
 // Image files and their way into pixel rows. File names are the engine's: absolute (the executable's directory
 // followed by a backslash literal) or relative to the working directory; they are mapped onto the native file
 // system when the file is opened.
@@ -26,8 +30,8 @@ constexpr size_t MaxImageFileBytes = 16 + size_t(PAL::MaxImagePixels) * 4;
 // True when the name, upper-cased byte by byte, ends with ".PNG", ".BMP" or ".JPG".
 [[nodiscard]] bool IsImageFileName(const char* fileName);
 
-// Decodes the file when its name is an image name; false otherwise or when it does not decode.
-[[nodiscard]] bool DecodeImageFile(const char* fileName, PAL::DecodedImage& image);
+// Decodes the file when its name is an image name; false otherwise or when it does not decode, with why explained.
+[[nodiscard]] bool DecodeImageFile(const char* fileName, PAL::DecodedImage& image, Core::FailureReason* why = nullptr);
 
 // Writes the image into rows with the first row at the bottom. A fully transparent pixel takes the truncated
 // mean colour of its non-transparent neighbours in the image (alpha stays 0), so filtered edges do not pull in

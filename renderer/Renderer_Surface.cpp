@@ -1,6 +1,8 @@
 #include "renderer/Renderer_Surface.h"
 
 #include "core/Core_ByteReader.h"
+#include "core/Core_FailureReason.h"
+#include "core/Core_LoadFailureLog.h"
 #include "core/Core_ReadFile.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "window/PAL_ImageDecoder.h"
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int Channels = 4;
 constexpr int32_t FallbackOpaque = 255;
+constexpr size_t RawHeaderBytes = 16;
 
 bool IsValidSize(int64_t width, int64_t height)
 {
@@ -28,9 +31,13 @@ bool IsValidSize(int64_t width, int64_t height)
 Renderer::Surface::Surface(const char* fileName)
 {
     std::vector<uint8_t> bytes;
-    if (Core::ReadFile(fileName, MaxImageFileBytes, bytes) && LoadContents(fileName, bytes.data(), bytes.size()))
+    Core::FailureReason why;
+    if (Core::ReadFile(fileName, MaxImageFileBytes, bytes, &why) &&
+        LoadContents(fileName, bytes.data(), bytes.size(), &why))
         return;
     MakeFallbackPattern();
+    // An empty name asks for no file, and the log passes it over.
+    Core::LoadFailureLog::Report(fileName, why, "drawing a placeholder");
 }
 
 Renderer::Surface::Surface(int32_t width, int32_t height, int32_t format) : format(format)
@@ -51,12 +58,18 @@ bool Renderer::Surface::LoadImage(const char* fileName)
     return DecodeImageFile(fileName, image) && AssignImage(image);
 }
 
-bool Renderer::Surface::LoadContents(const char* fileName, const uint8_t* data, size_t size)
+bool Renderer::Surface::LoadContents(const char* fileName, const uint8_t* data, size_t size, Core::FailureReason* why)
 {
     if (!IsImageFileName(fileName))
-        return LoadRaw(data, size);
+        return LoadRaw(data, size, why);
     PAL::DecodedImage image;
-    return PAL::DecodeImage(data, size, image) && AssignImage(image);
+    if (!PAL::DecodeImage(data, size, image, PAL::MaxImageDimension, why))
+        return false;
+    if (!AssignImage(image)) {
+        Core::Explain(why, "the decoded image is shorter than its size");
+        return false;
+    }
+    return true;
 }
 
 void Renderer::Surface::MakeFallbackPattern()
@@ -92,7 +105,8 @@ bool Renderer::Surface::AssignImage(const PAL::DecodedImage& image)
     return true;
 }
 
-bool Renderer::Surface::LoadRaw(const uint8_t* data, size_t size)
+// A file whose name is no image name is read as a raw surface file, so the reasons speak of that format.
+bool Renderer::Surface::LoadRaw(const uint8_t* data, size_t size, Core::FailureReason* why)
 {
     Core::ByteReader reader(data, size);
     int32_t rawFormat = 0, rawWidth = 0, rawHeight = 0, rawPitch = 0;
@@ -100,11 +114,22 @@ bool Renderer::Surface::LoadRaw(const uint8_t* data, size_t size)
     reader.ReadI32(rawWidth);
     reader.ReadI32(rawHeight);
     reader.ReadI32(rawPitch);
-    if (reader.HasFailed() || rawFormat != FormatRgba8 || !IsValidSize(rawWidth, rawHeight))
+    if (reader.HasFailed()) {
+        Core::Explain(why, "not an image name, nor a raw surface file: %zu bytes, shorter than its %zu-byte header",
+                      size, RawHeaderBytes);
         return false;
+    }
+    if (rawFormat != FormatRgba8 || !IsValidSize(rawWidth, rawHeight)) {
+        Core::Explain(why, "not an image name, nor a raw surface file: format %d, %d x %d pixels", int(rawFormat),
+                      int(rawWidth), int(rawHeight));
+        return false;
+    }
     const size_t blockBytes = size_t(rawWidth) * size_t(rawHeight) * Channels;
-    if (reader.Remaining() != blockBytes)
+    if (reader.Remaining() != blockBytes) {
+        Core::Explain(why, "raw surface file of %d x %d pixels holding %zu pixel bytes, not %zu", int(rawWidth),
+                      int(rawHeight), reader.Remaining(), blockBytes);
         return false;
+    }
     const uint8_t* block = reader.Take(blockBytes);
     pixels.assign(block, block + blockBytes);
     format = rawFormat;

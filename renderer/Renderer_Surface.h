@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace Core {
+class FailureReason;
+}
+
 namespace PAL {
 struct DecodedImage;
 }
@@ -21,7 +25,8 @@ public:
     static constexpr int32_t FallbackSize = 256;
 
     // From an image file (PNG, BMP, JPEG), else from a raw surface file whose header matches its size, else
-    // the fallback pattern. A file named like an image that does not decode gives the fallback pattern.
+    // the fallback pattern. A file named like an image that does not decode gives the fallback pattern. A file
+    // that does not load is reported to the load-failure log (Core_LoadFailureLog.h).
     explicit Surface(const char* fileName);
     // Pixels all zero; pitch width × 4. A size that is not positive or exceeds the image limits gives an
     // empty surface (0 × 0).
@@ -32,8 +37,10 @@ public:
     // has another extension or the file cannot be read or decoded.
     bool LoadImage(const char* fileName);
     // What the file-name constructor does with a file's bytes: decode them when the name is an image name,
-    // otherwise read them as a raw surface file. False, leaving the surface unchanged, when neither succeeds.
-    [[nodiscard]] bool LoadContents(const char* fileName, const uint8_t* data, size_t size);
+    // otherwise read them as a raw surface file. False, leaving the surface unchanged and why explained, when
+    // neither succeeds.
+    [[nodiscard]] bool LoadContents(const char* fileName, const uint8_t* data, size_t size,
+                                    Core::FailureReason* why = nullptr);
     // The 256 × 256 opaque grey pattern: the pixel in row i, column j is (i ^ j, i ^ j, i ^ j, 255).
     void MakeFallbackPattern();
 
@@ -51,7 +58,7 @@ private:
     void Assign(int32_t newWidth, int32_t newHeight, std::vector<uint8_t>&& newPixels);
     // The decoded image as pixel rows; false, leaving the surface unchanged, when it does not convert.
     bool AssignImage(const PAL::DecodedImage& image);
-    bool LoadRaw(const uint8_t* data, size_t size);
+    bool LoadRaw(const uint8_t* data, size_t size, Core::FailureReason* why);
 
     int32_t format = FormatRgba8;
     int32_t width = 0;

@@ -7,6 +7,7 @@
 #include "sound/Sound_Source.h"
 #include "sound/Sound_Streamer.h"
 
+#include "core/Core_LoadFailureLog.h"
 #include "platform/PAL_MutexLock.h"
 
 #include <AL/al.h>
@@ -50,6 +51,22 @@ std::atomic<uint64_t> nextSerial{1};
 
 std::mutex oggBinderLock;
 int oggBinders = 0;
+
+// A file that cannot be read or decoded is the file's fault and is reported; the sound then stays silent. The other
+// codes (no Ogg decoder bound, and failures of the device) say nothing about the file.
+void ReportFile(const Core::String& path, int32_t code, const Data& data)
+{
+    if (code == Data::Unreadable || code == Data::Malformed)
+        Core::LoadFailureLog::Report(path.c_str(), data.GetFailureReason(), "the sound stays silent");
+}
+
+// A file that opened but holds less than it should plays what it holds, and is reported. Any thread: the read-ahead
+// threads decode files too.
+void ReportDamage(const Core::String& path, const Data& data)
+{
+    if (data.GetDamage().IsSet())
+        Core::LoadFailureLog::Report(path.c_str(), data.GetDamage(), "playing what it holds");
+}
 
 bool IsStreamData(const Data& data)
 {
@@ -302,16 +319,21 @@ SoundEngine::SoundData* SoundEngine::LoadSound(const Core::String& path, uint32_
     AwaitReadAhead(path);
     auto data = std::make_unique<SoundData>();
     std::vector<uint8_t> bytes;
-    if (data->ReadSoundFile(path, bytes) != SoundData::Ok)
+    if (const int32_t code = data->ReadSoundFile(path, bytes); code != SoundData::Ok) {
+        ReportFile(path, code, *data);
         return nullptr;
+    }
     const DecodedSound* stored = decodedStore->Find(path, bytes);
     if (stored != nullptr && stored->claimedBytes < thresholdBytes)
         return PublishStatic(path, *stored, 0.0f);
     std::vector<uint8_t> kept;
     if (stored == nullptr)
         kept = bytes;
-    if (data->OpenBytes(path, std::move(bytes)) != SoundData::Ok)
+    if (const int32_t code = data->OpenBytes(path, std::move(bytes)); code != SoundData::Ok) {
+        ReportFile(path, code, *data);
         return nullptr;
+    }
+    ReportDamage(path, *data);
     if (data->GetFormat().dataSize < thresholdBytes)
         return LoadOpenedWhole(path, std::move(data), std::move(kept), 0.0f);
     return PublishStream(std::move(data), StreamBlockSeconds, StreamBufferCount);
@@ -323,13 +345,18 @@ SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float 
     AwaitReadAhead(path);
     auto data = std::make_unique<SoundData>();
     std::vector<uint8_t> bytes;
-    if (data->ReadSoundFile(path, bytes) != SoundData::Ok)
+    if (const int32_t code = data->ReadSoundFile(path, bytes); code != SoundData::Ok) {
+        ReportFile(path, code, *data);
         return nullptr;
+    }
     if (const DecodedSound* stored = decodedStore->Find(path, bytes))
         return PublishStatic(path, *stored, loopPoint);
     std::vector<uint8_t> kept = bytes;
-    if (data->OpenBytes(path, std::move(bytes)) != SoundData::Ok)
+    if (const int32_t code = data->OpenBytes(path, std::move(bytes)); code != SoundData::Ok) {
+        ReportFile(path, code, *data);
         return nullptr;
+    }
+    ReportDamage(path, *data);
     return LoadOpenedWhole(path, std::move(data), std::move(kept), loopPoint);
 }
 
@@ -337,8 +364,10 @@ SoundEngine::SoundData* SoundEngine::LoadOpenedWhole(const Core::String& path, s
                                                      std::vector<uint8_t> fileBytes, float loopPoint)
 {
     DecodedSound decoded;
-    if (!TakeWhole(*data, decoded))
+    if (!TakeWhole(*data, decoded)) {
+        ReportFile(path, SoundData::Malformed, *data);
         return nullptr;
+    }
     SoundData* published = PublishStatic(path, decoded, loopPoint);
     if (published != nullptr)
         decodedStore->Add(path, std::move(fileBytes), std::move(decoded));
@@ -362,9 +391,11 @@ bool SoundEngine::DecodeFile(const Core::String& path, uint32_t thresholdBytes, 
 {
     SoundData data;
     if (data.ReadSoundFile(path, fileBytes) != SoundData::Ok || (stored != nullptr && *stored == fileBytes) ||
-        data.OpenKnownKind(fileBytes) != SoundData::Ok || data.GetFormat().dataSize >= thresholdBytes)
+        data.OpenKnownKind(fileBytes) != SoundData::Ok)
         return false;
-    return TakeWhole(data, decoded);
+    // What the main thread finds in the decoded store is not opened there again, so damage is reported here.
+    ReportDamage(path, data);
+    return data.GetFormat().dataSize < thresholdBytes && TakeWhole(data, decoded);
 }
 
 void SoundEngine::ReadAheadWhole(std::vector<Core::String> paths, uint32_t thresholdBytes)
@@ -439,8 +470,11 @@ SoundEngine::SoundData* SoundEngine::LoadStream(const Core::String& path, float 
 {
     AwaitDevice();
     auto data = std::make_unique<SoundData>();
-    if (data->Open(path) != SoundData::Ok)
+    if (const int32_t code = data->Open(path); code != SoundData::Ok) {
+        ReportFile(path, code, *data);
         return nullptr;
+    }
+    ReportDamage(path, *data);
     return PublishStream(std::move(data), blockSeconds, bufferCount);
 }
 

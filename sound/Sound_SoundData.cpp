@@ -42,6 +42,53 @@ int32_t FormatByName(const char* name)
     return static_cast<int32_t>(alGetEnumValue(name));
 }
 
+// A Vorbis stream's last page carries the end-of-stream flag. vorbisfile plays a file cut short, or overwritten
+// from some point on, up to its last whole page without a word, so the end is checked here: the last whole page in
+// the file must end the stream. A page is at most 65307 bytes, so a whole page starts within two of them of the end.
+constexpr size_t OggPageHeaderBytes = 27;
+constexpr size_t MaxOggPageBytes = OggPageHeaderBytes + 255 + 255 * 255;
+constexpr uint8_t OggEndOfStream = 0x04;
+
+bool LastWholeOggPageEndsStream(const std::vector<uint8_t>& bytes)
+{
+    const size_t size = bytes.size();
+    if (size < OggPageHeaderBytes)
+        return false;
+    const size_t lowest = size > 2 * MaxOggPageBytes ? size - 2 * MaxOggPageBytes : 0;
+    for (size_t at = size - OggPageHeaderBytes + 1; at-- > lowest;) {
+        const uint8_t* page = bytes.data() + at;
+        if (std::memcmp(page, "OggS", 4) != 0 || page[4] != 0)
+            continue;
+        const size_t segments = page[26];
+        if (at + OggPageHeaderBytes + segments > size)
+            continue;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += page[OggPageHeaderBytes + i];
+        if (at + OggPageHeaderBytes + segments + body <= size)
+            return (page[5] & OggEndOfStream) != 0;
+    }
+    return false;
+}
+
+const char* DescribeOggOpenError(int code, size_t size)
+{
+    if (size == 0)
+        return "an empty file, not an Ogg Vorbis file";
+    switch (code) {
+    case OV_ENOTVORBIS:
+        return "not an Ogg Vorbis file: it holds no Vorbis stream";
+    case OV_EVERSION:
+        return "Ogg Vorbis file of an unsupported version";
+    case OV_EBADHEADER:
+        return "damaged Ogg Vorbis file: a bad Vorbis header";
+    case OV_EREAD:
+    case OV_EFAULT:
+    default:
+        return "not an Ogg Vorbis file, or a damaged one: its stream cannot be opened";
+    }
+}
+
 // vorbisfile reorders nothing: its 5.1 order is FL, C, FR, RL, RR, LFE; OpenAL's is FL, FR, C, LFE, RL, RR.
 void ReorderSurround(uint8_t* bytes, uint32_t length)
 {
@@ -154,16 +201,21 @@ bool SoundEngine::SoundData::IsOpen() const
 
 int32_t SoundEngine::SoundData::DetectKind(const Core::String& name)
 {
-    if (name.size() < 3)
+    if (name.size() < 3) {
+        failure.Set("not named as a .wav or .ogg file");
         return Unreadable;
+    }
     const auto* suffix = reinterpret_cast<const uint8_t*>(name.data() + name.size() - 3);
-    if (SameIgnoringCase(suffix, "wav", 3))
+    if (SameIgnoringCase(suffix, "wav", 3)) {
         kind = KindWav;
-    else if (SameIgnoringCase(suffix, "ogg", 3))
+        return Ok;
+    }
+    if (SameIgnoringCase(suffix, "ogg", 3)) {
         kind = KindOgg;
-    else
-        return Malformed;
-    return Ok;
+        return Ok;
+    }
+    failure.Set("not named as a .wav or .ogg file");
+    return Malformed;
 }
 
 int32_t SoundEngine::SoundData::Open(const Core::String& path)
@@ -181,11 +233,13 @@ int32_t SoundEngine::SoundData::Open(const Core::String& path)
 int32_t SoundEngine::SoundData::ReadSoundFile(const Core::String& path, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
+    failure.Clear();
+    damage.Clear();
     if (const int32_t code = DetectKind(path); code != Ok)
         return code;
     if (kind == KindOgg && !IsOggDecoderAvailable())
         return NoOggDecoder;
-    if (!Core::ReadFile(path.c_str(), MaxFileBytes, bytes))
+    if (!Core::ReadFile(path.c_str(), MaxFileBytes, bytes, &failure))
         return Unreadable;
     return Ok;
 }
@@ -196,6 +250,8 @@ int32_t SoundEngine::SoundData::OpenBytes(const Core::String& name, std::vector<
     ResetFormat();
     fileName.clear();
     alFormat = 0;
+    failure.Clear();
+    damage.Clear();
     if (const int32_t code = DetectKind(name); code != Ok)
         return code;
     if (const int32_t code = OpenKnownKind(std::move(fileBytes)); code != Ok)
@@ -209,6 +265,8 @@ int32_t SoundEngine::SoundData::OpenKnownKind(std::vector<uint8_t> fileBytes)
     CloseOgg();
     ResetFormat();
     alFormat = 0;
+    failure.Clear();
+    damage.Clear();
     return kind == KindOgg ? OpenOgg(fileBytes) : OpenWav(fileBytes);
 }
 
@@ -220,13 +278,17 @@ int32_t SoundEngine::SoundData::OpenOgg(std::vector<uint8_t>& fileBytes)
     stream->bytes = std::move(fileBytes);
     const ov_callbacks callbacks = {&OggStream::Read, &OggStream::Seek, &OggStream::Close, &OggStream::Tell};
     // On failure vorbisfile frees its own state; the bytes go with the stream record.
-    if (ov_open_callbacks(stream.get(), &stream->file, nullptr, 0, callbacks) != 0)
+    if (const int opened = ov_open_callbacks(stream.get(), &stream->file, nullptr, 0, callbacks); opened != 0) {
+        failure.Set("%s", DescribeOggOpenError(opened, stream->bytes.size()));
         return Malformed;
+    }
     stream->info = ov_info(&stream->file, -1);
     const vorbis_info* info = stream->info;
     const ogg_int64_t frames = ov_pcm_total(&stream->file, -1);
     if (info == nullptr || info->channels <= 0 || info->channels > UINT16_MAX / 2 || info->rate <= 0 ||
         info->rate > INT32_MAX || frames < 0) {
+        failure.Set("Ogg Vorbis file of an unusable format (%d channels, %ld samples a second)",
+                    info != nullptr ? info->channels : 0, info != nullptr ? info->rate : 0L);
         ov_clear(&stream->file);
         return Malformed;
     }
@@ -238,6 +300,8 @@ int32_t SoundEngine::SoundData::OpenOgg(std::vector<uint8_t>& fileBytes)
     const uint64_t bytesPerSecond = uint64_t(format.blockAlign) * format.sampleRate;
     const uint64_t dataBytes = uint64_t(frames) * format.blockAlign;
     if (bytesPerSecond > UINT32_MAX || dataBytes > UINT32_MAX) {
+        failure.Set("Ogg Vorbis file too long to play (%llu bytes of samples)",
+                    static_cast<unsigned long long>(dataBytes));
         ov_clear(&stream->file);
         return Malformed;
     }
@@ -245,6 +309,9 @@ int32_t SoundEngine::SoundData::OpenOgg(std::vector<uint8_t>& fileBytes)
     format.dataSize = static_cast<uint32_t>(dataBytes);
     format.duration = std::max(0.0, ov_time_total(&stream->file, -1));
     format.dataOffset = 0;
+    if (!LastWholeOggPageEndsStream(stream->bytes))
+        damage.Set("damaged Ogg Vorbis file: its stream breaks off after %.1f seconds, before its last page",
+                   format.duration);
     ov_raw_seek(&stream->file, 0);
     ogg = std::move(stream);
     if (const int32_t code = ChooseALFormat(); code != Ok) {
@@ -262,8 +329,10 @@ int32_t SoundEngine::SoundData::OpenWav(std::vector<uint8_t>& fileBytes)
     uint8_t wave[4];
     uint32_t riffSize = 0;  // not used: many writers leave it wrong
     if (!reader.ReadBytes(riff, 4) || !reader.ReadU32(riffSize) || !reader.ReadBytes(wave, 4) ||
-        !SameIgnoringCase(riff, "riff", 4) || !SameIgnoringCase(wave, "wave", 4))
+        !SameIgnoringCase(riff, "riff", 4) || !SameIgnoringCase(wave, "wave", 4)) {
+        failure.Set("not a RIFF WAVE file");
         return Malformed;
+    }
 
     Format parsed;
     bool haveFormat = false;
@@ -276,8 +345,10 @@ int32_t SoundEngine::SoundData::OpenWav(std::vector<uint8_t>& fileBytes)
         if (SameIgnoringCase(id, "fmt ", 4) && size <= MaxFormatChunkBytes) {
             uint8_t layout[FormatLayoutBytes] = {};  // fields past a short chunk read as 0
             const uint8_t* chunk = reader.Take(size);
-            if (chunk == nullptr)
+            if (chunk == nullptr) {
+                failure.Set("damaged WAV file: its format chunk ends early");
                 return Malformed;
+            }
             std::memcpy(layout, chunk, std::min<size_t>(size, FormatLayoutBytes));
             Core::ByteReader fields(layout, sizeof(layout));
             Format read;
@@ -310,8 +381,11 @@ int32_t SoundEngine::SoundData::OpenWav(std::vector<uint8_t>& fileBytes)
             haveFormat = true;
         } else if (SameIgnoringCase(id, "data", 4)) {
             // The samples must lie inside the file: a larger size is a damaged or truncated file.
-            if (size > reader.Remaining())
+            if (size > reader.Remaining()) {
+                failure.Set("damaged WAV file: its data chunk claims %u bytes, only %zu follow", unsigned(size),
+                            reader.Remaining());
                 return Malformed;
+            }
             parsed.dataSize = size;
             parsed.dataOffset = static_cast<uint32_t>(reader.Offset());
             reader.Skip(size);
@@ -322,8 +396,10 @@ int32_t SoundEngine::SoundData::OpenWav(std::vector<uint8_t>& fileBytes)
         if (size % 2 == 1)
             reader.Skip(1);
     }
-    if (!haveFormat || !haveData)
+    if (!haveFormat || !haveData) {
+        failure.Set("damaged WAV file: it has no %s chunk", haveFormat ? "data" : "format");
         return Malformed;
+    }
 
     format = parsed;
     if (const int32_t code = CheckWavFormat(); code != Ok) {
@@ -345,14 +421,19 @@ int32_t SoundEngine::SoundData::OpenWav(std::vector<uint8_t>& fileBytes)
 
 // Only 8- and 16-bit integer PCM plays as stored; other depths would sound as noise in a 16-bit format.
 // The frame size and byte rate must follow from the other fields, or blocks and durations come out wrong.
-int32_t SoundEngine::SoundData::CheckWavFormat() const
+int32_t SoundEngine::SoundData::CheckWavFormat()
 {
     const Format& f = format;
-    if (f.channels == 0 || f.sampleRate == 0 || (f.bitsPerSample != 8 && f.bitsPerSample != 16))
+    if (f.channels == 0 || f.sampleRate == 0 || (f.bitsPerSample != 8 && f.bitsPerSample != 16)) {
+        failure.Set("WAV file of an unsupported format (tag %u, %u channels, %u bits, %u samples a second)",
+                    unsigned(f.formatTag), unsigned(f.channels), unsigned(f.bitsPerSample), unsigned(f.sampleRate));
         return Malformed;
+    }
     const uint32_t frameBytes = uint32_t(f.channels) * f.bitsPerSample / 8;
-    if (f.blockAlign != frameBytes || uint64_t(f.sampleRate) * frameBytes != f.bytesPerSecond)
+    if (f.blockAlign != frameBytes || uint64_t(f.sampleRate) * frameBytes != f.bytesPerSecond) {
+        failure.Set("damaged WAV file: its frame size or byte rate does not follow from its format");
         return Malformed;
+    }
     return Ok;
 }
 
@@ -405,8 +486,11 @@ int32_t SoundEngine::SoundData::ChooseALFormat()
             name = "AL_FORMAT_71CHN16";
     }
     const int32_t chosen = name != nullptr ? FormatByName(name) : 0;
-    if (chosen == 0)
+    if (chosen == 0) {
+        failure.Set("%u channels of %u bits: a layout the sound engine cannot play", unsigned(f.channels),
+                    unsigned(f.bitsPerSample));
         return Malformed;
+    }
     alFormat = chosen;
     return Ok;
 }
@@ -518,6 +602,7 @@ int32_t SoundEngine::SoundData::LoadOggWhole()
         size_t grown = std::min<size_t>(capacity * 2, MaxWholeLoadBytes);
         grown -= grown % frameBytes;
         if (grown <= capacity) {
+            failure.Set("Ogg Vorbis file decoding to more than %u MiB", unsigned(MaxWholeLoadBytes >> 20));
             CloseOgg();
             ResetFormat();
             return Malformed;

@@ -2,6 +2,7 @@
 
 #include "sound/Sound_Engine.h"
 
+#include "core/Core_FailureReason.h"
 #include "core/Core_String.h"
 
 #include <cstdint>
@@ -96,6 +97,12 @@ public:
     [[nodiscard]] uint32_t GetBlockSize() const { return blockSize; }
     [[nodiscard]] float GetLoopPoint() const { return loopPoint; }
     [[nodiscard]] const std::vector<uint32_t>& GetBuffers() const { return buffers; }
+    // Why the last read, open or whole load failed with Unreadable or Malformed: the file's fault, as a phrase
+    // for the load-failure log.
+    [[nodiscard]] const Core::FailureReason& GetFailureReason() const { return failure; }
+    // Why a file that opened holds less than it should (an Ogg stream that breaks off before its last page, as a
+    // file cut short does); it plays what it holds. Unset for a whole file.
+    [[nodiscard]] const Core::FailureReason& GetDamage() const { return damage; }
 
     // The decoder entry points are usable; cleared, every Ogg operation fails with NoOggDecoder.
     static void SetOggDecoderAvailable(bool available);
@@ -107,7 +114,7 @@ private:
 
     int32_t OpenOgg(std::vector<uint8_t>& fileBytes);
     int32_t OpenWav(std::vector<uint8_t>& fileBytes);
-    int32_t CheckWavFormat() const;
+    int32_t CheckWavFormat();
     int32_t ReadInto(uint8_t* target, uint32_t& bytesRead);
     int32_t LoadOpened();
     int32_t LoadOggWhole();
@@ -126,6 +133,8 @@ private:
     uint32_t blockSize = 0;
     float loopPoint = 0.0f;
     uint64_t serial = 0;  // given when the engine publishes the data; what its handles check
+    Core::FailureReason failure;
+    Core::FailureReason damage;
 
     std::unique_ptr<uint8_t[]> spare;  // the prefetched block of a stream
     uint32_t spareBytes = 0;

@@ -1,6 +1,7 @@
 #include "window/PAL_BmpDecoder.h"
 
 #include "core/Core_ByteReader.h"
+#include "core/Core_FailureReason.h"
 #include "window/PAL_ImageLimits.h"
 
 #include <SDL.h>
@@ -63,24 +64,39 @@ bool PAL::HasBmpSignature(const uint8_t* data, size_t size)
     return data != nullptr && size >= 2 && data[0] == 'B' && data[1] == 'M';
 }
 
-bool PAL::DecodeBmp(const uint8_t* data, size_t size, int maxDimension, DecodedImage& image)
+bool PAL::DecodeBmp(const uint8_t* data, size_t size, int maxDimension, DecodedImage& image, Core::FailureReason* why)
 {
     int64_t width = 0, height = 0;
     bool runLength = false;
-    if (!HasBmpSignature(data, size) || size > size_t(INT_MAX) || !ReadHeaderSize(data, size, width, height, runLength))
+    if (!HasBmpSignature(data, size) || size > size_t(INT_MAX) ||
+        !ReadHeaderSize(data, size, width, height, runLength)) {
+        Core::Explain(why, "damaged BMP image: the header ends early");
         return false;
+    }
     const int64_t pixelsPerByte = runLength ? MaxCompressedPixelsPerByte : MaxUncompressedPixelsPerByte;
-    if (!FitsImageLimits(width, height, maxDimension, size, pixelsPerByte))
+    if (!FitsImageLimits(width, height, maxDimension, size, pixelsPerByte, why))
         return false;
     SDL_RWops* source = SDL_RWFromConstMem(data, int(size));
-    if (source == nullptr)
+    if (source == nullptr) {
+        Core::Explain(why, "no memory to decode a BMP image");
         return false;
+    }
+    // SDL keeps its error text per thread, so the text read here is this load's.
     const SurfacePtr loaded(SDL_LoadBMP_RW(source, 1));  // closes the source
-    if (loaded == nullptr || loaded->w != width || loaded->h != height)
+    if (loaded == nullptr) {
+        const char* text = SDL_GetError();
+        Core::Explain(why, "damaged BMP image%s%s", text[0] != '\0' ? ": " : "", text);
         return false;
+    }
+    if (loaded->w != width || loaded->h != height) {
+        Core::Explain(why, "damaged BMP image: its size is not the one its header gives");
+        return false;
+    }
     const SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (rgba == nullptr || rgba->w != loaded->w || rgba->h != loaded->h)
+    if (rgba == nullptr || rgba->w != loaded->w || rgba->h != loaded->h) {
+        Core::Explain(why, "BMP image of an unsupported pixel layout");
         return false;
+    }
     const size_t rowBytes = size_t(rgba->w) * RgbaChannels;
     std::vector<uint8_t> pixels(rowBytes * size_t(rgba->h));
     const auto* rows = static_cast<const uint8_t*>(rgba->pixels);

@@ -1,6 +1,7 @@
 #include "window/PAL_IconFile.h"
 
 #include "core/Core_ByteReader.h"
+#include "core/Core_FailureReason.h"
 #include "core/Core_ReadFile.h"
 #include "window/PAL_ImageDecoder.h"
 
@@ -39,16 +40,21 @@ bool IsBetter(const Entry& candidate, const Entry& best, int preferredSize)
 }
 
 // The directory and the entry to decode; entries whose image lies outside the file are passed over.
-bool ChooseEntry(const uint8_t* data, size_t size, int preferredSize, Entry& chosen)
+bool ChooseEntry(const uint8_t* data, size_t size, int preferredSize, Entry& chosen, Core::FailureReason* why)
 {
     Core::ByteReader reader(data, size);
     uint16_t reserved = 0, type = 0, count = 0;
     reader.ReadU16(reserved);
     reader.ReadU16(type);
     reader.ReadU16(count);
-    if (reader.HasFailed() || reserved != 0 || type != IconResourceType || count == 0 ||
-        !reader.CheckCount(count, DirectoryEntryBytes))
+    if (reader.HasFailed() || reserved != 0 || type != IconResourceType || count == 0) {
+        Core::Explain(why, "not an icon file");
         return false;
+    }
+    if (!reader.CheckCount(count, DirectoryEntryBytes)) {
+        Core::Explain(why, "damaged icon file: the directory of %u images ends early", unsigned(count));
+        return false;
+    }
     bool found = false;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t width = 0, height = 0;
@@ -73,14 +79,16 @@ bool ChooseEntry(const uint8_t* data, size_t size, int preferredSize, Entry& cho
             found = true;
         }
     }
+    if (!found)
+        Core::Explain(why, "damaged icon file: no image it lists lies inside the file");
     return found && !reader.HasFailed();
 }
 
 // An icon is at most MaxIconDimension pixels a side: a larger header is refused before anything is decoded.
-bool DecodePng(const uint8_t* data, size_t size, PAL::IconImage& image)
+bool DecodePng(const uint8_t* data, size_t size, PAL::IconImage& image, Core::FailureReason* why)
 {
     PAL::DecodedImage decoded;
-    if (!PAL::HasPngSignature(data, size) || !PAL::DecodeImage(data, size, decoded, PAL::MaxIconDimension))
+    if (!PAL::HasPngSignature(data, size) || !PAL::DecodeImage(data, size, decoded, PAL::MaxIconDimension, why))
         return false;
     image.pixels = std::move(decoded.rgba);
     image.width = decoded.width;
@@ -172,11 +180,13 @@ bool IsMaskedOut(const Bitmap& bitmap, int x, int fileRow)
     return (row[x / 8] >> (7 - x % 8)) & 1;
 }
 
-bool DecodeBitmap(const uint8_t* data, size_t size, PAL::IconImage& image)
+bool DecodeBitmap(const uint8_t* data, size_t size, PAL::IconImage& image, Core::FailureReason* why)
 {
     Bitmap bitmap;
-    if (!ReadBitmapLayout(data, size, bitmap))
+    if (!ReadBitmapLayout(data, size, bitmap)) {
+        Core::Explain(why, "damaged or unsupported icon bitmap");
         return false;
+    }
     std::vector<uint8_t> pixels(size_t(bitmap.width) * size_t(bitmap.height) * RgbaChannels);
     bool anyAlpha = false;
     for (int fileRow = 0; fileRow < bitmap.height; ++fileRow) {
@@ -203,25 +213,25 @@ bool DecodeBitmap(const uint8_t* data, size_t size, PAL::IconImage& image)
 
 }  // namespace
 
-bool PAL::DecodeIcon(const uint8_t* data, size_t size, int preferredSize, IconImage& image)
+bool PAL::DecodeIcon(const uint8_t* data, size_t size, int preferredSize, IconImage& image, Core::FailureReason* why)
 {
-    if (data == nullptr)
-        return false;
     Entry entry;
-    if (!ChooseEntry(data, size, preferredSize, entry))
+    if (data == nullptr || !ChooseEntry(data, size, preferredSize, entry, why)) {
+        Core::Explain(why, "not an icon file");
         return false;
+    }
     const uint8_t* payload = data + entry.offset;
     IconImage decoded;
     const bool isPng = PAL::HasPngSignature(payload, entry.bytes);
-    if (!(isPng ? DecodePng(payload, entry.bytes, decoded) : DecodeBitmap(payload, entry.bytes, decoded)))
+    if (!(isPng ? DecodePng(payload, entry.bytes, decoded, why) : DecodeBitmap(payload, entry.bytes, decoded, why)))
         return false;
     image = std::move(decoded);
     return true;
 }
 
-bool PAL::LoadIconFile(const char* path, int preferredSize, IconImage& image)
+bool PAL::LoadIconFile(const char* path, int preferredSize, IconImage& image, Core::FailureReason* why)
 {
     std::vector<uint8_t> bytes;
-    return Core::ReadFile(path, MaxIconFileBytes, bytes) &&
-           DecodeIcon(bytes.data(), bytes.size(), preferredSize, image);
+    return Core::ReadFile(path, MaxIconFileBytes, bytes, why) &&
+           DecodeIcon(bytes.data(), bytes.size(), preferredSize, image, why);
 }

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace Core {
+class FailureReason;
+}
+
 namespace PAL {
 
 constexpr int DefaultIconSize = 32;                   // pixels; the size the system gives a window icon
@@ -21,10 +25,11 @@ struct IconImage {
 };
 
 // Decodes the entry closest to preferredSize pixels (the deeper colour on a tie). False, with the image left as
-// it was, when the file or the chosen entry is malformed.
-bool DecodeIcon(const uint8_t* data, size_t size, int preferredSize, IconImage& image);
+// it was and why explained, when the file or the chosen entry is malformed.
+bool DecodeIcon(const uint8_t* data, size_t size, int preferredSize, IconImage& image,
+                Core::FailureReason* why = nullptr);
 
 // Reads the file named by an engine path (at most MaxIconFileBytes) and decodes it.
-bool LoadIconFile(const char* path, int preferredSize, IconImage& image);
+bool LoadIconFile(const char* path, int preferredSize, IconImage& image, Core::FailureReason* why = nullptr);
 
 }  // namespace PAL

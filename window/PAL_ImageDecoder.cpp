@@ -1,5 +1,6 @@
 #include "window/PAL_ImageDecoder.h"
 
+#include "core/Core_FailureReason.h"
 #include "window/PAL_BmpDecoder.h"
 #include "window/PAL_JpegDecoder.h"
 #include "window/PAL_PngDecoder.h"
@@ -19,18 +20,22 @@ bool PAL::HasPngSignature(const uint8_t* data, size_t size)
            std::memcmp(data, PngSignature, sizeof(PngSignature)) == 0;
 }
 
-bool PAL::DecodeImage(const uint8_t* data, size_t size, DecodedImage& image, int maxDimension)
+bool PAL::DecodeImage(const uint8_t* data, size_t size, DecodedImage& image, int maxDimension, Core::FailureReason* why)
 {
     // Each decoder fills a fresh image, so a failure leaves the caller's as it was.
     DecodedImage decoded;
     bool ok = false;
     if (HasPngSignature(data, size))
-        ok = DecodePng(data, size, maxDimension, decoded);
+        ok = DecodePng(data, size, maxDimension, decoded, why);
     else if (HasBmpSignature(data, size))
-        ok = DecodeBmp(data, size, maxDimension, decoded);
+        ok = DecodeBmp(data, size, maxDimension, decoded, why);
     else if (data != nullptr && size >= sizeof(JpegSignature) &&
              std::memcmp(data, JpegSignature, sizeof(JpegSignature)) == 0)
-        ok = DecodeJpeg(data, size, maxDimension, decoded);
+        ok = DecodeJpeg(data, size, maxDimension, decoded, why);
+    else if (data == nullptr || size == 0)
+        Core::Explain(why, "an empty file, not an image");
+    else
+        Core::Explain(why, "not a PNG, BMP or JPEG image");
     if (ok)
         image = std::move(decoded);
     return ok;

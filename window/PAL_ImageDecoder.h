@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace Core {
+class FailureReason;
+}
+
 // The platform's image decoder: PNG, BMP and JPEG files held in memory become 8-bit RGBA pixels.
 namespace PAL {
 
@@ -18,12 +22,12 @@ struct DecodedImage {
     std::vector<uint8_t> rgba;
 };
 
-// Decodes a PNG, BMP or JPEG held in memory. False, leaving image as it was, when the bytes are no such image,
-// are damaged (a chunk or stream checksum that does not match, data that ends early), describe an image wider
-// or taller than maxDimension or beyond the limits above, or claim more pixels than their size can hold.
-// Channels of 16 bits are rounded to 8.
+// Decodes a PNG, BMP or JPEG held in memory. False, leaving image as it was and why explained, when the bytes are
+// no such image, are damaged (a chunk or stream checksum that does not match, data that ends early), describe an
+// image wider or taller than maxDimension or beyond the limits above, or claim more pixels than their size can
+// hold. Channels of 16 bits are rounded to 8.
 [[nodiscard]] bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& image,
-                               int maxDimension = MaxImageDimension);
+                               int maxDimension = MaxImageDimension, Core::FailureReason* why = nullptr);
 
 // True when data starts with the eight-byte PNG signature.
 [[nodiscard]] bool HasPngSignature(const uint8_t* data, size_t size);

@@ -2,6 +2,7 @@
 
 // The size checks every image decoder makes on a file's header before it takes memory for the pixels.
 
+#include "core/Core_FailureReason.h"
 #include "window/PAL_ImageDecoder.h"
 
 #include <cstddef>
@@ -15,14 +16,25 @@ namespace PAL {
 constexpr int64_t MaxCompressedPixelsPerByte = 8192;
 
 // True when width × height lies within maxDimension a side, the global limits, and what fileBytes can describe
-// at pixelsPerByte.
-inline bool FitsImageLimits(int64_t width, int64_t height, int maxDimension, size_t fileBytes, int64_t pixelsPerByte)
+// at pixelsPerByte; otherwise false, with why explained.
+inline bool FitsImageLimits(int64_t width, int64_t height, int maxDimension, size_t fileBytes, int64_t pixelsPerByte,
+                            Core::FailureReason* why = nullptr)
 {
-    if (width < 1 || height < 1 || width > maxDimension || height > maxDimension || width > MaxImageDimension ||
-        height > MaxImageDimension)
+    const auto w = static_cast<long long>(width), h = static_cast<long long>(height);
+    if (width < 1 || height < 1) {
+        Core::Explain(why, "the header gives an empty size, %lld x %lld pixels", w, h);
         return false;
-    const int64_t pixels = width * height;
-    return pixels <= MaxImagePixels && uint64_t(pixels) <= uint64_t(fileBytes) * uint64_t(pixelsPerByte);
+    }
+    if (width > maxDimension || height > maxDimension || width > MaxImageDimension || height > MaxImageDimension ||
+        width * height > MaxImagePixels) {
+        Core::Explain(why, "%lld x %lld pixels, larger than allowed", w, h);
+        return false;
+    }
+    if (uint64_t(width * height) > uint64_t(fileBytes) * uint64_t(pixelsPerByte)) {
+        Core::Explain(why, "the header claims %lld x %lld pixels, more than %zu bytes can hold", w, h, fileBytes);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace PAL

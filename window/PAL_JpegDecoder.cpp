@@ -1,5 +1,6 @@
 #include "window/PAL_JpegDecoder.h"
 
+#include "core/Core_FailureReason.h"
 #include "window/PAL_ImageLimits.h"
 
 // jpeglib.h expects FILE and size_t to be declared before it.
@@ -27,11 +28,19 @@ constexpr int MaxScans = 256;
 struct ErrorManager {
     jpeg_error_mgr base;  // first, so that the library's pointer to it points to the whole manager
     std::jmp_buf jump;
+    Core::FailureReason* why;
 };
 
+// The library's text for the current message becomes the reason, if the caller wants one.
 [[noreturn]] void OnError(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    if (errors->why != nullptr && !errors->why->IsSet()) {
+        char message[JMSG_LENGTH_MAX] = {};
+        info->err->format_message(info, message);
+        Core::Explain(errors->why, "damaged JPEG image: %s", message);
+    }
+    std::longjmp(errors->jump, 1);
 }
 
 // Warnings that mean pixels were lost or made up: the data ended early or its coded data is corrupt. Others
@@ -112,8 +121,9 @@ void ConvertCmyk(std::vector<uint8_t>& pixels)
 // The decompressor with its error manager and progress monitor, destroyed together.
 class JpegReader {
 public:
-    JpegReader()
+    explicit JpegReader(Core::FailureReason* why)
     {
+        errors.why = why;
         info.err = jpeg_std_error(&errors.base);
         errors.base.error_exit = OnError;
         errors.base.emit_message = OnMessage;
@@ -150,24 +160,31 @@ private:
 
 }  // namespace
 
-bool PAL::DecodeJpeg(const uint8_t* data, size_t size, int maxDimension, DecodedImage& image)
+bool PAL::DecodeJpeg(const uint8_t* data, size_t size, int maxDimension, DecodedImage& image, Core::FailureReason* why)
 {
-    if (data == nullptr || size == 0)
+    if (data == nullptr || size == 0) {
+        Core::Explain(why, "an empty file, not a JPEG image");
         return false;
-    JpegReader reader;
-    if (!reader.created)
+    }
+    JpegReader reader(why);
+    if (!reader.created || !ReadHeader(&reader.info, reader.errors, data, size)) {
+        Core::Explain(why, "damaged JPEG image");
         return false;
-    if (!ReadHeader(&reader.info, reader.errors, data, size))
-        return false;
+    }
     const JDIMENSION width = reader.info.output_width;
     const JDIMENSION height = reader.info.output_height;
-    if (reader.info.output_components != RgbaChannels ||
-        !FitsImageLimits(width, height, maxDimension, size, MaxCompressedPixelsPerByte))
+    if (!FitsImageLimits(width, height, maxDimension, size, MaxCompressedPixelsPerByte, why))
         return false;
+    if (reader.info.output_components != RgbaChannels) {
+        Core::Explain(why, "JPEG image of an unsupported colour layout");
+        return false;
+    }
     const size_t rowBytes = size_t(width) * RgbaChannels;
     std::vector<uint8_t> pixels(rowBytes * height);
-    if (!ReadRows(&reader.info, reader.errors, pixels.data(), rowBytes))
+    if (!ReadRows(&reader.info, reader.errors, pixels.data(), rowBytes)) {
+        Core::Explain(why, "damaged JPEG image");
         return false;
+    }
     if (reader.info.out_color_space == JCS_CMYK)
         ConvertCmyk(pixels);
     image.width = int(width);

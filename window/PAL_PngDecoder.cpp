@@ -1,11 +1,13 @@
 #include "window/PAL_PngDecoder.h"
 
 #include "core/Core_ByteReader.h"
+#include "core/Core_FailureReason.h"
 #include "window/PAL_ImageLimits.h"
 
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -24,8 +26,11 @@ constexpr png_uint_32 MaxCachedChunks = 128;
 // makes is refused past this size (its rows take at most 128 KiB at the largest width).
 constexpr png_alloc_size_t MaxAllocationBytes = MaxChunkBytes + (png_alloc_size_t(1) << 20);
 
-[[noreturn]] void OnError(png_structp png, png_const_charp)
+// libpng's message (a chunk name and what is wrong with it) becomes the reason, if the caller wants one.
+[[noreturn]] void OnError(png_structp png, png_const_charp message)
 {
+    Core::Explain(static_cast<Core::FailureReason*>(png_get_error_ptr(png)), "damaged PNG image: %s",
+                  message != nullptr ? message : "unknown error");
     png_longjmp(png, 1);
 }
 
@@ -46,8 +51,11 @@ void Free(png_structp, png_voidp block)
 void ReadFromMemory(png_structp png, png_bytep out, size_t count)
 {
     auto* source = static_cast<Core::ByteReader*>(png_get_io_ptr(png));
-    if (!source->ReadBytes(out, count))
-        png_error(png, "the data ends early");
+    if (source->ReadBytes(out, count))
+        return;
+    char message[64];
+    std::snprintf(message, sizeof(message), "the file ends early, after %zu bytes", source->Size());
+    png_error(png, message);
 }
 
 struct Header {
@@ -99,8 +107,8 @@ bool ReadRows(png_structp png, png_bytepp rows)
 // The libpng read and info structures, freed together.
 class PngReader {
 public:
-    PngReader()
-        : png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, nullptr, Allocate, Free)),
+    explicit PngReader(Core::FailureReason* why)
+        : png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, why, OnError, OnWarning, nullptr, Allocate, Free)),
           info(png != nullptr ? png_create_info_struct(png) : nullptr)
     {}
     ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
@@ -113,13 +121,17 @@ public:
 
 }  // namespace
 
-bool PAL::DecodePng(const uint8_t* data, size_t size, int maxDimension, DecodedImage& image)
+bool PAL::DecodePng(const uint8_t* data, size_t size, int maxDimension, DecodedImage& image, Core::FailureReason* why)
 {
-    if (!HasPngSignature(data, size) || maxDimension < 1)
+    if (!HasPngSignature(data, size) || maxDimension < 1) {
+        Core::Explain(why, "not a PNG image");
         return false;
-    PngReader reader;
-    if (reader.png == nullptr || reader.info == nullptr)
+    }
+    PngReader reader(why);
+    if (reader.png == nullptr || reader.info == nullptr) {
+        Core::Explain(why, "no memory to decode a PNG image");
         return false;
+    }
     Core::ByteReader source(data, size);
     png_set_read_fn(reader.png, &source, ReadFromMemory);
     // A header beyond the limits is an error as soon as libpng reads it, before any row is allocated.
@@ -131,9 +143,12 @@ bool PAL::DecodePng(const uint8_t* data, size_t size, int maxDimension, DecodedI
     Header header;
     if (!ReadHeader(reader.png, reader.info, header))
         return false;
-    if (!FitsImageLimits(header.width, header.height, maxDimension, size, MaxCompressedPixelsPerByte) ||
-        header.rowBytes != size_t(header.width) * RgbaChannels)
+    if (!FitsImageLimits(header.width, header.height, maxDimension, size, MaxCompressedPixelsPerByte, why))
         return false;
+    if (header.rowBytes != size_t(header.width) * RgbaChannels) {
+        Core::Explain(why, "PNG image of an unsupported pixel layout");
+        return false;
+    }
     std::vector<uint8_t> pixels(header.rowBytes * header.height);
     std::vector<png_bytep> rows(header.height);
     for (png_uint_32 y = 0; y < header.height; ++y)

@@ -1,5 +1,7 @@
 #include "window/PAL_Window.h"
 
+#include "core/Core_FailureReason.h"
+#include "core/Core_LoadFailureLog.h"
 #include "platform/PAL_Paths.h"
 #include "window/PAL_FailureReport.h"
 #include "window/PAL_IconFile.h"
@@ -160,8 +162,11 @@ void PAL::Window::SetIcon(const char* path)
     if (backend == nullptr || iconPath.empty())
         return;
     IconImage image;
-    if (LoadIconFile(iconPath.c_str(), DefaultIconSize, image))
+    Core::FailureReason why;
+    if (LoadIconFile(iconPath.c_str(), DefaultIconSize, image, &why))
         backend->SetIcon(handle, image.width, image.height, image.pixels.data());
+    else
+        Core::LoadFailureLog::Report(iconPath.c_str(), why, "the window keeps its default icon");
 }
 
 bool PAL::Window::SetPixelFormat(int index)

@@ -304,7 +304,8 @@ void MyLevelFactory::LoadCollisionFile(std::uint32_t level, std::uint32_t layer)
     std::string path(Zantra::Game::GetDirectory());
     path += LevelTable::CollisionFolder;
     path += "level" + std::to_string(level) + "_layer" + std::to_string(layer) + ".txt";
-    // A missing or malformed file leaves the layer without static geometry; the level is built all the same.
+    // A missing or malformed file leaves the layer without static geometry (and is reported); the level is built
+    // all the same.
     (void)target->ReadInformation_StaticCollision(path.c_str());
 }
 

@@ -1,11 +1,13 @@
 // Bitmap fonts from metrics files written here byte by byte: parsing, glyph cells, measuring, broken files and
 // the resource map's font sharing. No renderer exists, so glyph pages are read without OpenGL.
 
+#include "core/Core_FailureReason.h"
 #include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_ResourceMap.h"
 #include "platform/PAL_Paths.h"
 #include "renderer/Renderer_ITexture.h"
 #include "tests/renderer/ImageTestFiles.h"
+#include "tests/support/SpoiledFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -329,8 +331,10 @@ TEST(BitmapFont, BrokenMetricsFilesKeepZeroForEveryFieldNotRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FontMetrics metrics;
-        EXPECT_EQ(BitmapFont::ReadMetrics(c.bytes.data(), c.bytes.size(), metrics), c.complete);
+        Core::FailureReason why;
+        EXPECT_EQ(BitmapFont::ReadMetrics(c.bytes.data(), c.bytes.size(), metrics, &why), c.complete);
         ExpectMetrics(metrics, c.expected);
+        EXPECT_EQ(why.IsSet(), !c.complete) << why.Text();
     }
 
     // The same through a file: a cut file loads what it holds, a malformed one nothing.
@@ -339,6 +343,53 @@ TEST(BitmapFont, BrokenMetricsFilesKeepZeroForEveryFieldNotRead)
     ExpectMetrics(cutFont->GetMetrics(), glyphs10);
     const Core::Ptr<BitmapFont> badFont(new BitmapFont(files.Write("Bad", withNameLength(-7)).c_str()));
     ExpectMetrics(badFont->GetMetrics(), FontMetrics());
+}
+
+// Either file of a font spoilt: the font is still made (what loaded, the fallback page), and the spoilt file alone is
+// reported, once, however many fonts of that name are made.
+TEST(BitmapFont, ASpoiltMetricsFileOrPageIsReportedOnceAndTheFontIsStillMade)
+{
+    FontFiles files;
+    const std::vector<uint8_t> metrics = EncodeMetrics(SampleMetrics(), 2);
+    const std::string good = files.Write("Good", metrics);
+    const std::vector<uint8_t> page = SpoiledFiles::ReadBytes(good + ".png");
+    struct Case {
+        SpoiledFiles::Spoil spoil;
+        const char* metricsReason;
+        const char* pageReason;
+    };
+    const Case cases[] = {
+        {SpoiledFiles::Spoil::Missing, "no such file", "no such file"},
+        {SpoiledFiles::Spoil::Truncated, "the font metrics end early, after", "damaged PNG image: the file ends early"},
+        {SpoiledFiles::Spoil::Garbage, "not a font metrics file: it gives a name of", "not a PNG, BMP or JPEG image"},
+    };
+    for (const Case& c : cases) {
+        for (const char* spoilt : {".fbf", ".png"}) {
+            const std::string name =
+                files.Write("Spoilt" + std::to_string(int(c.spoil)) + (spoilt[1] == 'f' ? "Metrics" : "Page"), metrics);
+            const std::string path = name + spoilt;
+            SCOPED_TRACE(path);
+            SpoiledFiles::WriteSpoiled(path, spoilt == std::string(".fbf") ? metrics : page, c.spoil);
+            SpoiledFiles::LogWatch watch;
+            const Core::Ptr<BitmapFont> font(new BitmapFont(name.c_str()));
+            const Core::Ptr<BitmapFont> again(new BitmapFont(name.c_str()));
+            const std::string printed = watch.Finish();
+            ASSERT_TRUE(font->GetTexture());
+            const std::optional<std::string> reason = SpoiledFiles::RecordedReason(path);
+            ASSERT_TRUE(reason.has_value());
+            if (spoilt == std::string(".fbf")) {
+                EXPECT_EQ(font->GetTexture()->GetWidth(), PageSide);
+                EXPECT_EQ(reason->rfind(c.metricsReason, 0), 0u) << *reason;
+            } else {
+                ExpectMetrics(font->GetMetrics(), SampleMetrics());
+                EXPECT_EQ(font->GetTexture()->GetWidth(), FallbackPageSide);
+                EXPECT_EQ(reason->rfind(c.pageReason, 0), 0u) << *reason;
+            }
+            EXPECT_EQ(Core::LoadFailureLog::GetEntries().size(), 1u);
+            EXPECT_EQ(SpoiledFiles::ReportLines(printed, path), 1) << printed;
+        }
+    }
+    Core::LoadFailureLog::Clear();
 }
 
 TEST(ResourceMap, SharesAFontPerExactNameUntilCleared)

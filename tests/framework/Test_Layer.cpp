@@ -8,15 +8,20 @@
 #include "collision/Collision_Layer.h"
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
+#include "core/Core_FailureReason.h"
+#include "framework/Zantra_CollisionLayerFile.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Layer.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
+#include "tests/support/SpoiledFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -174,6 +179,64 @@ TEST_F(LayerTest, MalformedOrTruncatedCollisionFilesAddNothing)
     }
     EXPECT_TRUE(ReadCollisionText("Segments 0 Circles 0"));
     EXPECT_FALSE(layer->ReadInformation_StaticCollision("/nonexistent/level0_layer0.txt"));
+}
+
+// What is wrong with a collision-layer file, and on which line, in the words its report shows.
+TEST(CollisionLayerFileReasons, NameTheLineAndTheRecordAtFault)
+{
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "the file ends before the heading of its line segments"},
+        {"Segments", "line 1: no valid count of line segments after their heading"},
+        {"Segments\n-1\n", "line 2: no valid count of line segments after their heading"},
+        {"Segments 2\n0,0,1,1,0,1\n0,0,1,", "line 3: line segment 2 of 2 is malformed or cut short"},
+        {"Segments 1\n0,0,1,1,0,1\n", "the file ends before the heading of its circles"},
+        {"Segments 0\nCircles 1\n\n1,2,nan,0,1\n", "line 4: circle 1 of 1 is malformed or cut short"},
+        {"Segments 99999999\n0,0,1,1,0,1\n", "line 1: 99999999 line segments cannot fit in the rest of the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Zantra::CollisionLayerFile file;
+        Core::FailureReason why;
+        EXPECT_FALSE(file.Parse(reinterpret_cast<const std::uint8_t*>(c.text), std::strlen(c.text), &why));
+        EXPECT_STREQ(why.Text(), c.reason);
+    }
+}
+
+// A spoilt collision-layer file adds nothing (the level goes on without the layer's static geometry) and is reported
+// once, however often it is read.
+TEST_F(LayerTest, ASpoiltCollisionFileIsReportedOnceAndAddsNothing)
+{
+    const std::string text = "Segments 1\n0,0,100,0,1,7\nCircles 1\n10,20,5,1,3\n";
+    const std::vector<std::uint8_t> good(text.begin(), text.end());
+    for (const SpoiledFiles::SpoilCase& spoil : SpoiledFiles::AllSpoils) {
+        const std::string spoilt =
+            ::testing::TempDir() + "spoilt_layer_" + spoil.name + std::to_string(::getpid()) + ".txt";
+        SCOPED_TRACE(spoilt);
+        SpoiledFiles::WriteSpoiled(spoilt, good, spoil.spoil);
+        SpoiledFiles::LogWatch watch;
+        EXPECT_FALSE(layer->ReadInformation_StaticCollision(spoilt.c_str()));
+        EXPECT_FALSE(layer->ReadInformation_StaticCollision(spoilt.c_str()));
+        const std::string printed = watch.Finish();
+        EXPECT_EQ(CollisionLayer().GetCirclesNumber(), 1);  // the shapes are counted from 1: none was added
+        EXPECT_EQ(CollisionLayer().GetLineSegmentsNumber(), 1);
+        const std::optional<std::string> reason = SpoiledFiles::RecordedReason(spoilt);
+        ASSERT_TRUE(reason.has_value());
+        const char* expected = spoil.spoil == SpoiledFiles::Spoil::Missing     ? "no such file"
+                               : spoil.spoil == SpoiledFiles::Spoil::Truncated ? "line 2: line segment 1 of 1 is"
+                                                                               : "line ";
+        EXPECT_EQ(reason->rfind(expected, 0), 0u) << *reason;
+        EXPECT_EQ(SpoiledFiles::ReportLines(printed,
+                                            spoilt + ": " + *reason + "; the layer has no static collision geometry"),
+                  1)
+            << printed;
+        EXPECT_EQ(SpoiledFiles::ReportLines(printed, spoilt), 1);
+        std::remove(spoilt.c_str());
+    }
+    Core::LoadFailureLog::Clear();
 }
 
 TEST_F(LayerTest, CollisionDataShownTwiceIsNotDuplicated)

@@ -3,6 +3,7 @@
 // when the file holds a name length within the cap and every byte of the layout; measuring and the cells give
 // finite numbers for any metrics.
 
+#include "core/Core_FailureReason.h"
 #include "engine/Engine_BitmapFont.h"
 
 #include <cmath>
@@ -40,8 +41,10 @@ bool HoldsWholeLayout(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Engine::FontMetrics metrics;
-    const bool complete = Engine::BitmapFont::ReadMetrics(data, size, metrics);
+    Core::FailureReason why;
+    const bool complete = Engine::BitmapFont::ReadMetrics(data, size, metrics, &why);
     Check(complete == HoldsWholeLayout(data, size));
+    Check(complete != why.IsSet());
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Math::Vector2D extent = Engine::BitmapFont::MeasureText(metrics, text);

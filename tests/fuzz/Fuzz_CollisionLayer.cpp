@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to a layer's collision-layer reader: any text must end in a clear answer, within the
-// reader's bounds, the same answer each time, with no object left behind.
+// reader's bounds, the same answer each time, with no object left behind; a refused text says why.
 
+#include "core/Core_FailureReason.h"
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
+#include "framework/Zantra_CollisionLayerFile.h"
 #include "framework/Zantra_Layer.h"
 
 #include <cstddef>
@@ -29,5 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(accepted == again);
     }
     Check(Core::Object::GetLiveCount() == liveBefore);
+    Zantra::CollisionLayerFile file;
+    Core::FailureReason why;
+    Check(file.Parse(data, size, &why) != why.IsSet());
     return 0;
 }

@@ -3,6 +3,7 @@
 // (controls, skin images, cursors), whose trees are laid out and saved again. Whatever a load accepts must also
 // be safe to run, and nothing read may outlive the run.
 
+#include "core/Core_FailureReason.h"
 #include "core/Core_MemoryFile.h"
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
@@ -68,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (data[0]) {
     case RegionFileKind: {
         std::vector<GUI::SkinRegion> regions;
-        (void)GUI::ParseSkinRegions(data + 1, size - 1, regions);
+        Core::FailureReason why;
+        if (GUI::ParseSkinRegions(data + 1, size - 1, regions, &why) == why.IsSet())
+            std::abort();  // a refused file says why, an accepted one has nothing to say
         break;
     }
     case HudKind:

@@ -2,6 +2,7 @@
 // largest entry size, so that both ends of the entry choice are reached. A decode either fails and leaves the
 // image as it was, or gives an image within the size cap whose pixel buffer matches its size.
 
+#include "core/Core_FailureReason.h"
 #include "window/PAL_IconFile.h"
 
 #include <cstddef>
@@ -26,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PAL::IconImage image;
         image.width = UntouchedSide;
         image.height = UntouchedSide;
-        if (!PAL::DecodeIcon(data, size, preferredSize, image)) {
+        Core::FailureReason why;
+        if (!PAL::DecodeIcon(data, size, preferredSize, image, &why)) {
             Check(image.width == UntouchedSide && image.height == UntouchedSide && image.pixels.empty());
+            Check(why.IsSet());
             continue;
         }
         Check(image.width >= 1 && image.width <= PAL::MaxIconDimension);

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the sound-file readers as a whole file: the first byte picks WAV or Ogg Vorbis, the
-// rest is the file. An open either fails with a result code and leaves nothing open, or gives a playable format
-// whose blocks stay inside the block buffer; a whole load gives exactly the bytes its format claims.
+// rest is the file. An open either fails with a result code and a reason and leaves nothing open, or gives a
+// playable format whose blocks stay inside the block buffer; a whole load gives exactly the bytes its format claims.
 
 #include "sound/Sound_Engine.h"
 #include "sound/Sound_SoundData.h"
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Data data;
     const int32_t code = data.OpenBytes(name, file);
     if (code != Data::Ok) {
-        Check(code == Data::Malformed);
+        Check(code == Data::Malformed && data.GetFailureReason().IsSet());
         Check(!data.IsOpen() && data.GetFileName().empty() && data.GetALFormat() == 0);
         return 0;
     }
@@ -68,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (format.dataSize > MaxWholeLoadBytes)
         return 0;
     Data whole;
-    if (whole.LoadAllBytes(name, file) == Data::Ok) {
+    const int32_t wholeCode = whole.LoadAllBytes(name, file);
+    Check((wholeCode == Data::Ok) != whole.GetFailureReason().IsSet());
+    if (wholeCode == Data::Ok) {
         Check(!whole.IsOpen());
         Check(whole.GetFormat().dataSize % whole.GetFormat().blockAlign == 0);
         Check(whole.GetFormat().dataSize == 0 || whole.GetPcm() != nullptr);

@@ -3,6 +3,7 @@
 // surface as it was, or gives a surface within the image limits whose pixel block matches its size. Decoded
 // images of moderate size also go through the texture levels (scaled, converted) at a small maximum size.
 
+#include "core/Core_FailureReason.h"
 #include "core/Core_Ptr.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_ImageScaler.h"
@@ -47,11 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const size_t length = size - 1;
 
     Core::Ptr<Renderer::Surface> surface(new Renderer::Surface(UntouchedSide, UntouchedSide, 0));
-    if (surface->LoadContents(image ? "fuzz.png" : "fuzz.raw", contents, length)) {
+    Core::FailureReason why;
+    if (surface->LoadContents(image ? "fuzz.png" : "fuzz.raw", contents, length, &why)) {
         CheckSurface(*surface);
+        Check(!why.IsSet());
     } else {
         Check(surface->GetWidth() == UntouchedSide && surface->GetHeight() == UntouchedSide);
         Check(surface->GetPixelBytes() == size_t(UntouchedSide) * UntouchedSide * RgbaBytes);
+        Check(why.IsSet());
     }
 
     PAL::DecodedImage decoded;

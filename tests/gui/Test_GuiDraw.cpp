@@ -19,6 +19,7 @@
 #include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_TextureCache.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/SpoiledFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,48 @@ TEST_F(GuiDraw, AnImageWithoutRegionsDrawsNothing)
     queue->DrawScreenObjects();
     ExpectBackground(1, 1);
     ExpectBackground(20, 20);
+}
+
+// A skin whose region file or picture is spoilt is still made: without regions it draws nothing, without its picture
+// it has the fallback pattern's size. The spoilt file alone is reported, once for however many images use the skin.
+TEST_F(GuiDraw, ASpoiltSkinFileIsReportedOnceAndTheImageIsStillMade)
+{
+    const Core::String skin = WriteSkin();
+    const std::vector<uint8_t> regions = SpoiledFiles::ReadBytes(folder.Path("skin.gui"));
+    const std::vector<uint8_t> picture = SpoiledFiles::ReadBytes(folder.Path("skin.png"));
+    for (const SpoiledFiles::SpoilCase& spoil : SpoiledFiles::AllSpoils) {
+        for (const char* spoilt : {".gui", ".png"}) {
+            const std::string base = folder.Path(std::string(spoil.name) + "-skin");
+            const bool regionFile = spoilt == std::string(".gui");
+            folder.WriteBytes(std::string(spoil.name) + "-skin.gui", regions);
+            folder.WriteBytes(std::string(spoil.name) + "-skin.png", picture);
+            SpoiledFiles::WriteSpoiled(base + spoilt, regionFile ? regions : picture, spoil.spoil);
+            SCOPED_TRACE(base + spoilt);
+            SpoiledFiles::LogWatch watch;
+            const Core::Ptr<GUI::GuiImage> image(new GUI::GuiImage(Core::String(base), Math::Vector2D(40, 40)));
+            const Core::Ptr<GUI::GuiImage> again(new GUI::GuiImage(Core::String(base), Math::Vector2D(40, 40)));
+            const std::string printed = watch.Finish();
+            EXPECT_EQ(image->GetRegionCount(), regionFile ? 0u : 2u);
+            // The cache gives the texture the image holds.
+            EXPECT_EQ(Renderer::TextureCache::GetTexture((base + ".png").c_str(), false)->GetWidth(),
+                      regionFile ? SkinSize : 256);
+            Clear();
+            image->Draw(Screen());
+            queue->DrawScreenObjects();
+            if (regionFile)
+                ExpectBackground(20, 20);
+            EXPECT_TRUE(SpoiledFiles::RecordedReason(base + spoilt).has_value());
+            EXPECT_EQ(Core::LoadFailureLog::GetEntries().size(), 1u);
+            EXPECT_EQ(SpoiledFiles::ReportLines(printed, base + spoilt), 1) << printed;
+            if (regionFile) {
+                EXPECT_EQ(SpoiledFiles::ReportLines(printed, "; the skin draws nothing"), 1) << printed;
+            }
+            queue->ClearScreenObjects();
+            Renderer::TextureCache::Destroy();
+            Renderer::TextureCache::Create();
+        }
+    }
+    Core::LoadFailureLog::Clear();
 }
 
 TEST_F(GuiDraw, DrawImageHonoursBothFlipsAndTakesAlphaFromTheOpacityOnly)

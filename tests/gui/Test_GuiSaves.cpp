@@ -3,6 +3,7 @@
 // refused with the GUI left as it was. With ZAN_WRITE_FUZZ_SEEDS set, the saved forms are also written as the seeds
 // of fuzz_gui (tests/fuzz/Fuzz_Gui.cpp).
 
+#include "core/Core_FailureReason.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include "core/Core_MemoryFile.h"
@@ -278,8 +279,10 @@ TEST(GuiRegionFiles, CountsAndValuesAreCheckedAgainstTheBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<GUI::SkinRegion> regions(3);
-        EXPECT_EQ(GUI::ParseSkinRegions(c.bytes.data(), c.bytes.size(), regions), c.ok);
+        Core::FailureReason why;
+        EXPECT_EQ(GUI::ParseSkinRegions(c.bytes.data(), c.bytes.size(), regions, &why), c.ok);
         EXPECT_EQ(regions.size(), c.regions);
+        EXPECT_EQ(why.IsSet(), !c.ok) << why.Text();
         if (c.ok)
             WriteSeed(std::string("regions_") + std::to_string(c.regions), RegionFileKind, c.bytes);
     }

@@ -2,10 +2,11 @@
 #   -DTOOL=<zan_autoplay> -DSCRIPT=<file.play> -DFRAMES=<budget> [-DSTART=<level>] [-DSEED=<seed>]
 #   [-DWAVE=<file.wav>] [-DSCREEN=<width>x<height>]
 # The play passes when the tool exits with 0, every "# expect: <line>" of the script appears in the output in
-# the script's order, and the output's level lines are exactly the expected ones (the whole level trace). The
-# tool's standard error passes through. With WAVE, sound goes to OpenAL Soft's wave output in that file, and the
-# file must hold sound (a sample other than zero) in its first half and in its last second. With SCREEN, the tool
-# runs on an X server of its own with a screen of that size (OnScreen.sh); without it, on the display it was given.
+# the script's order, the output's level lines are exactly the expected ones (the whole level trace), and no file of
+# the resource tree failed to load (a "resource: " line on standard error). The tool's standard error is passed on.
+# With WAVE, sound goes to OpenAL Soft's wave output in that file, and the file must hold sound (a sample other than
+# zero) in its first half and in its last second. With SCREEN, the tool runs on an X server of its own with a screen
+# of that size (OnScreen.sh); without it, on the display it was given.
 cmake_minimum_required(VERSION 3.25)
 
 # Pixels for every tenth frame and the frames a play photographs: the others still run and draw whole.
@@ -27,10 +28,17 @@ set(command ${TOOL} ${arguments} ${SCRIPT})
 if(DEFINED SCREEN)
   list(PREPEND command sh ${CMAKE_CURRENT_LIST_DIR}/OnScreen.sh ${SCREEN})
 endif()
-execute_process(COMMAND ${command} OUTPUT_VARIABLE output RESULT_VARIABLE result)
+execute_process(COMMAND ${command} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
 message("${output}")
+if(NOT errors STREQUAL "")
+  message("${errors}")
+endif()
 if(NOT result STREQUAL "0")
   message(FATAL_ERROR "the play ended with ${result}")
+endif()
+string(REGEX MATCH "(^|\n)resource: [^\n]*" failedLoad "${errors}")
+if(NOT failedLoad STREQUAL "")
+  message(FATAL_ERROR "a file of the resource tree failed to load:${failedLoad}")
 endif()
 
 file(STRINGS ${SCRIPT} expectations REGEX "^# expect: ")

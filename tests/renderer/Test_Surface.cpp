@@ -3,6 +3,7 @@
 
 #include "ImageTestFiles.h"
 #include "tests/support/ImageFiles.h"
+#include "tests/support/SpoiledFiles.h"
 
 #include "core/Core_Ptr.h"
 #include "renderer/Renderer_ImageDecoder.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +148,58 @@ TEST(Surface, MissingEmptyOrUndecodableFilesGiveTheFallbackPattern)
         SCOPED_TRACE(name);
         ExpectFallback(*Load(name));
     }
+}
+
+// A spoilt image or raw file gives the fallback pattern and is reported once with why, however often it is loaded.
+TEST(Surface, ASpoiltFileGivesTheFallbackPatternAndIsReportedOnceWithItsReason)
+{
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 32 * 32 * 3; ++i)
+        samples.push_back(uint8_t(i * 37 % 251));
+    const std::vector<uint8_t> raw = {0, 0, 0, 0, 2, 0, 0, 0, 2, 0,  0,  0,  8,  0,  0,  0,  // format, 2 x 2, pitch
+                                      1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    struct Kind {
+        const char* name;
+        std::vector<uint8_t> good;
+        int width;
+        const char* truncated;
+        const char* garbage;
+    };
+    const Kind kinds[] = {
+        {"sheet.png", TempFolder::Encode(4, 4, std::vector<Rgba>(16, Red), false), 4,
+         "damaged PNG image: the file ends early", "not a PNG, BMP or JPEG image"},
+        {"photo.jpg", TestImages::EncodeJpeg(32, 32, 3, samples, 90), 32,
+         "damaged JPEG image: Premature end of JPEG file", "not a PNG, BMP or JPEG image"},
+        {"plain.raw", raw, 2, "raw surface file of 2 x 2 pixels holding 0 pixel bytes, not 16",
+         "not an image name, nor a raw surface file: format"},
+    };
+    TempFolder folder;
+    for (const Kind& kind : kinds) {
+        ASSERT_EQ(Load(folder.WriteBytes(kind.name, kind.good))->GetWidth(), kind.width);
+        for (const SpoiledFiles::SpoilCase& spoil : SpoiledFiles::AllSpoils) {
+            const std::string path = folder.Path(std::string(spoil.name) + "-" + kind.name);
+            SCOPED_TRACE(path);
+            SpoiledFiles::WriteSpoiled(path, kind.good, spoil.spoil);
+            SpoiledFiles::LogWatch watch;
+            ExpectFallback(*Load(path));
+            ExpectFallback(*Load(path));
+            const std::string printed = watch.Finish();
+            const char* expected = spoil.spoil == SpoiledFiles::Spoil::Missing     ? "no such file"
+                                   : spoil.spoil == SpoiledFiles::Spoil::Truncated ? kind.truncated
+                                                                                   : kind.garbage;
+            const std::optional<std::string> reason = SpoiledFiles::RecordedReason(path);
+            ASSERT_TRUE(reason.has_value());
+            EXPECT_EQ(reason->rfind(expected, 0), 0u) << *reason;
+            EXPECT_EQ(SpoiledFiles::ReportLines(printed, path + ": " + *reason + "; drawing a placeholder"), 1)
+                << printed;
+            EXPECT_EQ(SpoiledFiles::ReportLines(printed, path), 1);
+        }
+    }
+    // An empty name names no file: the pattern, and nothing to report.
+    SpoiledFiles::LogWatch watch;
+    ExpectFallback(*Load(""));
+    EXPECT_EQ(watch.Finish(), "");
+    EXPECT_TRUE(Core::LoadFailureLog::GetEntries().empty());
 }
 
 TEST(Surface, AFourLetterJpegNameIsReadAsARawFile)

@@ -10,6 +10,7 @@
 #include "renderer/Renderer_PowerOfTwo.h"
 #include "renderer/Renderer_TextureCache.h"
 #include "renderer/Renderer_TextureSize.h"
+#include "tests/support/SpoiledFiles.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -187,6 +188,37 @@ TEST_F(TextureGL, AnImageDrawsUprightFromItsUploadedPixels)
         EXPECT_TRUE(RendererTest::IsNear(RendererTest::ReadPixel(low, low), 0, 0, 255));
         EXPECT_TRUE(RendererTest::IsNear(RendererTest::ReadPixel(high, low), 255, 255, 255));
     }
+}
+
+// A spoilt sheet, asked for ahead as a level does (decoded on the image workers) and then loaded, draws the
+// fallback pattern and is reported once; the next level's cache asks again and nothing more is printed.
+TEST_F(TextureGL, ASpoiltSheetDrawsTheFallbackPatternAndIsReportedOnceAcrossLevels)
+{
+    const std::vector<uint8_t> good = TempFolder::Encode(2, 2, {Red, Green, Blue, White}, false);
+    for (const SpoiledFiles::SpoilCase& spoil : SpoiledFiles::AllSpoils) {
+        const std::string name = folder.Path(std::string(spoil.name) + "-sheet.png");
+        SCOPED_TRACE(name);
+        SpoiledFiles::WriteSpoiled(name, good, spoil.spoil);
+        SpoiledFiles::LogWatch watch;
+        for (int level = 0; level < 2; ++level) {
+            Renderer::TextureCache::Destroy();
+            Renderer::TextureCache::Create();
+            Renderer::TextureCache::Prefetch(name.c_str(), false);
+            const Core::Ptr<Renderer::ITexture> texture = Get(name, false);
+            ASSERT_EQ(texture->GetWidth(), 256);
+            ASSERT_EQ(texture->GetHeight(), 256);
+            DrawFullWindow(*texture);
+            // Each window pixel samples texel (2x + 1, 2y + 1), whose grey is column ^ row.
+            EXPECT_TRUE(RendererTest::IsNear(RendererTest::ReadPixel(0, 0), 0, 0, 0));
+            EXPECT_TRUE(RendererTest::IsNear(RendererTest::ReadPixel(64, 0), 128, 128, 128))
+                << RendererTest::ReadPixel(64, 0);
+            EXPECT_TRUE(RendererTest::IsNear(RendererTest::ReadPixel(10, 3), 18, 18, 18));
+        }
+        const std::string printed = watch.Finish();
+        EXPECT_TRUE(SpoiledFiles::RecordedReason(name).has_value());
+        EXPECT_EQ(SpoiledFiles::ReportLines(printed, name), 1) << printed;
+    }
+    Core::LoadFailureLog::Clear();
 }
 
 TEST_F(TextureGL, LevelsFollowThePowerOfTwoRuleWhileTheSizeStaysTheSource)

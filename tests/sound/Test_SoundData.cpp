@@ -166,6 +166,7 @@ TEST_P(BadWavFiles, AreRefusedAndLeaveNothingBehind)
     const Core::String path = Path(std::string(c.name) + ".wav", MakeWav(c.spec));
     Data data;
     EXPECT_EQ(data.Open(path), Data::Malformed);
+    EXPECT_TRUE(data.GetFailureReason().IsSet());
     EXPECT_FALSE(data.IsOpen());
     EXPECT_TRUE(data.GetFileName().empty());
     EXPECT_EQ(data.GetALFormat(), 0);
@@ -334,8 +335,50 @@ TEST_F(SoundFiles, CorruptOggFilesAreRefused)
         SCOPED_TRACE(c.name);
         Data data;
         EXPECT_EQ(data.LoadAll(Path(std::string(c.name) + ".ogg", c.bytes)), Data::Malformed);
+        EXPECT_TRUE(data.GetFailureReason().IsSet());
         EXPECT_FALSE(data.IsOpen());
         EXPECT_EQ(data.GetPcm(), nullptr);
+    }
+}
+
+// vorbisfile plays a stream cut short, or overwritten from some point on, up to its last whole page: the file opens
+// and plays that part, and is marked damaged. A whole file, and one with bytes after its last page, is not.
+TEST_F(SoundFiles, AnOggStreamThatBreaksOffBeforeItsLastPagePlaysWhatItHoldsAndIsMarkedDamaged)
+{
+    const std::vector<uint8_t> good = MakeOgg({0.5f}, 22050, 8 * 22050);  // headers, then two pages of samples
+    std::vector<size_t> pages;
+    for (size_t at = 0; at + 4 <= good.size(); ++at)
+        if (std::memcmp(good.data() + at, "OggS", 4) == 0)
+            pages.push_back(at);
+    ASSERT_EQ(pages.size(), 4u);
+    std::vector<uint8_t> overwritten = good;
+    for (size_t i = pages[3]; i < good.size(); ++i)
+        overwritten[i] = uint8_t(i * 131 + 7);
+    std::vector<uint8_t> trailing = good;
+    trailing.insert(trailing.end(), 100, 0);
+    const auto cut = [&good](size_t size) { return std::vector<uint8_t>(good.begin(), good.begin() + long(size)); };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole", good, false},
+        {"bytes after the last page", trailing, false},
+        {"last page missing", cut(pages[3]), true},
+        {"last byte missing", cut(good.size() - 1), true},
+        {"cut inside the first page of samples", cut(pages[2] + 100), true},
+        {"last page overwritten", overwritten, true},
+    };
+    Data whole;
+    ASSERT_EQ(whole.LoadAll(Path("whole.ogg", good)), Data::Ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data data;
+        ASSERT_EQ(data.LoadAll(Path(std::string("damage-") + c.name + ".ogg", c.bytes)), Data::Ok);
+        EXPECT_EQ(data.GetDamage().IsSet(), c.damaged) << data.GetDamage().Text();
+        EXPECT_FALSE(data.GetFailureReason().IsSet());
+        EXPECT_EQ(c.damaged, data.GetFormat().dataSize < whole.GetFormat().dataSize);
     }
 }
 

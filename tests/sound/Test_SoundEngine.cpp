@@ -6,6 +6,7 @@
 #include "SoundTestFiles.h"
 
 #include "platform/PAL_Clock.h"
+#include "tests/support/SpoiledFiles.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
@@ -96,6 +97,58 @@ TEST_F(SoundEngineTest, LoadSoundStreamsFromTheThresholdOn)
     EXPECT_EQ(engine.FindCached(path, 0.0f), whole);
     EXPECT_EQ(engine.LoadSound(Core::String("missing.wav"), 10), nullptr);
     EXPECT_EQ(engine.GetSoundDataCount(), 2u);
+}
+
+// A spoilt sound file gives no sound (its objects stay silent), or for an Ogg stream cut short the part it holds;
+// either is reported once however it is loaded: read ahead on the read-ahead threads, whole, from two parts or
+// streamed. The engine goes on loading and playing good files.
+TEST_F(SoundEngineTest, ASpoiltSoundIsReportedOnceWhicheverWayItIsLoaded)
+{
+    SoundTest::WavSpec spec;
+    spec.frames = 4000;
+    const std::vector<uint8_t> wav = SoundTest::MakeWav(spec);
+    const std::vector<uint8_t> ogg = SoundTest::MakeOgg({0.5f}, 22050, 8 * 22050);  // half holds its headers
+    struct Kind {
+        const char* name;
+        const std::vector<uint8_t>& good;
+        const char* truncated;
+        bool truncatedPlays;
+        const char* garbage;
+    };
+    const Kind kinds[] = {
+        {"effect.wav", wav, "damaged WAV file: its data chunk claims 8000 bytes, only", false, "not a RIFF WAVE file"},
+        {"music.ogg", ogg, "damaged Ogg Vorbis file: its stream breaks off", true, "not an Ogg Vorbis file"},
+    };
+    for (const Kind& kind : kinds) {
+        for (const SpoiledFiles::SpoilCase& spoil : SpoiledFiles::AllSpoils) {
+            const Core::String path(SoundTest::WriteFile(std::string(spoil.name) + "-" + kind.name, kind.good));
+            SCOPED_TRACE(path.c_str());
+            SpoiledFiles::WriteSpoiled(path.c_str(), kind.good, spoil.spoil);
+            const bool plays = spoil.spoil == SpoiledFiles::Spoil::Truncated && kind.truncatedPlays;
+            SpoiledFiles::LogWatch watch;
+            engine.ReadAheadWhole({path}, 1u << 20);
+            EXPECT_EQ(engine.LoadSound(path, 1u << 20) != nullptr, plays);
+            // Reported by now, even where the load took what the read-ahead decoded and opened nothing itself.
+            EXPECT_TRUE(SpoiledFiles::RecordedReason(path.c_str()).has_value());
+            EXPECT_EQ(engine.LoadStatic(path, 0.5f) != nullptr, plays);
+            EXPECT_EQ(engine.LoadStream(path, 0.05f, 2) != nullptr, plays);
+            const std::string printed = watch.Finish();
+
+            const char* expected = spoil.spoil == SpoiledFiles::Spoil::Missing     ? "no such file"
+                                   : spoil.spoil == SpoiledFiles::Spoil::Truncated ? kind.truncated
+                                                                                   : kind.garbage;
+            const std::optional<std::string> reason = SpoiledFiles::RecordedReason(path.c_str());
+            ASSERT_TRUE(reason.has_value());
+            EXPECT_EQ(reason->rfind(expected, 0), 0u) << *reason;
+            const std::string outcome = plays ? "; playing what it holds" : "; the sound stays silent";
+            EXPECT_EQ(SpoiledFiles::ReportLines(printed, path.c_str()), 1) << printed;
+            EXPECT_EQ(SpoiledFiles::ReportLines(printed, *reason + outcome), 1) << printed;
+        }
+    }
+    Core::LoadFailureLog::Clear();
+    Source* source = engine.CreateSource(engine.LoadStatic(WavOfSeconds("after-spoilt.wav", 0.1), 0.0f), true, false);
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(engine.Play(source));
 }
 
 TEST_F(SoundEngineTest, StaticSoundsAreCachedByNameAndClampedLoopPoint)

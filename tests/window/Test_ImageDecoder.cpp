@@ -1,7 +1,10 @@
 // The image decoder: every PNG colour type and depth, JPEG and BMP to the right pixels; damaged files (chunk
-// CRC, zlib checksum, data that ends early, sizes beyond the limits) refused with the image left as it was.
+// CRC, zlib checksum, data that ends early, sizes beyond the limits) refused with the image left as it was and a
+// reason given.
 
 #include "window/PAL_ImageDecoder.h"
+
+#include "core/Core_FailureReason.h"
 
 #include "tests/support/ImageFiles.h"
 
@@ -26,15 +29,17 @@ std::vector<uint32_t> Pixels(const PAL::DecodedImage& image)
     return pixels;
 }
 
-// A decode that must fail and leave the image as it was.
+// A decode that must fail, leave the image as it was and say why.
 void ExpectRefused(const Bytes& file, int maxDimension = PAL::MaxImageDimension)
 {
     PAL::DecodedImage image;
     image.width = 7;
     image.rgba.assign(3, 9);
-    EXPECT_FALSE(PAL::DecodeImage(file.data(), file.size(), image, maxDimension));
+    Core::FailureReason why;
+    EXPECT_FALSE(PAL::DecodeImage(file.data(), file.size(), image, maxDimension, &why));
     EXPECT_EQ(image.width, 7);
     EXPECT_EQ(image.rgba.size(), 3u);
+    EXPECT_TRUE(why.IsSet());
 }
 
 PngSpec Spec(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, Bytes samples)
@@ -344,6 +349,44 @@ TEST(ImageDecoder, DamagedBmpsAreRefused)
     ExpectRefused(patched(WidthField, uint32_t(PAL::MaxImageDimension + 1)));
     ExpectRefused({'B', 'M'});
     ExpectRefused({});
+}
+
+// The reason names the kind of image and what is wrong, in the words the report line shows.
+TEST(ImageDecoder, ARefusedImageSaysWhatIsWrongWithIt)
+{
+    const Bytes png = GoodPng();
+    Bytes flippedCrc = png;
+    flippedCrc[8 + 8 + 13] ^= 0x01;  // the header chunk's CRC
+    Bytes samples;
+    for (int i = 0; i < 32 * 32 * 3; ++i)
+        samples.push_back(uint8_t(i * 37 % 251));  // busy, so the coded data is most of the file
+    const Bytes jpeg = TestImages::EncodeJpeg(32, 32, 3, samples, 90);
+    const Bytes bmp = TestImages::EncodeBmp(3, 2, 24, Bytes(18, 50));
+    Bytes wideBmp = bmp;
+    wideBmp[18] = 0xA0;  // 4000 pixels wide
+    wideBmp[19] = 0x0F;
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"PNG cut short", Bytes(png.begin(), png.begin() + long(png.size() / 2)),
+         "damaged PNG image: the file ends early, after"},
+        {"PNG with a broken CRC", flippedCrc, "damaged PNG image: IHDR: CRC error"},
+        {"JPEG cut short", Bytes(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2)),
+         "damaged JPEG image: Premature end of JPEG file"},
+        {"BMP claiming more than it holds", wideBmp, "the header claims 4000 x 2 pixels, more than 78 bytes can hold"},
+        {"garbage", Bytes{'Z', 1, 2, 3, 4, 5, 6, 7, 8, 9}, "not a PNG, BMP or JPEG image"},
+        {"empty", Bytes{}, "an empty file, not an image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PAL::DecodedImage image;
+        Core::FailureReason why;
+        EXPECT_FALSE(PAL::DecodeImage(c.file.data(), c.file.size(), image, PAL::MaxImageDimension, &why));
+        EXPECT_EQ(std::string(why.Text()).rfind(c.reason, 0), 0u) << why.Text();
+    }
 }
 
 }  // namespace

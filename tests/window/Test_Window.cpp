@@ -1,5 +1,7 @@
 // The window and the message pump through the test backend, whose frames follow the desktop convention.
 
+#include "core/Core_LoadFailureLog.h"
+#include "tests/support/SpoiledFiles.h"
 #include "window/PAL_LastError.h"
 #include "window/PAL_Messages.h"
 #include "window/PAL_PixelFormat.h"
@@ -161,6 +163,37 @@ TEST_F(WindowTest, IconFromAFileOrNothingWhenItFailsToLoad)
     EXPECT_EQ(std::string(other.GetIconPath().c_str()), ::testing::TempDir() + "missing.ico");
     std::remove((directory + "/game.ico").c_str());
     std::remove(directory.c_str());
+}
+
+// A spoilt icon file is reported once, however often it is asked for, and the window keeps the system's icon.
+TEST_F(WindowTest, AnIconThatFailsToLoadIsReportedOnceAndTheWindowKeepsNone)
+{
+    // A 1 x 1 32-bit icon, as above; truncated it loses its mask row and half its pixel.
+    const std::vector<uint8_t> good = {0, 0, 1,  0, 1, 0, 1, 1, 0, 0, 1,    0,    32,   0,    48, 0, 0,  0, 22, 0,
+                                       0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 2,    0,    0,    0,    1,  0, 32, 0, 0,  0,
+                                       0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    0,    0,  0, 0,  0, 0,  0,
+                                       0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0x30, 0x20, 0x10, 0xFF, 0,  0, 0,  0};
+    const struct {
+        SpoiledFiles::Spoil spoil;
+        const char* reason;
+    } cases[] = {{SpoiledFiles::Spoil::Missing, "no such file"},
+                 {SpoiledFiles::Spoil::Truncated, "damaged icon file: no image it lists lies inside the file"},
+                 {SpoiledFiles::Spoil::Garbage, "not an icon file"}};
+    for (const auto& c : cases) {
+        const std::string path = ::testing::TempDir() + "spoilt_icon_" + std::to_string(int(c.spoil)) + ".ico";
+        SCOPED_TRACE(path);
+        SpoiledFiles::WriteSpoiled(path, good, c.spoil);
+        SpoiledFiles::LogWatch watch;
+        PAL::Window window(640, 480);
+        window.SetIcon(path.c_str());
+        window.SetIcon(path.c_str());
+        const std::string printed = watch.Finish();
+        EXPECT_EQ(backend.GetWindow(window.GetHandle())->iconWidth, 0);
+        EXPECT_EQ(SpoiledFiles::RecordedReason(path), c.reason);
+        EXPECT_EQ(printed, "resource: " + path + ": " + c.reason + "; the window keeps its default icon\n");
+        std::remove(path.c_str());
+    }
+    Core::LoadFailureLog::Clear();
 }
 
 TEST_F(WindowTest, CloseWithoutACallbackPostsTheQuitMessage)

@@ -2,6 +2,8 @@
 
 #include "window/PAL_IconFile.h"
 
+#include "core/Core_FailureReason.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #pragma GCC diagnostic push
@@ -362,9 +364,11 @@ TEST(WindowIcon, RejectsBrokenFilesAndLeavesTheImageAsItWas)
         PAL::IconImage image;
         image.width = 7;
         image.pixels.assign(3, 9);
-        EXPECT_FALSE(Decode(c.file, image));
+        Core::FailureReason why;
+        EXPECT_FALSE(PAL::DecodeIcon(c.file.data(), c.file.size(), PAL::DefaultIconSize, image, &why));
         EXPECT_EQ(image.width, 7);
         EXPECT_EQ(image.pixels.size(), 3u);
+        EXPECT_TRUE(why.IsSet());
     }
 }
 
