@@ -158,12 +158,10 @@ Core::String Control::GetText() const
 void Control::SetVisible(bool value)
 {
     visible = value;
-    // A hidden control keeps no keyboard focus.
-    if (!IsEffectivelyVisible() && focused) {
-        focused = false;
-        if (HUD* hud = HUD::GetInstance(); hud != nullptr && hud->GetFocusedControl() == this)
-            hud->SetFocusedControl(nullptr);
-    }
+    // The focus leaves a control whose visibility is set, for the parent's next eligible tab stop; with none
+    // eligible it stays.
+    if (parent != nullptr && focused && enabled && parent->IsEffectivelyEnabled() && parent->AdvanceTab())
+        parent->ApplyTabFocus();
 }
 
 void Control::SetFont(const Core::String& value)
@@ -205,10 +203,12 @@ void Control::SetOpacity(float value)
 void Control::SetEnabled(bool value)
 {
     enabled = value;
-    if (!IsEffectivelyEnabled() && focused) {
-        focused = false;
-        if (HUD* hud = HUD::GetInstance(); hud != nullptr && hud->GetFocusedControl() == this)
-            hud->SetFocusedControl(nullptr);
+    // The focus leaves a disabled control for the parent's next eligible tab stop; with none eligible it stays.
+    // Unfocus does nothing on a disabled control, so its own flag is cleared here once another holds the focus.
+    if (parent != nullptr && focused && (!value || !parent->IsEffectivelyEnabled()) && parent->AdvanceTab()) {
+        parent->ApplyTabFocus();
+        if (HUD* hud = HUD::GetInstance(); hud == nullptr || hud->GetFocusedControl() != this)
+            focused = false;
     }
     std::vector<Control*> pending{this};
     while (!pending.empty()) {
