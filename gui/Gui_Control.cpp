@@ -13,7 +13,6 @@
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "platform/PAL_Paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,11 +174,7 @@ void Control::SetFont(const Core::String& value)
 
 void Control::LoadFont()
 {
-    // A name that would leave the fonts folder names no font.
-    if (fontName.empty() || !PAL::IsSafeName(fontName.View()))
-        font.Reset();
-    else
-        font = new Engine::BitmapFont(GetFontPath(fontName).c_str());
+    font = GUI::LoadFont(fontName);
 }
 
 void Control::SetModulationColor(const Math::Color& colour)
