@@ -199,7 +199,8 @@ public:
     ZanNet& operator=(const ZanNet&) = delete;
 
     [[nodiscard]] bool IsNetworkGame() const;
-    [[nodiscard]] bool IsServer() const { return session != nullptr && server; }
+    // Set by a host's Start and cleared by a client's; a shutdown leaves it as it was.
+    [[nodiscard]] bool IsServer() const { return server; }
 
     // Starts a session as host or client; a client then listens for announcements on the discovery port (0:
     // chosen by the system, see GetDiscoveryPort). False while a session runs. A send rate of 0 counts as 1;

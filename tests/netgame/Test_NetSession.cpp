@@ -178,11 +178,16 @@ TEST_F(NetSession, AClientHearsTheHostJoinsTalksAndLeaves)
     ASSERT_TRUE(Pump([&] { return client.net->IsNetworkGame() && host.net->GetAllPlayers()->GetPlayerCount() == 2; }));
     EXPECT_EQ(client.net->GetLocalPlayer()->GetID(), 3);
 
-    // The host ends the session: the client loses it.
+    // The host ends the session: the client loses it. The host's object stays the server side until a client
+    // start.
     ASSERT_TRUE(host.net->NetworkShutdown());
+    EXPECT_TRUE(host.net->IsServer());
+    EXPECT_FALSE(host.net->IsNetworkGame());
     ASSERT_TRUE(Pump([&] { return !client.net->IsNetworkGame(); }, {&client}));
     EXPECT_EQ(client.net->GetLocalPlayer(), nullptr);
     EXPECT_EQ(client.net->GetAllPlayers()->GetPlayerCount(), 0u);
+    StartClient(host);
+    EXPECT_FALSE(host.net->IsServer());
 }
 
 TEST_F(NetSession, RefusedJoinsAnswerWithTheirCodeAndLeaveTheClientFree)
