@@ -1119,19 +1119,30 @@ void ZanNet::ClientAnnouncement(const Network::SessionEvent& event)
     P::AnnouncementPayload payload;
     if (joined || !P::DecodeAnnouncement(event.payload, static_cast<size_t>(event.payloadLength), payload))
         return;
+    // The session is on the machine the datagram came from: only its listener's port is taken from the payload,
+    // and an announcement that names another machine (or no port) is dropped.
+    if (payload.address.ipv4 != event.address.ipv4 || payload.address.port == 0)
+        return;
     ZanBroadcast heard;
     heard.sessionName = payload.sessionName;
     heard.networkId = payload.networkId;
-    heard.address = payload.address;
+    heard.address = event.address;
+    heard.address.port = payload.address.port;
+    heard.address.UpdateText();
     heard.maxPlayers = payload.maxPlayers;
     heard.players = payload.players;
     heard.passwordProtected = payload.passwordProtected;
+    std::size_t fromSender = 0;
     for (ZanBroadcast& known : discovered) {
         if (known.address.SameEndpoint(heard.address)) {
             known = heard;
             return;
         }
+        fromSender += known.address.ipv4 == heard.address.ipv4 ? 1 : 0;
     }
+    // A new session only while there is room, overall and for its machine; the others age out meanwhile.
+    if (discovered.size() >= MaxDiscoveredSessions || fromSender >= MaxSessionsPerMachine)
+        return;
     discovered.push_back(heard);
 }
 

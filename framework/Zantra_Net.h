@@ -6,8 +6,9 @@
 // host each player is bound to its accepted connection: its address is the connection's peer address (never
 // what the client claims), and a message counts as that player's only when it arrived on that connection (or,
 // on the UDP channel, from that address) and names that player's id. A client accepts host messages only on its
-// connection to the host, announcements only on the discovery channel, and a join reply only while it waits for
-// one. A client's groups live under its own id: it can change only groups it owns, never All_Players.
+// connection to the host, announcements only on the discovery channel (each session on the machine that sent
+// it, in a list of bounded length), and a join reply only while it waits for one. A client's groups live under its own
+// id: it can change only groups it owns, never All_Players.
 //
 // Joining does not block: JoinSession connects and sends the request; the reply is handled in a later Update,
 // which sets joined (or, for a refusal, closes the connection). Several network objects may run at once in one
@@ -188,6 +189,10 @@ public:
     static constexpr std::int32_t KeyHostDatagram = 4;
     static constexpr std::int32_t KeyClientDatagram = 5;
     static constexpr float AnnouncementTimeOut = 0.5f;
+    // Sessions heard announcing: at most this many, and this many of one machine (a flood of forged sessions
+    // from one sender leaves room for the others); announcements of further sessions are dropped.
+    static constexpr std::size_t MaxDiscoveredSessions = 64;
+    static constexpr std::size_t MaxSessionsPerMachine = 8;
     // The host keeps at most this many groups of each client; a client's groups go when it leaves.
     static constexpr std::size_t MaxGroupsPerPlayer = 64;
     // A client holds at most this many of the host's objects unless set otherwise; further creations are dropped.
@@ -199,7 +204,8 @@ public:
     ZanNet& operator=(const ZanNet&) = delete;
 
     [[nodiscard]] bool IsNetworkGame() const;
-    [[nodiscard]] bool IsServer() const { return session != nullptr && server; }
+    // Set by a host's Start and cleared by a client's; a shutdown leaves it as it was.
+    [[nodiscard]] bool IsServer() const { return server; }
 
     // Starts a session as host or client; a client then listens for announcements on the discovery port (0:
     // chosen by the system, see GetDiscoveryPort). False while a session runs. A send rate of 0 counts as 1;

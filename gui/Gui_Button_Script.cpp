@@ -1,5 +1,5 @@
-// The "Button" table: the control's rows, which reach the button's own position, visibility, colour, opacity and
-// enabled operations through the control's virtual operations.
+// The "Button" table: its "UpdatePosition" and the control's rows, which reach the button's own position,
+// visibility, colour, opacity and enabled operations through the control's virtual operations.
 
 #include "gui/Gui_Button.h"
 
@@ -9,8 +9,12 @@ namespace GUI {
 
 namespace {
 
-const Core::ScriptTable buttonTable(Core::ScriptTableKind::Methods, "Button", Core::ScriptClassOf<Button>(),
-                                    ControlScriptTable);
+const Core::ScriptMethodRow buttonRows[] = {
+    {"UpdatePosition", Core::ScriptMethod<Control, ScriptUpdatePosition>},
+};
+
+const Core::ScriptTable buttonTable(Core::ScriptTableKind::Methods, "Button", Core::ScriptClassOf<Button>(), buttonRows,
+                                    ControlScriptRows);
 
 }  // namespace
 

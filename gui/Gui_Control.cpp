@@ -13,7 +13,6 @@
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "platform/PAL_Paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,12 +157,10 @@ Core::String Control::GetText() const
 void Control::SetVisible(bool value)
 {
     visible = value;
-    // A hidden control keeps no keyboard focus.
-    if (!IsEffectivelyVisible() && focused) {
-        focused = false;
-        if (HUD* hud = HUD::GetInstance(); hud != nullptr && hud->GetFocusedControl() == this)
-            hud->SetFocusedControl(nullptr);
-    }
+    // The focus leaves a control whose visibility is set, for the parent's next eligible tab stop; with none
+    // eligible it stays.
+    if (parent != nullptr && focused && enabled && parent->IsEffectivelyEnabled() && parent->AdvanceTab())
+        parent->ApplyTabFocus();
 }
 
 void Control::SetFont(const Core::String& value)
@@ -177,11 +174,7 @@ void Control::SetFont(const Core::String& value)
 
 void Control::LoadFont()
 {
-    // A name that would leave the fonts folder names no font.
-    if (fontName.empty() || !PAL::IsSafeName(fontName.View()))
-        font.Reset();
-    else
-        font = new Engine::BitmapFont(GetFontPath(fontName).c_str());
+    font = GUI::LoadFont(fontName);
 }
 
 void Control::SetModulationColor(const Math::Color& colour)
@@ -205,10 +198,12 @@ void Control::SetOpacity(float value)
 void Control::SetEnabled(bool value)
 {
     enabled = value;
-    if (!IsEffectivelyEnabled() && focused) {
-        focused = false;
-        if (HUD* hud = HUD::GetInstance(); hud != nullptr && hud->GetFocusedControl() == this)
-            hud->SetFocusedControl(nullptr);
+    // The focus leaves a disabled control for the parent's next eligible tab stop; with none eligible it stays.
+    // Unfocus does nothing on a disabled control, so its own flag is cleared here once another holds the focus.
+    if (parent != nullptr && focused && (!value || !parent->IsEffectivelyEnabled()) && parent->AdvanceTab()) {
+        parent->ApplyTabFocus();
+        if (HUD* hud = HUD::GetInstance(); hud == nullptr || hud->GetFocusedControl() != this)
+            focused = false;
     }
     std::vector<Control*> pending{this};
     while (!pending.empty()) {

@@ -48,11 +48,14 @@ class BitmapFont;
 
 namespace GUI {
 
+class Control;
 class Cursor;
 class HUD;
 
-// The "Control" script rows, which the tables of the control classes carry too.
-extern const Core::ScriptTable& ControlScriptTable;
+// The script rows every control class carries, from "SetPosition" to "GetControlsCount" and the event handler
+// rows; "UpdatePosition" is each class's own ("Control", "Button", "RadioButton"; a form has none).
+extern const Core::ScriptTable& ControlScriptRows;
+int ScriptUpdatePosition(lua_State* state, Control& control);
 
 class Control : public Core::Object {
 public:

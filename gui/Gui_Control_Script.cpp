@@ -3,8 +3,6 @@
 
 #include "gui/Gui_Control.h"
 
-#include "gui/Gui_Button.h"
-#include "gui/Gui_RadioButton.h"
 #include "gui/Gui_ScriptEventHandler.h"
 
 #include "core/Core_ScriptArguments.h"
@@ -278,13 +276,14 @@ int AddControl(lua_State* L, Control& control)
     return 0;
 }
 
-// A number is an index into the children (truncated toward zero; none outside the list), a string a child's name.
+// What the interpreter takes as a number (a numeric string such as "2" too) is an index into the children,
+// truncated toward zero (none outside the list); any other string is a child's name.
 int GetControl(lua_State* L, Control& control)
 {
     if (Core::ScriptArgumentCount(L) < 1)
         return 0;
     Control* found = nullptr;
-    if (lua_type(L, 1) == LUA_TNUMBER) {
+    if (lua_isnumber(L, 1) != 0) {
         const double index = std::trunc(lua_tonumber(L, 1));
         const auto& children = control.GetChildren();
         if (index >= 0.0 && index < static_cast<double>(children.size()))
@@ -438,16 +437,6 @@ int GetUserData(lua_State* L, Control& control)
     return object != nullptr ? object->PushToLua(L) : 0;
 }
 
-// A new child of the class, owned by this control; its handle is pushed.
-template <class T>
-int CreateChild(lua_State* L, Control& control)
-{
-    const Core::Ptr<Control> child(new T());
-    if (!control.AddControl(child))
-        return 0;
-    return child->PushToLua(L);
-}
-
 template <int (*Function)(lua_State*, Control&)>
 constexpr Core::ScriptOperation Row = Core::ScriptMethod<Control, Function>;
 
@@ -496,18 +485,26 @@ const Core::ScriptMethodRow controlRows[] = {
     {"GetControl", Row<GetControl>},
     {"GetParent", Row<GetParent>},
     {"GetControlsCount", Row<GetControlsCount>},
-    {"UpdatePosition", Row<UpdatePosition>},
-    {"CreateButton", Row<CreateChild<Button>>},
-    {"CreateRadioButton", Row<CreateChild<RadioButton>>},
     {"AddEventHandler", Row<AddEventHandler>},
     {"RemoveEventHandler", Row<RemoveEventHandler>},
 };
 
+const Core::ScriptTable sharedTable(Core::ScriptTableKind::Methods, nullptr, Core::ScriptClassOf<Control>(),
+                                    controlRows);
+
+// A plain control's own row; the form's table has none.
+const Core::ScriptMethodRow updateRows[] = {{"UpdatePosition", Row<UpdatePosition>}};
+
 const Core::ScriptTable controlTable(Core::ScriptTableKind::Methods, "Control", Core::ScriptClassOf<Control>(),
-                                     controlRows);
+                                     updateRows, sharedTable);
 
 }  // namespace
 
-const Core::ScriptTable& ControlScriptTable = controlTable;
+const Core::ScriptTable& ControlScriptRows = sharedTable;
+
+int ScriptUpdatePosition(lua_State* L, Control& control)
+{
+    return UpdatePosition(L, control);
+}
 
 }  // namespace GUI

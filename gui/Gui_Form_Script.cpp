@@ -138,8 +138,9 @@ const Core::ScriptMethodRow formRows[] = {
     {"GetRightBorderWidth", Row<GetSize<&Form::GetRightBorderWidth>>},
 };
 
+// No "UpdatePosition": the form's table carries only the shared control rows.
 const Core::ScriptTable formTable(Core::ScriptTableKind::Methods, "Form", Core::ScriptClassOf<Form>(), formRows,
-                                  ControlScriptTable);
+                                  ControlScriptRows);
 
 }  // namespace
 

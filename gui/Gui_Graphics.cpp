@@ -8,7 +8,6 @@
 #include "engine/Internal_RenderQueue.h"
 #include "gui/Gui_ImageEffect.h"
 #include "gui/Gui_Resources.h"
-#include "platform/PAL_Paths.h"
 #include "renderer/Renderer_ITexture.h"
 
 #include <cmath>
@@ -237,10 +236,7 @@ bool Graphics::Load(Core::File& file)
     flipHorizontal = flags[1];
     flipVertical = flags[2];
     smooth = flags[3];
-    if (!fontName.empty() && PAL::IsSafeName(fontName.View()))
-        font = new Engine::BitmapFont(GetFontPath(fontName).c_str());
-    else
-        font.Reset();
+    font = LoadFont(fontName);
     return true;
 }
 

@@ -1,4 +1,4 @@
-// The "HUD" table: the default-cursor switch, creating, adding and finding top-level controls, the loading flag.
+// The "HUD" table: the default-cursor switch, adding and finding top-level controls, the loading flag.
 
 #include "gui/Gui_HUD.h"
 
@@ -6,7 +6,6 @@
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
 #include "gui/Gui_Control.h"
-#include "gui/Gui_Form.h"
 
 #include <lua.hpp>
 
@@ -63,18 +62,6 @@ int GetForm(lua_State* L, HudScriptFace& face)
     return found != nullptr ? found->PushToLua(L) : 0;
 }
 
-// A new form, top-level in the root (which owns it); its handle is pushed.
-int CreateForm(lua_State* L, HudScriptFace& face)
-{
-    HUD* hud = face.GetHud();
-    if (hud == nullptr)
-        return 0;
-    const Core::Ptr<Control> form(new Form());
-    if (!hud->AddForm(form))
-        return 0;
-    return form->PushToLua(L);
-}
-
 int IsLoading(lua_State* L, HudScriptFace& face)
 {
     if (face.GetHud() == nullptr)
@@ -89,7 +76,7 @@ constexpr Core::ScriptOperation Row = Core::ScriptMethod<HudScriptFace, Function
 const Core::ScriptMethodRow hudRows[] = {
     {"ShowCursor", Row<ShowCursor>}, {"IsCursorVisible", Row<IsCursorVisible>},
     {"AddForm", Row<AddForm>},       {"GetForm", Row<GetForm>},
-    {"IsLoading", Row<IsLoading>},   {"CreateForm", Row<CreateForm>},
+    {"IsLoading", Row<IsLoading>},
 };
 
 const Core::ScriptTable hudTable(Core::ScriptTableKind::Methods, HudClass, Core::ScriptClassOf<HudScriptFace>(),

@@ -1,4 +1,4 @@
-// The "RadioButton" table: checking, and the control's rows.
+// The "RadioButton" table: its "UpdatePosition", checking, and the control's rows.
 
 #include "gui/Gui_RadioButton.h"
 
@@ -25,12 +25,13 @@ int GetChecked(lua_State* L, RadioButton& radio)
 }
 
 const Core::ScriptMethodRow radioRows[] = {
+    {"UpdatePosition", Core::ScriptMethod<Control, ScriptUpdatePosition>},
     {"SetChecked", Core::ScriptMethod<RadioButton, SetChecked>},
     {"GetChecked", Core::ScriptMethod<RadioButton, GetChecked>},
 };
 
 const Core::ScriptTable radioTable(Core::ScriptTableKind::Methods, "RadioButton", Core::ScriptClassOf<RadioButton>(),
-                                   radioRows, ControlScriptTable);
+                                   radioRows, ControlScriptRows);
 
 }  // namespace
 

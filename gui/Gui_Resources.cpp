@@ -1,5 +1,7 @@
 #include "gui/Gui_Resources.h"
 
+#include "engine/Engine_BitmapFont.h"
+#include "engine/Engine_ResourceMap.h"
 #include "input/Internal_Mouse.h"
 #include "platform/PAL_Paths.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -59,6 +61,16 @@ Core::String GetCursorsFolder()
 Core::String GetFontPath(const Core::String& name)
 {
     return FolderItem(FolderItem(GetFontsFolder(), name), name);
+}
+
+Core::Ptr<Engine::BitmapFont> LoadFont(const Core::String& name)
+{
+    if (!name.empty() && !PAL::IsSafeName(name.View()))
+        return Core::Ptr<Engine::BitmapFont>();
+    const Core::String path = GetFontPath(name);
+    if (Engine::ResourceMap* fonts = Engine::ResourceMap::GetCurrent())
+        return fonts->GetFont(path.c_str());
+    return Core::Ptr<Engine::BitmapFont>(new Engine::BitmapFont(path.c_str()));
 }
 
 Core::String GetSkinPath(const Core::String& name)

@@ -7,10 +7,15 @@
 // Saved games store such paths relative to the executable's directory (ToStoredPath), so a moved installation still
 // finds its files; a stored path is accepted back only when every component stays inside that directory.
 
+#include "core/Core_Ptr.h"
 #include "core/Core_String.h"
 #include "math/Math_Vector2D.h"
 
 #include <cstdint>
+
+namespace Engine {
+class BitmapFont;
+}
 
 namespace Input {
 class Mouse;
@@ -28,6 +33,11 @@ namespace GUI {
 [[nodiscard]] Core::String GetOverlayPath(const Core::String& file);
 [[nodiscard]] Core::String GetSkinFilePath(const Core::String& file);
 [[nodiscard]] Core::String GetCursorPath(const Core::String& file);
+
+// The font of that name in the fonts folder, shared through the application's resource map (a font of its own
+// without one). The empty name asks for the fonts folder itself, which holds no font file: a font without glyphs
+// that draws nothing. Null for a name that would leave the fonts folder.
+[[nodiscard]] Core::Ptr<Engine::BitmapFont> LoadFont(const Core::String& name);
 
 // The path below the executable's directory ("Resources\Cursors\Arrow.png"); empty for a path outside it.
 [[nodiscard]] Core::String ToStoredPath(const Core::String& path);

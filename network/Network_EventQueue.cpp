@@ -198,6 +198,12 @@ bool EventQueue::HasFrameRoom(size_t frames, size_t bytes) const
     return queuedFrames + frames <= MaxQueuedFrames && queuedFrameBytes + bytes <= MaxQueuedFrameBytes;
 }
 
+bool EventQueue::HasNoticeRoom(size_t notices) const
+{
+    PAL::MutexLock lock(queueMutex);
+    return events.size() - queuedFrames + notices <= MaxQueuedNotices;
+}
+
 size_t EventQueue::GetQueuedCount() const
 {
     PAL::MutexLock lock(queueMutex);

@@ -18,7 +18,9 @@ namespace Network {
 //
 // Received frames are bounded: a frame event that would take the queue past MaxQueuedFrames or
 // MaxQueuedFrameBytes is refused (the poster releases it); the worker stops reading while HasFrameRoom is
-// false for one more read, so a peer that floods a stream is held back by TCP itself. Other events are always taken.
+// false for one more read, so a peer that floods a stream is held back by TCP itself. Other events (notices) are
+// always taken, so no close goes unheard; the worker accepts connections only while HasNoticeRoom, so a peer that
+// connects again and again waits in the listener's backlog instead of growing the queue.
 //
 // The queue's thread manager makes every thread and lock of its session.
 class EventQueue {
@@ -27,6 +29,8 @@ public:
 
     static constexpr size_t MaxQueuedFrames = 65536;
     static constexpr size_t MaxQueuedFrameBytes = 16u << 20;
+    // Far above what a frame of a real session brings (a few accepts, closes and send results).
+    static constexpr size_t MaxQueuedNotices = 1024;
 
     EventQueue() = default;
     // Stops, lets the thread manager end what remains, then releases the frames still queued.
@@ -58,6 +62,8 @@ public:
 
     // True when frames more frame events of bytes bytes in all would still be taken.
     [[nodiscard]] bool HasFrameRoom(size_t frames, size_t bytes) const;
+    // True when notices more events without a frame stay within MaxQueuedNotices.
+    [[nodiscard]] bool HasNoticeRoom(size_t notices) const;
     [[nodiscard]] size_t GetQueuedCount() const;
     [[nodiscard]] int32_t GetMode() const { return mode; }
     [[nodiscard]] uint32_t GetRunningEventThreads() const { return runningEventThreads.load(); }

@@ -30,7 +30,8 @@ class Zan_Broadcast_Data;
 // taken only without channelLock. Records are removed only by the worker (and by Stop once the worker has
 // ended), so the worker may use the records it collected after releasing channelLock.
 //
-// Bounds: at most MaxConnections accepted connections (more are refused with a failed event 1), at most
+// Bounds: at most MaxConnections accepted connections (more are refused with a failed event 1), no accepting
+// while the event queue holds its bound of events without a frame (EventQueue::MaxQueuedNotices), at most
 // MaxQueuedSendBytes of queued sends, every frame within MaxFrameBytes, and waits on the owner's thread end
 // after a time-out.
 class Zan_Session : public Core::Object {

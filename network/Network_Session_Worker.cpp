@@ -22,7 +22,7 @@ namespace {
 constexpr size_t ReadChunkBytes = 64 * 1024;  // one recv; the scratch buffer also holds a whole datagram
 constexpr int32_t StreamReadsPerPass = 4;     // a busy stream can't starve the others
 constexpr int32_t DatagramsPerPass = 64;
-constexpr int32_t AcceptsPerPass = 16;
+constexpr size_t AcceptsPerPass = 16;
 constexpr size_t MinFrameBytesRead = FrameHeaderBytes;
 
 SocketAddress ToAddress(const Socket::Endpoint& endpoint)
@@ -169,19 +169,23 @@ void Zan_Session::CarryOutSends()
                 Watch(&record, WatchRole::Write, Socket::WatchWrite);
 }
 
-// Streams are read only while the event queue has room for a whole read; a flooding peer then waits in its own
-// TCP window instead of growing the queue.
+// Streams are read only while the event queue has room for a whole read, and listeners only while it has room for
+// an accept; a flooding peer then waits in its own TCP window or the listener's backlog instead of growing the
+// queue.
 void Zan_Session::CollectReaders()
 {
     const bool room = events.HasFrameRoom(ReadChunkBytes / MinFrameBytesRead, MaxFrameBytes + ReadChunkBytes);
+    const bool acceptRoom = events.HasNoticeRoom(1);
     for (std::list<Channel>* list : {&channels, &connections})
         for (Channel& record : *list) {
             if (record.closing || record.socket == Socket::None || (record.flags.load() & ChannelFlag::Watched) == 0)
                 continue;
-            if (record.listening.load())
+            if (record.listening.load()) {
+                if (acceptRoom)
+                    Watch(&record, WatchRole::Read, Socket::WatchRead);
+            } else if (room && (!record.IsStream() || record.connected.load())) {
                 Watch(&record, WatchRole::Read, Socket::WatchRead);
-            else if (room && (!record.IsStream() || record.connected.load()))
-                Watch(&record, WatchRole::Read, Socket::WatchRead);
+            }
         }
 }
 
@@ -214,7 +218,7 @@ void Zan_Session::HandleReady()
 
 void Zan_Session::AcceptOn(Channel& listener)
 {
-    for (int32_t n = 0; n < AcceptsPerPass; ++n) {
+    for (size_t n = 0; n < AcceptsPerPass && events.HasNoticeRoom(1); ++n) {
         Socket::Endpoint peer;
         const Socket::Handle socket = Socket::Accept(listener.socket, peer);
         if (socket == Socket::None)

@@ -193,6 +193,70 @@ TEST_F(ControlFocus, DestroyingTheFocusedChildLeavesTabToTheOthers)
     EXPECT_EQ(focused, (std::vector<std::string>{"first", "second", "first"}));
 }
 
+// The focused child of a form that is hidden or disabled hands the focus to the next eligible tab stop after the
+// tab cursor (wrapping, skipping ineligible ones); with none eligible the focus stays. No event is raised.
+struct FocusPassCase {
+    const char* name;
+    int tabs;                // Tab presses after the first update, which focuses "a"
+    const char* ineligible;  // children hidden before the change, by name
+    const char* changed;
+    char change;  // 'h' hide, 'd' disable, 's' show (already shown)
+    const char* focusedAfter;
+};
+
+class FocusPass : public GuiTest::EventFixture, public ::testing::WithParamInterface<FocusPassCase> {};
+
+TEST_P(FocusPass, GoesToTheNextEligibleTabStop)
+{
+    const FocusPassCase& c = GetParam();
+    const Core::Ptr<Control> form = MakeControl("form", 0, 0, 400, 400);
+    std::vector<Core::Ptr<Control>> children;
+    for (const char* name : {"a", "b", "c"}) {
+        children.push_back(MakeControl(name, static_cast<float>(20 * children.size()), 0, 10, 10));
+        children.back()->SetTabIndex(static_cast<int32_t>(children.size()));
+        ASSERT_TRUE(form->AddControl(children.back()));
+    }
+    ASSERT_TRUE(hud->AddForm(form));
+    Recorder recorder;
+    for (const Core::Ptr<Control>& child : children)
+        recorder.Watch(*child);
+    Frame();
+    for (int i = 0; i < c.tabs; ++i)
+        Tap(GuiTest::VkTab);
+    for (const char* name = c.ineligible; *name != '\0'; ++name)
+        form->FindChild(Core::String(std::string(1, *name)))->SetVisible(false);
+    Control* changed = form->FindChild(Core::String(c.changed));
+    ASSERT_EQ(hud->GetFocusedControl(), changed);
+
+    if (c.change == 'd')
+        changed->SetEnabled(false);
+    else
+        changed->SetVisible(c.change == 's');
+    Control* expected = form->FindChild(Core::String(c.focusedAfter));
+    EXPECT_EQ(hud->GetFocusedControl(), expected);
+    for (const Core::Ptr<Control>& child : children)
+        EXPECT_EQ(child->GetFocused(), child.Get() == expected) << child->GetName().c_str();
+    Frames(2);
+    EXPECT_TRUE(recorder.Take().empty());
+
+    // Tab goes on from the new focus.
+    if (changed != expected) {
+        Tap(GuiTest::VkTab);
+        EXPECT_NE(hud->GetFocusedControl(), changed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gui, FocusPass,
+                         ::testing::Values(FocusPassCase{"HiddenGoesToTheNext", 1, "", "b", 'h', "c"},
+                                           FocusPassCase{"DisabledLastWrapsToTheFirst", 2, "", "c", 'd', "a"},
+                                           FocusPassCase{"HiddenSkipsAnIneligible", 0, "b", "a", 'h', "c"},
+                                           FocusPassCase{"ShownAgainStillPasses", 0, "", "a", 's', "b"},
+                                           FocusPassCase{"NoneEligibleKeepsIt", 1, "ac", "b", 'h', "b"},
+                                           FocusPassCase{"NoneEligibleKeepsItDisabled", 1, "ac", "b", 'd', "b"}),
+                         [](const ::testing::TestParamInfo<FocusPassCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(ControlFocus, EnterClicksTheFocusedControlOnlyWhenItsFlagIsSet)
 {
     const Core::Ptr<Control> form = MakeControl("form", 0, 0, 400, 400);

@@ -7,6 +7,8 @@
 #include "tests/gui/GuiTestSupport.h"
 
 #include "core/Core_MemoryFile.h"
+#include "engine/Engine_BitmapFont.h"
+#include "engine/Engine_ResourceMap.h"
 #include "gui/Gui_Control.h"
 #include "gui/Gui_Cursor.h"
 #include "gui/Gui_CursorManager.h"
@@ -132,6 +134,46 @@ TEST_F(GuiSaves, AClearedGuiLoadsBackItsTreesSlotsFlagsAndMousePosition)
     // The loaded GUI runs on.
     hud->Update(1.0f / 60);
     EXPECT_EQ(hud->GetHoveredControl(), loadedChild);
+}
+
+// Fonts come from the application's font map, one object per font. A saved state without a font (the drawing
+// context's empty name, a control's empty font name) asks the map for the fonts folder itself: a font that draws
+// nothing, but a font.
+TEST_F(GuiSaves, FontsAreSharedAndAnEmptySavedNameAsksTheMapForTheFontsFolder)
+{
+    Engine::ResourceMap fonts;
+    Engine::ResourceMap::SetCurrent(&fonts);
+    const Core::Ptr<Control> first(new Control()), second(new Control());
+    first->SetFont(Core::String("DefaultFont"));
+    second->SetFont(Core::String("DefaultFont"));
+    ASSERT_NE(first->GetFont(), nullptr);
+    EXPECT_EQ(first->GetFont(), second->GetFont());
+    EXPECT_EQ(fonts.Find(GUI::GetFontPath(Core::String("DefaultFont")).c_str()).Get(), first->GetFont().Get());
+    EXPECT_GT(first->GetFont()->GetCellSize(), 0);
+    // A name that would leave the fonts folder names no font and loads nothing.
+    second->SetFont(Core::String("..\\Skins"));
+    EXPECT_EQ(second->GetFont(), nullptr);
+    EXPECT_EQ(fonts.GetCount(), 1u);
+
+    const Core::Ptr<Control> plain(new Control());
+    plain->SetName(Core::String("plain"));
+    ASSERT_TRUE(hud->AddForm(plain));
+    ASSERT_EQ(hud->GetGraphics()->GetFont(), nullptr);
+    const std::vector<uint8_t> saved = SavedHud();
+    hud->Clear();
+    Core::MemoryFile file(saved.data(), saved.size());
+    ASSERT_TRUE(hud->Load(file));
+
+    const Core::Ptr<Core::Object> folderFont = fonts.Find(GUI::GetFontPath(Core::String()).c_str());
+    ASSERT_NE(folderFont, nullptr);
+    EXPECT_EQ(hud->GetGraphics()->GetFont().Get(), folderFont.Get());
+    Control* loaded = hud->FindTopLevel(Core::String("plain"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetFont().Get(), folderFont.Get());
+    EXPECT_EQ(hud->GetGraphics()->GetFont()->GetCellSize(), 0);
+    // Saved again, the font still has the empty name.
+    const std::vector<uint8_t> again = SavedHud();
+    EXPECT_EQ(again.size(), saved.size());
 }
 
 TEST_F(GuiSaves, EveryTruncationIsRefusedWithTheGuiUnchanged)

@@ -4,8 +4,11 @@
 
 #include "tests/script/ScriptTestSupport.h"
 
+#include "gui/Gui_Button.h"
 #include "gui/Gui_Control.h"
+#include "gui/Gui_Form.h"
 #include "gui/Gui_HUD.h"
+#include "gui/Gui_RadioButton.h"
 #include "gui/Gui_Rectangle.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +107,10 @@ TEST_F(GuiScript, ControlsBuildTheirTreeAndReportEffectiveState)
     lua_setglobal(thread, "form");
     child->PushToLua(thread);
     lua_setglobal(thread, "child");
+    const Core::Ptr<GUI::Control> zero(new GUI::Control());
+    zero->SetName(Core::String("0"));
+    zero->PushToLua(thread);
+    lua_setglobal(thread, "zero");
     ExpectRows({
         {"form:SetName('form') form:AddControl(child) return form:GetControlsCount(), child:GetParent():GetName()",
          "1, 'form'"},
@@ -111,6 +118,12 @@ TEST_F(GuiScript, ControlsBuildTheirTreeAndReportEffectiveState)
         {"child:SetName('ok') return form:GetControl('ok'):GetName(), form:GetControl(0.7):GetName()", "'ok', 'ok'"},
         {"return select('#', form:GetControl(1)), select('#', form:GetControl(-1)), select('#', form:GetControl('x'))",
          "0, 0, 0"},
+        // What the interpreter reads as a number is an index, a numeric string too: "0" is the first child, not the
+        // child named "0".
+        {"form:AddControl(zero) return form:GetControl('0'):GetName(), form:GetControl(' 1.9 '):GetName(), "
+         "select('#', form:GetControl('2')), form:GetControlsCount()",
+         "'ok', '0', 0, 2"},
+        {"form:UpdatePosition() return form:GetControl('ok'):GetName()", "'ok'"},
         {"local r = child:GetRectangle() return r:GetLeft(), r:GetBottom(), r:GetWidth()", "110, 210, 50"},
         {"form:SetPosition(0, 0) local r = child:GetRectangle() return r:GetLeft(), child:GetPositionX()", "10, 10"},
         {"form:SetPosition(P(5, 6)) return form:GetPosition()", "Point2D(5 6)"},
@@ -127,19 +140,30 @@ TEST_F(GuiScript, ControlsBuildTheirTreeAndReportEffectiveState)
     EXPECT_EQ(form->GetParent(), nullptr);
 }
 
-// Scripts make forms (owned by the root) and their buttons and radio buttons (owned by their parent), and hold
-// them by handles that die with them.
-TEST_F(GuiScript, ScriptsBuildFormsWithButtonsAndRadioButtons)
+// Forms the game adds (owned by the root) and their buttons and radio buttons (owned by their parent) are found
+// by name or index and held by handles that die with them. The tables carry the listed rows only: no script
+// makes a form or a button, and a form has no "UpdatePosition".
+TEST_F(GuiScript, ScriptsDriveFormsWithButtonsAndRadioButtons)
 {
+    {
+        const Core::Ptr<GUI::Control> form(new GUI::Form());
+        form->SetName(Core::String("opts"));
+        ASSERT_TRUE(hud->AddForm(form));
+        const Core::Ptr<GUI::Control> button(new GUI::Button());
+        button->SetName(Core::String("go"));
+        ASSERT_TRUE(form->AddControl(button));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(form->AddControl(Core::Ptr<GUI::Control>(new GUI::RadioButton())));
+    }
     ExpectRows({
-        {"f = hud:CreateForm() f:SetName('opts') return f:GetWidth(), f:GetCaptionHeight(), f:GetControlsCount()",
-         "256, 32, 1"},
-        {"b = f:CreateButton() b:SetText('Go') return b:GetText(), f:GetControlsCount(), b:GetParent():GetName()",
-         "'Go', 2, 'opts'"},
-        {"r1 = f:CreateRadioButton() r2 = f:CreateRadioButton() r2:SetChecked(true) r1:SetChecked(1) "
+        {"f = hud:GetForm('opts') return f:GetWidth(), f:GetCaptionHeight(), f:GetControlsCount()", "256, 32, 4"},
+        {"b = f:GetControl('go') b:SetText('Go') return b:GetText(), b:GetParent():GetName()", "'Go', 'opts'"},
+        {"r1 = f:GetControl(2) r2 = f:GetControl('3') r2:SetChecked(true) r1:SetChecked(1) "
          "return r1:GetChecked(), r2:GetChecked(), r1:GetWidth()",
          "true, false, 13"},
         {"r1:SetChecked() return r1:GetChecked()", "true"},
+        {"return hud.CreateForm, f.CreateButton, f.CreateRadioButton, f.UpdatePosition", "nil, nil, nil, nil"},
+        {"b:UpdatePosition() r1:UpdatePosition() return b.CreateButton, r1.CreateRadioButton", "nil, nil"},
         {"f:SetCaptionHeight(10) return f:GetControl('CloseCloseClose'):GetWidth()", "8"},
         {"f:SetModal(true) b:SetTabIndex(5.8) return f:GetModal(), b:GetTabStop(), b:GetTabIndex(), b:GetFocused()",
          "true, true, 5, false"},
@@ -151,6 +175,7 @@ TEST_F(GuiScript, ScriptsBuildFormsWithButtonsAndRadioButtons)
     });
     EXPECT_TRUE(ScriptTest::Contains(Eval(thread, "f:SetCaptionHeight('tall')"), "bad argument #1"));
     EXPECT_TRUE(ScriptTest::Contains(Eval(thread, "f:SetPicture(7)"), "bad argument #1"));
+    EXPECT_TRUE(ScriptTest::Contains(Eval(thread, "hud:CreateForm()"), "CreateForm"));
     ASSERT_EQ(hud->GetTopLevelControls().size(), 1u);
     EXPECT_EQ(hud->GetModalForm(), hud->GetTopLevelControls()[0].Get());
 

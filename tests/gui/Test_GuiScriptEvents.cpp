@@ -6,6 +6,7 @@
 #include "tests/script/ScriptTestSupport.h"
 
 #include "gui/Gui_Button.h"
+#include "gui/Gui_Form.h"
 #include "gui/Gui_ScriptEventHandler.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,11 @@ protected:
     void SetUp() override
     {
         GuiTest::EventFixture::SetUp();
+        const Core::Ptr<GUI::Control> form(new GUI::Form());
+        form->SetName(Core::String("form"));
+        form->SetPosition(Math::Vector2D(100, 100));
+        ASSERT_TRUE(hud->AddForm(form));
+        AddButton("ok", 10, 10, 80, 30);
         ASSERT_TRUE(ScriptEngine::Open());
         StartInterpreter();
     }
@@ -30,6 +36,17 @@ protected:
     {
         ScriptEngine::Close();
         GuiTest::EventFixture::TearDown();
+    }
+
+    // A button of the form, which owns it.
+    void AddButton(const char* name, float x, float y, float width, float height)
+    {
+        const Core::Ptr<GUI::Control> button(new GUI::Button());
+        button->SetName(Core::String(name));
+        ASSERT_TRUE(hud->GetTopLevelControls()[0]->AddControl(button));
+        button->SetPosition(Math::Vector2D(x, y));
+        button->SetSize(width, height);
+        button->UpdatePosition();
     }
 
     // The form at (100, 100) with the button "ok" at (10, 10) of its client area, 80 × 30: on the screen at
@@ -44,10 +61,6 @@ log = {}
 function Log(text) log[#log + 1] = text end
 function TakeLog() local text = table.concat(log, ' ') log = {} return text end
 f = hud:GetForm('form')
-if f == nil then
-    f = hud:CreateForm() f:SetName('form') f:SetPosition(100, 100)
-    b = f:CreateButton() b:SetName('ok') b:SetPosition(10, 10) b:SetWidth(80) b:SetHeight(30)
-end
 b = f:GetControl('ok')
 )"),
                   "");
@@ -199,8 +212,9 @@ TEST_F(ScriptEvents, HandlersOfAClosedInterpreterAreInert)
 
 TEST_F(ScriptEvents, UserDataNamesALiveObjectOrNothing)
 {
+    AddButton("other", 100, 10, 40, 30);
     EXPECT_EQ(Eval(state, R"(
-other = f:CreateButton() other:SetName('other')
+other = f:GetControl('other')
 b:SetUserData(other) local first = b:GetUserData():GetName()
 b:SetUserData(5) b:SetUserData(nil) b:SetUserData(hud:GetForm(7)) b:SetUserData()
 return first, b:GetUserData():GetName(), select('#', f:GetUserData())

@@ -68,18 +68,21 @@ std::string Coordinates(const Math::Vector2D& where)
 }
 
 // Starts the client side and joins the session at that address with the prototype of "crate" registered, its
-// own keyboard and mouse as the input it sends.
-bool Join(Client& client, NetTest::World& world, const Zantra::ZanBroadcast& session, const char* password,
-          const char* playerName, Input::Keyboard* keys, Input::Mouse* pointer)
+// own keyboard and mouse as the input it sends. Null when joined; otherwise what went wrong.
+const char* Join(Client& client, NetTest::World& world, const Zantra::ZanBroadcast& session, const char* password,
+                 const char* playerName, Input::Keyboard* keys, Input::Mouse* pointer)
 {
     Core::Ptr<Zantra::GameObject> prototype(new Zantra::GameObject());
     prototype->SetName(Core::String("prototype"));
     client.lost = false;
     client.net.SetLocalInput(keys, pointer);
-    return client.net.AddBaseNetObject(prototype.Get(), Core::String("crate")) &&
-           client.net.JoinSession(Core::String(playerName), session.address, Core::String(password)) &&
-           client.Update([&] { return client.net.IsNetworkGame() && client.net.HasObjectList(); }) &&
-           world.Layer(1) != nullptr;
+    if (!client.net.AddBaseNetObject(prototype.Get(), Core::String("crate")))
+        return "the prototype was refused";
+    if (!client.net.JoinSession(Core::String(playerName), session.address, Core::String(password)))
+        return "the join could not be sent";
+    if (!client.Update([&] { return client.net.IsNetworkGame() && client.net.HasObjectList(); }))
+        return client.lost ? "the session was lost while joining" : "the join was not answered";
+    return world.Layer(1) != nullptr ? nullptr : "the level has no layer 1";
 }
 
 // The copy of the host's "crate" in layer 1, once it came.
@@ -138,8 +141,8 @@ int Run(const char* sessionName, const char* password, const char* playerName)
     const std::uint8_t leftButton = 0;
     keys->SetKeyStates(&keyA, 1, &held, 1);
     pointer->SetReplayState(Input::MouseReplayRecord{}, &leftButton, 1, &held, 1);
-    if (!Join(client, *world, session, password, playerName, keys.Get(), pointer.Get()))
-        return Fail(3, "the join was not answered");
+    if (const char* failure = Join(client, *world, session, password, playerName, keys.Get(), pointer.Get()))
+        return Fail(3, failure);
     // A group of this player and the host: the host holds it under this player's id.
     Core::Ptr<Zantra::ZanGroup> pair(new Zantra::ZanGroup(Core::String("pair"), nullptr, client.net.NextGroupId()));
     for (const Core::Ptr<Zantra::ZanPlayer>& player : client.net.GetAllPlayers()->GetPlayers())
@@ -199,9 +202,10 @@ int Run(const char* sessionName, const char* password, const char* playerName)
     if (!client.net.NetworkShutdown() || !start())
         return Fail(7, "the client did not start again");
     world->Settle();
-    if (!Join(client, *world, session, password, playerName, keys.Get(), pointer.Get()) ||
-        Crate(client, *world) == nullptr)
-        return Fail(7, "the rejoin was not answered");
+    if (const char* failure = Join(client, *world, session, password, playerName, keys.Get(), pointer.Get()))
+        return Fail(7, failure);
+    if (Crate(client, *world) == nullptr)
+        return Fail(7, "the host's object did not come again after the rejoin");
     if (!SendText(client.net, "back " + std::to_string(world->Held(1))))
         return Fail(7, "the text was not sent");
     if (!client.Update([&] { return client.Heard("done"); }))

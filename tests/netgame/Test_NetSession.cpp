@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@ namespace {
 
 namespace P = Zantra::NetProtocol;
 using Zantra::NetMessage;
+using Zantra::ZanBroadcast;
 using Zantra::ZanNet;
 
 constexpr int MaxPumps = 4000;  // each pump waits a few milliseconds at most
@@ -178,11 +180,16 @@ TEST_F(NetSession, AClientHearsTheHostJoinsTalksAndLeaves)
     ASSERT_TRUE(Pump([&] { return client.net->IsNetworkGame() && host.net->GetAllPlayers()->GetPlayerCount() == 2; }));
     EXPECT_EQ(client.net->GetLocalPlayer()->GetID(), 3);
 
-    // The host ends the session: the client loses it.
+    // The host ends the session: the client loses it. The host's object stays the server side until a client
+    // start.
     ASSERT_TRUE(host.net->NetworkShutdown());
+    EXPECT_TRUE(host.net->IsServer());
+    EXPECT_FALSE(host.net->IsNetworkGame());
     ASSERT_TRUE(Pump([&] { return !client.net->IsNetworkGame(); }, {&client}));
     EXPECT_EQ(client.net->GetLocalPlayer(), nullptr);
     EXPECT_EQ(client.net->GetAllPlayers()->GetPlayerCount(), 0u);
+    StartClient(host);
+    EXPECT_FALSE(host.net->IsServer());
 }
 
 TEST_F(NetSession, RefusedJoinsAnswerWithTheirCodeAndLeaveTheClientFree)
@@ -221,6 +228,106 @@ TEST_F(NetSession, RefusedJoinsAnswerWithTheirCodeAndLeaveTheClientFree)
             ASSERT_TRUE(Pump([&] { return client.net->IsNetworkGame(); }));
         }
     }
+}
+
+// An announcement as the client's discovery channel hands it over: from `source`, claiming `claimed`.
+void Announce(ZanNet& net, const Network::SocketAddress& source, const Network::SocketAddress& claimed,
+              int32_t players = 1)
+{
+    P::AnnouncementPayload payload;
+    payload.address = claimed;
+    payload.maxPlayers = 4;
+    payload.players = players;
+    payload.sessionName = Core::String("forged");
+    payload.networkId = Core::String("sugarloom");
+    const std::vector<uint8_t> bytes = P::EncodeAnnouncement(payload);
+    Network::SessionEvent event;
+    event.kind = Network::SessionEvent::FrameReceived;
+    event.context = &net;
+    event.key = ZanNet::KeyDiscovery;
+    event.messageId = P::Announcement;
+    event.address = source;
+    event.payload = bytes.data();
+    event.payloadLength = static_cast<int32_t>(bytes.size());
+    ZanNet::ClientHandler(&event);
+}
+
+// A session is where its announcement came from (the payload gives only the listener's port), and the list of
+// sessions stays bounded overall and per sending machine however many distinct sessions are announced. The
+// senders are addresses in the events only: nothing is sent anywhere.
+TEST_F(NetSession, AnnouncedSessionsComeFromTheirSenderAndStayBounded)
+{
+    StartClient(client);
+    const std::vector<ZanBroadcast>& sessions = client.net->GetDiscoveredSessions();
+    const Network::SocketAddress machine = Loopback(4000);
+    Announce(*client.net, machine, Network::SocketAddress("10.1.2.3", 5000));  // names another machine
+    Announce(*client.net, machine, Loopback(0));                               // names no port
+    EXPECT_TRUE(sessions.empty());
+    Announce(*client.net, machine, Loopback(5000));
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_TRUE(sessions[0].address.SameEndpoint(Loopback(5000)));
+    EXPECT_EQ(sessions[0].address.text, Core::String("127.0.0.1"));
+
+    // One machine announcing ever new sessions keeps its share; a known session still updates.
+    for (int32_t port = 5001; port < 5200; ++port)
+        Announce(*client.net, machine, Loopback(port));
+    EXPECT_EQ(sessions.size(), ZanNet::MaxSessionsPerMachine);
+    Announce(*client.net, machine, Loopback(5000), 3);
+    EXPECT_EQ(sessions[0].players, 3);
+
+    // Many machines: the whole list keeps its bound.
+    for (uint32_t host = 1; host <= 40; ++host) {
+        const Network::SocketAddress sender = Network::SocketAddress::FromHostOrder(0x0A000000u + host, 3000);
+        for (uint16_t port = 1; port <= 20; ++port)
+            Announce(*client.net, sender, Network::SocketAddress::FromHostOrder(0x0A000000u + host, port));
+    }
+    EXPECT_EQ(sessions.size(), ZanNet::MaxDiscoveredSessions);
+
+    // Unheard sessions age out and make room again.
+    for (int frame = 0; frame < 6; ++frame)
+        client.net->Update(0.1f);
+    EXPECT_TRUE(sessions.empty());
+    Announce(*client.net, machine, Loopback(6000));
+    EXPECT_EQ(sessions.size(), 1u);
+}
+
+// A flood of distinct announcements over real datagrams on 127.0.0.1: the list never passes its bound and the
+// real host, heard first, stays in it.
+TEST_F(NetSession, AFloodOfAnnouncementsLeavesTheRealSessionListed)
+{
+    StartBoth();
+    const std::vector<ZanBroadcast>& sessions = client.net->GetDiscoveredSessions();
+    ASSERT_TRUE(Pump([&] { return sessions.size() == 1; }));
+    Network::Zan_Network_Manager manager;
+    Network::Zan_Session* flooder =
+        manager.CreateSession(Core::String("flood"), Core::String(), false, nullptr, 0, false, 0, 0, 1, nullptr);
+    ASSERT_NE(flooder, nullptr);
+    ASSERT_TRUE(flooder->OpenChannel(5, Network::Socket::TypeDatagram, Loopback(), 0, 0));
+    P::AnnouncementPayload payload;
+    payload.maxPlayers = 4;
+    payload.sessionName = Core::String("forged");
+    payload.networkId = Core::String("sugarloom");
+    const Network::SocketAddress discovery = Loopback(client.net->GetDiscoveryPort());
+    for (int32_t port = 20000; port < 20400; ++port) {
+        payload.address = Loopback(port);
+        const std::vector<uint8_t> bytes = P::EncodeAnnouncement(payload);
+        ASSERT_TRUE(
+            flooder->Send(5, P::Announcement, bytes.data(), static_cast<int32_t>(bytes.size()), discovery, nullptr));
+        if (port % 50 == 0)
+            client.net->Update(0.001f);
+        ASSERT_LE(sessions.size(), ZanNet::MaxSessionsPerMachine);
+    }
+    ASSERT_TRUE(Pump([&] { return sessions.size() == ZanNet::MaxSessionsPerMachine; }));
+    for (int i = 0; i < 200; ++i) {
+        client.net->Update(0.001f);
+        host.net->Update(0.001f);
+        ASSERT_LE(sessions.size(), ZanNet::MaxSessionsPerMachine);
+    }
+    const auto real = std::find_if(sessions.begin(), sessions.end(), [&](const ZanBroadcast& s) {
+        return s.address.SameEndpoint(host.net->GetSessionAddress());
+    });
+    ASSERT_NE(real, sessions.end());
+    EXPECT_EQ(real->sessionName, Core::String("lounge"));
 }
 
 // One keyboard network record: the "A" key held (five flag bytes, padding, the virtual key).

@@ -274,3 +274,37 @@ TEST_F(HostilePeer, ConnectionsBeyondTheLimitAreRefused)
     EXPECT_EQ(host->GetConnectionCount(), Network::Zan_Session::MaxConnections);
     ExpectHostServes();
 }
+
+// A peer connecting again and again while the owner polls nothing: once the queue holds its bound of events without
+// a frame, the host accepts no more and the connections wait in the listener's backlog; when the owner polls, every
+// one of them is answered and the host still serves.
+TEST_F(HostilePeer, ConnectionStormsWaitOnceTheQueueHoldsItsNotices)
+{
+    const size_t bound = Network::EventQueue::MaxQueuedNotices;
+    // The closes of the connections accepted before the bound, and the fixture's own events.
+    const size_t slack = Network::Zan_Session::MaxConnections + 16;
+    size_t made = 0;
+    size_t stalls = 0;
+    for (size_t attempt = 0; attempt < 4 * bound; ++attempt) {
+        const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
+        ASSERT_NE(socket, Socket::None);
+        if (!Socket::ConnectBlocking(socket, ToEndpoint(listener), 100)) {
+            // A full backlog: the host has stopped accepting, or is behind; only the first ends the storm.
+            Socket::Close(socket);
+            if (host->GetQueuedEventCount() >= bound)
+                break;
+            ASSERT_LT(++stalls, 100u) << "the host stopped accepting below its bound";
+            continue;
+        }
+        stalls = 0;
+        raw.push_back(socket);
+        ++made;
+        ASSERT_LE(host->GetQueuedEventCount(), bound + slack) << made;
+    }
+    ASSERT_GE(host->GetQueuedEventCount(), bound);
+    EXPECT_LE(host->GetQueuedEventCount(), bound + slack);
+
+    ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) == 1 + made; }));
+    EXPECT_EQ(host->GetConnectionCount(), Network::Zan_Session::MaxConnections);
+    ExpectHostServes();
+}
