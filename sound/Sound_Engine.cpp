@@ -207,10 +207,10 @@ bool SoundEngine::CompleteInitialize(bool deviceOpened)
             return false;
         }
     }
-    alGetFloatv(AL_SPEED_OF_SOUND, &speedOfSound);
+    Locked([&] { alGetFloatv(AL_SPEED_OF_SOUND, &speedOfSound); });
     SetDistanceModel(distanceModel);
     const auto text = [](ALenum name) {
-        const ALchar* value = alGetString(name);
+        const ALchar* value = Locked([name] { return alGetString(name); });
         return Core::String(value != nullptr ? value : "");
     };
     vendor = text(AL_VENDOR);
@@ -461,15 +461,14 @@ SoundEngine::SoundData* SoundEngine::PublishStream(std::unique_ptr<SoundData> da
     if (!Succeeds([&] { alGenBuffers(SizeOf(names), names.data()); }))
         return nullptr;
     data->buffers = names;
-    const bool filled = Succeeds([&] {
-        for (uint32_t name : names) {
-            uint32_t bytes = 0;
-            data->ReadBlock(bytes);
-            alBufferData(name, data->GetALFormat(), data->GetPcm(), ALsizei(bytes), ALsizei(format.sampleRate));
-        }
-    });
-    if (!filled)
-        return nullptr;
+    for (uint32_t name : names) {
+        uint32_t bytes = 0;
+        data->ReadBlock(bytes);
+        if (!Succeeds([&] {
+                alBufferData(name, data->GetALFormat(), data->GetPcm(), ALsizei(bytes), ALsizei(format.sampleRate));
+            }))
+            return nullptr;
+    }
     data->serial = nextSerial++;
     SoundData* published = data.release();
     soundData.push_back(published);
@@ -492,7 +491,7 @@ bool SoundEngine::CreateALSource(Source& source, bool relative, bool looping)
     if (!Succeeds([&] { alGenSources(1, &name); }))
         return false;
     if (!Succeeds([&] { alSourcei(name, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE); })) {
-        alDeleteSources(1, &name);
+        Locked([&] { alDeleteSources(1, &name); });
         return false;
     }
     source.name = name;
@@ -587,7 +586,7 @@ void SoundEngine::DeleteLocked(SourceList::iterator record)
     DetachLocked(*record, true);
     if (record->created) {
         const ALuint name = record->name;
-        alDeleteSources(1, &name);
+        Locked([&] { alDeleteSources(1, &name); });
     }
     sources.erase(record);
 }
@@ -677,14 +676,14 @@ bool SoundEngine::RewindLocked(Source& source)
             return false;
         // A looping source counts no buffer as processed, so the loop part's repeat is ended first.
         if (source.mode == Source::ModeIntroLoop)
-            alSourcei(source.name, AL_LOOPING, AL_FALSE);
+            Locked([&] { alSourcei(source.name, AL_LOOPING, AL_FALSE); });
         ALint processed = 0;
         if (source.data != nullptr && GetSourceInt(source.name, AL_BUFFERS_PROCESSED, processed) && processed > 0) {
             unqueued.resize(static_cast<size_t>(processed));
-            alSourceUnqueueBuffers(source.name, processed, unqueued.data());
+            Locked([&] { alSourceUnqueueBuffers(source.name, processed, unqueued.data()); });
             const std::vector<uint32_t>& names = source.data->GetBuffers();
             if (source.mode == Source::ModeIntroLoop) {
-                alSourceQueueBuffers(source.name, SizeOf(names), names.data());
+                Locked([&] { alSourceQueueBuffers(source.name, SizeOf(names), names.data()); });
             } else {
                 source.data->Rewind();
                 for (uint32_t name : names) {
@@ -692,10 +691,12 @@ bool SoundEngine::RewindLocked(Source& source)
                     source.data->ReadBlock(bytes);
                     if (bytes == 0)
                         continue;
-                    alBufferData(name, source.data->GetALFormat(), source.data->GetPcm(), ALsizei(bytes),
-                                 ALsizei(source.data->GetFormat().sampleRate));
-                    ALuint queued = name;
-                    alSourceQueueBuffers(source.name, 1, &queued);
+                    Locked([&] {
+                        alBufferData(name, source.data->GetALFormat(), source.data->GetPcm(), ALsizei(bytes),
+                                     ALsizei(source.data->GetFormat().sampleRate));
+                        ALuint queued = name;
+                        alSourceQueueBuffers(source.name, 1, &queued);
+                    });
                 }
             }
         }
@@ -788,6 +789,8 @@ size_t SoundEngine::GetSourceCount() const
 bool SoundEngine::SetListenerPosition(const Math::Vector3D& position)
 {
     AwaitDevice();
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return false;
     if (!Succeeds([&] { alListener3f(AL_POSITION, position.x, position.y, position.z); }))
         return false;
     listenerPosition = position;
@@ -804,7 +807,8 @@ bool SoundEngine::SetMasterVolume(float volume)
         }
         return true;
     }
-    if (!Succeeds([&] { alListenerf(AL_GAIN, volume); }))
+    // Refused before OpenAL is called, rather than told by the error state.
+    if (!(volume >= 0.0f && std::isfinite(volume)) || !Succeeds([&] { alListenerf(AL_GAIN, volume); }))
         return false;
     masterVolume = volume;
     return true;
