@@ -1,6 +1,7 @@
 #include "sound/Sound_Engine.h"
 
 #include "sound/Sound_DecodedStore.h"
+#include "sound/Sound_LibraryMessages.h"
 #include "sound/Sound_OpenALCalls.h"
 #include "sound/Sound_ReadAhead.h"
 #include "sound/Sound_SoundData.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -63,6 +65,7 @@ bool IsStreamData(const Data& data)
 
 SoundEngine::SoundEngine() : streamer(std::make_unique<Streamer>(*this)), decodedStore(std::make_unique<DecodedStore>())
 {
+    QuietOpenALLog();
     ListDevices();
     BindOggDecoder();
     unqueued.reserve(UnqueuedReserve);
@@ -194,6 +197,8 @@ bool SoundEngine::StartStreaming(int32_t pollMilliseconds)
 bool SoundEngine::CompleteInitialize(bool deviceOpened)
 {
     if (!deviceOpened) {
+        // The one line about it: the libraries' own messages were kept back while the device opened.
+        std::fprintf(stderr, "sound: no audio device (%s); the game plays silent\n", deviceFailure.c_str());
         AbandonInitialize();
         return false;
     }
@@ -227,21 +232,39 @@ bool SoundEngine::IsInitialized() const
 }
 
 // The device at the index when it names one, else the default; with no device listed at all, OpenAL's own
-// default (a null name).
+// default (a null name). On failure deviceFailure says what failed.
 bool SoundEngine::OpenDevice(int32_t deviceIndex)
 {
     const auto count = static_cast<int32_t>(deviceNames.size());
     const int32_t chosen = deviceIndex >= 0 && deviceIndex < count ? deviceIndex : defaultDevice;
     const char* name = chosen >= 0 && chosen < count ? deviceNames[static_cast<size_t>(chosen)].c_str() : nullptr;
-    ALCdevice* openedDevice = alcOpenDevice(name);
-    if (openedDevice == nullptr)
+    const Core::String shownName(name != nullptr ? name : "the default device");
+    ALCdevice* openedDevice = nullptr;
+    Core::String libraryMessage;
+    {
+        AlsaMessageCapture capture;
+        openedDevice = alcOpenDevice(name);
+        libraryMessage = capture.GetFirstMessage();
+    }
+    if (openedDevice == nullptr) {
+        deviceFailure = shownName + Core::String(" did not open");
+        if (!libraryMessage.empty())
+            deviceFailure += Core::String(": ") + libraryMessage;
         return false;
+    }
     device = openedDevice;
     ALCcontext* createdContext = alcCreateContext(openedDevice, nullptr);
-    if (createdContext == nullptr)
+    if (createdContext == nullptr) {
+        deviceFailure = shownName + Core::String(" gave no context");
         return false;
+    }
     context = createdContext;
-    return alcMakeContextCurrent(createdContext) == ALC_TRUE;
+    if (alcMakeContextCurrent(createdContext) != ALC_TRUE) {
+        deviceFailure = shownName + Core::String(": its context could not be made current");
+        return false;
+    }
+    deviceFailure.clear();
+    return true;
 }
 
 void SoundEngine::AbandonInitialize()

@@ -671,4 +671,27 @@ TEST(SoundEngineWithoutDevice, ReportsFailureAndStaysSilent)
         ::testing::ExitedWithCode(0), "");
 }
 
+// Without a device the libraries below OpenAL print nothing of their own: the engine says it in one line, naming
+// what alsa-lib found. An ALSA output that names no existing device fails alike on every machine.
+TEST(SoundEngineWithoutDevice, SaysSoInOneLineOfItsOwn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string text = "[alsa]\ndevice=zan-no-such-pcm\n";
+    const std::string config = SoundTest::WriteFile("no-device.conf", std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_CONF", config.c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "alsa", 1);
+            unsetenv("ALSOFT_LOGLEVEL");
+            bool failed = false;
+            {
+                SoundEngine engine;
+                failed = !engine.Initialize(-1, 30);
+            }
+            std::exit(failed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "^sound: no audio device \\([^\n]*: Unknown PCM zan-no-such-pcm\\); the game plays silent\n$");
+}
+
 }  // namespace
