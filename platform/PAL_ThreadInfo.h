@@ -43,7 +43,8 @@ private:
     std::atomic<ThreadManager*> manager{nullptr};
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> result{0};
-    uint64_t serial = 0;  // tells this record from a later one at the same address
+    std::atomic<int32_t> systemId{0};  // the kernel's id of the thread, written when it starts running; 0 before
+    uint64_t serial = 0;               // tells this record from a later one at the same address
 };
 
 // Sleeps the given milliseconds in 1 ms steps, ending early when the thread is asked to stop (result -1,

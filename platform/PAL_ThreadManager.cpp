@@ -1,12 +1,17 @@
 #include "platform/PAL_ThreadManager.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -30,6 +35,33 @@ struct ConditionObject {
     // mutex: a predicate loop tests and waits again without releasing the mutex, so a count dropped on return
     // would read zero, between two waits, to a destructor that then destroys what the loop waits on next.
     std::atomic<int32_t> waiters{0};
+};
+
+// A thread that has been asked to stop and has not ended is either stuck - blocked on something the stop cannot
+// end, or sleeping in a loop that never looks at its stop flag - or merely slow: on a loaded machine it may wait
+// long for a CPU, or its last step may compute long. Only a stuck thread is given up on; a slow one is waited
+// for, since its body may still use what its owner frees next. The kernel's scheduler statistics tell the two
+// apart: a thread is stuck once it has spent the shutdown bound blocked (off a CPU and not waiting for one)
+// since the stop, and is blocked now. Time running or waiting for a CPU never counts, so a thread that keeps a
+// CPU busy is never given up on.
+
+// What the scheduler reports of one thread.
+struct SchedulerView {
+    bool known = false;     // both files could be read
+    bool runnable = false;  // running, or waiting for a CPU
+    uint64_t runNs = 0;     // time on a CPU so far
+    uint64_t queuedNs = 0;  // time spent waiting for a CPU so far, counted when the thread gets one
+};
+
+// One thread of a manager that shuts down, watched from the first step after the stop at which it has run.
+struct ShutdownWatch {
+    const ThreadInfo* thread = nullptr;  // compared, never read: the thread may have ended
+    uint64_t serial = 0;
+    int32_t systemId = 0;
+    bool self = false;      // the thread that destroys the manager: it cannot end meanwhile
+    bool measured = false;  // since and first are set
+    std::chrono::steady_clock::time_point since;
+    SchedulerView first;
 };
 
 }  // namespace PAL
@@ -177,6 +209,83 @@ std::chrono::milliseconds Milliseconds(int32_t value)
     return std::chrono::milliseconds(value);
 }
 
+// Reads a small /proc file into buffer, zero-terminated, without allocating; false when it cannot.
+bool ReadProcFile(const char* path, char* buffer, size_t size)
+{
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const ssize_t length = read(file, buffer, size - 1);
+    close(file);
+    if (length <= 0)
+        return false;
+    buffer[length] = '\0';
+    return true;
+}
+
+bool ParseCount(const char*& text, const char* end, uint64_t& value)
+{
+    while (text < end && *text == ' ')
+        ++text;
+    const auto parsed = std::from_chars(text, end, value);
+    if (parsed.ec != std::errc())
+        return false;
+    text = parsed.ptr;
+    return true;
+}
+
+PAL::SchedulerView ReadSchedulerView(int32_t systemId)
+{
+    PAL::SchedulerView view;
+    char path[64];
+    char buffer[512];
+    // schedstat: nanoseconds on a CPU, nanoseconds waiting on a run queue, time slices.
+    std::snprintf(path, sizeof(path), "/proc/self/task/%d/schedstat", static_cast<int>(systemId));
+    if (!ReadProcFile(path, buffer, sizeof(buffer)))
+        return view;
+    const char* text = buffer;
+    const char* const end = buffer + std::strlen(buffer);
+    if (!ParseCount(text, end, view.runNs) || !ParseCount(text, end, view.queuedNs))
+        return view;
+    // stat: "id (name) state ..."; the name may hold spaces and parentheses, so the state follows the last ')'.
+    std::snprintf(path, sizeof(path), "/proc/self/task/%d/stat", static_cast<int>(systemId));
+    if (!ReadProcFile(path, buffer, sizeof(buffer)))
+        return view;
+    const char* nameEnd = std::strrchr(buffer, ')');
+    if (nameEnd == nullptr || nameEnd[1] != ' ' || nameEnd[2] == '\0')
+        return view;
+    view.runnable = nameEnd[2] == 'R';
+    view.known = true;
+    return view;
+}
+
+// True when the thread has had the bound's worth of chances to end and is blocked now. Without the scheduler's
+// figures, wall time since it was first seen counts instead.
+bool IsStuck(PAL::ShutdownWatch& watch, std::chrono::milliseconds bound)
+{
+    if (watch.self)
+        return true;
+    if (watch.systemId == 0)
+        return false;  // not yet running: it has had no chance at all
+    const PAL::SchedulerView view = ReadSchedulerView(watch.systemId);
+    const auto now = std::chrono::steady_clock::now();
+    if (!watch.measured) {
+        watch.measured = true;
+        watch.since = now;
+        watch.first = view;
+        return false;
+    }
+    const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(now - watch.since);
+    if (!view.known || !watch.first.known)
+        return wall >= bound;
+    if (view.runnable)
+        return false;
+    const uint64_t busyNs = (view.runNs - watch.first.runNs) + (view.queuedNs - watch.first.queuedNs);
+    const auto wallNs = static_cast<uint64_t>(std::max<int64_t>(wall.count(), 0));
+    const uint64_t blockedNs = wallNs > busyNs ? wallNs - busyNs : 0;
+    return blockedNs >= static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(bound).count());
+}
+
 }  // namespace
 
 PAL::ThreadManager& PAL::CoreThreadManager = coreManagerStorage.manager;
@@ -262,6 +371,7 @@ PAL::ThreadInfo* PAL::ThreadManager::CreateThread(ThreadFunction body, ThreadFun
 void* PAL::ThreadManager::ThreadEntry(void* record)
 {
     ThreadInfo* info = static_cast<ThreadInfo*>(record);
+    info->systemId.store(static_cast<int32_t>(gettid()), std::memory_order_release);
     if (info->body != nullptr)
         info->body(info);
     if (info->onExit != nullptr)
@@ -459,13 +569,13 @@ void PAL::ThreadManager::StopAll(bool dropPriority)
 
     // A body may wait on one of this manager's conditions in a loop that tests ShouldRun; it must be woken to
     // see the stop. Broadcasting again at every step also catches a waiter that tested the flag just before
-    // it was set and only then began to wait (a spurious wake-up is harmless to a predicate loop).
-    const auto deadline = std::chrono::steady_clock::now() + Milliseconds(maxShutdownWait);
-    bool finished = false;
-    while (!finished) {
+    // it was set and only then began to wait (a spurious wake-up is harmless to a predicate loop). The wait
+    // ends when every thread has ended, or when every one left is stuck (see IsStuck): a thread that is slow
+    // to be scheduled or to finish its last step is waited for, however long that takes.
+    std::vector<ShutdownWatch> watches;
+    for (;;) {
         BroadcastConditions();
-        finished = WaitForAllThreads(ShutdownStepMilliseconds);
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (WaitForAllThreads(ShutdownStepMilliseconds) || RemainingThreadsAreStuck(watches))
             break;
     }
 
@@ -479,6 +589,34 @@ void PAL::ThreadManager::StopAll(bool dropPriority)
             hadStragglers = true;
         }
     }
+}
+
+bool PAL::ThreadManager::RemainingThreadsAreStuck(std::vector<ShutdownWatch>& watches) const
+{
+    // The records are read under the registry lock; the scheduler's files are read outside it.
+    std::vector<ShutdownWatch> remaining;
+    {
+        ThreadRegistry& registry = Registry();
+        std::lock_guard<std::mutex> guard(registry.lock);
+        for (const ThreadInfo* info : registry.running) {
+            if (info->manager.load(std::memory_order_relaxed) != this)
+                continue;
+            const auto known = std::find_if(watches.begin(), watches.end(), [info](const ShutdownWatch& watch) {
+                return watch.thread == info && watch.serial == info->serial;
+            });
+            ShutdownWatch watch = known != watches.end() ? *known : ShutdownWatch{};
+            watch.thread = info;
+            watch.serial = info->serial;
+            watch.systemId = info->systemId.load(std::memory_order_acquire);
+            watch.self = pthread_equal(info->thread, pthread_self()) != 0;
+            remaining.push_back(watch);
+        }
+    }
+    bool allStuck = true;
+    for (ShutdownWatch& watch : remaining)
+        allStuck = IsStuck(watch, Milliseconds(maxShutdownWait)) && allStuck;
+    watches.swap(remaining);
+    return allStuck;
 }
 
 void PAL::ThreadManager::BroadcastConditions()

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "platform/PAL_ThreadInfo.h"
 
@@ -14,13 +15,15 @@
 // InterruptibleSleep. Every thread record lives in one process-wide registry guarded by one lock, so a thread
 // that ends, a stop request and a manager giving its threads to PAL::OrphanThreadManager never race: a record
 // is touched only after it was found in the registry under that lock, and only the thread itself frees it.
-// A manager's destructor waits at most 500 ms for its threads; an owner whose thread bodies use its data
-// calls WaitForThread (no bound) before freeing that data.
+// A manager's destructor waits for its threads; it gives up only on threads that are stuck, blocked for 500 ms
+// of time in which they could have run, and keeps every primitive alive for them. An owner whose thread bodies
+// use its data still calls WaitForThread (no bound) before freeing that data.
 namespace PAL {
 
 struct MutexObject;
 struct ReadWriteLockObject;
 struct ConditionObject;
+struct ShutdownWatch;
 
 // Opaque handles; each is the address of the primitive's storage in its manager's list.
 using MutexHandle = MutexObject*;
@@ -41,10 +44,13 @@ constexpr int32_t WaitForever = -1;  // timeout value of the wait operations
 class ThreadManager {
 public:
     ThreadManager();
-    // Stops every thread (waking its waits on this manager's conditions), waits up to 500 ms for them, hands
-    // the rest to PAL::OrphanThreadManager, then destroys the primitives still listed. A primitive that a
-    // thread holds or waits on is kept, never freed; when threads outlived the wait, every primitive is kept,
-    // since they may still use any of them (see GetRetainedPrimitiveCount).
+    // Stops every thread (waking its waits on this manager's conditions) and waits until each has ended or is
+    // stuck: blocked, neither running nor waiting for a CPU, for 500 ms in all since the stop (wall time where
+    // the kernel's scheduler statistics cannot be read). A thread that is slow to be scheduled, or still
+    // computing, is waited for however long it takes. Stuck threads go to PAL::OrphanThreadManager; then the
+    // primitives still listed are destroyed. A primitive that a thread holds or waits on is kept, never freed;
+    // when threads were given up on, every primitive is kept, since they may still use any of them (see
+    // GetRetainedPrimitiveCount).
     ~ThreadManager();
     ThreadManager(const ThreadManager&) = delete;
     ThreadManager& operator=(const ThreadManager&) = delete;
@@ -90,8 +96,8 @@ public:
     // Sets the stop flag of one of this manager's running threads and, if asked, drops its priority to the
     // lowest level. A record that is not (or no longer) this manager's is not touched.
     void RequestStop(ThreadInfo* thread, bool dropPriority);
-    // Requests every thread of this manager to stop. While the manager shuts down it then waits up to the
-    // maximum shutdown wait and hands what still runs to PAL::OrphanThreadManager.
+    // Requests every thread of this manager to stop. While the manager shuts down it then waits as the
+    // destructor says and hands the stuck threads to PAL::OrphanThreadManager.
     void StopAll(bool dropPriority);
 
     // Waits until the thread has ended; true at once when it already has. Works after a hand-over to the
@@ -115,16 +121,18 @@ public:
 private:
     static void* ThreadEntry(void* record);
     void BroadcastConditions();
+    // Updates the watches to this manager's running threads; true when every one of them is stuck.
+    bool RemainingThreadsAreStuck(std::vector<ShutdownWatch>& watches) const;
 
     pthread_t owner;
     std::list<MutexObject> mutexes;
     std::list<ReadWriteLockObject> readWriteLocks;
     std::list<ConditionObject> conditions;
-    static constexpr int32_t ShutdownWaitMilliseconds = 500;  // the destructor's bound on waiting for threads
+    static constexpr int32_t ShutdownWaitMilliseconds = 500;  // blocked time after which a thread is stuck
     static constexpr int32_t ShutdownStepMilliseconds = 1;    // how often waiters are woken again meanwhile
 
     bool shuttingDown = false;
-    bool hadStragglers = false;  // threads outlived the shutdown wait
+    bool hadStragglers = false;  // stuck threads were handed over
     int32_t maxShutdownWait = ShutdownWaitMilliseconds;
 };
 

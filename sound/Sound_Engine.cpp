@@ -1,6 +1,7 @@
 #include "sound/Sound_Engine.h"
 
 #include "sound/Sound_DecodedStore.h"
+#include "sound/Sound_LibraryMessages.h"
 #include "sound/Sound_OpenALCalls.h"
 #include "sound/Sound_ReadAhead.h"
 #include "sound/Sound_SoundData.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -80,6 +82,7 @@ bool IsStreamData(const Data& data)
 
 SoundEngine::SoundEngine() : streamer(std::make_unique<Streamer>(*this)), decodedStore(std::make_unique<DecodedStore>())
 {
+    QuietOpenALLog();
     ListDevices();
     BindOggDecoder();
     unqueued.reserve(UnqueuedReserve);
@@ -211,6 +214,8 @@ bool SoundEngine::StartStreaming(int32_t pollMilliseconds)
 bool SoundEngine::CompleteInitialize(bool deviceOpened)
 {
     if (!deviceOpened) {
+        // The one line about it: the libraries' own messages were kept back while the device opened.
+        std::fprintf(stderr, "sound: no audio device (%s); the game plays silent\n", deviceFailure.c_str());
         AbandonInitialize();
         return false;
     }
@@ -224,10 +229,10 @@ bool SoundEngine::CompleteInitialize(bool deviceOpened)
             return false;
         }
     }
-    alGetFloatv(AL_SPEED_OF_SOUND, &speedOfSound);
+    Locked([&] { alGetFloatv(AL_SPEED_OF_SOUND, &speedOfSound); });
     SetDistanceModel(distanceModel);
     const auto text = [](ALenum name) {
-        const ALchar* value = alGetString(name);
+        const ALchar* value = Locked([name] { return alGetString(name); });
         return Core::String(value != nullptr ? value : "");
     };
     vendor = text(AL_VENDOR);
@@ -244,21 +249,39 @@ bool SoundEngine::IsInitialized() const
 }
 
 // The device at the index when it names one, else the default; with no device listed at all, OpenAL's own
-// default (a null name).
+// default (a null name). On failure deviceFailure says what failed.
 bool SoundEngine::OpenDevice(int32_t deviceIndex)
 {
     const auto count = static_cast<int32_t>(deviceNames.size());
     const int32_t chosen = deviceIndex >= 0 && deviceIndex < count ? deviceIndex : defaultDevice;
     const char* name = chosen >= 0 && chosen < count ? deviceNames[static_cast<size_t>(chosen)].c_str() : nullptr;
-    ALCdevice* openedDevice = alcOpenDevice(name);
-    if (openedDevice == nullptr)
+    const Core::String shownName(name != nullptr ? name : "the default device");
+    ALCdevice* openedDevice = nullptr;
+    Core::String libraryMessage;
+    {
+        AlsaMessageCapture capture;
+        openedDevice = alcOpenDevice(name);
+        libraryMessage = capture.GetFirstMessage();
+    }
+    if (openedDevice == nullptr) {
+        deviceFailure = shownName + Core::String(" did not open");
+        if (!libraryMessage.empty())
+            deviceFailure += Core::String(": ") + libraryMessage;
         return false;
+    }
     device = openedDevice;
     ALCcontext* createdContext = alcCreateContext(openedDevice, nullptr);
-    if (createdContext == nullptr)
+    if (createdContext == nullptr) {
+        deviceFailure = shownName + Core::String(" gave no context");
         return false;
+    }
     context = createdContext;
-    return alcMakeContextCurrent(createdContext) == ALC_TRUE;
+    if (alcMakeContextCurrent(createdContext) != ALC_TRUE) {
+        deviceFailure = shownName + Core::String(": its context could not be made current");
+        return false;
+    }
+    deviceFailure.clear();
+    return true;
 }
 
 void SoundEngine::AbandonInitialize()
@@ -495,15 +518,14 @@ SoundEngine::SoundData* SoundEngine::PublishStream(std::unique_ptr<SoundData> da
     if (!Succeeds([&] { alGenBuffers(SizeOf(names), names.data()); }))
         return nullptr;
     data->buffers = names;
-    const bool filled = Succeeds([&] {
-        for (uint32_t name : names) {
-            uint32_t bytes = 0;
-            data->ReadBlock(bytes);
-            alBufferData(name, data->GetALFormat(), data->GetPcm(), ALsizei(bytes), ALsizei(format.sampleRate));
-        }
-    });
-    if (!filled)
-        return nullptr;
+    for (uint32_t name : names) {
+        uint32_t bytes = 0;
+        data->ReadBlock(bytes);
+        if (!Succeeds([&] {
+                alBufferData(name, data->GetALFormat(), data->GetPcm(), ALsizei(bytes), ALsizei(format.sampleRate));
+            }))
+            return nullptr;
+    }
     data->serial = nextSerial++;
     SoundData* published = data.release();
     soundData.push_back(published);
@@ -526,7 +548,7 @@ bool SoundEngine::CreateALSource(Source& source, bool relative, bool looping)
     if (!Succeeds([&] { alGenSources(1, &name); }))
         return false;
     if (!Succeeds([&] { alSourcei(name, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE); })) {
-        alDeleteSources(1, &name);
+        Locked([&] { alDeleteSources(1, &name); });
         return false;
     }
     source.name = name;
@@ -621,7 +643,7 @@ void SoundEngine::DeleteLocked(SourceList::iterator record)
     DetachLocked(*record, true);
     if (record->created) {
         const ALuint name = record->name;
-        alDeleteSources(1, &name);
+        Locked([&] { alDeleteSources(1, &name); });
     }
     sources.erase(record);
 }
@@ -711,14 +733,14 @@ bool SoundEngine::RewindLocked(Source& source)
             return false;
         // A looping source counts no buffer as processed, so the loop part's repeat is ended first.
         if (source.mode == Source::ModeIntroLoop)
-            alSourcei(source.name, AL_LOOPING, AL_FALSE);
+            Locked([&] { alSourcei(source.name, AL_LOOPING, AL_FALSE); });
         ALint processed = 0;
         if (source.data != nullptr && GetSourceInt(source.name, AL_BUFFERS_PROCESSED, processed) && processed > 0) {
             unqueued.resize(static_cast<size_t>(processed));
-            alSourceUnqueueBuffers(source.name, processed, unqueued.data());
+            Locked([&] { alSourceUnqueueBuffers(source.name, processed, unqueued.data()); });
             const std::vector<uint32_t>& names = source.data->GetBuffers();
             if (source.mode == Source::ModeIntroLoop) {
-                alSourceQueueBuffers(source.name, SizeOf(names), names.data());
+                Locked([&] { alSourceQueueBuffers(source.name, SizeOf(names), names.data()); });
             } else {
                 source.data->Rewind();
                 for (uint32_t name : names) {
@@ -726,10 +748,12 @@ bool SoundEngine::RewindLocked(Source& source)
                     source.data->ReadBlock(bytes);
                     if (bytes == 0)
                         continue;
-                    alBufferData(name, source.data->GetALFormat(), source.data->GetPcm(), ALsizei(bytes),
-                                 ALsizei(source.data->GetFormat().sampleRate));
-                    ALuint queued = name;
-                    alSourceQueueBuffers(source.name, 1, &queued);
+                    Locked([&] {
+                        alBufferData(name, source.data->GetALFormat(), source.data->GetPcm(), ALsizei(bytes),
+                                     ALsizei(source.data->GetFormat().sampleRate));
+                        ALuint queued = name;
+                        alSourceQueueBuffers(source.name, 1, &queued);
+                    });
                 }
             }
         }
@@ -822,6 +846,8 @@ size_t SoundEngine::GetSourceCount() const
 bool SoundEngine::SetListenerPosition(const Math::Vector3D& position)
 {
     AwaitDevice();
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return false;
     if (!Succeeds([&] { alListener3f(AL_POSITION, position.x, position.y, position.z); }))
         return false;
     listenerPosition = position;
@@ -838,7 +864,8 @@ bool SoundEngine::SetMasterVolume(float volume)
         }
         return true;
     }
-    if (!Succeeds([&] { alListenerf(AL_GAIN, volume); }))
+    // Refused before OpenAL is called, rather than told by the error state.
+    if (!(volume >= 0.0f && std::isfinite(volume)) || !Succeeds([&] { alListenerf(AL_GAIN, volume); }))
         return false;
     masterVolume = volume;
     return true;

@@ -48,7 +48,9 @@ public:
 
     // Opens the device (an index into GetDeviceNames; any other value means the default device) and starts
     // the streaming thread, which sleeps pollMilliseconds between passes. False when already initialised or
-    // when no device or context can be had; the engine is then silent but every operation stays safe.
+    // when no device or context can be had; the engine is then silent but every operation stays safe, and it
+    // says so in one line on stderr ("sound: no audio device (...); the game plays silent"): what the libraries
+    // below print while the device opens is kept back (Sound_LibraryMessages.h).
     bool Initialize(int32_t deviceIndex, int32_t pollMilliseconds);
     // Initialize with the device opened on a worker thread (opening it may take tens of milliseconds), so the
     // caller goes on meanwhile. The engine waits for the worker and ends the start-up as Initialize would, with
@@ -206,10 +208,12 @@ private:
 
     bool initialised = false;
     PAL::ThreadManager threadManager;
-    // The opening worker: it writes device, context and opened only; the main thread reads them after its end.
+    // The opening worker: it writes device, context, opened and deviceFailure only; the main thread reads them
+    // after its end.
     PAL::ThreadInfo* opener = nullptr;
     int32_t openerDeviceIndex = -1;
     bool opened = false;
+    Core::String deviceFailure;  // what failed when the device did not open
     // Listener settings made while the device opens, applied when it is open.
     bool volumeRequested = false;
     float requestedVolume = 1.0f;

@@ -1,26 +1,52 @@
 #pragma once
-// OpenAL call helpers shared by the sound engine and its streaming thread; sound/ only.
+// OpenAL call helpers shared by the sound engine, its streaming thread and the sound files; sound/ only.
+//
+// OpenAL keeps one error state per context, shared by every thread: a thread that clears or reads it can take
+// another thread's error, or clear that error before its owner reads it. So every OpenAL call of sound/ runs
+// under one process-wide lock (the current context is process-wide too): through Succeeds when its error decides
+// something, which clears the state, calls and reads it within one hold, else through Locked. Reading a source's
+// state needs no error at all: GetSourceInt tells a failed read by the value it leaves. The lock is the innermost
+// of all: nothing else is locked, decoded or called while it is held.
 #include <AL/al.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace SoundAL {
 
-// Clears the OpenAL error state, runs the call, and tells whether it raised an error.
+std::mutex& CallLock();
+
+// Runs the calls and tells whether they raised an error.
 template <typename Call>
 bool Succeeds(Call call)
 {
+    const std::lock_guard<std::mutex> hold(CallLock());
     alGetError();
     call();
     return alGetError() == AL_NO_ERROR;
 }
 
+// Runs calls whose errors decide nothing; gives what the call returns.
+template <typename Call>
+auto Locked(Call call)
+{
+    const std::lock_guard<std::mutex> hold(CallLock());
+    return call();
+}
+
+// False, with value 0, when the read failed. OpenAL leaves the value untouched then, and none of the parameters
+// read here can be -1 (states are positive enums, counts are never negative).
 inline bool GetSourceInt(ALuint source, ALenum parameter, ALint& value)
 {
+    constexpr ALint Unread = -1;
+    value = Unread;
+    Locked([&] { alGetSourcei(source, parameter, &value); });
+    if (value != Unread)
+        return true;
     value = 0;
-    return Succeeds([&] { alGetSourcei(source, parameter, &value); });
+    return false;
 }
 
 // A paused source is alive: the streaming pass keeps it and its playing flag.
@@ -28,6 +54,13 @@ inline bool IsAlive(ALuint source)
 {
     ALint state = 0;
     return GetSourceInt(source, AL_SOURCE_STATE, state) && (state == AL_PLAYING || state == AL_PAUSED);
+}
+
+// A source whose state was read and is neither playing nor paused: initial or stopped.
+inline bool HasFinished(ALuint source)
+{
+    ALint state = 0;
+    return GetSourceInt(source, AL_SOURCE_STATE, state) && state != AL_PLAYING && state != AL_PAUSED;
 }
 
 inline bool IsPlayingState(ALuint source)

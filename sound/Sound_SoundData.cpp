@@ -1,5 +1,7 @@
 #include "sound/Sound_SoundData.h"
 
+#include "sound/Sound_OpenALCalls.h"
+
 #include "core/Core_ByteReader.h"
 #include "core/Core_ReadFile.h"
 
@@ -39,7 +41,7 @@ bool SameIgnoringCase(const uint8_t* bytes, const char* text, size_t count)
 
 int32_t FormatByName(const char* name)
 {
-    return static_cast<int32_t>(alGetEnumValue(name));
+    return static_cast<int32_t>(SoundAL::Locked([name] { return alGetEnumValue(name); }));
 }
 
 // A Vorbis stream's last page carries the end-of-stream flag. vorbisfile plays a file cut short, or overwritten
@@ -177,7 +179,7 @@ SoundEngine::SoundData::SoundData() = default;
 SoundEngine::SoundData::~SoundData()
 {
     if (!buffers.empty())
-        alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+        SoundAL::Locked([this] { alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data()); });
     buffers.clear();
     fileName.clear();
     CloseOgg();

@@ -8,8 +8,9 @@
 #include <cstdint>
 
 // One OpenAL source of the engine with the sound attached to it. The engine owns the record and hands out
-// pointers to it; the setters here run without the engine's source lock (they touch only OpenAL state and
-// their own values). The looping and playing flags are read by the streaming thread, hence atomic.
+// pointers to it; the setters here run without the engine's source lock (they touch only OpenAL state, under
+// the OpenAL call lock, and their own values). The looping and playing flags are read by the streaming thread,
+// hence atomic.
 class SoundEngine::Source {
 public:
     enum Mode : int32_t { ModeNone = 0, ModeSingle = 1, ModeIntroLoop = 2, ModeStream = 3 };
@@ -18,7 +19,8 @@ public:
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
-    // Each setter returns false, keeping the stored value, when OpenAL reports an error.
+    // Each setter returns false, keeping the stored value, for a value OpenAL refuses (a gain or distance that
+    // is negative, a pitch <= 0, anything not finite), checked before OpenAL is called, or when the call fails.
     bool SetPosition(const Math::Vector3D& value);
     // Single-buffer sounds loop in OpenAL; intro-and-loop sounds and streams loop through the streaming pass.
     bool SetLooping(bool value);

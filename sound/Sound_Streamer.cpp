@@ -201,13 +201,15 @@ void SoundEngine::Streamer::Pass()
     }
 }
 
-// A source that is neither playing nor paused has finished.
+// A source whose state reads neither playing nor paused has finished; a state that cannot be read decides
+// nothing. The state, not the error state, decides throughout the pass: another OpenAL user's error may be
+// pending at any moment.
 void SoundEngine::Streamer::PassSingle(Source& source)
 {
-    if (IsAlive(source.name))
+    if (!HasFinished(source.name))
         return;
-    if (Succeeds([&] { alSourceStop(source.name); }))
-        source.playing.store(false);
+    Locked([&] { alSourceStop(source.name); });
+    source.playing.store(false);
 }
 
 // Looping on: once the intro is processed the loop part repeats on its own. Looping off, or an empty loop part
@@ -227,14 +229,18 @@ void SoundEngine::Streamer::PassIntroLoop(Source& source)
     const std::vector<uint32_t>& names = source.data->GetBuffers();
     ALuint done[2] = {0, 0};
     if (processed == 1) {
-        alSourceUnqueueBuffers(source.name, 1, done);
-        alSourcei(source.name, AL_LOOPING, AL_TRUE);
+        Locked([&] {
+            alSourceUnqueueBuffers(source.name, 1, done);
+            alSourcei(source.name, AL_LOOPING, AL_TRUE);
+        });
     } else if (processed == 2) {
         // The pass came so late that the loop part ended too: start it again alone.
-        alSourceUnqueueBuffers(source.name, 2, done);
-        ALuint loopPart = names[1];
-        alSourceQueueBuffers(source.name, 1, &loopPart);
-        alSourcei(source.name, AL_LOOPING, AL_TRUE);
+        Locked([&] {
+            alSourceUnqueueBuffers(source.name, 2, done);
+            ALuint loopPart = names[1];
+            alSourceQueueBuffers(source.name, 1, &loopPart);
+            alSourcei(source.name, AL_LOOPING, AL_TRUE);
+        });
         if (Succeeds([&] { alSourcePlay(source.name); }))
             source.playing.store(true);
     }
@@ -245,12 +251,13 @@ void SoundEngine::Streamer::PassStream(Source& source)
     ALint processed = 0;
     GetSourceInt(source.name, AL_BUFFERS_PROCESSED, processed);
     for (ALint i = 0; i < processed; ++i) {
-        ALuint buffer = 0;
-        if (!Succeeds([&] { alSourceUnqueueBuffers(source.name, 1, &buffer); }))
+        ALuint buffer = 0;  // no buffer is named 0: it stays so when nothing was unqueued
+        Locked([&] { alSourceUnqueueBuffers(source.name, 1, &buffer); });
+        if (buffer == 0)
             break;
         FillAndQueue(source, buffer);
     }
-    if (IsAlive(source.name))
+    if (!HasFinished(source.name))
         return;
     ALint queued = 0;
     GetSourceInt(source.name, AL_BUFFERS_QUEUED, queued);
@@ -267,11 +274,12 @@ void SoundEngine::Streamer::PassStream(Source& source)
     // The stream has ended: stopped, it is refilled from the start, ready for the next Play. The flag clears
     // last: a caller that sees it clear finds the stream rewound, and no pass touches the stream after that.
     const std::vector<uint32_t>& names = source.data->GetBuffers();
-    alSourceQueueBuffers(source.name, SizeOf(names), names.data());
-    if (Succeeds([&] { alSourceStop(source.name); })) {
-        engine.RewindLocked(source);
-        source.playing.store(false);
-    }
+    Locked([&] {
+        alSourceQueueBuffers(source.name, SizeOf(names), names.data());
+        alSourceStop(source.name);
+    });
+    engine.RewindLocked(source);
+    source.playing.store(false);
 }
 
 // Refills one processed buffer with the next block; a looping stream at its end wraps to the start within the
@@ -287,9 +295,11 @@ void SoundEngine::Streamer::FillAndQueue(Source& source, uint32_t buffer)
     }
     if (bytes == 0)
         return;
-    alBufferData(buffer, data.GetALFormat(), data.GetPcm(), ALsizei(bytes), ALsizei(data.GetFormat().sampleRate));
-    ALuint queued = buffer;
-    alSourceQueueBuffers(source.name, 1, &queued);
+    Locked([&] {
+        alBufferData(buffer, data.GetALFormat(), data.GetPcm(), ALsizei(bytes), ALsizei(data.GetFormat().sampleRate));
+        ALuint queued = buffer;
+        alSourceQueueBuffers(source.name, 1, &queued);
+    });
 }
 
 void SoundEngine::Streamer::RestartLoopingStream(Source& source)
@@ -299,9 +309,11 @@ void SoundEngine::Streamer::RestartLoopingStream(Source& source)
     for (uint32_t name : data.GetBuffers()) {
         uint32_t bytes = 0;
         data.ReadBlock(bytes);
-        alBufferData(name, data.GetALFormat(), data.GetPcm(), ALsizei(bytes), ALsizei(data.GetFormat().sampleRate));
-        ALuint queued = name;
-        alSourceQueueBuffers(source.name, 1, &queued);
+        Locked([&] {
+            alBufferData(name, data.GetALFormat(), data.GetPcm(), ALsizei(bytes), ALsizei(data.GetFormat().sampleRate));
+            ALuint queued = name;
+            alSourceQueueBuffers(source.name, 1, &queued);
+        });
     }
     if (Succeeds([&] { alSourcePlay(source.name); }))
         source.playing.store(true);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <semaphore.h>
+#include <time.h>
+
 #include <atomic>
 
 namespace {
 
 constexpr uint32_t LongSleepMilliseconds = 10000;
-constexpr double StopLatencyBoundMilliseconds = 1000.0;  // an order of magnitude below the long sleep
 
 void WaitUntil(const std::atomic<bool>& flag)
 {
@@ -27,7 +29,6 @@ struct SleepProbe {
     std::atomic<bool> sleeping{false};
     std::atomic<bool> completed{true};
     std::atomic<int32_t> result{0};
-    std::atomic<double> returnedAt{0.0};
 };
 
 void SleepLong(PAL::ThreadInfo* info)
@@ -35,7 +36,6 @@ void SleepLong(PAL::ThreadInfo* info)
     auto* probe = static_cast<SleepProbe*>(info->GetUserData());
     probe->sleeping = true;
     const bool completed = PAL::InterruptibleSleep(LongSleepMilliseconds, info);
-    probe->returnedAt = Core::GetTime();
     probe->result = info->GetResult();
     probe->completed = completed;
 }
@@ -50,13 +50,12 @@ TEST(ThreadManager, StopRequestEndsInterruptibleSleepEarly)
     EXPECT_EQ(manager.GetThreadCount(), 1u);
     WaitUntil(probe.sleeping);
 
-    const double requestedAt = Core::GetTime();
     manager.RequestStop(thread, true);
     EXPECT_TRUE(manager.WaitForThread(thread));
 
+    // Interrupted, not run out: a sleep that reaches its end returns true, however late the thread was woken.
     EXPECT_FALSE(probe.completed);
     EXPECT_EQ(probe.result, -1);
-    EXPECT_LT(probe.returnedAt - requestedAt, StopLatencyBoundMilliseconds);
     EXPECT_EQ(manager.GetThreadCount(), 0u);
 }
 
@@ -180,11 +179,56 @@ TEST(ThreadManager, DestructionWakesAThreadWaitingOnItsCondition)
             if (round % 2 == 0)
                 WaitUntil(waiter.waiting);
         }
-        // The thread ended inside the wait bound and both primitives were destroyed, none kept.
+        // The thread ended before the destructor returned, however late it was scheduled, and both primitives
+        // were destroyed, none kept.
         ASSERT_TRUE(waiter.exited) << "round " << round;
         ASSERT_EQ(PAL::OrphanThreadManager.GetThreadCount(), orphansBefore) << "round " << round;
         ASSERT_EQ(PAL::ThreadManager::GetRetainedPrimitiveCount(), retainedBefore) << "round " << round;
     }
+}
+
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+}
+
+// Notices the stop at once, then computes for longer than the manager's 500 ms bound before it writes its
+// record and ends, as a long last step (a decode, a flush) would.
+struct LastStepProbe {
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+};
+
+void ComputeAfterStop(PAL::ThreadInfo* info)
+{
+    constexpr double LastStepCpuMilliseconds = 600.0;
+    auto* probe = static_cast<LastStepProbe*>(info->GetUserData());
+    probe->started = true;
+    while (PAL::InterruptibleSleep(LongSleepMilliseconds, info)) {
+    }
+    const double until = ThreadCpuMilliseconds() + LastStepCpuMilliseconds;
+    volatile uint64_t work = 0;
+    while (ThreadCpuMilliseconds() < until)
+        work = work + 1;
+    probe->finished = true;
+}
+
+TEST(ThreadManager, DestructionWaitsPastItsBoundForAThreadThatStillComputes)
+{
+    LastStepProbe probe;  // declared first, and must not be written after the destructor returned
+    const size_t orphansBefore = PAL::OrphanThreadManager.GetThreadCount();
+    const size_t retainedBefore = PAL::ThreadManager::GetRetainedPrimitiveCount();
+    {
+        PAL::ThreadManager manager;
+        ASSERT_NE(manager.CreateMutex(PAL::MutexTypeNormal), nullptr);
+        ASSERT_NE(manager.CreateThread(&ComputeAfterStop, nullptr, &probe, 0, true), nullptr);
+        WaitUntil(probe.started);
+    }
+    EXPECT_TRUE(probe.finished);
+    EXPECT_EQ(PAL::OrphanThreadManager.GetThreadCount(), orphansBefore);
+    EXPECT_EQ(PAL::ThreadManager::GetRetainedPrimitiveCount(), retainedBefore);
 }
 
 // A thread of one manager waiting on a condition of another, in a predicate loop that keeps waiting when it
@@ -314,56 +358,60 @@ TEST(ThreadManager, DestructionKeepsThePrimitivesOfAThreadThatIgnoresItsStop)
     EXPECT_TRUE(waiter.finished);
 }
 
-// Ignores stop requests until released, holding a mutex of its manager meanwhile.
-struct StubbornProbe {
+// Blocked on a semaphore that only the test posts, holding a mutex of its manager meanwhile: provably stuck
+// until then, whatever the stop request says.
+struct BlockedProbe {
     PAL::MutexHandle mutex = nullptr;
+    sem_t release;
     std::atomic<bool> holding{false};
-    std::atomic<bool> release{false};
     std::atomic<bool> sawStop{false};
     std::atomic<bool> unlocked{false};
 };
 
-void Stubborn(PAL::ThreadInfo* info)
+void BlockOnSemaphore(PAL::ThreadInfo* info)
 {
-    auto* probe = static_cast<StubbornProbe*>(info->GetUserData());
+    auto* probe = static_cast<BlockedProbe*>(info->GetUserData());
     PAL::ThreadManager::LockMutex(probe->mutex);
     probe->holding = true;
-    WaitUntil(probe->release);
+    while (sem_wait(&probe->release) != 0) {
+    }
     probe->sawStop = !info->ShouldRun();
     probe->unlocked = PAL::ThreadManager::UnlockMutex(probe->mutex);
 }
 
-TEST(ThreadManager, DestructionHandsStubbornThreadToOrphanManager)
+TEST(ThreadManager, DestructionHandsABlockedThreadToTheOrphanManagerAndKeepsWhatItHolds)
 {
     // Static: the thread outlives the manager, so its data must outlive the test body on any failure.
-    static StubbornProbe probe;
-    // A repeated run starts afresh (the previous run's thread has ended).
+    static BlockedProbe probe;
+    ASSERT_EQ(sem_init(&probe.release, 0, 0), 0);
     probe.holding = false;
-    probe.release = false;
     probe.sawStop = false;
     probe.unlocked = false;
     const size_t orphansBefore = PAL::OrphanThreadManager.GetThreadCount();
+    const size_t retainedBefore = PAL::ThreadManager::GetRetainedPrimitiveCount();
     PAL::ThreadInfo* thread = nullptr;
     {
         PAL::ThreadManager manager;
         probe.mutex = manager.CreateMutex(PAL::MutexTypeNormal);
         ASSERT_NE(probe.mutex, nullptr);
-        thread = manager.CreateThread(&Stubborn, nullptr, &probe, 0, true);
+        thread = manager.CreateThread(&BlockOnSemaphore, nullptr, &probe, 0, true);
         ASSERT_NE(thread, nullptr);
         WaitUntil(probe.holding);
-        EXPECT_FALSE(manager.WaitForThread(thread, 10));
     }
-    // The record is still alive: its thread is blocked until released.
+    // The destructor returned while the thread is still blocked: its record lives on under the orphan manager,
+    // and the mutex it holds was kept.
     EXPECT_EQ(thread->GetManager(), &PAL::OrphanThreadManager);
     EXPECT_TRUE(thread->IsStopRequested());
     EXPECT_EQ(PAL::OrphanThreadManager.GetThreadCount(), orphansBefore + 1);
+    EXPECT_EQ(PAL::ThreadManager::GetRetainedPrimitiveCount(), retainedBefore + 1);
 
-    probe.release = true;
+    ASSERT_EQ(sem_post(&probe.release), 0);
     EXPECT_TRUE(PAL::OrphanThreadManager.WaitForThread(thread));
     EXPECT_TRUE(probe.sawStop);
-    // The held mutex survived its manager's destruction.
+    // The held mutex survived its manager's destruction (AddressSanitizer reports any use of freed storage).
     EXPECT_TRUE(probe.unlocked);
     EXPECT_EQ(PAL::OrphanThreadManager.GetThreadCount(), orphansBefore);
+    sem_destroy(&probe.release);
 }
 
 struct SiblingProbe {

@@ -471,6 +471,87 @@ TEST_F(SoundEngineTest, CallsFromTheMainThreadInterleaveWithTheStreamingThread)
     EXPECT_EQ(engine.GetSourceCount(), 0u);
 }
 
+// The main thread sets values and reads states while the streaming thread refills streams and watches sources
+// and the read-ahead threads decode. OpenAL has one error state for all of them: no call may take another
+// thread's error for its own, nor lose its own error to another thread. So a value OpenAL refuses is refused
+// and the stored one kept, a paused stream is never taken for an ended one (and restarted), and a playing sound
+// is never stopped. The main thread also raises errors of its own outside the engine, as any other OpenAL user
+// would.
+TEST(SoundEngineThreads, NoThreadTakesAnothersOpenALError)
+{
+    constexpr int Rounds = 8000;
+    constexpr int ReadAheadEvery = 500;  // rounds between two read-ahead requests
+    constexpr int PausedCount = 4;
+    constexpr int PlayingCount = 4;
+    constexpr int ReadAheadFiles = 6;
+    const float nan = std::nanf("");
+    const float infinity = HUGE_VALF;
+    SoundEngine engine;
+    ASSERT_TRUE(engine.Initialize(-1, 1));
+    const Core::String music(SoundTest::WriteFile("errors.ogg", SoundTest::MakeOgg({0.5f, 0.5f}, 22050, 44100)));
+    Data* effect = engine.LoadStatic(WavOfSeconds("errors.wav", 0.5), 0.0f);
+    ASSERT_NE(effect, nullptr);
+    std::vector<Source*> paused;
+    std::vector<Source*> playing;
+    for (int i = 0; i < PausedCount; ++i) {
+        paused.push_back(engine.CreateSource(engine.LoadStream(music, 0.02f, 3), true, true));
+        ASSERT_NE(paused.back(), nullptr);
+        ASSERT_TRUE(engine.Play(paused.back()));
+        ASSERT_TRUE(engine.Pause(paused.back()));
+    }
+    for (int i = 0; i < PlayingCount; ++i) {
+        // Looping streams and looping single sounds: neither ends by itself.
+        Data* data = i % 2 == 0 ? engine.LoadStream(music, 0.02f, 3) : effect;
+        playing.push_back(engine.CreateSource(data, true, true));
+        ASSERT_NE(playing.back(), nullptr);
+        ASSERT_TRUE(engine.Play(playing.back()));
+    }
+    std::vector<Core::String> readAhead[2];
+    for (int i = 0; i < ReadAheadFiles; ++i)
+        for (int list = 0; list < 2; ++list)
+            readAhead[list].emplace_back(SoundTest::WriteFile(
+                "ahead" + std::to_string(list) + std::to_string(i) + ".ogg", SoundTest::MakeOgg({0.5f}, 22050, 22050)));
+
+    Source* target = playing[1];
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        if (round % ReadAheadEvery == 0)
+            engine.ReadAheadWhole(readAhead[(round / ReadAheadEvery) % 2], 1u << 20);
+        const float gain = round % 2 == 0 ? 0.5f : 0.25f;
+        const float pitch = round % 2 == 0 ? 1.5f : 0.75f;
+        ASSERT_TRUE(target->SetGain(gain));
+        ASSERT_TRUE(target->SetPitch(pitch));
+        for (float refused : {-1.0f, nan, infinity}) {
+            ASSERT_FALSE(target->SetGain(refused));
+            ASSERT_FALSE(target->SetReferenceDistance(refused));
+        }
+        for (float refused : {0.0f, -1.0f, nan, infinity})
+            ASSERT_FALSE(target->SetPitch(refused));
+        ASSERT_FALSE(target->SetPosition(Math::Vector3D(0.0f, nan, 0.0f)));
+        ASSERT_FALSE(engine.SetMasterVolume(-1.0f));
+        ASSERT_EQ(target->GetGain(), gain);
+        ASSERT_EQ(target->GetPitch(), pitch);
+        // Another OpenAL user's errors, raised without the engine's knowledge.
+        for (const Source* source : paused)
+            alSourcef(source->GetName(), AL_GAIN, -1.0f);
+        for (const Source* source : playing)
+            alSourcef(source->GetName(), AL_PITCH, -1.0f);
+
+        Source* still = paused[size_t(round % PausedCount)];
+        ASSERT_FALSE(engine.IsPlaying(still));
+        ASSERT_TRUE(engine.GetPlayingFlag(still));
+        ASSERT_EQ(SourceInt(still, AL_SOURCE_STATE), AL_PAUSED);
+        Source* busy = playing[size_t(round % PlayingCount)];
+        ASSERT_TRUE(engine.GetPlayingFlag(busy));
+    }
+    // Everything still plays as it did: nothing was restarted or stopped behind the engine's back.
+    for (Source* source : paused)
+        EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_PAUSED);
+    for (Source* source : playing)
+        EXPECT_TRUE(engine.GetPlayingFlag(source));
+    EXPECT_EQ(engine.GetMasterVolume(), 1.0f);
+}
+
 TEST_F(SoundEngineTest, ListenerAndDistanceModel)
 {
     EXPECT_TRUE(engine.SetDistanceModel(9));  // stored, OpenAL untouched
@@ -641,6 +722,29 @@ TEST(SoundEngineWithoutDevice, ReportsFailureAndStaysSilent)
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Without a device the libraries below OpenAL print nothing of their own: the engine says it in one line, naming
+// what alsa-lib found. An ALSA output that names no existing device fails alike on every machine.
+TEST(SoundEngineWithoutDevice, SaysSoInOneLineOfItsOwn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string text = "[alsa]\ndevice=zan-no-such-pcm\n";
+    const std::string config = SoundTest::WriteFile("no-device.conf", std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_CONF", config.c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "alsa", 1);
+            unsetenv("ALSOFT_LOGLEVEL");
+            bool failed = false;
+            {
+                SoundEngine engine;
+                failed = !engine.Initialize(-1, 30);
+            }
+            std::exit(failed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "^sound: no audio device \\([^\n]*: Unknown PCM zan-no-such-pcm\\); the game plays silent\n$");
 }
 
 }  // namespace

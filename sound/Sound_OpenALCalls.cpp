@@ -1,0 +1,7 @@
+#include "sound/Sound_OpenALCalls.h"
+
+std::mutex& SoundAL::CallLock()
+{
+    static std::mutex lock;
+    return lock;
+}
