@@ -483,14 +483,28 @@ void PressAKey(const Frame& f)
 
 // ---- The stages' HUD and pause menu ----
 
-// The HUD panel: the hero's portrait, a heart before the hit points and a key before the keys held.
+// The HUD panel: the hero's portrait, and on the right two counters, each a chocolate plate with its icon before
+// it. The stage writes the counters over the plates: the hit points as a bare number, to which the plate adds
+// the "x", and the keys as "x" and the number. Both are white letters in the fonts' dark outline, at three and two
+// times the font's size; the plates sit where the stage's placing puts their ink (panel pixels, y down): the hit
+// points over 96..135 across and -90..-42 down, the keys' "x" over 75..101 and -14..10 and their number from 119
+// on.
+void CounterPlate(cairo_t* cr, double left, double top, double right, double bottom)
+{
+    RoundedRect(cr, left, top, right - left, bottom - top, std::min(14.0, (bottom - top) * 0.35));
+    FillOutlinedVertical(cr, Palette::Chocolate, Palette::ChocolateDark, 2.5);
+    RoundedRect(cr, left + 8, top + 4, right - left - 16, (bottom - top) * 0.3, 6);
+    SetColour(cr, Palette::White.Alpha(0.12));
+    cairo_fill(cr);
+}
+
 void Hud(const Frame& f)
 {
     cairo_t* cr = f.cr;
-    RoundedRect(cr, -170, -86, 340, 172, 36);
+    RoundedRect(cr, -171, -86, 342, 172, 36);
     LinearSource(cr, 0, -86, 0, 86, Palette::Cream.Alpha(0.92), Palette::Vanilla.Alpha(0.92));
     FillOutlined(cr);
-    RoundedRect(cr, -160, -76, 320, 152, 28);
+    RoundedRect(cr, -161, -76, 322, 152, 28);
     cairo_set_line_width(cr, 3);
     const double dashes[] = {9, 7};
     cairo_set_dash(cr, dashes, 2, 0);
@@ -507,9 +521,18 @@ void Hud(const Frame& f)
     cairo_scale(cr, 1.25, 1.25);
     DrawHero(cr, HeroPose{});
     cairo_restore(cr);
-    // The heart, left of the hit points.
+    CounterPlate(cr, 62, -88, 146, -36);
+    CounterPlate(cr, 62, -24, 150, 18);
+    // The hit points' "x", matching the keys' "x" of the stage's font.
+    TextStyle style;
+    style.size = 27;
+    style.fill = Palette::White;
+    style.outline = 4;
+    DrawText(cr, *f.type, "x", 81, -54, style);
+    // The heart, before the hit points.
     cairo_save(cr);
-    cairo_translate(cr, 52, -40);
+    cairo_translate(cr, 34, -60);
+    cairo_scale(cr, 1.1, 1.1);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 18);
     cairo_curve_to(cr, -30, -2, -18, -26, 0, -12);
@@ -518,15 +541,11 @@ void Hud(const Frame& f)
     FillOutlinedVertical(cr, Palette::Pink, Palette::Strawberry);
     Gloss(cr, -8, -8, 5, 3, 0.7);
     cairo_restore(cr);
+    // The key, before the keys held.
     cairo_save(cr);
-    cairo_translate(cr, 44, 22);
-    DrawKey(cr, 1.6);
+    cairo_translate(cr, 34, 0);
+    DrawKey(cr, 1.5);
     cairo_restore(cr);
-    TextStyle style;
-    style.size = 22;
-    style.fill = Palette::ChocolateDark;
-    DrawText(cr, *f.type, "x", 78, -36, style);
-    DrawText(cr, *f.type, "x", 66, 24, style);
 }
 
 // The pause panel, and the panel of the exit question.
