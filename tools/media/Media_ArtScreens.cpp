@@ -12,6 +12,9 @@ namespace Media {
 
 namespace {
 
+// The pause menu's buttons (resume, exit, yes, no) fill frames this tall.
+constexpr double PauseButtonHeight = 70.0;
+
 // A button sheet: `lit` is the frame that shows the highlighted look.
 void ButtonFrame(const Frame& f, const char* label, int lit, const Colour& base = Palette::Chocolate)
 {
@@ -55,9 +58,13 @@ void ResumeButton(const Frame& f)
 {
     ButtonFrame(f, "RESUME", 1, Palette::Mint.Shade(-0.35));
 }
+// Drawn as tall as the pause menu's other buttons (its frame is taller), so the panel's line fits above it.
 void RestartCheckpoint(const Frame& f)
 {
-    ButtonFrame(f, "CHECKPOINT", 1, Palette::Grape.Shade(-0.2));
+    const Box& b = f.figure;
+    const double trim = (b.Height() - PauseButtonHeight) * 0.5;
+    Button(f.cr, *f.type, b.left, b.top + trim, b.Width(), PauseButtonHeight, "CHECKPOINT", f.index == 1,
+           Palette::Grape.Shade(-0.2));
 }
 void BackButton(const Frame& f)
 {
@@ -374,38 +381,26 @@ void Caption(const Frame& f, const char* words, double size)
     DrawText(f.cr, *f.type, words, f.figure.CentreX(), f.figure.CentreY(), style);
 }
 
-// A caption on a small cream plate, for the pause menu where it sits on the panel.
-void PlateCaption(const Frame& f, const char* words)
-{
-    const Box& b = f.figure;
-    RoundedRect(f.cr, b.left + 5, b.top + 8, b.Width() - 10, b.Height() - 16, 14);
-    FillOutlined(f.cr, Palette::Cream, 2.5);
-    TextStyle style;
-    style.size = (b.Height() - 16) * 0.5;
-    style.fill = Palette::ChocolateDark;
-    style.maxWidth = b.Width() - 30;
-    style.spacing = 1;
-    DrawText(f.cr, *f.type, words, b.CentreX(), b.CentreY(), style);
-}
-
+// The speaker crossed out and the word, left of the mute box: the settings screen and the pause menu place the box
+// right of this sheet's frame, its middle 10 to 14 pixels below the frame's.
 void Mute(const Frame& f)
 {
     cairo_t* cr = f.cr;
-    // A speaker with its sound crossed out.
+    constexpr double Middle = 12;
     cairo_new_path(cr);
-    cairo_move_to(cr, -62, -8);
-    cairo_line_to(cr, -54, -8);
-    cairo_line_to(cr, -42, -18);
-    cairo_line_to(cr, -42, 18);
-    cairo_line_to(cr, -54, 8);
-    cairo_line_to(cr, -62, 8);
+    cairo_move_to(cr, -70, Middle - 8);
+    cairo_line_to(cr, -62, Middle - 8);
+    cairo_line_to(cr, -50, Middle - 18);
+    cairo_line_to(cr, -50, Middle + 18);
+    cairo_line_to(cr, -62, Middle + 8);
+    cairo_line_to(cr, -70, Middle + 8);
     cairo_close_path(cr);
     FillOutlined(cr, Palette::Grape, 2.0);
     cairo_new_path(cr);
-    cairo_move_to(cr, -36, -8);
-    cairo_line_to(cr, -28, 8);
-    cairo_move_to(cr, -28, -8);
-    cairo_line_to(cr, -36, 8);
+    cairo_move_to(cr, -45, Middle - 8);
+    cairo_line_to(cr, -37, Middle + 8);
+    cairo_move_to(cr, -37, Middle - 8);
+    cairo_line_to(cr, -45, Middle + 8);
     cairo_set_line_width(cr, 3);
     SetColour(cr, Palette::Strawberry);
     cairo_stroke(cr);
@@ -413,8 +408,8 @@ void Mute(const Frame& f)
     style.size = 28;
     style.fill = Palette::ChocolateDark;
     style.spacing = 2;
-    style.maxWidth = 84;
-    DrawText(cr, *f.type, "MUTE", 30, 0, style);
+    style.maxWidth = 88;
+    DrawText(cr, *f.type, "MUTE", 14, Middle, style);
 }
 
 void FullScreenText(const Frame& f)
@@ -422,9 +417,17 @@ void FullScreenText(const Frame& f)
     Caption(f, "FULL SCREEN", 30);
 }
 
+// The pause menu's caption before its full-screen box, in the mute caption's letters and level with the box; it
+// ends short of the frame's right edge, where the box stands close by.
 void FullScreenCaption(const Frame& f)
 {
-    PlateCaption(f, "FULL SCREEN");
+    const Box& b = f.figure;
+    TextStyle style;
+    style.size = 28;
+    style.fill = Palette::ChocolateDark;
+    style.maxWidth = b.Width() - 24;
+    style.spacing = 1;
+    DrawText(f.cr, *f.type, "FULL SCREEN", b.CentreX() - 8, b.CentreY() + 9, style);
 }
 
 void PresentationMode(const Frame& f)
@@ -439,12 +442,12 @@ void PresentationMode(const Frame& f)
     DrawText(cr, *f.type, "DEMO", 0, 0, style);
 }
 
-// Off: an empty candy box; on: ticked.
+// Off: an empty candy box; on: ticked. Kept inside the pause menu's tray, which ends a few pixels below it.
 void CheckBox(const Frame& f)
 {
     cairo_t* cr = f.cr;
     const Box& b = f.figure;
-    const double side = std::min(b.Width(), b.Height()) - 8;
+    const double side = std::min(b.Width(), b.Height()) - 14;
     const double x = b.CentreX() - side / 2;
     const double y = b.CentreY() - side / 2;
     RoundedRect(cr, x, y, side, side, 10);
@@ -548,23 +551,28 @@ void Hud(const Frame& f)
     cairo_restore(cr);
 }
 
-// The pause panel, and the panel of the exit question.
+// The pause panel, and the panel of the exit question. The stage puts the buttons and the options over it; in the
+// panel's pixels (y down) the checkpoint button's picture spans -89..-27 down, so the panel's line sits between it
+// and the ribbon, and the options row (mute, full screen) spans 120..183 down, on a pink tray that runs to the
+// panel's foot in place of the frame's bottom bar.
 void PauseMenu(const Frame& f)
 {
     cairo_t* cr = f.cr;
     const bool asking = f.index == 1;
     Panel(cr, *f.type, -250, -189, 500, 378, asking ? "EXIT?" : "PAUSED",
           asking ? Palette::Grape : Palette::Strawberry);
+    RoundedRect(cr, -238, 116, 476, 68, 14);
+    FillOutlinedVertical(cr, Palette::Blush.Shade(0.4), Palette::Blush, 2.5);
     if (asking) {
         TextStyle style;
         style.size = 24;
         style.fill = Palette::ChocolateDark;
         style.maxWidth = 190;
-        DrawText(cr, *f.type, "Leave this", 118, -50, style);
-        DrawText(cr, *f.type, "stage?", 118, -20, style);
+        DrawText(cr, *f.type, "Leave this", 118, -58, style);
+        DrawText(cr, *f.type, "stage?", 118, -28, style);
         cairo_save(cr);
-        cairo_translate(cr, 118, 64);
-        cairo_scale(cr, 0.8, 0.8);
+        cairo_translate(cr, 118, 56);
+        cairo_scale(cr, 0.7, 0.7);
         HeroPose pose;
         pose.sad = true;
         pose.lookX = -0.6;
@@ -575,7 +583,7 @@ void PauseMenu(const Frame& f)
         style.size = 18;
         style.face = Face::SerifItalic;
         style.fill = Palette::Chocolate;
-        DrawText(cr, *f.type, "Take a sweet little break.", 0, -110, style);
+        DrawText(cr, *f.type, "Take a sweet little break.", 0, -108, style);
     }
 }
 
