@@ -70,9 +70,13 @@ void BackButton(const Frame& f)
 {
     ButtonFrame(f, "BACK", -1);
 }
+// Smaller than its frame, which reaches past the settings card's edge.
 void SaveButton(const Frame& f)
 {
-    ButtonFrame(f, "SAVE", -1, Palette::Mint.Shade(-0.35));
+    const Box& b = f.figure;
+    constexpr double Width = 236, Height = 58;
+    Button(f.cr, *f.type, b.CentreX() - Width / 2, b.CentreY() - Height / 2, Width, Height, "SAVE", false,
+           Palette::Mint.Shade(-0.35));
 }
 void LeftChange(const Frame& f)
 {
@@ -296,34 +300,64 @@ void PlayerHead(const Frame& f)
 
 // ---- Settings ----
 
+// The settings card holds two zones: the controls on the left, dark for the white key names the screen writes
+// into it, and the volume on the right. Each zone is also the picture of its own sprite ("assignment",
+// "volumeBar"), drawn over the card at the same place; both draw it from one routine in the card's pixels (y
+// down), shifted by where the sprite's centre stands, so the two pictures agree pixel for pixel. The controls
+// zone reaches below its sprite to take in the LEFT and RIGHT buttons, and each zone's heading is a tab on its top
+// edge, clear of the key name under it.
+constexpr double SettingsFrame = 16.0;  // the card's frame, thin so the SAVE button stays inside it
+constexpr Box ControlsZone{-392, -160, -12, 190};
+constexpr Box VolumeZone{17, -124, 390, 104};
+
+void ZoneTab(cairo_t* cr, const Typefaces& type, const Box& zone, const char* title, const Colour& tab,
+             const Colour& words)
+{
+    TextStyle style;
+    style.size = 18;
+    style.fill = words;
+    style.spacing = 3;
+    const double width = 150;
+    RoundedRect(cr, zone.CentreX() - width / 2, zone.top - 14, width, 28, 12);
+    FillOutlinedVertical(cr, tab.Shade(0.15), tab.Shade(-0.1), 2.5);
+    DrawText(cr, type, title, zone.CentreX(), zone.top, style);
+}
+
+// A zone of the settings card, `shiftX`, `shiftY` from the card's pixels to the drawing's.
+void SettingsZone(cairo_t* cr, const Typefaces& type, const Box& zone, double shiftX, double shiftY, bool controls)
+{
+    cairo_save(cr);
+    cairo_translate(cr, shiftX, shiftY);
+    RoundedRect(cr, zone.left, zone.top, zone.Width(), zone.Height(), 18);
+    if (controls) {
+        LinearSource(cr, 0, zone.top, 0, zone.bottom, Palette::Grape.Shade(-0.25), Palette::Grape.Shade(-0.5));
+        FillOutlined(cr, 2.5);
+        ZoneTab(cr, type, zone, "CONTROLS", Palette::Grape.Shade(-0.1), Palette::White);
+    } else {
+        LinearSource(cr, 0, zone.top, 0, zone.bottom, Palette::Blush.Shade(0.5), Palette::Blush);
+        FillOutlined(cr, 2.5);
+        ZoneTab(cr, type, zone, "VOLUME", Palette::Strawberry, Palette::White);
+    }
+    cairo_restore(cr);
+}
+
 void SettingsBackground(const Frame& f)
 {
-    Panel(f.cr, *f.type, -414, -310, 828, 620, "SETTINGS");
+    Panel(f.cr, *f.type, -414, -310, 828, 620, "SETTINGS", Palette::Strawberry, SettingsFrame);
+    SettingsZone(f.cr, *f.type, ControlsZone, 0, 0, true);
+    SettingsZone(f.cr, *f.type, VolumeZone, 0, 0, false);
 }
 
-// A panel inside the settings card; the controls' panel is dark, for the white key names drawn over it.
-void SubPanel(cairo_t* cr, const Typefaces& type, const Box& b, const char* title, bool dark)
-{
-    RoundedRect(cr, b.left + 4, b.top + 4, b.Width() - 8, b.Height() - 8, 18);
-    if (dark)
-        FillOutlinedVertical(cr, Palette::Grape.Shade(-0.25), Palette::Grape.Shade(-0.5), 2.5);
-    else
-        FillOutlinedVertical(cr, Palette::Blush.Shade(0.5), Palette::Blush, 2.5);
-    TextStyle style;
-    style.size = 22;
-    style.fill = dark ? Palette::Lilac.Shade(0.4) : Palette::Strawberry.Shade(-0.2);
-    style.spacing = 3;
-    DrawText(cr, type, title, b.CentreX(), b.top + 22, style);
-}
-
-void VolumeBar(const Frame& f)
-{
-    SubPanel(f.cr, *f.type, f.figure, "VOLUME", false);
-}
-
+// Centred on (-202, 28) of the card (y up).
 void Assignment(const Frame& f)
 {
-    SubPanel(f.cr, *f.type, f.figure, "CONTROLS", true);
+    SettingsZone(f.cr, *f.type, ControlsZone, 202, 28, true);
+}
+
+// Centred on (207, 10) of the card (y up).
+void VolumeBar(const Frame& f)
+{
+    SettingsZone(f.cr, *f.type, VolumeZone, -207, 10, false);
 }
 
 // The slider's groove from quiet to loud.
