@@ -255,6 +255,7 @@ void Clear(const Frame& f)
     style.size = 40;
     style.fill = Palette::Strawberry;
     style.spacing = 3;
+    style.maxWidth = 128;  // inside the inner border
     DrawText(cr, *f.type, "CLEAR!", 0, 0, style);
     cairo_restore(cr);
 }
