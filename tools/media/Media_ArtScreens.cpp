@@ -170,6 +170,24 @@ void BlackBackground(const Frame& f)
     Solid(f, Palette::Black);
 }
 
+// The last stage's opening curtain ("viewChange"): black, stretched ten times across and fifteen times down with
+// its middle 39 below the view's, slid out to the left. The stage's HUD panel is drawn under it and the HUD's
+// numbers over it, so the curtain stops short of the HUD's band: its top rows are clear, the black starting 171
+// above the view's middle, under the panel's foot at 187. The splash's cover, the same sheet stretched over the
+// whole view, shows only the black middle texels.
+void Curtain(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    constexpr double StretchDown = 15.0;
+    constexpr double MiddleBelowView = 39.0;
+    constexpr double TopAboveView = 171.0;
+    const double top = -(TopAboveView + MiddleBelowView) / StretchDown;  // the cell's pixels, y down
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -f.width / 2, top, f.width, f.height / 2 - 1 - top);
+    SetColour(cr, Palette::Black);
+    cairo_fill(cr);
+}
+
 void WhiteBackground(const Frame& f)
 {
     Solid(f, Palette::White);
@@ -666,7 +684,7 @@ const std::vector<SheetArt>& ScreenSheetArt()
         {"confirmation", Confirmation, false},
         {"opacity", Opacity, true},
         {"blackbg", BlackBackground, true},
-        {"blackBackground", BlackBackground, true},
+        {"blackBackground", Curtain, false},
         {"whiteBackground", WhiteBackground, true},
         {"pauseCursor0", Cursor, false},
         {"indicator", Indicator, false},
