@@ -5,7 +5,8 @@
 // and behind z = 0, HUD sprites and text — is drawn with the shortcuts and without, read back and compared byte
 // for byte. Its hash is also checked against the one the plain drawing gave on the drivers recorded below, from
 // before the shortcuts existed and while textures still stored every level at load (they now store levels past
-// 0 at the first draw that can read them).
+// 0 at the first draw that can read them). The hashes follow the generated media the scenes draw (the first
+// scene also writes in Font0): a change to those media is recorded anew from the plain drawing.
 
 #include "tests/renderer/RendererTestSupport.h"
 
@@ -242,8 +243,8 @@ struct RecordedHash {
     uint64_t hash;
 };
 const RecordedHash Recorded[] = {
-    {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0xce2e29d141c1da74ull},
-    {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0x40551c16ed7c4d2eull},
+    {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0x9f3ec238582b8adaull},
+    {"llvmpipe", "4.5 (Compatibility Profile) Mesa 22.3.6", 0xaa83b61ba2104c3bull},
 };
 const RecordedHash RecordedHidden[] = {
     {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", 0xb96728047b155ec5ull},

@@ -32,7 +32,9 @@ namespace {
 
 constexpr int Side = RendererTest::WindowWidth;
 constexpr int Centre = Side / 2;
-constexpr int LitLevel = 48;  // a red component above this counts as ink on the black background
+// A red component above this counts as ink on the black background: the white letters and, where it covers about
+// half a pixel or more, their dark outline (red 43 where whole).
+constexpr int LitLevel = 20;
 
 std::string ResourcePath(const std::string& literal)
 {

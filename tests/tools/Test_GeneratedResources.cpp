@@ -36,9 +36,10 @@ namespace {
 
 namespace Actors = CollisionActorTable;
 
-// Sheets that cover their whole cell: the backdrops and the plain covers.
-const std::set<std::string> Backdrops = {"Animation1", "background",      "backgroundWin",  "opacity",
-                                         "blackbg",    "blackBackground", "whiteBackground"};
+// Sheets that cover their whole cell: the backdrops and the plain covers. (The last stage's curtain,
+// "blackBackground", leaves its top rows clear for the HUD above it.)
+const std::set<std::string> Backdrops = {"Animation1", "background", "backgroundWin",
+                                         "opacity",    "blackbg",    "whiteBackground"};
 
 std::string ResourcePath(const std::string& literal)
 {

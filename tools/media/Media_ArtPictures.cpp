@@ -376,16 +376,19 @@ void Map(const Frame& f)
 
 // ---- Framed pictures: the story, game over, the endings ----
 
-// A picture card: the drawing clipped to a rounded frame, with a caption band at the foot when given.
+constexpr double CardMargin = 6;
+
+// A picture card: the drawing clipped to a rounded frame, with a caption band at the foot when given. The card
+// ends `clearBelow` pixels above the foot of its figure, leaving that strip empty.
 template <typename Draw>
-void Card(const Frame& f, const char* caption, Draw draw)
+void Card(const Frame& f, const char* caption, double clearBelow, Draw draw)
 {
     cairo_t* cr = f.cr;
     const Box& b = f.figure;
-    const double x = b.left + 6;
-    const double y = b.top + 6;
-    const double w = b.Width() - 12;
-    const double h = b.Height() - 12;
+    const double x = b.left + CardMargin;
+    const double y = b.top + CardMargin;
+    const double w = b.Width() - 2 * CardMargin;
+    const double h = b.Height() - 2 * CardMargin - clearBelow;
     cairo_save(cr);
     RoundedRect(cr, x, y, w, h, 28);
     cairo_clip(cr);
@@ -411,6 +414,12 @@ void Card(const Frame& f, const char* caption, Draw draw)
     cairo_set_line_width(cr, 3);
     SetColour(cr, Palette::Ink);
     cairo_stroke(cr);
+}
+
+template <typename Draw>
+void Card(const Frame& f, const char* caption, Draw draw)
+{
+    Card(f, caption, 0.0, draw);
 }
 
 void StoryIntro(const Frame& f)
@@ -577,9 +586,15 @@ void GameOver(const Frame& f)
     });
 }
 
+// The ending screen's banner of letters runs below the ending pictures, its letters up to 200 below the view's
+// middle: each card ends 178 below the middle, so the banner shows whole under either picture.
+constexpr double EndingCardFoot = -178;
+
+// Centred 70 above the view's middle.
 void VictoryExit(const Frame& f)
 {
-    Card(f, "You walked away, and Sugarloom was at peace.", [&](cairo_t* cr, double w, double h) {
+    const double clearBelow = f.figure.Height() * 0.5 - CardMargin - (70 - EndingCardFoot);
+    Card(f, "You walked away, and Sugarloom was at peace.", clearBelow, [&](cairo_t* cr, double w, double h) {
         LandStyle land;
         land.horizon = 0.6;
         land.seed = 31;
@@ -602,9 +617,11 @@ void VictoryExit(const Frame& f)
     });
 }
 
+// Centred 60 above the view's middle.
 void VictoryKing(const Frame& f)
 {
-    Card(f, "Long live the chocolate king!", [&](cairo_t* cr, double w, double h) {
+    const double clearBelow = f.figure.Height() * 0.5 - CardMargin - (60 - EndingCardFoot);
+    Card(f, "Long live the chocolate king!", clearBelow, [&](cairo_t* cr, double w, double h) {
         cairo_new_path(cr);
         cairo_rectangle(cr, 0, 0, w, h);
         LinearSource(cr, 0, 0, 0, h, Palette::Grape.Shade(-0.2), Palette::Strawberry);
@@ -656,7 +673,9 @@ void Credits(const Frame& f)
                            "",
                            "No pudding was harmed",
                            "in the making of this game."};
-    double y = b.top + 120;
+    // The lines end above the hero the credits stand at the page's lower left (its head 166 below the page's
+    // middle).
+    double y = b.top + 110;
     for (std::size_t i = 0; i < std::size(lines); ++i) {
         TextStyle style;
         style.size = i == 0 ? 46 : 26;
@@ -665,7 +684,7 @@ void Credits(const Frame& f)
         style.outline = i == 0 ? 2.5 : 0;
         if (lines[i][0] != '\0')
             DrawText(cr, *f.type, lines[i], b.CentreX(), y, style);
-        y += i == 0 ? 50 : 38;
+        y += i == 0 ? 50 : 34;
     }
 }
 

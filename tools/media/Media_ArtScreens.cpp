@@ -12,6 +12,9 @@ namespace Media {
 
 namespace {
 
+// The pause menu's buttons (resume, exit, yes, no) fill frames this tall.
+constexpr double PauseButtonHeight = 70.0;
+
 // A button sheet: `lit` is the frame that shows the highlighted look.
 void ButtonFrame(const Frame& f, const char* label, int lit, const Colour& base = Palette::Chocolate)
 {
@@ -23,9 +26,29 @@ void StartButton(const Frame& f)
 {
     ButtonFrame(f, "START", 0);
 }
+// The game-over and ending screens show frame 0 while the pointer is on the button and the credits show frame 1,
+// so neither frame may look like the other's highlight: both are the plain button, their twinkles mirrored, and
+// the button twinkles whenever the pointer comes or goes.
 void QuitButton(const Frame& f)
 {
-    ButtonFrame(f, "QUIT", 0);
+    const Box& b = f.figure;
+    cairo_t* cr = f.cr;
+    Button(cr, *f.type, b.left, b.top, b.Width(), b.Height(), "QUIT", false);
+    const double inset = Outline + 1.0;
+    const double x = b.left + inset;
+    const double y = b.top + inset;
+    const double w = b.Width() - 2 * inset;
+    const double h = b.Height() - 2 * inset;
+    const double big = std::min(h * 0.22, 10.0);
+    const double small = std::min(h * 0.14, 6.0);
+    const double near = h * 0.45;
+    if (f.index == 0) {
+        Sparkle(cr, x + w - near, y + h * 0.3, big);
+        Sparkle(cr, x + near, y + h * 0.7, small);
+    } else {
+        Sparkle(cr, x + near, y + h * 0.3, big);
+        Sparkle(cr, x + w - near, y + h * 0.7, small);
+    }
 }
 void SettingsButton(const Frame& f)
 {
@@ -55,17 +78,25 @@ void ResumeButton(const Frame& f)
 {
     ButtonFrame(f, "RESUME", 1, Palette::Mint.Shade(-0.35));
 }
+// Drawn as tall as the pause menu's other buttons (its frame is taller), so the panel's line fits above it.
 void RestartCheckpoint(const Frame& f)
 {
-    ButtonFrame(f, "CHECKPOINT", 1, Palette::Grape.Shade(-0.2));
+    const Box& b = f.figure;
+    const double trim = (b.Height() - PauseButtonHeight) * 0.5;
+    Button(f.cr, *f.type, b.left, b.top + trim, b.Width(), PauseButtonHeight, "CHECKPOINT", f.index == 1,
+           Palette::Grape.Shade(-0.2));
 }
 void BackButton(const Frame& f)
 {
     ButtonFrame(f, "BACK", -1);
 }
+// Smaller than its frame, which reaches past the settings card's edge.
 void SaveButton(const Frame& f)
 {
-    ButtonFrame(f, "SAVE", -1, Palette::Mint.Shade(-0.35));
+    const Box& b = f.figure;
+    constexpr double Width = 236, Height = 58;
+    Button(f.cr, *f.type, b.CentreX() - Width / 2, b.CentreY() - Height / 2, Width, Height, "SAVE", false,
+           Palette::Mint.Shade(-0.35));
 }
 void LeftChange(const Frame& f)
 {
@@ -137,6 +168,24 @@ void Solid(const Frame& f, const Colour& colour)
 void BlackBackground(const Frame& f)
 {
     Solid(f, Palette::Black);
+}
+
+// The last stage's opening curtain ("viewChange"): black, stretched ten times across and fifteen times down with
+// its middle 39 below the view's, slid out to the left. The stage's HUD panel is drawn under it and the HUD's
+// numbers over it, so the curtain stops short of the HUD's band: its top rows are clear, the black starting 171
+// above the view's middle, under the panel's foot at 187. The splash's cover, the same sheet stretched over the
+// whole view, shows only the black middle texels.
+void Curtain(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    constexpr double StretchDown = 15.0;
+    constexpr double MiddleBelowView = 39.0;
+    constexpr double TopAboveView = 171.0;
+    const double top = -(TopAboveView + MiddleBelowView) / StretchDown;  // the cell's pixels, y down
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -f.width / 2, top, f.width, f.height / 2 - 1 - top);
+    SetColour(cr, Palette::Black);
+    cairo_fill(cr);
 }
 
 void WhiteBackground(const Frame& f)
@@ -224,6 +273,7 @@ void Clear(const Frame& f)
     style.size = 40;
     style.fill = Palette::Strawberry;
     style.spacing = 3;
+    style.maxWidth = 128;  // inside the inner border
     DrawText(cr, *f.type, "CLEAR!", 0, 0, style);
     cairo_restore(cr);
 }
@@ -289,34 +339,64 @@ void PlayerHead(const Frame& f)
 
 // ---- Settings ----
 
+// The settings card holds two zones: the controls on the left, dark for the white key names the screen writes
+// into it, and the volume on the right. Each zone is also the picture of its own sprite ("assignment",
+// "volumeBar"), drawn over the card at the same place; both draw it from one routine in the card's pixels (y
+// down), shifted by where the sprite's centre stands, so the two pictures agree pixel for pixel. The controls
+// zone reaches below its sprite to take in the LEFT and RIGHT buttons, and each zone's heading is a tab on its top
+// edge, clear of the key name under it.
+constexpr double SettingsFrame = 16.0;  // the card's frame, thin so the SAVE button stays inside it
+constexpr Box ControlsZone{-392, -160, -12, 190};
+constexpr Box VolumeZone{17, -124, 390, 104};
+
+void ZoneTab(cairo_t* cr, const Typefaces& type, const Box& zone, const char* title, const Colour& tab,
+             const Colour& words)
+{
+    TextStyle style;
+    style.size = 18;
+    style.fill = words;
+    style.spacing = 3;
+    const double width = 150;
+    RoundedRect(cr, zone.CentreX() - width / 2, zone.top - 14, width, 28, 12);
+    FillOutlinedVertical(cr, tab.Shade(0.15), tab.Shade(-0.1), 2.5);
+    DrawText(cr, type, title, zone.CentreX(), zone.top, style);
+}
+
+// A zone of the settings card, `shiftX`, `shiftY` from the card's pixels to the drawing's.
+void SettingsZone(cairo_t* cr, const Typefaces& type, const Box& zone, double shiftX, double shiftY, bool controls)
+{
+    cairo_save(cr);
+    cairo_translate(cr, shiftX, shiftY);
+    RoundedRect(cr, zone.left, zone.top, zone.Width(), zone.Height(), 18);
+    if (controls) {
+        LinearSource(cr, 0, zone.top, 0, zone.bottom, Palette::Grape.Shade(-0.25), Palette::Grape.Shade(-0.5));
+        FillOutlined(cr, 2.5);
+        ZoneTab(cr, type, zone, "CONTROLS", Palette::Grape.Shade(-0.1), Palette::White);
+    } else {
+        LinearSource(cr, 0, zone.top, 0, zone.bottom, Palette::Blush.Shade(0.5), Palette::Blush);
+        FillOutlined(cr, 2.5);
+        ZoneTab(cr, type, zone, "VOLUME", Palette::Strawberry, Palette::White);
+    }
+    cairo_restore(cr);
+}
+
 void SettingsBackground(const Frame& f)
 {
-    Panel(f.cr, *f.type, -414, -310, 828, 620, "SETTINGS");
+    Panel(f.cr, *f.type, -414, -310, 828, 620, "SETTINGS", Palette::Strawberry, SettingsFrame);
+    SettingsZone(f.cr, *f.type, ControlsZone, 0, 0, true);
+    SettingsZone(f.cr, *f.type, VolumeZone, 0, 0, false);
 }
 
-// A panel inside the settings card; the controls' panel is dark, for the white key names drawn over it.
-void SubPanel(cairo_t* cr, const Typefaces& type, const Box& b, const char* title, bool dark)
-{
-    RoundedRect(cr, b.left + 4, b.top + 4, b.Width() - 8, b.Height() - 8, 18);
-    if (dark)
-        FillOutlinedVertical(cr, Palette::Grape.Shade(-0.25), Palette::Grape.Shade(-0.5), 2.5);
-    else
-        FillOutlinedVertical(cr, Palette::Blush.Shade(0.5), Palette::Blush, 2.5);
-    TextStyle style;
-    style.size = 22;
-    style.fill = dark ? Palette::Lilac.Shade(0.4) : Palette::Strawberry.Shade(-0.2);
-    style.spacing = 3;
-    DrawText(cr, type, title, b.CentreX(), b.top + 22, style);
-}
-
-void VolumeBar(const Frame& f)
-{
-    SubPanel(f.cr, *f.type, f.figure, "VOLUME", false);
-}
-
+// Centred on (-202, 28) of the card (y up).
 void Assignment(const Frame& f)
 {
-    SubPanel(f.cr, *f.type, f.figure, "CONTROLS", true);
+    SettingsZone(f.cr, *f.type, ControlsZone, 202, 28, true);
+}
+
+// Centred on (207, 10) of the card (y up).
+void VolumeBar(const Frame& f)
+{
+    SettingsZone(f.cr, *f.type, VolumeZone, -207, 10, false);
 }
 
 // The slider's groove from quiet to loud.
@@ -374,38 +454,26 @@ void Caption(const Frame& f, const char* words, double size)
     DrawText(f.cr, *f.type, words, f.figure.CentreX(), f.figure.CentreY(), style);
 }
 
-// A caption on a small cream plate, for the pause menu where it sits on the panel.
-void PlateCaption(const Frame& f, const char* words)
-{
-    const Box& b = f.figure;
-    RoundedRect(f.cr, b.left + 5, b.top + 8, b.Width() - 10, b.Height() - 16, 14);
-    FillOutlined(f.cr, Palette::Cream, 2.5);
-    TextStyle style;
-    style.size = (b.Height() - 16) * 0.5;
-    style.fill = Palette::ChocolateDark;
-    style.maxWidth = b.Width() - 30;
-    style.spacing = 1;
-    DrawText(f.cr, *f.type, words, b.CentreX(), b.CentreY(), style);
-}
-
+// The speaker crossed out and the word, left of the mute box: the settings screen and the pause menu place the box
+// right of this sheet's frame, its middle 10 to 14 pixels below the frame's.
 void Mute(const Frame& f)
 {
     cairo_t* cr = f.cr;
-    // A speaker with its sound crossed out.
+    constexpr double Middle = 12;
     cairo_new_path(cr);
-    cairo_move_to(cr, -62, -8);
-    cairo_line_to(cr, -54, -8);
-    cairo_line_to(cr, -42, -18);
-    cairo_line_to(cr, -42, 18);
-    cairo_line_to(cr, -54, 8);
-    cairo_line_to(cr, -62, 8);
+    cairo_move_to(cr, -70, Middle - 8);
+    cairo_line_to(cr, -62, Middle - 8);
+    cairo_line_to(cr, -50, Middle - 18);
+    cairo_line_to(cr, -50, Middle + 18);
+    cairo_line_to(cr, -62, Middle + 8);
+    cairo_line_to(cr, -70, Middle + 8);
     cairo_close_path(cr);
     FillOutlined(cr, Palette::Grape, 2.0);
     cairo_new_path(cr);
-    cairo_move_to(cr, -36, -8);
-    cairo_line_to(cr, -28, 8);
-    cairo_move_to(cr, -28, -8);
-    cairo_line_to(cr, -36, 8);
+    cairo_move_to(cr, -45, Middle - 8);
+    cairo_line_to(cr, -37, Middle + 8);
+    cairo_move_to(cr, -37, Middle - 8);
+    cairo_line_to(cr, -45, Middle + 8);
     cairo_set_line_width(cr, 3);
     SetColour(cr, Palette::Strawberry);
     cairo_stroke(cr);
@@ -413,8 +481,8 @@ void Mute(const Frame& f)
     style.size = 28;
     style.fill = Palette::ChocolateDark;
     style.spacing = 2;
-    style.maxWidth = 84;
-    DrawText(cr, *f.type, "MUTE", 30, 0, style);
+    style.maxWidth = 88;
+    DrawText(cr, *f.type, "MUTE", 14, Middle, style);
 }
 
 void FullScreenText(const Frame& f)
@@ -422,9 +490,17 @@ void FullScreenText(const Frame& f)
     Caption(f, "FULL SCREEN", 30);
 }
 
+// The pause menu's caption before its full-screen box, in the mute caption's letters and level with the box; it
+// ends short of the frame's right edge, where the box stands close by.
 void FullScreenCaption(const Frame& f)
 {
-    PlateCaption(f, "FULL SCREEN");
+    const Box& b = f.figure;
+    TextStyle style;
+    style.size = 28;
+    style.fill = Palette::ChocolateDark;
+    style.maxWidth = b.Width() - 24;
+    style.spacing = 1;
+    DrawText(f.cr, *f.type, "FULL SCREEN", b.CentreX() - 8, b.CentreY() + 9, style);
 }
 
 void PresentationMode(const Frame& f)
@@ -439,12 +515,12 @@ void PresentationMode(const Frame& f)
     DrawText(cr, *f.type, "DEMO", 0, 0, style);
 }
 
-// Off: an empty candy box; on: ticked.
+// Off: an empty candy box; on: ticked. Kept inside the pause menu's tray, which ends a few pixels below it.
 void CheckBox(const Frame& f)
 {
     cairo_t* cr = f.cr;
     const Box& b = f.figure;
-    const double side = std::min(b.Width(), b.Height()) - 8;
+    const double side = std::min(b.Width(), b.Height()) - 14;
     const double x = b.CentreX() - side / 2;
     const double y = b.CentreY() - side / 2;
     RoundedRect(cr, x, y, side, side, 10);
@@ -483,14 +559,28 @@ void PressAKey(const Frame& f)
 
 // ---- The stages' HUD and pause menu ----
 
-// The HUD panel: the hero's portrait, a heart before the hit points and a key before the keys held.
+// The HUD panel: the hero's portrait, and on the right two counters, each a chocolate plate with its icon before
+// it. The stage writes the counters over the plates: the hit points as a bare number, to which the plate adds
+// the "x", and the keys as "x" and the number. Both are white letters in the fonts' dark outline, at three and two
+// times the font's size; the plates sit where the stage's placing puts their ink (panel pixels, y down): the hit
+// points over 96..135 across and -90..-42 down, the keys' "x" over 75..101 and -14..10 and their number from 119
+// on.
+void CounterPlate(cairo_t* cr, double left, double top, double right, double bottom)
+{
+    RoundedRect(cr, left, top, right - left, bottom - top, std::min(14.0, (bottom - top) * 0.35));
+    FillOutlinedVertical(cr, Palette::Chocolate, Palette::ChocolateDark, 2.5);
+    RoundedRect(cr, left + 8, top + 4, right - left - 16, (bottom - top) * 0.3, 6);
+    SetColour(cr, Palette::White.Alpha(0.12));
+    cairo_fill(cr);
+}
+
 void Hud(const Frame& f)
 {
     cairo_t* cr = f.cr;
-    RoundedRect(cr, -170, -86, 340, 172, 36);
+    RoundedRect(cr, -171, -86, 342, 172, 36);
     LinearSource(cr, 0, -86, 0, 86, Palette::Cream.Alpha(0.92), Palette::Vanilla.Alpha(0.92));
     FillOutlined(cr);
-    RoundedRect(cr, -160, -76, 320, 152, 28);
+    RoundedRect(cr, -161, -76, 322, 152, 28);
     cairo_set_line_width(cr, 3);
     const double dashes[] = {9, 7};
     cairo_set_dash(cr, dashes, 2, 0);
@@ -507,9 +597,18 @@ void Hud(const Frame& f)
     cairo_scale(cr, 1.25, 1.25);
     DrawHero(cr, HeroPose{});
     cairo_restore(cr);
-    // The heart, left of the hit points.
+    CounterPlate(cr, 62, -88, 146, -36);
+    CounterPlate(cr, 62, -24, 150, 18);
+    // The hit points' "x", matching the keys' "x" of the stage's font.
+    TextStyle style;
+    style.size = 27;
+    style.fill = Palette::White;
+    style.outline = 4;
+    DrawText(cr, *f.type, "x", 81, -54, style);
+    // The heart, before the hit points.
     cairo_save(cr);
-    cairo_translate(cr, 52, -40);
+    cairo_translate(cr, 34, -60);
+    cairo_scale(cr, 1.1, 1.1);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 18);
     cairo_curve_to(cr, -30, -2, -18, -26, 0, -12);
@@ -518,34 +617,35 @@ void Hud(const Frame& f)
     FillOutlinedVertical(cr, Palette::Pink, Palette::Strawberry);
     Gloss(cr, -8, -8, 5, 3, 0.7);
     cairo_restore(cr);
+    // The key, before the keys held.
     cairo_save(cr);
-    cairo_translate(cr, 44, 22);
-    DrawKey(cr, 1.6);
+    cairo_translate(cr, 34, 0);
+    DrawKey(cr, 1.5);
     cairo_restore(cr);
-    TextStyle style;
-    style.size = 22;
-    style.fill = Palette::ChocolateDark;
-    DrawText(cr, *f.type, "x", 78, -36, style);
-    DrawText(cr, *f.type, "x", 66, 24, style);
 }
 
-// The pause panel, and the panel of the exit question.
+// The pause panel, and the panel of the exit question. The stage puts the buttons and the options over it; in the
+// panel's pixels (y down) the checkpoint button's picture spans -89..-27 down, so the panel's line sits between it
+// and the ribbon, and the options row (mute, full screen) spans 120..183 down, on a pink tray that runs to the
+// panel's foot in place of the frame's bottom bar.
 void PauseMenu(const Frame& f)
 {
     cairo_t* cr = f.cr;
     const bool asking = f.index == 1;
     Panel(cr, *f.type, -250, -189, 500, 378, asking ? "EXIT?" : "PAUSED",
           asking ? Palette::Grape : Palette::Strawberry);
+    RoundedRect(cr, -238, 116, 476, 68, 14);
+    FillOutlinedVertical(cr, Palette::Blush.Shade(0.4), Palette::Blush, 2.5);
     if (asking) {
         TextStyle style;
         style.size = 24;
         style.fill = Palette::ChocolateDark;
         style.maxWidth = 190;
-        DrawText(cr, *f.type, "Leave this", 118, -50, style);
-        DrawText(cr, *f.type, "stage?", 118, -20, style);
+        DrawText(cr, *f.type, "Leave this", 118, -58, style);
+        DrawText(cr, *f.type, "stage?", 118, -28, style);
         cairo_save(cr);
-        cairo_translate(cr, 118, 64);
-        cairo_scale(cr, 0.8, 0.8);
+        cairo_translate(cr, 118, 56);
+        cairo_scale(cr, 0.7, 0.7);
         HeroPose pose;
         pose.sad = true;
         pose.lookX = -0.6;
@@ -556,7 +656,7 @@ void PauseMenu(const Frame& f)
         style.size = 18;
         style.face = Face::SerifItalic;
         style.fill = Palette::Chocolate;
-        DrawText(cr, *f.type, "Take a sweet little break.", 0, -110, style);
+        DrawText(cr, *f.type, "Take a sweet little break.", 0, -108, style);
     }
 }
 
@@ -584,7 +684,7 @@ const std::vector<SheetArt>& ScreenSheetArt()
         {"confirmation", Confirmation, false},
         {"opacity", Opacity, true},
         {"blackbg", BlackBackground, true},
-        {"blackBackground", BlackBackground, true},
+        {"blackBackground", Curtain, false},
         {"whiteBackground", WhiteBackground, true},
         {"pauseCursor0", Cursor, false},
         {"indicator", Indicator, false},

@@ -706,26 +706,61 @@ void BlockOut(const Frame& f)
 }
 
 // The puzzle board of stage 2: a chalkboard with three boxes waiting for numbers.
+// The switch puzzle's chalkboard. The stage writes the three numbers pressed, one above the other, at the right
+// of the board (first at the top); each gets a slot there, where its digit lands (board pixels, y down, before the
+// board's 0.9 scale: digits across 134..160, down -51..-22, 2..31 and 60..89). Left of them the board shows the six
+// numbered switches to press.
 void Question(const Frame& f)
 {
     cairo_t* cr = f.cr;
     RoundedRect(cr, -312, -113, 624, 226, 18);
     FillOutlinedVertical(cr, Palette::ChocolateLight, Palette::ChocolateDark);
-    RoundedRect(cr, -296, -97, 592, 194, 10);
+    RoundedRect(cr, -300, -101, 600, 204, 10);
     FillOutlinedVertical(cr, Hex(0x2f5d50), Hex(0x21433a), 2);
+    const Colour chalk = Palette::White.Alpha(0.85);
     TextStyle style;
-    style.size = 34;
-    style.fill = Palette::White.Alpha(0.9);
-    DrawText(cr, *f.type, "WHICH SWITCHES, IN WHICH ORDER?", 0, -58, style);
+    style.size = 30;
+    style.fill = chalk;
+    style.maxWidth = 560;
+    DrawText(cr, *f.type, "WHICH SWITCHES, IN WHICH ORDER?", 0, -78, style);
+    // The slots, and the order beside them.
+    const double slotMiddles[] = {-37, 17, 74};
+    const char* order[] = {"1st", "2nd", "3rd"};
     for (int i = 0; i < 3; ++i) {
-        RoundedRect(cr, -150 + i * 110, -20, 80, 80, 10);
-        cairo_set_line_width(cr, 3);
-        SetColour(cr, Palette::White.Alpha(0.8));
+        RoundedRect(cr, 124, slotMiddles[i] - 24, 46, 48, 8);
+        SetColour(cr, Palette::Black.Alpha(0.25));
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, 2.5);
+        SetColour(cr, chalk);
         cairo_stroke(cr);
-        style.size = 50;
-        style.fill = Palette::Lemon;
-        DrawText(cr, *f.type, "?", -110 + i * 110, 20, style);
+        style.size = 22;
+        style.maxWidth = 0;
+        style.fill = Palette::Lemon.Alpha(0.9);
+        DrawText(cr, *f.type, order[i], 92, slotMiddles[i], style);
     }
+    // Six switches in a row, numbered.
+    for (int i = 0; i < 6; ++i) {
+        const double x = -262 + i * 56.0;
+        cairo_save(cr);
+        cairo_translate(cr, x, 40);
+        RoundedRect(cr, -20, 2, 40, 7, 3);
+        FillOutlinedVertical(cr, Palette::ChocolateLight, Palette::ChocolateDark, 2.0);
+        cairo_new_path(cr);
+        cairo_move_to(cr, -12, 3);
+        cairo_curve_to(cr, -12, -5, 12, -5, 12, 3);
+        cairo_close_path(cr);
+        FillOutlinedVertical(cr, Palette::Strawberry.Shade(0.3), Palette::Strawberry.Shade(-0.15), 2.0);
+        style.size = 22;
+        style.fill = chalk;
+        const char number[2] = {char('1' + i), 0};
+        DrawText(cr, *f.type, number, 0, 34, style);
+        cairo_restore(cr);
+    }
+    style.size = 20;
+    style.face = Face::SerifItalic;
+    style.fill = chalk;
+    style.maxWidth = 330;
+    DrawText(cr, *f.type, "Press three of them, one after another.", -122, -12, style);
 }
 
 // A signpost on the final stage: its board on a post.

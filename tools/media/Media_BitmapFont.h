@@ -8,6 +8,10 @@
 // lineOffset pixels above the bottom; offsetX is the origin's column, spacing 0, width the ink's right edge from
 // the pen, height the ink's height and offsetY the ink's top from the baseline (negative above it); glyphTopOffset
 // is 0. The header's first value is the pixel height the font was rendered at.
+//
+// The letters are white, so a text's colour tints them, inside a dark outline that keeps them readable over any
+// picture: over pale clouds and cream panels as over the night sky. The outline is part of the ink: the measure
+// holds it, and each letter's advance grows by half of it.
 
 #include <string>
 
@@ -17,6 +21,7 @@ struct FontRecipe {
     const char* name;          // the font's name: its folder and its files' base name
     const char* trueTypeFile;  // below the TrueType folder
     float pixelHeight;
+    float outlinePixels;      // the dark edge round every letter; 0 for none
     const char* displayName;  // stored in the metrics file, which nobody reads back
 };
 

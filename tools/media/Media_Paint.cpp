@@ -259,7 +259,7 @@ void Button(cairo_t* cr, const Typefaces& type, double x, double y, double w, do
 }
 
 void Panel(cairo_t* cr, const Typefaces& type, double x, double y, double w, double h, const char* title,
-           const Colour& ribbon)
+           const Colour& ribbon, double frameWidth)
 {
     const double inset = Outline + 1.0;
     x += inset;
@@ -276,7 +276,7 @@ void Panel(cairo_t* cr, const Typefaces& type, double x, double y, double w, dou
     const double radius = std::min(30.0, std::min(w, h) * 0.2);
     RoundedRect(cr, x, y, w, h, radius);
     FillOutlinedVertical(cr, Palette::ChocolateLight, Palette::ChocolateDark);
-    const double frame = std::max(8.0, std::min(w, h) * 0.045);
+    const double frame = frameWidth > 0.0 ? frameWidth : std::max(8.0, std::min(w, h) * 0.045);
     RoundedRect(cr, x + frame, y + frame, w - 2 * frame, h - 2 * frame, radius * 0.6);
     LinearSource(cr, 0, y, 0, y + h, Palette::Cream, Palette::Vanilla);
     FillOutlined(cr, 2.0);

@@ -107,9 +107,10 @@ double DrawText(cairo_t* cr, const Typefaces& type, const char* text, double cx,
 // The game's button: a rounded candy bar with its label, lit when highlighted, inside the box.
 void Button(cairo_t* cr, const Typefaces& type, double x, double y, double w, double h, const char* label,
             bool highlighted, const Colour& base = Palette::Chocolate);
-// The game's panel: a cream card in a chocolate frame, with a header ribbon when `title` is not empty.
+// The game's panel: a cream card in a chocolate frame, with a header ribbon when `title` is not empty. The frame's
+// width grows with the panel unless given.
 void Panel(cairo_t* cr, const Typefaces& type, double x, double y, double w, double h, const char* title,
-           const Colour& ribbon = Palette::Strawberry);
+           const Colour& ribbon = Palette::Strawberry, double frameWidth = 0.0);
 
 // A small deterministic random number in [0, 1) from a seed and an index.
 [[nodiscard]] double Noise(unsigned seed, unsigned index);

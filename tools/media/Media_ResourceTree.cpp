@@ -22,9 +22,9 @@ namespace {
 
 // The game's three fonts, each at its own size and style.
 constexpr FontRecipe Fonts[] = {
-    {"DefaultFont", "DejaVuSans.ttf", 16.0f, "DejaVu Sans"},
-    {"Font0", "DejaVuSans-Bold.ttf", 32.0f, "DejaVu Sans Bold"},
-    {"DefaultFont00", "DejaVuSerif-Italic.ttf", 20.0f, "DejaVu Serif Italic"},
+    {"DefaultFont", "DejaVuSans-Bold.ttf", 16.0f, 2.0f, "DejaVu Sans Bold"},
+    {"Font0", "DejaVuSans-Bold.ttf", 32.0f, 2.0f, "DejaVu Sans Bold"},
+    {"DefaultFont00", "DejaVuSerif-Italic.ttf", 20.0f, 1.5f, "DejaVu Serif Italic"},
 };
 
 constexpr const char* SheetLabelFont = "DejaVuSans-Bold.ttf";
