@@ -1,11 +1,13 @@
 # Runs one play script with the play tool and checks the run (cmake -P, from tests/plays/CMakeLists.txt):
 #   -DTOOL=<zan_autoplay> -DSCRIPT=<file.play> -DFRAMES=<budget> [-DSTART=<level>] [-DSEED=<seed>]
-#   [-DWAVE=<file.wav>]
+#   [-DWAVE=<file.wav>] [-DSHOTS=<folder> [-DREFERENCES=<folder> -DLOOK=<zan_look>]]
 # The play passes when the tool exits with 0, every "# expect: <line>" of the script appears in the output in
 # the script's order, and the output's level lines are exactly the expected ones (the whole level trace). The
 # tool's standard error passes through. With WAVE, sound goes to OpenAL Soft's wave output in that file, and the
-# file must hold sound (a sample other than zero) in its first half and in its last second.
+# file must hold sound (a sample other than zero) in its first half and in its last second. SHOTS, REFERENCES and
+# LOOK: the play's shots are compared with their references (LookShots.cmake).
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/LookShots.cmake)
 
 # Pixels for every tenth frame and the frames a play photographs: the others still run and draw whole.
 set(arguments --frames ${FRAMES} --raster-every 10)
@@ -22,7 +24,9 @@ if(DEFINED WAVE)
   set(ENV{ALSOFT_CONF} ${config})
   set(ENV{ALSOFT_DRIVERS} wave)
 endif()
-execute_process(COMMAND ${TOOL} ${arguments} ${SCRIPT} OUTPUT_VARIABLE output RESULT_VARIABLE result)
+look_prepare_shots(workingDirectory)
+execute_process(COMMAND ${TOOL} ${arguments} ${SCRIPT} OUTPUT_VARIABLE output RESULT_VARIABLE result
+                WORKING_DIRECTORY ${workingDirectory})
 message("${output}")
 if(NOT result STREQUAL "0")
   message(FATAL_ERROR "the play ended with ${result}")
@@ -57,6 +61,8 @@ list(FILTER expectedTrace INCLUDE REGEX "^frame [0-9]+ level ")
 if(NOT trace STREQUAL expectedTrace)
   message(FATAL_ERROR "level trace: got [${trace}], expected [${expectedTrace}]")
 endif()
+
+look_check_shots()
 
 if(NOT DEFINED WAVE)
   return()
