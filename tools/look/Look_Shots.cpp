@@ -82,7 +82,8 @@ bool ListShots(const std::string& references, const std::vector<std::string>& sh
 
 std::string DifferencesPath(const std::string& shot)
 {
-    const std::string stem = EndsWith(shot, PngExtension) ? shot.substr(0, shot.size() - 4) : shot;
+    const std::string extension = PngExtension;
+    const std::string stem = EndsWith(shot, extension) ? shot.substr(0, shot.size() - extension.size()) : shot;
     return stem + DifferencesSuffix;
 }
 
