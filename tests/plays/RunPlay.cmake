@@ -1,13 +1,15 @@
 # Runs one play script with the play tool and checks the run (cmake -P, from tests/plays/CMakeLists.txt):
 #   -DTOOL=<zan_autoplay> -DSCRIPT=<file.play> -DFRAMES=<budget> [-DSTART=<level>] [-DSEED=<seed>]
-#   [-DWAVE=<file.wav>] [-DSCREEN=<width>x<height>]
+#   [-DWAVE=<file.wav>] [-DSCREEN=<width>x<height>] [-DSHOTS=<folder> [-DREFERENCES=<folder> -DLOOK=<zan_look>]]
 # The play passes when the tool exits with 0, every "# expect: <line>" of the script appears in the output in
 # the script's order, the output's level lines are exactly the expected ones (the whole level trace), and no file of
 # the resource tree failed to load (a "resource: " line on standard error). The tool's standard error is passed on.
 # With WAVE, sound goes to OpenAL Soft's wave output in that file, and the file must hold sound (a sample other than
 # zero) in its first half and in its last second. With SCREEN, the tool runs on an X server of its own with a screen
-# of that size (OnScreen.sh); without it, on the display it was given.
+# of that size (OnScreen.sh); without it, on the display it was given. SHOTS, REFERENCES and LOOK: the play runs in
+# SHOTS, and its shots are compared with their references (LookShots.cmake).
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/LookShots.cmake)
 
 # Pixels for every tenth frame and the frames a play photographs: the others still run and draw whole.
 set(arguments --frames ${FRAMES} --raster-every 10)
@@ -28,7 +30,9 @@ set(command ${TOOL} ${arguments} ${SCRIPT})
 if(DEFINED SCREEN)
   list(PREPEND command sh ${CMAKE_CURRENT_LIST_DIR}/OnScreen.sh ${SCREEN})
 endif()
-execute_process(COMMAND ${command} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
+look_prepare_shots(workingDirectory)
+execute_process(COMMAND ${command} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result
+                WORKING_DIRECTORY ${workingDirectory})
 message("${output}")
 if(NOT errors STREQUAL "")
   message("${errors}")
@@ -70,6 +74,8 @@ list(FILTER expectedTrace INCLUDE REGEX "^frame [0-9]+ level ")
 if(NOT trace STREQUAL expectedTrace)
   message(FATAL_ERROR "level trace: got [${trace}], expected [${expectedTrace}]")
 endif()
+
+look_check_shots()
 
 if(NOT DEFINED WAVE)
   return()

@@ -1,0 +1,45 @@
+#pragma once
+// The shots the plays take for comparison and their references. A play names such a shot "look-<moment>.png";
+// each play writes its shots into a folder of its own, and the reference of a shot is the file of the same name
+// in the references folder, stored at half the shot's size (ReferenceFactor). A failing shot gets its difference
+// picture beside it, "<shot name without .png>.differences.png".
+
+#include "tools/look/Look_Compare.h"
+
+#include <string>
+#include <vector>
+
+namespace Look {
+
+constexpr const char* ShotPrefix = "look-";
+constexpr int ReferenceFactor = 2;  // each side of a reference: the shot's over this
+
+// One shot, its reference, or both, by name.
+struct ShotEntry {
+    std::string name;
+    std::string shot;       // the shot's path; empty when no folder holds it
+    std::string reference;  // the reference's path, whether or not it exists
+    bool hasReference = false;
+};
+
+// Every shot in the folders and, with `withGone`, every reference no shot names, sorted by name. False, with the
+// reason, when a folder cannot be listed or two folders hold a shot of the same name.
+[[nodiscard]] bool ListShots(const std::string& references, const std::vector<std::string>& shotFolders, bool withGone,
+                             std::vector<ShotEntry>& entries, std::string& error);
+
+// The difference picture's path beside a shot.
+[[nodiscard]] std::string DifferencesPath(const std::string& shot);
+
+// A shot read and compared with its reference. `outcome` is one line for people.
+struct Checked {
+    ShotEntry entry;
+    bool readable = false;  // both pictures read (or the reference is missing, and the shot read)
+    Picture reference, shot;
+    Comparison comparison;
+    std::string outcome;
+
+    [[nodiscard]] bool Passes() const { return readable && entry.hasReference && comparison.Passes(); }
+};
+[[nodiscard]] Checked Check(const ShotEntry& entry);
+
+}  // namespace Look
