@@ -9,12 +9,13 @@
 // through 0 to 4 in a ring that skips 0 going right and wraps 0 to 4 going left.
 #include "core/Core_Ptr.h"
 #include "framework/Zantra_Level.h"
+#include "game/Sugarloom_confirmationClass.h"
 
 namespace Zantra {
 class Sound;
 }
 
-class MainTitle : public Zantra::Level {
+class MainTitle : public Zantra::Level, public confirmationClass::QuitQuestionHost {
 public:
     static constexpr int NothingSelected = 0;
     static constexpr int StartSelected = 1;
@@ -44,7 +45,7 @@ public:
     [[nodiscard]] static const char* LevelOf(int selected);
 
     // The "noButton" closes the quit question.
-    void CloseQuitQuestion() { quitQuestion = false; }
+    void CloseQuitQuestion() override { quitQuestion = false; }
     [[nodiscard]] bool IsQuitQuestionOpen() const { return quitQuestion; }
     [[nodiscard]] int GetSelected() const { return selected; }
     [[nodiscard]] bool IsLeaving() const { return leaving; }

@@ -3,7 +3,6 @@
 #include "app/Engine_Application.h"
 #include "framework/Zantra_Game.h"
 #include "game/Sugarloom_FindGameObject.h"
-#include "game/Sugarloom_MainTitle.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 #include <string_view>
@@ -85,7 +84,7 @@ void confirmationClass::AnswerOnTitle()
     if (name == YesName) {
         Engine::QuitApplication();
     } else if (name == NoName) {
-        if (auto* title = dynamic_cast<MainTitle*>(Zantra::Game::GetGame()->GetCurrentLevel()))
+        if (auto* title = dynamic_cast<QuitQuestionHost*>(Zantra::Game::GetGame()->GetCurrentLevel()))
             title->CloseQuitQuestion();
         Close(FindGameObject<confirmationClass>(YesName));
         Close(FindGameObject<confirmationClass>(NoName));

@@ -3,7 +3,7 @@
 // the stage?". A button acts only while armed (the question that shows it arms both); it shows frame 1 while
 // the cursor touches it and frame 0 otherwise, and a left click while touched answers:
 //
-//   title menu (level 0), cursor "cursor":   yes quits the program; no closes the question (the title's flag).
+//   title menu (level 0), cursor "cursor":   yes quits the program; no closes the question (QuitQuestionHost).
 //   any other level, cursor "pauseCursor":   yes confirms the exit to the pause menu's "exitButton", which then
 //                                            fades out; no closes the question and brings the menu back.
 //
@@ -19,6 +19,15 @@ public:
 
     protected:
         ~ExitTarget() = default;
+    };
+
+    // What the title menu offers its quit question's "no".
+    class QuitQuestionHost {
+    public:
+        virtual void CloseQuitQuestion() = 0;
+
+    protected:
+        ~QuitQuestionHost() = default;
     };
 
     confirmationClass() = default;

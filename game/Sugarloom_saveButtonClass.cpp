@@ -3,7 +3,6 @@
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_ScreenSupport.h"
-#include "game/Sugarloom_settingsLevel.h"
 
 #include <cstdint>
 
@@ -45,7 +44,7 @@ void saveButtonClass::SaveSettings()
     if (game == nullptr)
         return;
     // A parked knob would store a volume below silence, which unmuting would then restore.
-    if (const auto* settings = dynamic_cast<const settingsLevel*>(game->GetCurrentLevel());
+    if (const auto* settings = dynamic_cast<const VolumeSource*>(game->GetCurrentLevel());
         settings != nullptr && !game->muted)
         game->volume = settings->GetVolume();
     if (const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>("volbit"))

@@ -12,6 +12,15 @@ class SpriteAnimation;
 
 class saveButtonClass : public Zantra::Sprite {
 public:
+    // What the settings screen offers the save button: the volume chosen with its knob.
+    class VolumeSource {
+    public:
+        [[nodiscard]] virtual float GetVolume() const = 0;
+
+    protected:
+        ~VolumeSource() = default;
+    };
+
     saveButtonClass() = default;
     explicit saveButtonClass(const std::vector<Core::Ptr<Zantra::SpriteAnimation>>& animations);
     saveButtonClass(const saveButtonClass& source);
@@ -23,6 +32,6 @@ public:
     std::size_t GetSize() const override;
     void Update(float dt) override;
 
-    // MyGame's volume from the settings level (unless muted), its knob place from "volbit".
+    // MyGame's volume from the settings screen's VolumeSource (unless muted), its knob place from "volbit".
     static void SaveSettings();
 };

@@ -10,9 +10,10 @@
 // screen leaves the volume as it is.
 #include "core/Core_String.h"
 #include "framework/Zantra_Level.h"
+#include "game/Sugarloom_saveButtonClass.h"
 #include "game/Sugarloom_volBitClass.h"
 
-class settingsLevel : public Zantra::Level {
+class settingsLevel : public Zantra::Level, public saveButtonClass::VolumeSource {
 public:
     // The knob's half travel and the ends of its travel, in view units: the knob's own.
     static constexpr int KnobHalfTravel = volBitClass::StartHalfTravel;
@@ -39,7 +40,7 @@ public:
     [[nodiscard]] static Core::String KeyLabel(int keyCode, char typed);
 
     // The volume chosen with the knob, as the save button stores it.
-    [[nodiscard]] float GetVolume() const { return volume; }
+    [[nodiscard]] float GetVolume() const override { return volume; }
 
 private:
     void PlaceKnob();
