@@ -14,8 +14,8 @@
 // five "platformLevel4_1" is ever lowered), and of two objects in one collision cell the one registered first
 // decides by its accepted groups whether the pair is tested, so the doors, which do not accept group 0, never
 // meet the thought bubble made after them.
-#include "game/content/Sugarloom_ContentRows.h"
-#include "game/content/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
 
 namespace Stage4Content {
 

@@ -15,8 +15,8 @@
 // Order matters beyond the build: of two objects in one collision cell the one registered first decides by its
 // accepted groups whether the pair is tested, so the boss (group 3, accepting 1 and 2), made before every floor
 // and wall, passes through them and meets only the doors, the player and the player's shots.
-#include "game/content/Sugarloom_ContentRows.h"
-#include "game/content/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
 
 namespace Stage5Content {
 

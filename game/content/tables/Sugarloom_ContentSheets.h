@@ -3,7 +3,7 @@
 // is named after its one animation, which is also its sheet's file name; a sprite of several animations has its
 // list beside its row. Every row that shows a sheet uses the one list here, so a sheet has one grid and one set
 // of frames wherever it appears.
-#include "game/content/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
 
 namespace Sheets {
 

@@ -13,8 +13,8 @@
 //
 // Order matters beyond the build: a name is found at its first object in creation order, and of two objects in
 // one collision cell the one registered first decides by its accepted groups whether the pair is tested.
-#include "game/content/Sugarloom_ContentRows.h"
-#include "game/content/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
 
 #include <cstdint>
 

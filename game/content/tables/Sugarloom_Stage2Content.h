@@ -12,8 +12,8 @@
 // "chocoDoorLevel2_2" are made twice; the first of each is the one found), and of two objects in one collision
 // cell the one registered first decides by its accepted groups whether the pair is tested, so the doors precede
 // the thought bubble and only the key door, accepting group 10, meets it.
-#include "game/content/Sugarloom_ContentRows.h"
-#include "game/content/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
 
 #include <cstdint>
 

@@ -2,15 +2,15 @@
 // The content of every layer of every level: its object rows in creation order (Sugarloom_ContentRows.h), as
 // plain data the media tool reads too. A layer without content holds no object of its own; its builder still
 // loads its collision file. Layer N.L's rows are LevelNLayerL, also reached as Layers[N][L].
-#include "game/content/Sugarloom_ContentRows.h"
-#include "game/content/Sugarloom_LevelTable.h"
-#include "game/content/Sugarloom_ScreenContent.h"
-#include "game/content/Sugarloom_Stage1Content.h"
-#include "game/content/Sugarloom_Stage2Content.h"
-#include "game/content/Sugarloom_Stage3Content.h"
-#include "game/content/Sugarloom_Stage4Content.h"
-#include "game/content/Sugarloom_Stage5Content.h"
-#include "game/content/Sugarloom_StageHudContent.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_LevelTable.h"
+#include "game/content/tables/Sugarloom_ScreenContent.h"
+#include "game/content/tables/Sugarloom_Stage1Content.h"
+#include "game/content/tables/Sugarloom_Stage2Content.h"
+#include "game/content/tables/Sugarloom_Stage3Content.h"
+#include "game/content/tables/Sugarloom_Stage4Content.h"
+#include "game/content/tables/Sugarloom_Stage5Content.h"
+#include "game/content/tables/Sugarloom_StageHudContent.h"
 
 namespace LevelContent {
 

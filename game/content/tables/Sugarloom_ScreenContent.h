@@ -6,8 +6,8 @@
 // view spans -512..512 by -384..384.
 //
 // Layer 0 is the HUD layer: the creator sets the HUD flag of its objects (the splash and the game-over screen).
-#include "game/content/Sugarloom_ContentRows.h"
-#include "game/content/Sugarloom_ContentSheets.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 
 namespace ScreenContent {
 

@@ -9,8 +9,8 @@
 // and y up. The stage level re-places "playerHUD", "hpText" and "chocoKeyHold" by screen size and hides the
 // pause menu and the debug texts when it starts. Creation order matters: a name is found in creation order, and
 // the earlier-registered collision object's accepted groups decide whether a pair is tested.
-#include "game/content/Sugarloom_ContentRows.h"
-#include "game/content/Sugarloom_ContentSheets.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 
 namespace StageHudContent {
 

@@ -10,8 +10,8 @@
 // Places are world units, y up. The masters the game copies at run time ("chocolate_bits", "chocoBlock",
 // "projectileMaster", "chocoKeyMaster", "pipeMaster", "jump") and "soundManager" stand left of the wall that
 // closes the stage at x -235; the player starts at (-29, -93) and the goal "winBox" stands at (7178, -90).
-#include "game/content/Sugarloom_ContentRows.h"
-#include "game/content/Sugarloom_ContentSheets.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 
 namespace Stage1Content {
 

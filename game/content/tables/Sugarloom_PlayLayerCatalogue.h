@@ -8,8 +8,8 @@
 //
 // A set's order is the animation index by which the game classes switch animations: the player's 0 standing,
 // 1 walking, 2 jumping; the thought bubble's index is the hint it shows.
-#include "game/content/Sugarloom_ContentRows.h"
-#include "game/content/Sugarloom_ContentSheets.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 
 namespace PlayLayerCatalogue {
 
