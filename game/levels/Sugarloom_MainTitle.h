@@ -44,9 +44,6 @@ public:
     // The level a finished fade asks for; null where the choice leads to no level (quit, nothing).
     [[nodiscard]] static const char* LevelOf(int selected);
 
-    // The "noButton" closes the quit question.
-    void CloseQuitQuestion() override { quitQuestion = false; }
-    [[nodiscard]] bool IsQuitQuestionOpen() const { return quitQuestion; }
     [[nodiscard]] int GetSelected() const { return selected; }
     [[nodiscard]] bool IsLeaving() const { return leaving; }
 
@@ -63,5 +60,4 @@ private:
     int selected = NothingSelected;
     Core::Ptr<Zantra::Sound> music;  // "sound1"; layer 1 owns it too
     float musicVolume = 0.0f;
-    bool quitQuestion = false;
 };

@@ -21,13 +21,16 @@ public:
         ~ExitTarget() = default;
     };
 
-    // What the title menu offers its quit question's "no".
+    // A level that hosts the title's quit question keeps whether it is open; the question's "no" closes it.
     class QuitQuestionHost {
     public:
-        virtual void CloseQuitQuestion() = 0;
+        void CloseQuitQuestion() { quitQuestion = false; }
+        [[nodiscard]] bool IsQuitQuestionOpen() const { return quitQuestion; }
 
     protected:
         ~QuitQuestionHost() = default;
+
+        bool quitQuestion = false;
     };
 
     confirmationClass() = default;
