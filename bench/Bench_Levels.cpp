@@ -5,8 +5,8 @@
 // makes, so that a faster run that built less shows.
 
 #include "game/Sugarloom_MyGame.h"
-#include "game/content/Sugarloom_LevelTable.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
+#include "game/content/tables/Sugarloom_LevelTable.h"
 
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"

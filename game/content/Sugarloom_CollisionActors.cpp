@@ -5,7 +5,7 @@
 #include "collision/Collision_Frame.h"
 #include "collision/Collision_ZanRect.h"
 #include "framework/Zantra_Game.h"
-#include "game/content/Sugarloom_CollisionActorTable.h"
+#include "game/content/tables/Sugarloom_CollisionActorTable.h"
 #include "math/Math_Vector2D.h"
 
 #include <cassert>

@@ -16,8 +16,8 @@
 // so a slot or global whose object is gone reads null, and ResetObjectGlobals empties them before every build.
 #include "core/Core_HandleTable.h"
 #include "framework/Zantra_LevelFactory.h"
-#include "game/content/Sugarloom_ContentRows.h"
-#include "game/content/Sugarloom_LevelTable.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_LevelTable.h"
 
 #include <array>
 #include <cstddef>

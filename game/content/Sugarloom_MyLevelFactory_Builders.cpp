@@ -3,7 +3,7 @@
 // its layer's collision loader.
 #include "game/content/Sugarloom_MyLevelFactory.h"
 
-#include "game/content/Sugarloom_LevelContent.h"
+#include "game/content/tables/Sugarloom_LevelContent.h"
 
 #define SUGARLOOM_LAYER_BUILDER(N, L)                                                                                  \
     void BuildLevel##N##Layer##L(MyLevelFactory& factory)                                                              \

@@ -19,7 +19,7 @@
 //
 // Every setting is applied, defaults included. Objects are made by class name (Sugarloom_ClassRegistrations.h);
 // a row whose class the game does not know as that kind, or that is not well formed, makes nothing.
-#include "game/content/Sugarloom_ContentRows.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
 
 #include "core/Core_String.h"
 

@@ -3,14 +3,14 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
-#include "game/Sugarloom_finalDoorClass.h"
-#include "game/Sugarloom_finalpoppingEnemy.h"
-#include "game/Sugarloom_finishButton.h"
-#include "game/Sugarloom_gigaPudding.h"
-#include "game/Sugarloom_lollipopEnemy.h"
-#include "game/Sugarloom_platfromExtendVertical.h"
-#include "game/Sugarloom_poppingEnemy.h"
-#include "game/Sugarloom_puddingEnemy.h"
+#include "game/enemies/Sugarloom_finalpoppingEnemy.h"
+#include "game/enemies/Sugarloom_gigaPudding.h"
+#include "game/enemies/Sugarloom_lollipopEnemy.h"
+#include "game/enemies/Sugarloom_poppingEnemy.h"
+#include "game/enemies/Sugarloom_puddingEnemy.h"
+#include "game/mechanisms/Sugarloom_finalDoorClass.h"
+#include "game/mechanisms/Sugarloom_finishButton.h"
+#include "game/mechanisms/Sugarloom_platfromExtendVertical.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 
 #include "framework/Zantra_Layer.h"
 #include "game/Sugarloom_FindGameObject.h"
-#include "game/Sugarloom_chocoDoorClass.h"
-#include "game/Sugarloom_movingPlatformClass.h"
-#include "game/Sugarloom_switchSprite.h"
+#include "game/mechanisms/Sugarloom_chocoDoorClass.h"
+#include "game/mechanisms/Sugarloom_movingPlatformClass.h"
+#include "game/mechanisms/Sugarloom_switchSprite.h"
 
 #include <utility>
 

@@ -14,7 +14,7 @@
 #include "core/Core_Ptr.h"
 #include "framework/Zantra_LevelFactory.h"
 #include "game/Sugarloom_MyGame.h"
-#include "game/Sugarloom_playerClass.h"
+#include "game/player/Sugarloom_playerClass.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "core/Core_Ptr.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
-#include "game/Sugarloom_playerClass.h"
+#include "game/player/Sugarloom_playerClass.h"
 #include "window/PAL_TestBackend.h"
 
 #include <gtest/gtest.h>

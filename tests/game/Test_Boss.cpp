@@ -9,10 +9,10 @@
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
-#include "game/Sugarloom_finalDoorClass.h"
-#include "game/Sugarloom_finishButton.h"
-#include "game/Sugarloom_gigaPudding.h"
-#include "game/Sugarloom_platfromExtendVertical.h"
+#include "game/enemies/Sugarloom_gigaPudding.h"
+#include "game/mechanisms/Sugarloom_finalDoorClass.h"
+#include "game/mechanisms/Sugarloom_finishButton.h"
+#include "game/mechanisms/Sugarloom_platfromExtendVertical.h"
 #include "input/Input_KeyCodes.h"
 
 #include <gtest/gtest.h>

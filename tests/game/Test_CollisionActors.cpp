@@ -2,8 +2,8 @@
 // circles, the shape totals over all actors, the frame list of the pudding (five animations of different
 // shapes), and the game owning each build through any number of level changes.
 
-#include "game/content/Sugarloom_CollisionActorTable.h"
 #include "game/content/Sugarloom_CollisionActors.h"
+#include "game/content/tables/Sugarloom_CollisionActorTable.h"
 
 #include "collision/Collision_Actor.h"
 #include "collision/Collision_Animation.h"

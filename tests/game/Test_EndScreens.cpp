@@ -4,9 +4,9 @@
 
 #include "ScreenLevelsSupport.h"
 
-#include "game/Sugarloom_creditsLevel.h"
-#include "game/Sugarloom_gameFinishlevel.h"
-#include "game/Sugarloom_gameOverLevel.h"
+#include "game/levels/Sugarloom_creditsLevel.h"
+#include "game/levels/Sugarloom_gameFinishlevel.h"
+#include "game/levels/Sugarloom_gameOverLevel.h"
 
 #include "gui/Gui_HUD.h"
 

@@ -8,8 +8,8 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_SpriteAnimation.h"
-#include "game/Sugarloom_platformExtendTrap.h"
-#include "game/Sugarloom_platfromExtendVertical.h"
+#include "game/mechanisms/Sugarloom_platformExtendTrap.h"
+#include "game/mechanisms/Sugarloom_platfromExtendVertical.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // layer and the play layer; outside a network game, on its server and on a client).
 
 #include "LevelFactoryFixture.h"
-#include "game/content/Sugarloom_ContentRows.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
+#include "game/content/tables/Sugarloom_ContentRows.h"
 
 #include "app/Engine_Main.h"
 #include "collision/Collision_Actor.h"
@@ -28,12 +28,12 @@
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
 #include "framework/Zantra_Viewport.h"
-#include "game/Sugarloom_ClassRegistrations.h"
 #include "game/Sugarloom_MyGame.h"
-#include "game/content/Sugarloom_CollisionActorTable.h"
 #include "game/content/Sugarloom_CollisionActors.h"
-#include "game/content/Sugarloom_LevelContent.h"
 #include "game/content/Sugarloom_ObjectCreator.h"
+#include "game/content/tables/Sugarloom_CollisionActorTable.h"
+#include "game/content/tables/Sugarloom_LevelContent.h"
+#include "game/levels/Sugarloom_ClassRegistrations.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_GravityForce.h"
 #include "physics/Physics_RigidBody.h"

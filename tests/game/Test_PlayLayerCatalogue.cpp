@@ -2,8 +2,8 @@
 // animation has the frames its actor names, each set is its actor's list in order, names are unique and keep
 // their case, and the sheets with unused cells or uneven delays are cut as the stages show them.
 
-#include "game/content/Sugarloom_CollisionActorTable.h"
-#include "game/content/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_CollisionActorTable.h"
+#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The screens' arithmetic as tables: the title's selection by arrow keys and Enter, the settings screen's knob
 // volume and key labels, the stage-clear map's rows, the stage a game over restarts and the ending's picture.
 
-#include "game/Sugarloom_MainTitle.h"
-#include "game/Sugarloom_gameFinishlevel.h"
-#include "game/Sugarloom_gameOverLevel.h"
-#include "game/Sugarloom_gameWinLevel.h"
-#include "game/Sugarloom_settingsLevel.h"
+#include "game/levels/Sugarloom_MainTitle.h"
+#include "game/levels/Sugarloom_gameFinishlevel.h"
+#include "game/levels/Sugarloom_gameOverLevel.h"
+#include "game/levels/Sugarloom_gameWinLevel.h"
+#include "game/levels/Sugarloom_settingsLevel.h"
 
 #include <gtest/gtest.h>
 

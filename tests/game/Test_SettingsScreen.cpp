@@ -3,7 +3,7 @@
 
 #include "ScreenLevelsSupport.h"
 
-#include "game/Sugarloom_settingsLevel.h"
+#include "game/levels/Sugarloom_settingsLevel.h"
 
 #include <string>
 

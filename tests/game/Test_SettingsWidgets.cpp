@@ -4,14 +4,14 @@
 
 #include "ScreenLevelsSupport.h"
 
-#include "game/Sugarloom_changeControl.h"
-#include "game/Sugarloom_checkboxClass.h"
-#include "game/Sugarloom_cursorClass.h"
-#include "game/Sugarloom_menuPudding.h"
-#include "game/Sugarloom_muteVolumeClass.h"
-#include "game/Sugarloom_saveButtonClass.h"
-#include "game/Sugarloom_settingsLevel.h"
-#include "game/Sugarloom_volBitClass.h"
+#include "game/levels/Sugarloom_settingsLevel.h"
+#include "game/menus/Sugarloom_changeControl.h"
+#include "game/menus/Sugarloom_checkboxClass.h"
+#include "game/menus/Sugarloom_cursorClass.h"
+#include "game/menus/Sugarloom_menuPudding.h"
+#include "game/menus/Sugarloom_muteVolumeClass.h"
+#include "game/menus/Sugarloom_saveButtonClass.h"
+#include "game/menus/Sugarloom_volBitClass.h"
 #include "physics/Physics_MassProperties.h"
 #include "window/PAL_LastError.h"
 

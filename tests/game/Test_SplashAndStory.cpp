@@ -3,8 +3,8 @@
 
 #include "ScreenLevelsSupport.h"
 
-#include "game/Sugarloom_splashLevel.h"
-#include "game/Sugarloom_storyLevel.h"
+#include "game/levels/Sugarloom_splashLevel.h"
+#include "game/levels/Sugarloom_storyLevel.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "ScreenLevelsSupport.h"
 
-#include "game/Sugarloom_gameWinLevel.h"
+#include "game/levels/Sugarloom_gameWinLevel.h"
 
 #include <cmath>
 #include <vector>

@@ -7,14 +7,14 @@
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Text.h"
-#include "game/Sugarloom_chocoDoorClass.h"
-#include "game/Sugarloom_chocoKeyClass.h"
-#include "game/Sugarloom_movingPlatformClass.h"
-#include "game/Sugarloom_platformExtendTrap.h"
-#include "game/Sugarloom_platfromExtendVertical.h"
-#include "game/Sugarloom_puzzleClass.h"
-#include "game/Sugarloom_puzzleSwitchClass.h"
-#include "game/Sugarloom_switchSprite.h"
+#include "game/mechanisms/Sugarloom_chocoDoorClass.h"
+#include "game/mechanisms/Sugarloom_chocoKeyClass.h"
+#include "game/mechanisms/Sugarloom_movingPlatformClass.h"
+#include "game/mechanisms/Sugarloom_platformExtendTrap.h"
+#include "game/mechanisms/Sugarloom_platfromExtendVertical.h"
+#include "game/mechanisms/Sugarloom_puzzleClass.h"
+#include "game/mechanisms/Sugarloom_puzzleSwitchClass.h"
+#include "game/mechanisms/Sugarloom_switchSprite.h"
 
 #include <gtest/gtest.h>
 

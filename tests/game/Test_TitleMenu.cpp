@@ -4,8 +4,8 @@
 
 #include "ScreenLevelsSupport.h"
 
-#include "game/Sugarloom_MainTitle.h"
-#include "game/Sugarloom_confirmationClass.h"
+#include "game/levels/Sugarloom_MainTitle.h"
+#include "game/menus/Sugarloom_confirmationClass.h"
 
 #include "gui/Gui_HUD.h"
 

@@ -1,6 +1,6 @@
 #include "tools/media/Media_CollisionLayers.h"
 
-#include "game/content/Sugarloom_CollisionActorTable.h"
+#include "game/content/tables/Sugarloom_CollisionActorTable.h"
 
 #include <algorithm>
 #include <cmath>

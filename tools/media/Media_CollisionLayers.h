@@ -11,7 +11,7 @@
 // Every other layer, and a stage whose rows place nothing yet, gets a file with no lines. Lines a stage needs that
 // its rows do not imply are added from a small table of extra lines by level and layer.
 
-#include "game/content/Sugarloom_LevelContent.h"
+#include "game/content/tables/Sugarloom_LevelContent.h"
 
 #include <cstdint>
 #include <string>

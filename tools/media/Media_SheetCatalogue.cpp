@@ -1,8 +1,8 @@
 #include "tools/media/Media_SheetCatalogue.h"
 
-#include "game/content/Sugarloom_CollisionActorTable.h"
-#include "game/content/Sugarloom_LevelContent.h"
-#include "game/content/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_CollisionActorTable.h"
+#include "game/content/tables/Sugarloom_LevelContent.h"
+#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
 
 #include <algorithm>
 #include <cstdlib>

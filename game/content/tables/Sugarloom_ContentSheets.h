@@ -1,0 +1,138 @@
+#pragma once
+// The animation lists that level content rows give their sprites (Sugarloom_ContentRows.h), as plain data. A list
+// is named after its one animation, which is also its sheet's file name; a sprite of several animations has its
+// list beside its row. Every row that shows a sheet uses the one list here, so a sheet has one grid and one set
+// of frames wherever it appears.
+#include "game/content/tables/Sugarloom_ContentRows.h"
+
+namespace Sheets {
+
+using ContentRows::AnimationRow;
+
+// ---- Frame delays, in seconds ----
+inline constexpr float OneSecond[] = {1.0f};
+inline constexpr float TwoSeconds[] = {1.0f, 1.0f};
+inline constexpr float ThreeSeconds[] = {1.0f, 1.0f, 1.0f};
+inline constexpr float FourSeconds[] = {1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr float FourHalfSeconds[] = {0.5f, 0.5f, 0.5f, 0.5f};
+inline constexpr float FourSteps[] = {0.2f, 0.2f, 0.2f, 0.2f};
+inline constexpr float TwoQuarters[] = {0.25f, 0.25f};
+inline constexpr float TwoBites[] = {0.2f, 0.2f};
+inline constexpr float SixTenths[] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
+inline constexpr float DoorCrumble[] = {0.4f, 0.4f, 0.4f, 1.0f};
+inline constexpr float NineTenths[] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
+inline constexpr float TwoBlinks[] = {0.4f, 0.4f};
+inline constexpr float FiveSleeps[] = {0.175f, 0.175f, 0.175f, 0.175f, 0.175f};
+inline constexpr float SixteenBanners[] = {0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f,
+                                           0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f};
+
+// ---- One picture: a 1 x 1 sheet shown for a second ----
+inline constexpr AnimationRow Animation1[] = {{"Animation1", 1, 1, OneSecond}};
+inline constexpr AnimationRow Animation2[] = {{"Animation2", 1, 1, OneSecond}};
+inline constexpr AnimationRow Animation3[] = {{"Animation3", 1, 1, OneSecond}};
+inline constexpr AnimationRow Animation6[] = {{"Animation6", 1, 1, OneSecond}};
+inline constexpr AnimationRow Animation7[] = {{"Animation7", 1, 1, OneSecond}};
+inline constexpr AnimationRow Animation8[] = {{"Animation8", 1, 1, OneSecond}};
+inline constexpr AnimationRow assignment[] = {{"assignment", 1, 1, OneSecond}};
+inline constexpr AnimationRow backgroundWin[] = {{"backgroundWin", 1, 1, OneSecond}};
+inline constexpr AnimationRow blackBackground[] = {{"blackBackground", 1, 1, OneSecond}};
+inline constexpr AnimationRow blackbg[] = {{"blackbg", 1, 1, OneSecond}};
+inline constexpr AnimationRow clear[] = {{"clear", 1, 1, OneSecond}};
+inline constexpr AnimationRow confirmation[] = {{"confirmation", 1, 1, OneSecond}};
+inline constexpr AnimationRow corvane[] = {{"corvane", 1, 1, OneSecond}};
+inline constexpr AnimationRow credits[] = {{"credits", 1, 1, OneSecond}};
+inline constexpr AnimationRow exitButton[] = {{"exitButton", 1, 1, OneSecond}};
+inline constexpr AnimationRow fullScreenText[] = {{"fullScreenText", 1, 1, OneSecond}};
+inline constexpr AnimationRow fullscrn2[] = {{"fullscrn2", 1, 1, OneSecond}};
+inline constexpr AnimationRow gameOver[] = {{"gameOver", 1, 1, OneSecond}};
+inline constexpr AnimationRow goIndicator[] = {{"goIndicator", 1, 1, OneSecond}};
+inline constexpr AnimationRow HUD[] = {{"HUD", 1, 1, OneSecond}};
+inline constexpr AnimationRow jumpChange[] = {{"jumpChange", 1, 1, OneSecond}};
+inline constexpr AnimationRow leftChange[] = {{"leftChange", 1, 1, OneSecond}};
+inline constexpr AnimationRow mute[] = {{"mute", 1, 1, OneSecond}};
+inline constexpr AnimationRow opacity[] = {{"opacity", 1, 1, OneSecond}};
+inline constexpr AnimationRow playerGun[] = {{"playerGun", 1, 1, OneSecond}};
+inline constexpr AnimationRow playerIdle[] = {{"playerIdle", 1, 1, OneSecond}};
+inline constexpr AnimationRow puddingAlive[] = {{"puddingAlive", 1, 1, OneSecond}};
+inline constexpr AnimationRow rightChange[] = {{"rightChange", 1, 1, OneSecond}};
+inline constexpr AnimationRow saveButton[] = {{"saveButton", 1, 1, OneSecond}};
+inline constexpr AnimationRow selection[] = {{"selection", 1, 1, OneSecond}};
+inline constexpr AnimationRow settingsBackground[] = {{"settingsBackground", 1, 1, OneSecond}};
+inline constexpr AnimationRow storyIntro[] = {{"storyIntro", 1, 1, OneSecond}};
+inline constexpr AnimationRow storyIntro2[] = {{"storyIntro2", 1, 1, OneSecond}};
+inline constexpr AnimationRow storyIntro3[] = {{"storyIntro3", 1, 1, OneSecond}};
+inline constexpr AnimationRow storyIntro4[] = {{"storyIntro4", 1, 1, OneSecond}};
+inline constexpr AnimationRow storyIntro5[] = {{"storyIntro5", 1, 1, OneSecond}};
+inline constexpr AnimationRow tessary[] = {{"tessary", 1, 1, OneSecond}};
+inline constexpr AnimationRow victoryExit[] = {{"victoryExit", 1, 1, OneSecond}};
+inline constexpr AnimationRow victoryKing[] = {{"victoryKing", 1, 1, OneSecond}};
+inline constexpr AnimationRow volslider[] = {{"volslider", 1, 1, OneSecond}};
+inline constexpr AnimationRow volumeBar[] = {{"volumeBar", 1, 1, OneSecond}};
+inline constexpr AnimationRow whiteBackground[] = {{"whiteBackground", 1, 1, OneSecond}};
+inline constexpr AnimationRow zantraLogo[] = {{"zantraLogo", 1, 1, OneSecond}};
+
+// ---- One picture: the stages' pieces ----
+inline constexpr AnimationRow ANOTHERMOVINGPLATFORM[] = {{"ANOTHERMOVINGPLATFORM", 1, 1, OneSecond}};
+inline constexpr AnimationRow background[] = {{"background", 1, 1, OneSecond}};
+inline constexpr AnimationRow checkpointInactive[] = {{"checkpointInactive", 1, 1, OneSecond}};
+inline constexpr AnimationRow chocoBlock[] = {{"chocoBlock", 1, 1, OneSecond}};
+inline constexpr AnimationRow CHOCOWALLBLOCK[] = {{"CHOCOWALLBLOCK", 1, 1, OneSecond}};
+inline constexpr AnimationRow chocoKey[] = {{"chocoKey", 1, 1, OneSecond}};
+inline constexpr AnimationRow extendVertical[] = {{"extendVertical", 1, 1, OneSecond}};
+inline constexpr AnimationRow floor[] = {{"floor", 1, 1, OneSecond}};
+inline constexpr AnimationRow keyPrompt[] = {{"keyPrompt", 1, 1, OneSecond}};
+inline constexpr AnimationRow leftcover[] = {{"leftcover", 1, 1, OneSecond}};
+inline constexpr AnimationRow lollipopTutorial[] = {{"lollipopTutorial", 1, 1, OneSecond}};
+inline constexpr AnimationRow MOVINGPLATFORM[] = {{"MOVINGPLATFORM", 1, 1, OneSecond}};
+inline constexpr AnimationRow playerJump[] = {{"playerJump", 1, 1, OneSecond}};
+inline constexpr AnimationRow PROJECTILE[] = {{"PROJECTILE", 1, 1, OneSecond}};
+inline constexpr AnimationRow puddingDead[] = {{"puddingDead", 1, 1, OneSecond}};
+inline constexpr AnimationRow rightcover[] = {{"rightcover", 1, 1, OneSecond}};
+inline constexpr AnimationRow syruperPointer[] = {{"syruperPointer", 1, 1, OneSecond}};
+inline constexpr AnimationRow tutorialPoint[] = {{"tutorialPoint", 1, 1, OneSecond}};
+inline constexpr AnimationRow wall[] = {{"wall", 1, 1, OneSecond}};
+inline constexpr AnimationRow winBox[] = {{"winBox", 1, 1, OneSecond}};
+
+// ---- Two-cell sheets, a second a cell: buttons and check boxes whose frame the game chooses ----
+inline constexpr AnimationRow creditsButton[] = {{"creditsButton", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow exitButtonPause0[] = {{"exitButtonPause0", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow fullScreenCheckBox[] = {{"fullScreenCheckBox", 2, 1, TwoSeconds}};  // 0 off, 1 on
+inline constexpr AnimationRow noButton[] = {{"noButton", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow pauseMenu0[] = {{"pauseMenu0", 2, 1, TwoSeconds}};  // 0 pause, 1 exit question
+inline constexpr AnimationRow quitButton[] = {{"quitButton", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow restartButton[] = {{"restartButton", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow restartCheckpoint[] = {{"restartCheckpoint", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow resumeButton0[] = {{"resumeButton0", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow settingsButton[] = {{"settingsButton", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow startButton[] = {{"startButton", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow yesButton[] = {{"yesButton", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow pipeMaster[] = {{"pipeMaster", 2, 1, TwoSeconds}};
+// The sheet "switch" (the name is a keyword): 0 raised, 1 pressed.
+inline constexpr AnimationRow Switch[] = {{"switch", 2, 1, TwoSeconds}};
+
+// ---- Animated sheets ----
+inline constexpr AnimationRow Animation4[] = {{"Animation4", 2, 8, SixteenBanners}};  // cells row by row, 2.4 s
+inline constexpr AnimationRow indicator[] = {{"indicator", 3, 3, NineTenths}};
+inline constexpr AnimationRow level5[] = {{"level5", 2, 1, TwoBlinks}};
+inline constexpr AnimationRow pauseCursor0[] = {{"pauseCursor0", 2, 2, FourHalfSeconds}};
+inline constexpr AnimationRow puddingSleep[] = {{"puddingSleep", 3, 2, FiveSleeps}};  // the sixth cell is unused
+inline constexpr AnimationRow puddingSurprised[] = {{"puddingSurprised", 2, 1, TwoQuarters}};
+inline constexpr AnimationRow puddingEat[] = {{"puddingEat", 2, 1, TwoBites}};
+inline constexpr AnimationRow playerWalk[] = {{"playerWalk", 2, 2, FourSteps}};
+inline constexpr AnimationRow chocolateBits[] = {{"chocolateBits", 2, 2, ThreeSeconds}};  // the fourth cell is unused
+inline constexpr AnimationRow CHOCOWALL[] = {{"CHOCOWALL", 2, 2, DoorCrumble}};
+inline constexpr AnimationRow checkpointActive[] = {{"checkpointActive", 3, 2, SixTenths}};
+
+// ---- The thought bubble's pictures ----
+inline constexpr AnimationRow thoughtStart[] = {{"thoughtStart", 2, 1, TwoQuarters}};
+inline constexpr AnimationRow puddingTutorial[] = {{"puddingTutorial", 2, 2, FourSeconds}};
+inline constexpr AnimationRow puddingChase[] = {{"puddingChase", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow blockTutorial[] = {{"blockTutorial", 2, 2, ThreeSeconds}};  // the fourth cell is unused
+inline constexpr AnimationRow droptutorial[] = {{"droptutorial", 2, 2, FourSeconds}};
+inline constexpr AnimationRow poppingTutorial[] = {{"poppingTutorial", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow spikesTutorial[] = {{"spikesTutorial", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow spikeShootTutorial[] = {{"spikeShootTutorial", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow teleportTutorial[] = {{"teleportTutorial", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow controlsTutorial[] = {{"controlsTutorial", 2, 2, ThreeSeconds}};  // 4th cell unused
+
+}  // namespace Sheets

@@ -1,0 +1,185 @@
+#include "game/levels/Sugarloom_gameWinLevel.h"
+
+#include "framework/Zantra_Game.h"
+#include "framework/Zantra_Sound.h"
+#include "framework/Zantra_Sprite.h"
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_ScreenSupport.h"
+#include "math/Math_Vector2D.h"
+
+namespace {
+
+constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_winScreen.ogg";
+constexpr const char* Stamps[gameWinLevel::StampCount] = {"clear1", "clear2", "clear3", "clear4"};
+constexpr const char* Markers[gameWinLevel::StampCount] = {"level1Indicator", "level2Indicator", "level3Indicator",
+                                                           "level4Indicator"};
+constexpr float CoverClearingPerSecond = 2.0f;
+constexpr float GoSignOffsetX = 10.0f;
+constexpr float GoSignOffsetY = 110.0f;
+constexpr float CloseAfterArrival = 1.0f;     // s until the cover starts to close
+constexpr float HandOverAfterArrival = 2.0f;  // s until the next stage is asked for
+constexpr std::int32_t FlyingAnimation = 1;   // "playerHead"
+
+Zantra::Sprite* Find(const char* name)
+{
+    return FindGameObject<Zantra::Sprite>(name);
+}
+
+}  // namespace
+
+gameWinLevel::gameWinLevel() = default;
+
+gameWinLevel::~gameWinLevel() = default;
+
+const char* gameWinLevel::GetTypeName() const
+{
+    return "gameWinLevel";
+}
+
+std::size_t gameWinLevel::GetSize() const
+{
+    return sizeof(gameWinLevel);
+}
+
+gameWinLevel::StageRow gameWinLevel::RowOf(std::int32_t stageProgress)
+{
+    constexpr std::int32_t LastStage = MyGame::FirstStageLevel + MyGame::StageCount - 1;
+    StageRow row;
+    if (stageProgress == LastStage) {
+        row.toEnding = true;
+    } else if (stageProgress >= static_cast<std::int32_t>(MyGame::FirstStageLevel) && stageProgress < LastStage) {
+        // Stage N (level N + 3) cleared: N stamps, the place of stage N + 1 is marker N.
+        row.stamps = stageProgress - static_cast<std::int32_t>(MyGame::FirstStageLevel) + 1;
+        row.target = Markers[row.stamps - 1];
+        row.nextLevel = stageProgress + 1;
+    }
+    return row;
+}
+
+void gameWinLevel::OnStart()
+{
+    if (const MyGame* game = MyGame::GetInstance()) {
+        indicatorX = game->mapIndicatorX;
+        indicatorY = game->mapIndicatorY;
+    }
+    phaseTime = 0.0f;
+    arrived = false;
+    moving = false;
+    elapsed = 0.0f;
+    fadeInDone = false;
+    fadeLevel = 1.0f;
+    if (Zantra::Sprite* go = Find("goIndicator"))
+        go->SetVisible(false);
+    for (const char* stamp : Stamps) {
+        if (Zantra::Sprite* sprite = Find(stamp))
+            sprite->SetVisible(false);
+    }
+    music = ScreenSupport::StartMusic(*this, MusicFile);
+    // Where the map leads is known from its start: that level's files load while the map plays.
+    if (MyGame* game = MyGame::GetInstance()) {
+        const StageRow row = RowOf(game->stageProgress);
+        if (row.toEnding)
+            ScreenSupport::PrepareLevel("gameFinish");
+        else if (row.target != nullptr)
+            game->PrepareLevel(static_cast<std::uint32_t>(row.nextLevel));
+    }
+}
+
+void gameWinLevel::Update(float dt)
+{
+    phaseTime += dt;
+    MyGame* game = MyGame::GetInstance();
+    if (game == nullptr)
+        return;
+    const StageRow row = RowOf(game->stageProgress);
+    for (std::int32_t i = 0; i < row.stamps; ++i) {
+        if (Zantra::Sprite* stamp = Find(Stamps[i]))
+            stamp->SetVisible(true);
+    }
+    if (row.toEnding) {
+        ScreenSupport::RequestLevel("gameFinish");
+        return;
+    }
+    const Zantra::Sprite* marker = row.target != nullptr ? Find(row.target) : nullptr;
+    if (marker == nullptr)
+        return;
+    if (MoveIndicator(dt, marker->GetPositionX(), marker->GetPositionY()))
+        game->GoToLevel(static_cast<std::uint32_t>(row.nextLevel));
+}
+
+bool gameWinLevel::MoveIndicator(float dt, float targetX, float targetY)
+{
+    elapsed += dt;
+    Zantra::Sprite* indicator = Find("playerIndicator");
+    Zantra::Sprite* go = Find("goIndicator");
+    if (!fadeInDone)
+        OpeningFade(dt);
+    if (go != nullptr && indicator != nullptr)
+        go->SetPosition(indicator->GetPositionX() + GoSignOffsetX, indicator->GetPositionY() + GoSignOffsetY);
+    if (!moving)
+        Hop(dt);
+    if (phaseTime >= HopSeconds && !moving) {
+        phaseTime = 0.0f;
+        moving = true;
+        if (indicator != nullptr)
+            indicator->SetCurrentAnimationIndex(FlyingAnimation, false);
+    }
+    if (moving) {
+        // Measured before this frame's step. Within reach counts as arrived, so no distance leaves the
+        // indicator neither stepping nor arriving.
+        Math::Vector2D direction(targetX - indicatorX, targetY - indicatorY);
+        const float distance = direction.Length();
+        direction.Normalize();
+        if (indicator != nullptr)
+            indicator->SetFlipHorizontal(direction.x < 0.0f);
+        if (distance > ArrivalDistance) {
+            indicatorX += elapsed * direction.x;
+            indicatorY += elapsed * direction.y;
+        } else if (!arrived) {
+            arrived = true;
+            phaseTime = 0.0f;
+        }
+    }
+    if (arrived) {
+        if (phaseTime >= CloseAfterArrival) {
+            fadeLevel += dt;
+            if (Zantra::Sprite* cover = Find("fadeScreen"))
+                cover->SetOpacity(fadeLevel);
+        }
+        if (phaseTime > HandOverAfterArrival) {
+            moving = false;
+            if (MyGame* game = MyGame::GetInstance())
+                game->SetMapIndicatorPosition(indicatorX, indicatorY);
+            return true;
+        }
+        if (go != nullptr)
+            go->SetVisible(true);
+    }
+    if (indicator != nullptr)
+        indicator->SetPosition(indicatorX, indicatorY);
+    return false;
+}
+
+// The black cover clears in half a second.
+void gameWinLevel::OpeningFade(float dt)
+{
+    if (fadeLevel <= 0.0f) {
+        fadeLevel = 0.0f;
+        fadeInDone = true;
+        return;
+    }
+    fadeLevel -= CoverClearingPerSecond * dt;
+    if (Zantra::Sprite* cover = Find("fadeScreen"))
+        cover->SetOpacity(fadeLevel);
+}
+
+// Up, down, up, down, half a second each; at exactly 0.5, 1 and 1.5 s the indicator rests.
+void gameWinLevel::Hop(float dt)
+{
+    const float t = phaseTime;
+    if ((t > 0.0f && t < 0.5f) || (t > 1.0f && t < 1.5f))
+        indicatorY += HopSpeed * dt;
+    else if ((t > 0.5f && t < 1.0f) || (t > 1.5f && t < HopSeconds))
+        indicatorY -= HopSpeed * dt;
+}

@@ -1,0 +1,96 @@
+#include "game/levels/Sugarloom_splashLevel.h"
+
+#include "framework/Zantra_Sprite.h"
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_ScreenSupport.h"
+
+namespace {
+
+// The windows do not overlap, so at most one phase acts in a frame.
+constexpr splashLevel::Phase Timeline[] = {
+    {0.0f, 1.0f, 1.0f, "tessaryLogo"},   // first logo in
+    {1.5f, 2.0f, -2.0f, "tessaryLogo"},  // first logo out
+    {2.0f, 3.0f, 1.0f, "zanLogo"},       // engine logo in
+    {3.5f, 4.0f, -2.0f, "zanLogo"},      // engine logo out
+    {4.0f, 5.0f, 1.0f, "corvaneLogo"},   // third logo in
+    {5.5f, 6.0f, 0.0f, nullptr},         // the fade starts again from 0
+    {6.0f, 6.5f, 2.0f, "blackbg"},       // the cover closes
+};
+
+constexpr const char* Logos[] = {"corvaneLogo", "tessaryLogo", "zanLogo"};
+
+Zantra::Sprite* Find(const char* name)
+{
+    return FindGameObject<Zantra::Sprite>(name);
+}
+
+}  // namespace
+
+splashLevel::splashLevel() = default;
+
+splashLevel::~splashLevel() = default;
+
+const char* splashLevel::GetTypeName() const
+{
+    return "splashLevel";
+}
+
+std::size_t splashLevel::GetSize() const
+{
+    return sizeof(splashLevel);
+}
+
+const splashLevel::Phase* splashLevel::PhaseAt(float time)
+{
+    for (const Phase& phase : Timeline) {
+        if (phase.from <= time && time < phase.until)
+            return &phase;
+    }
+    return nullptr;
+}
+
+void splashLevel::OnStart()
+{
+    for (const char* logo : Logos) {
+        if (Zantra::Sprite* sprite = Find(logo))
+            sprite->SetOpacity(0.0f);
+    }
+    for (const char* backdrop : {"background", "blackbg"}) {
+        if (Zantra::Sprite* sprite = Find(backdrop))
+            ScreenSupport::StretchToView(*sprite);
+    }
+    timer = 0.0f;
+    fade = 0.0f;
+    skip = 0.0f;
+    // The splash always leads to the title: its images and sounds load while the logos show.
+    ScreenSupport::PrepareLevel("mainMenu");
+}
+
+void splashLevel::Update(float dt)
+{
+    timer += dt;
+    if (const Phase* phase = PhaseAt(timer)) {
+        if (phase->object == nullptr) {
+            fade = 0.0f;
+        } else {
+            fade += phase->rate * dt;
+            if (Zantra::Sprite* sprite = Find(phase->object))
+                sprite->SetOpacity(fade);
+        }
+    }
+    if (timer > RequestAfterSeconds)
+        ScreenSupport::RequestLevel("mainMenu");
+    if (ScreenSupport::SkipRequested())
+        skip = 1.0f;
+    if (skip != 1.0f)
+        return;
+    Zantra::Sprite* cover = Find("blackbg");
+    if (cover == nullptr)
+        return;
+    if (cover->GetOpacity() < 1.0f) {
+        fade += dt;
+        cover->SetOpacity(fade);
+    } else {
+        ScreenSupport::RequestLevel("mainMenu");
+    }
+}

@@ -1,0 +1,58 @@
+#include "game/menus/Sugarloom_checkboxClass.h"
+
+#include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_ScreenSupport.h"
+
+namespace {
+
+constexpr std::uint32_t SettingsLevel = 3;
+
+}  // namespace
+
+checkboxClass::checkboxClass(const std::vector<Core::Ptr<Zantra::SpriteAnimation>>& animations)
+    : Zantra::Sprite(animations)
+{}
+
+checkboxClass::checkboxClass(const checkboxClass& source) : Zantra::Sprite(source)
+{}
+
+checkboxClass::~checkboxClass() = default;
+
+checkboxClass* checkboxClass::Clone() const
+{
+    return new checkboxClass(*this);
+}
+
+const char* checkboxClass::GetTypeName() const
+{
+    return "checkboxClass";
+}
+
+std::size_t checkboxClass::GetSize() const
+{
+    return sizeof(checkboxClass);
+}
+
+void checkboxClass::OnStart()
+{
+    const MyGame* game = MyGame::GetInstance();
+    ticked = game != nullptr && game->fullScreen;
+    SetCurrentFrameIndex(ticked ? 1 : 0, false);
+}
+
+void checkboxClass::Update(float)
+{
+    MyGame* game = MyGame::GetInstance();
+    if (game == nullptr)
+        return;
+    const bool onSettings = game->GetCurrentLevelIndex() == SettingsLevel;
+    if (!onSettings && !GetVisible())
+        return;
+    SetCurrentFrameIndex(game->fullScreen ? 1 : 0, false);
+    if (!ScreenSupport::Touches(*this, onSettings ? "cursor" : "pauseCursor") ||
+        !ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+        return;
+    ticked = !game->fullScreen;
+    game->ToggleFullScreen(ticked);
+    game->fullScreen = ticked;
+}

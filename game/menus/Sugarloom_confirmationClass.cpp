@@ -1,0 +1,109 @@
+#include "game/menus/Sugarloom_confirmationClass.h"
+
+#include "app/Engine_Application.h"
+#include "framework/Zantra_Game.h"
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_ScreenSupport.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::uint32_t TitleLevel = 0;
+constexpr std::string_view YesName = "yesButton";
+constexpr std::string_view NoName = "noButton";
+
+void Close(confirmationClass* button)
+{
+    if (button == nullptr)
+        return;
+    button->SetArmed(false);
+    button->SetVisible(false);
+}
+
+void Show(const char* name, bool visible)
+{
+    if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(name))
+        sprite->SetVisible(visible);
+}
+
+}  // namespace
+
+confirmationClass::confirmationClass(const std::vector<Core::Ptr<Zantra::SpriteAnimation>>& animations)
+    : Zantra::Sprite(animations)
+{}
+
+confirmationClass::confirmationClass(const confirmationClass& source) : Zantra::Sprite(source)
+{}
+
+confirmationClass::~confirmationClass() = default;
+
+confirmationClass* confirmationClass::Clone() const
+{
+    return new confirmationClass(*this);
+}
+
+const char* confirmationClass::GetTypeName() const
+{
+    return "confirmationClass";
+}
+
+std::size_t confirmationClass::GetSize() const
+{
+    return sizeof(confirmationClass);
+}
+
+void confirmationClass::OnStart()
+{
+    SetVisible(false);
+    armed = false;
+}
+
+void confirmationClass::Update(float)
+{
+    const Zantra::Game* game = Zantra::Game::GetGame();
+    if (!armed || game == nullptr)
+        return;
+    const bool onTitle = game->GetCurrentLevelIndex() == TitleLevel;
+    if (!ScreenSupport::Touches(*this, onTitle ? "cursor" : "pauseCursor")) {
+        SetCurrentFrameIndex(0, false);
+        return;
+    }
+    SetCurrentFrameIndex(1, false);
+    if (!ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+        return;
+    if (onTitle)
+        AnswerOnTitle();
+    else
+        AnswerInStage();
+}
+
+void confirmationClass::AnswerOnTitle()
+{
+    const std::string_view name(GetName().c_str());
+    if (name == YesName) {
+        Engine::QuitApplication();
+    } else if (name == NoName) {
+        if (auto* title = dynamic_cast<QuitQuestionHost*>(Zantra::Game::GetGame()->GetCurrentLevel()))
+            title->CloseQuitQuestion();
+        Close(FindGameObject<confirmationClass>(YesName));
+        Close(FindGameObject<confirmationClass>(NoName));
+    }
+}
+
+void confirmationClass::AnswerInStage()
+{
+    const std::string_view name(GetName().c_str());
+    if (name == YesName) {
+        if (auto* exit = FindGameObject<ExitTarget>("exitButton"))
+            exit->ConfirmExit();
+    } else if (name == NoName) {
+        if (auto* menu = FindGameObject<Zantra::Sprite>("pauseMenu"))
+            menu->SetCurrentFrameIndex(0, false);
+        Close(FindGameObject<confirmationClass>(YesName));
+        Close(FindGameObject<confirmationClass>(NoName));
+        Show("exitButton", true);
+        Show("resumeButton", true);
+        Show("restartCheckpoint", true);
+    }
+}

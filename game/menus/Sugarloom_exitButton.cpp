@@ -1,0 +1,92 @@
+#include "game/menus/Sugarloom_exitButton.h"
+
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_ScreenSupport.h"
+
+namespace {
+
+void ShowNamed(const char* name, bool visible)
+{
+    if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(name))
+        sprite->SetVisible(visible);
+}
+
+void Arm(const char* name)
+{
+    if (confirmationClass* button = FindGameObject<confirmationClass>(name)) {
+        button->SetVisible(true);
+        button->SetArmed(true);
+    }
+}
+
+}  // namespace
+
+exitButton::exitButton(const std::vector<Core::Ptr<Zantra::SpriteAnimation>>& animations) : Zantra::Sprite(animations)
+{}
+
+exitButton::exitButton(const exitButton& source) : Zantra::Sprite(source)
+{}
+
+exitButton::~exitButton() = default;
+
+exitButton* exitButton::Clone() const
+{
+    return new exitButton(*this);
+}
+
+const char* exitButton::GetTypeName() const
+{
+    return "exitButton";
+}
+
+std::size_t exitButton::GetSize() const
+{
+    return sizeof(exitButton);
+}
+
+void exitButton::OnStart()
+{
+    fadeTime = 0.0f;
+    exitConfirmed = false;
+}
+
+void exitButton::Update(float dt)
+{
+    MyGame* game = MyGame::GetInstance();
+    if (game == nullptr)
+        return;
+    if (game->paused) {
+        const bool hovered = ScreenSupport::Touches(*this, "pauseCursor");
+        SetCurrentFrameIndex(hovered ? 1 : 0, false);
+        if (hovered && ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+            OpenQuestion();
+    }
+    if (exitConfirmed)
+        FadeOut(*game, dt);
+}
+
+void exitButton::OpenQuestion()
+{
+    if (Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>("pauseMenu"))
+        panel->SetCurrentFrameIndex(1, false);
+    Arm("yesButton");
+    Arm("noButton");
+    ShowNamed("resumeButton", false);
+    ShowNamed("restartCheckpoint", false);
+    SetVisible(false);
+}
+
+// The pause is cleared, not inverted: Escape may have ended it during the fade, and the flag outlives the level.
+void exitButton::FadeOut(MyGame& game, float dt)
+{
+    fadeTime += dt;
+    if (Zantra::Sprite* cover = FindGameObject<Zantra::Sprite>("opacityScreen"))
+        cover->SetOpacity(fadeTime);
+    if (fadeTime < FadeSeconds)
+        return;
+    game.paused = false;
+    game.ResetProgress();
+    game.UnfreezeObjects();
+    game.GoToLevel(Core::String("mainMenu"));
+}

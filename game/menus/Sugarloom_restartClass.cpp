@@ -1,0 +1,58 @@
+#include "game/menus/Sugarloom_restartClass.h"
+
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_ScreenSupport.h"
+#include "game/player/Sugarloom_playerClass.h"
+
+restartClass::restartClass(const std::vector<Core::Ptr<Zantra::SpriteAnimation>>& animations)
+    : Zantra::Sprite(animations)
+{}
+
+restartClass::restartClass(const restartClass& source) : Zantra::Sprite(source)
+{}
+
+restartClass::~restartClass() = default;
+
+restartClass* restartClass::Clone() const
+{
+    return new restartClass(*this);
+}
+
+const char* restartClass::GetTypeName() const
+{
+    return "restartClass";
+}
+
+std::size_t restartClass::GetSize() const
+{
+    return sizeof(restartClass);
+}
+
+void restartClass::OnStart()
+{
+    hideMenuRequest = false;
+}
+
+void restartClass::Update(float)
+{
+    MyGame* game = MyGame::GetInstance();
+    if (game == nullptr || !GetVisible())
+        return;
+    if (!ScreenSupport::Touches(*this, "pauseCursor")) {
+        SetCurrentFrameIndex(0, false);
+        return;
+    }
+    SetCurrentFrameIndex(1, false);
+    if (!ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+        return;
+    game->paused = false;
+    game->UnfreezeObjects();
+    if (playerClass* player = FindGameObject<playerClass>("playerObject")) {
+        if (game->GetCurrentLevelIndex() == static_cast<std::uint32_t>(playerClass::FinalStage))
+            player->StartStageRestart();
+        else
+            player->StartCheckpointRestart();
+    }
+    hideMenuRequest = true;
+}

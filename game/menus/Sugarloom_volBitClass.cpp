@@ -1,0 +1,66 @@
+#include "game/menus/Sugarloom_volBitClass.h"
+
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_ScreenSupport.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t SettingsLevel = 3;
+
+}  // namespace
+
+volBitClass::volBitClass(const std::vector<Core::Ptr<Zantra::SpriteAnimation>>& animations) : Zantra::Sprite(animations)
+{}
+
+volBitClass::volBitClass(const volBitClass& source) : Zantra::Sprite(source)
+{}
+
+volBitClass::~volBitClass() = default;
+
+volBitClass* volBitClass::Clone() const
+{
+    return new volBitClass(*this);
+}
+
+const char* volBitClass::GetTypeName() const
+{
+    return "volBitClass";
+}
+
+std::size_t volBitClass::GetSize() const
+{
+    return sizeof(volBitClass);
+}
+
+float volBitClass::DraggedX(float cursorX) const
+{
+    return std::clamp(cursorX, static_cast<float>(leftLimit), static_cast<float>(rightLimit));
+}
+
+void volBitClass::OnStart()
+{
+    halfTravel = StartHalfTravel;
+    rightLimit = StartRightLimit;
+    leftLimit = StartLeftLimit;
+    const MyGame* game = MyGame::GetInstance();
+    startVolume = game != nullptr ? game->GetMasterVolume() : 0.0f;
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>("volslider");
+    if (game != nullptr)
+        SetPosition(static_cast<float>(game->volumeKnobX), slider != nullptr ? slider->GetPositionY() : GetPositionY());
+}
+
+void volBitClass::Update(float)
+{
+    const MyGame* game = MyGame::GetInstance();
+    if (game == nullptr)
+        return;
+    const char* cursorName = game->GetCurrentLevelIndex() == SettingsLevel ? "cursor" : "pauseCursor";
+    const Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(cursorName);
+    if (cursor == nullptr || !ScreenSupport::Touches(*this, cursorName) ||
+        !ScreenSupport::ButtonHeld(ScreenSupport::LeftButton))
+        return;
+    SetPositionX(DraggedX(cursor->GetPositionX()));
+}

@@ -1,0 +1,28 @@
+#include "game/player/Sugarloom_playerCamera.h"
+
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/player/Sugarloom_playerClass.h"
+
+playerCamera::~playerCamera() = default;
+
+playerCamera* playerCamera::Clone() const
+{
+    return new playerCamera(*this);
+}
+
+const char* playerCamera::GetTypeName() const
+{
+    return "playerCamera";
+}
+
+std::size_t playerCamera::GetSize() const
+{
+    return sizeof(playerCamera);
+}
+
+void playerCamera::Update(float)
+{
+    const playerClass* player = FindGameObject<playerClass>("playerObject");
+    if (player != nullptr && player->GetVisible())
+        SetPositionX(player->GetPositionX());
+}

@@ -1,0 +1,402 @@
+#include "game/player/Sugarloom_playerClass.h"
+
+#include "core/Core_File.h"
+#include "framework/Zantra_Camera.h"
+#include "framework/Zantra_CollisionData.h"
+#include "framework/Zantra_Layer.h"
+#include "framework/Zantra_Level.h"
+#include "framework/Zantra_Text.h"
+#include "game/Sugarloom_FightStage.h"
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_KeyHolder.h"
+#include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Resettable.h"
+#include "game/Sugarloom_soundManagerClass.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
+#include "physics/Physics_GravityForce.h"
+
+namespace {
+
+constexpr int KeyF1 = Input::KeyCode::F1;
+constexpr int KeyO = Input::KeyCode::A + ('O' - 'A');
+constexpr int KeyR = Input::KeyCode::A + ('R' - 'A');
+
+// Shape user ids the player reacts to.
+constexpr std::int32_t StaticHazardId = 3;
+constexpr std::int32_t PuddingTopId = 6;
+constexpr std::int32_t PuddingBodyId = 10;
+constexpr std::int32_t LongSpikesId = 11;
+constexpr std::int32_t GroundCircleId = 0;
+
+void DestroyAllNamed(std::string_view name, std::vector<Zantra::GameObject*>& scratch)
+{
+    GetGameObjectsByName(name, scratch);
+    for (Zantra::GameObject* object : scratch)
+        object->Destroy();
+}
+
+void ResetAllNamed(std::string_view name, std::vector<Zantra::GameObject*>& scratch)
+{
+    GetGameObjectsByName(name, scratch);
+    for (Zantra::GameObject* object : scratch) {
+        if (auto* resettable = dynamic_cast<Resettable*>(object))
+            resettable->Reset();
+    }
+}
+
+}  // namespace
+
+playerClass::playerClass() : machine(BuildPlayerStateMachine(this))
+{}
+
+playerClass::playerClass(const std::vector<Core::Ptr<Zantra::SpriteAnimation>>& animations)
+    : Zantra::Sprite(animations), machine(BuildPlayerStateMachine(this))
+{}
+
+playerClass::playerClass(const playerClass& source) : Zantra::Sprite(source)
+{
+    if (source.machine != nullptr) {
+        machine = source.machine->CloneState();
+        machine->SetOwner(this);
+    } else {
+        machine = BuildPlayerStateMachine(this);
+    }
+}
+
+playerClass::~playerClass() = default;
+
+playerClass* playerClass::Clone() const
+{
+    return new playerClass(*this);
+}
+
+void playerClass::Save(Core::File& file)
+{
+    Zantra::Sprite::Save(file);
+    machine->Save(file);
+}
+
+bool playerClass::Load(Core::File& file)
+{
+    return Zantra::Sprite::Load(file) && machine->Load(file);
+}
+
+const char* playerClass::GetTypeName() const
+{
+    return "playerClass";
+}
+
+std::size_t playerClass::GetSize() const
+{
+    return sizeof(playerClass);
+}
+
+void playerClass::StartCheckpointRestart()
+{
+    checkpointRestart = true;
+    fadeTime = 0.0f;
+}
+
+void playerClass::StartStageRestart()
+{
+    stageRestart = true;
+    fadeTime = 0.0f;
+}
+
+void playerClass::OnStart()
+{
+    const playerClass* player = FindGameObject<playerClass>("playerObject");
+    const Zantra::Camera* camera = FindGameObject<Zantra::Camera>("playerCamera");
+    if (Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>("presentationMode"))
+        marker->SetVisible(false);
+
+    jumpLatch = jumpFromIdle = jumpFromLeft = jumpFromRight = false;
+    airFactor = StartAirFactor;
+    const Math::Vector2D& start = player != nullptr ? player->GetPosition() : GetPosition();
+    respawnX = start.x;
+    respawnY = start.y;
+    dying = false;
+    respawnCameraX = camera != nullptr ? camera->GetPositionX() : 0.0f;
+    fadeTime = 0.0f;
+    hitPoints = StartHitPoints;
+    moveForceX = moveForceY = 0;
+    moveStep = StartMoveStep;
+    jumpForce = StartJumpForce;
+    gravity = StartGravity;
+    blockScale = 0.0f;
+    blockCreated = blockFull = false;
+    deathFadeDone = false;
+    deathFade = 1.0f;
+    shotGravity = StartShotGravity;
+    const MyGame* game = MyGame::GetInstance();
+    levelIndex = game != nullptr ? static_cast<std::int32_t>(game->GetCurrentLevelIndex()) : 0;
+    fadeInDone = false;
+    winFadeStarted = winReached = false;
+    respawned = false;
+    checkpointRestart = false;
+    controlLocked = false;
+    stageRestart = false;
+    coverOpacity = 1.0f;
+
+    if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>("playerGun")) {
+        gun->SetPosition(GetPosition());
+        Mount(gun);
+    }
+}
+
+float playerClass::ScreenOpacity() const
+{
+    const Zantra::Sprite* screen = FindGameObject<Zantra::Sprite>("opacityScreen");
+    return screen != nullptr ? screen->GetOpacity() : coverOpacity;
+}
+
+void playerClass::SetScreenOpacity(float opacity)
+{
+    coverOpacity = opacity;
+    if (Zantra::Sprite* screen = FindGameObject<Zantra::Sprite>("opacityScreen"))
+        screen->SetOpacity(opacity);
+}
+
+void playerClass::ShowText(std::string_view name, const char* text)
+{
+    if (Zantra::Text* shown = FindGameObject<Zantra::Text>(name))
+        shown->SetText(Core::String(text));
+}
+
+void playerClass::Update(float dt)
+{
+    MyGame* game = MyGame::GetInstance();
+    if (game == nullptr)
+        return;
+    if (game->GetCurrentLevelIndex() == FinalStage) {
+        const auto* stage = dynamic_cast<const FightStage*>(game->GetCurrentLevel());
+        controlLocked = stage != nullptr && !stage->IsFightStarted();
+    }
+    // Paused: held standing, nothing else runs (the freeze holds the body).
+    if (game->paused) {
+        machine->SetState("Idle");
+        return;
+    }
+    fadeTime += dt;
+    if (!RunFades() || controlLocked)
+        return;
+
+    moveForceX = moveForceY = 0;
+    ResetForces();
+    ReadMoveKeys();
+    RunRespawnFade(dt);
+    if (hitPoints <= 0)
+        game->GoToLevel(Core::String("gameOverLvl"));
+    RunStageClear();
+    ReadMouse(dt);
+    ReadPresentationKeys();
+    TestContacts();
+    machine->Tick(dt);
+    AimGun();
+}
+
+bool playerClass::RunFades()
+{
+    if (checkpointRestart) {
+        SetScreenOpacity(fadeTime);
+        if (fadeTime >= 1.0f) {
+            Respawn();
+            fadeTime = 0.0f;
+            fadeInDone = false;
+            checkpointRestart = false;
+        }
+    }
+    if (stageRestart) {
+        SetScreenOpacity(fadeTime);
+        if (fadeTime >= 1.0f) {
+            stageRestart = false;
+            if (MyGame* game = MyGame::GetInstance())
+                game->GoToLevel(Core::String("gameLevel5"));
+        }
+    }
+    // The opening: clear after half a second, control after one.
+    if (!fadeInDone) {
+        if (fadeTime < 1.0f) {
+            SetScreenOpacity(1.0f - 2.0f * fadeTime);
+        } else {
+            fadeInDone = true;
+            fadeTime = 0.0f;
+        }
+    }
+    return fadeInDone;
+}
+
+void playerClass::ResetForces()
+{
+    RemoveAllForces();
+    AddForce(Core::Ptr<Physics2D::Force>(new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), gravity)));
+}
+
+void playerClass::ReadMoveKeys()
+{
+    const Input::Keyboard* keys = Input::GetKeyboard();
+    const MyGame* game = MyGame::GetInstance();
+    if (keys == nullptr || game == nullptr)
+        return;
+    if (keys->IsPressed(game->leftKey))
+        moveForceX -= moveStep;
+    if (keys->IsPressed(game->rightKey))
+        moveForceX += moveStep;
+}
+
+void playerClass::RunRespawnFade(float dt)
+{
+    if (!dying || !deathFadeDone)
+        return;
+    if (!respawned) {
+        respawned = true;
+        Respawn();
+    }
+    // Back in over a second.
+    SetScreenOpacity(ScreenOpacity() - dt);
+    if (ScreenOpacity() <= 0.0f)
+        dying = deathFadeDone = respawned = false;
+}
+
+void playerClass::RunStageClear()
+{
+    if (GetCollisionData().IsCollidedWithSprite(Core::String("winBox"), true))
+        winReached = true;
+    if (!winReached)
+        return;
+    if (!winFadeStarted) {
+        winFadeStarted = true;
+        fadeTime = 0.0f;
+    }
+    SetScreenOpacity(2.0f * fadeTime);
+    if (fadeTime >= 1.0f) {
+        if (MyGame* game = MyGame::GetInstance()) {
+            game->GoToLevel(Core::String("gameWinLvl"));
+            game->SetStageProgress(levelIndex);
+        }
+    }
+}
+
+void playerClass::ReadMouse(float dt)
+{
+    const Input::Mouse* mouse = Input::GetMouse();
+    if (mouse == nullptr)
+        return;
+    if (mouse->IsPressed(0)) {
+        // The shot interval shares the fades' timer: a shot during a fade-out would restart the fade.
+        if (CanUseGun() && fadeTime > ShotInterval && !FadeOutRunning()) {
+            fadeTime = 0.0f;
+            FireShot();
+        }
+        CancelBlock();
+    } else if (mouse->IsPressed(2)) {
+        if (CanUseGun())
+            GrowBlock(dt);
+    } else if (blockFull) {
+        DropBlock();
+    } else {
+        CancelBlock();
+    }
+}
+
+void playerClass::ReadPresentationKeys()
+{
+    const Input::Keyboard* keys = Input::GetKeyboard();
+    Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>("presentationMode");
+    if (keys == nullptr || marker == nullptr)
+        return;
+    if (keys->IsTriggered(KeyF1))
+        marker->SetVisible(!marker->GetVisible());
+    if (!marker->GetVisible())
+        return;
+    if (keys->IsTriggered(KeyO))
+        winReached = true;
+    if (keys->IsTriggered(KeyR))
+        hitPoints = StartHitPoints;
+}
+
+void playerClass::TestContacts()
+{
+    const Zantra::CollisionData contacts = GetCollisionData();
+    if (contacts.IsCollidedWithSpriteLineSegment(PuddingTopId))
+        Bounce();
+    if (contacts.IsCollidedWithSprite(Core::String("gigaPudding"), true) && !dying)
+        StartStageRestart();
+    const bool hazard = contacts.IsCollidedWithSpriteLineSegment(LongSpikesId) ||
+                        contacts.IsCollidedWithLineSegment(StaticHazardId) ||
+                        contacts.IsCollidedWithSprite(Core::String("_poppingProjectile"), true) ||
+                        contacts.IsCollidedWithSpriteCircle(PuddingBodyId);
+    if (hazard && !dying) {
+        const MyGame* game = MyGame::GetInstance();
+        // The last stage has no Dead state: every frame of contact costs a hit point.
+        if (game != nullptr && game->GetCurrentLevelIndex() == FinalStage)
+            --hitPoints;
+        else
+            machine->SetState("Dead");
+    }
+    PickUpKey();
+    if (contacts.IsCollidedWithSpriteCircle(GroundCircleId))
+        jumpLatch = false;
+}
+
+// The key touched is the one taken, once: a key asked to go is no longer counted.
+void playerClass::PickUpKey()
+{
+    const Zantra::CollisionData contacts = GetCollisionData();
+    const std::int32_t count = contacts.GetNumberOfCollidedSprites(false);
+    for (std::int32_t i = 0; i < count; ++i) {
+        Zantra::GameObject* key = contacts.GetCollidedSprite(i, false);
+        if (key == nullptr || key->IsDestroyRequested() || key->GetName().View() != "_chocoKey")
+            continue;
+        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+            sounds->PlayPickupKey();
+        if (auto* holder = dynamic_cast<KeyHolder*>(FindGameObject<Zantra::Sprite>("chocoKeyMaster")))
+            holder->AddKey();
+        key->Destroy();
+        return;
+    }
+}
+
+void playerClass::Bounce()
+{
+    jumpLatch = true;
+    jumpFromIdle = true;
+    machine->SetState("Jump");
+    ClampVerticalSpeed();
+    Math::Vector2D direction;
+    if (GetVelocityDirection(direction)) {
+        direction.y = -direction.y;
+        SetVelocityDirection(direction);
+    }
+}
+
+void playerClass::Respawn()
+{
+    Zantra::Camera* camera = FindGameObject<Zantra::Camera>("playerCamera");
+    Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>("playerGun");
+    if (gun != nullptr)
+        gun->SetPosition(GetPosition());
+    if (camera != nullptr)
+        camera->SetPositionX(respawnCameraX);
+    SetOldPosition(Math::Vector2D(respawnX, respawnY));
+    machine->SetState("Idle");
+    SetVisible(true);
+    if (gun != nullptr)
+        gun->SetVisible(true);
+
+    std::vector<Zantra::GameObject*> named;
+    DestroyAllNamed("_fchoco", named);
+    DestroyAllNamed("_choco", named);
+    DestroyAllNamed("_chocoBlock", named);
+    ResetAllNamed("pipes", named);
+    const MyGame* game = MyGame::GetInstance();
+    const auto level = game != nullptr ? static_cast<std::int32_t>(game->GetCurrentLevelIndex()) : -1;
+    if (level >= FirstStage && level <= LastRespawnStage)
+        ResetAllNamed("puddingEnemy", named);
+    if (level >= FirstEnemyStage && level <= LastRespawnStage) {
+        ResetAllNamed("lollipopEnemy", named);
+        ResetAllNamed("poppingEnemy", named);
+        DestroyAllNamed("_poppingProjectile", named);
+    }
+}

@@ -1,0 +1,311 @@
+// The player's state machine "playerSM": five states, their transitions in the order they are tested, and the
+// player's member functions the machine runs as conditions and actions.
+//
+//   Right ⇄ Idle ⇄ Left        by the move keys (pressed to leave Idle, released to return)
+//   Right / Left / Idle → Jump  the jump key while the jump latch is clear; the next frame hands back to the
+//                               state of origin (Idle at once, Right and Left while the jump key is held)
+//   any → Dead                  hazards; only the respawn leaves Dead, by forcing Idle
+//
+// Conditions that hold set the jump flags as they fire, so their order matters: a state's first true
+// condition wins and the later ones are not evaluated.
+#include "game/player/Sugarloom_playerClass.h"
+
+#include "framework/Zantra_CollisionData.h"
+#include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_MyGame.h"
+#include "input/Internal_Keyboard.h"
+#include "physics/Physics_ConstantForce.h"
+
+#include <algorithm>
+
+namespace {
+
+enum StateIndex : std::int32_t { Right, Jump, Left, Idle, Dead, StateCount };
+
+constexpr std::int32_t WalkableId = 1;
+constexpr std::int32_t StaticHazardId = 3;
+constexpr std::int32_t SpikesId = 4;
+constexpr std::int32_t PuddingBodyId = 10;
+
+using PlayerState = Zantra::State<playerClass>;
+
+const Input::Keyboard* Keys()
+{
+    return Input::GetKeyboard();
+}
+
+// The key bound in the game's settings, read every time so that a new binding applies at once.
+bool Pressed(std::int32_t MyGame::*binding)
+{
+    const MyGame* game = MyGame::GetInstance();
+    return Keys() != nullptr && game != nullptr && Keys()->IsPressed(game->*binding);
+}
+
+bool Released(std::int32_t MyGame::*binding)
+{
+    const MyGame* game = MyGame::GetInstance();
+    return Keys() != nullptr && game != nullptr && Keys()->IsUp(game->*binding);
+}
+
+void AddTransition(PlayerState& state, std::int32_t target, PlayerState::Condition condition)
+{
+    PlayerState::Transition transition;
+    transition.target = target;
+    transition.condition = condition;
+    state.transitions.push_back(transition);
+}
+
+}  // namespace
+
+Core::Ptr<PlayerMachine> BuildPlayerStateMachine(playerClass* owner)
+{
+    struct Row {
+        const char* name;
+        PlayerState::Action onEnter;
+        PlayerState::Action onUpdate;
+    };
+    const Row rows[StateCount] = {
+        {"Right", nullptr, &playerClass::RightUpdate},
+        {"Jump", &playerClass::JumpEnter, &playerClass::JumpUpdate},
+        {"Left", nullptr, &playerClass::LeftUpdate},
+        {"Idle", nullptr, &playerClass::IdleUpdate},
+        {"Dead", &playerClass::DeadEnter, &playerClass::DeadUpdate},
+    };
+    std::vector<Core::Ptr<Zantra::StateBase<playerClass>>> states;
+    std::vector<PlayerState*> built;
+    for (const Row& row : rows) {
+        auto* state = new PlayerState(0.0f);
+        states.emplace_back(state);
+        built.push_back(state);
+        state->name = Core::String(row.name);
+        state->SetOnEnter(row.onEnter);
+        state->SetUpdate(row.onUpdate);
+    }
+    AddTransition(*built[Right], Idle, &playerClass::RightReleased);
+    AddTransition(*built[Right], Jump, &playerClass::JumpFromRight);
+    AddTransition(*built[Right], Dead, &playerClass::TouchesHazard);
+    AddTransition(*built[Jump], Left, &playerClass::BackToLeft);
+    AddTransition(*built[Jump], Idle, &playerClass::BackToIdle);
+    AddTransition(*built[Jump], Right, &playerClass::BackToRight);
+    AddTransition(*built[Jump], Dead, &playerClass::TouchesHazard);
+    AddTransition(*built[Left], Idle, &playerClass::LeftReleased);
+    AddTransition(*built[Left], Jump, &playerClass::JumpFromLeft);
+    AddTransition(*built[Left], Dead, &playerClass::TouchesHazard);
+    AddTransition(*built[Idle], Right, &playerClass::RightHeld);
+    AddTransition(*built[Idle], Left, &playerClass::LeftHeld);
+    AddTransition(*built[Idle], Jump, &playerClass::JumpFromIdle);
+    AddTransition(*built[Idle], Dead, &playerClass::TouchesSpikes);
+    // Dead never leaves by itself: a transition without a condition never holds.
+    AddTransition(*built[Dead], Idle, nullptr);
+
+    Core::Ptr<PlayerMachine> machine(new PlayerMachine(states, Idle, 0.0f, owner));
+    machine->name = Core::String("playerSM");
+    return machine;
+}
+
+// ---- Conditions ----
+
+bool playerClass::JumpKeyHeld() const
+{
+    return Pressed(&MyGame::jumpKey);
+}
+
+bool playerClass::RightReleased(float)
+{
+    return Released(&MyGame::rightKey);
+}
+
+bool playerClass::LeftReleased(float)
+{
+    return Released(&MyGame::leftKey);
+}
+
+bool playerClass::RightHeld(float)
+{
+    return Pressed(&MyGame::rightKey);
+}
+
+bool playerClass::LeftHeld(float)
+{
+    return Pressed(&MyGame::leftKey);
+}
+
+bool playerClass::JumpFromRight(float)
+{
+    if (!JumpKeyHeld() || jumpLatch)
+        return false;
+    jumpFromRight = jumpLatch = true;
+    return true;
+}
+
+bool playerClass::JumpFromLeft(float)
+{
+    if (!JumpKeyHeld() || jumpLatch)
+        return false;
+    jumpFromLeft = jumpLatch = true;
+    return true;
+}
+
+bool playerClass::JumpFromIdle(float)
+{
+    if (!JumpKeyHeld() || jumpLatch)
+        return false;
+    jumpLatch = jumpFromIdle = true;
+    return true;
+}
+
+bool playerClass::BackToLeft(float)
+{
+    if (!JumpKeyHeld() || !jumpFromLeft)
+        return false;
+    jumpFromLeft = false;
+    return true;
+}
+
+bool playerClass::BackToIdle(float)
+{
+    if (!jumpFromIdle)
+        return false;
+    jumpFromIdle = false;
+    return true;
+}
+
+bool playerClass::BackToRight(float)
+{
+    if (!JumpKeyHeld() || !jumpFromRight)
+        return false;
+    jumpFromRight = false;
+    return true;
+}
+
+bool playerClass::TouchesHazard(float dt)
+{
+    return GetCollisionData().IsCollidedWithLineSegment(StaticHazardId) || TouchesSpikes(dt);
+}
+
+bool playerClass::TouchesSpikes(float)
+{
+    return GetCollisionData().IsCollidedWithSpriteLineSegment(SpikesId);
+}
+
+// ---- Steps the states share ----
+
+bool playerClass::TouchesGround() const
+{
+    const Zantra::CollisionData contacts = GetCollisionData();
+    return contacts.IsCollidedWithLineSegment(WalkableId) || contacts.IsCollidedWithSpriteLineSegment(WalkableId) ||
+           contacts.IsCollidedWithSprite(Core::String("_fchoco"), true);
+}
+
+void playerClass::DampHorizontal()
+{
+    Math::Vector2D velocity;
+    if (GetVelocity(velocity))
+        SetVelocity(Math::Vector2D(velocity.x * HorizontalDamping, velocity.y));
+}
+
+void playerClass::AddMoveForce()
+{
+    AddForce(Core::Ptr<Physics2D::Force>(new Physics2D::ConstantForce(
+        Math::Vector2D(static_cast<float>(moveForceX), static_cast<float>(moveForceY)), MoveForceSeconds)));
+}
+
+void playerClass::StartJump()
+{
+    moveForceY = jumpForce;
+    if (MyGame* game = MyGame::GetInstance())
+        game->SpawnJumpEffect(Math::Vector2D(GetPositionX(), GetPositionY() - JumpEffectDrop));
+}
+
+void playerClass::ClampVerticalSpeed()
+{
+    Math::Vector2D velocity;
+    if (GetVelocity(velocity))
+        SetVelocity(Math::Vector2D(velocity.x, std::clamp(velocity.y, -MaxVerticalSpeed, MaxVerticalSpeed)));
+}
+
+// ---- Actions ----
+
+void playerClass::RightUpdate(float)
+{
+    WalkUpdate(false);
+}
+
+void playerClass::LeftUpdate(float)
+{
+    WalkUpdate(true);
+}
+
+// In the air the horizontal speed decays by the air factor instead of the ground damping.
+void playerClass::WalkUpdate(bool left)
+{
+    SetFlipHorizontal(left);
+    ShowText("stateText", left ? "LEFT!" : "RIGHT!");
+    Math::Vector2D before;
+    const bool moving = GetVelocity(before);
+    DampHorizontal();
+    AddMoveForce();
+    if (left)
+        ShowText("velocity", jumpLatch ? "Collide Lines: NO!" : "Collide Lines: YES!");
+    SetCurrentAnimationIndex(jumpLatch ? AnimationJump : AnimationWalk, false);
+    if (TouchesGround())
+        jumpLatch = false;
+    if (jumpLatch && moving)
+        SetVelocity(Math::Vector2D(before.x * airFactor, before.y));
+}
+
+void playerClass::IdleUpdate(float)
+{
+    ShowText("stateText", "IDLE!");
+    ShowText("velocity", jumpLatch ? "Collide Lines: NO!" : "Collide Lines: YES!");
+    SetCurrentAnimationIndex(jumpLatch ? AnimationJump : AnimationIdle, false);
+    if (TouchesGround()) {
+        RemoveAllForces();
+        SetVelocity(Math::Vector2D(0.0f, 0.0f));
+        jumpLatch = false;
+    }
+    const Zantra::CollisionData contacts = GetCollisionData();
+    if (contacts.IsCollidedWithSpriteLineSegment(PuddingBodyId) ||
+        contacts.IsCollidedWithSprite(Core::String("movingPlatformLevel1_2"), false))
+        jumpLatch = false;
+}
+
+// A short upward push with the frame's horizontal force.
+void playerClass::JumpEnter(float)
+{
+    ShowText("stateText", "JUMP!");
+    StartJump();
+    ClampVerticalSpeed();
+    AddMoveForce();
+}
+
+void playerClass::JumpUpdate(float)
+{
+    Math::Vector2D velocity;
+    if (GetVelocity(velocity))
+        SetVelocity(Math::Vector2D(velocity.x * airFactor, velocity.y));
+    SetCurrentAnimationIndex(AnimationJump, false);
+}
+
+void playerClass::DeadEnter(float)
+{
+    --hitPoints;
+    deathFade = 0.0f;
+    dying = true;
+    SetCurrentAnimationIndex(AnimationIdle, false);
+    SetVisible(false);
+    if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>("playerGun"))
+        gun->SetVisible(false);
+}
+
+// Fades to black; the player's update respawns once the screen is black.
+void playerClass::DeadUpdate(float)
+{
+    SetVelocity(Math::Vector2D(0.0f, 0.0f));
+    if (ScreenOpacity() < 1.0f && !deathFadeDone) {
+        deathFade += DeathFadeStep;
+        SetScreenOpacity(deathFade);
+    }
+    if (ScreenOpacity() >= 1.0f)
+        deathFadeDone = true;
+}
