@@ -7,9 +7,9 @@
 
 namespace {
 
-void ShowSign(const char* name, bool visible)
+void ShowSign(const Zantra::Engines& from, const char* name, bool visible)
 {
-    if (Zantra::Sprite* sign = FindGameObject<Zantra::Sprite>(name))
+    if (Zantra::Sprite* sign = FindGameObject<Zantra::Sprite>(from, name))
         sign->SetVisible(visible);
 }
 
@@ -42,8 +42,8 @@ void gigaPudding::OnStart()
     eating = false;
     respawnX = static_cast<std::int32_t>(GetPositionX());
     respawnY = static_cast<std::int32_t>(GetPositionY());
-    ShowSign("defeatHim", false);
-    ShowSign("walkAway", false);
+    ShowSign(GetEngines(), "defeatHim", false);
+    ShowSign(GetEngines(), "walkAway", false);
 }
 
 void gigaPudding::SetBack()
@@ -64,7 +64,7 @@ void gigaPudding::Show(std::int32_t animation)
 
 void gigaPudding::Update(float)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || game->paused)
         return;
     if (eating) {
@@ -81,7 +81,7 @@ void gigaPudding::Update(float)
 
 void gigaPudding::Chase()
 {
-    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>("playerObject");
+    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), "playerObject");
     const Zantra::CollisionData contacts = GetCollisionData();
     if (player != nullptr) {
         Math::Vector2D toPlayer = player->GetPosition() - GetPosition();
@@ -99,7 +99,7 @@ void gigaPudding::Chase()
         SetVelocity(Math::Vector2D(0.0f, 0.0f));
     } else if (contacts.IsCollidedWithSprite(Core::String("chocoDoorFinal"), true)) {
         SetCurrentAnimationIndex(AnimationTired, false);
-        ShowSign("defeatHim", true);
-        ShowSign("walkAway", true);
+        ShowSign(GetEngines(), "defeatHim", true);
+        ShowSign(GetEngines(), "walkAway", true);
     }
 }

@@ -59,7 +59,7 @@ void lollipopEnemy::Update(float)
     }
     if (!hit && contacts.IsCollidedWithSprite(Core::String("playerObject"), true)) {
         // A player already dying is not killed again in every frame it still lies against the lollipop.
-        playerClass* player = FindGameObject<playerClass>("playerObject");
+        playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject");
         if (player != nullptr && !player->dying)
             player->machine->SetState("Dead");
     }

@@ -72,18 +72,18 @@ void poppingEnemy::Reset()
 
 void poppingEnemy::Shoot(float dx, float dy, float x, float y)
 {
-    projectileClass::Fire(Math::Vector2D(dx, dy), Math::Vector2D(x, y), ProjectileSpeed);
+    projectileClass::Fire(GetEngines(), Math::Vector2D(dx, dy), Math::Vector2D(x, y), ProjectileSpeed);
     if (popping)
         ++burstCounter;
 }
 
 void poppingEnemy::Update(float dt)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || game->paused)
         return;
     // Without a player nothing is in range: it neither aims nor pops for nearness.
-    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>("playerObject");
+    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), "playerObject");
     Math::Vector2D toPlayer;
     if (player != nullptr) {
         toPlayer = player->GetPosition() - GetPosition();

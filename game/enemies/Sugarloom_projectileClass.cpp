@@ -72,10 +72,11 @@ void projectileClass::Update(float)
     }
 }
 
-void projectileClass::Fire(const Math::Vector2D& direction, const Math::Vector2D& at, float speed)
+void projectileClass::Fire(const Zantra::Engines& from, const Math::Vector2D& direction, const Math::Vector2D& at,
+                           float speed)
 {
-    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>("projectileMaster");
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>(from, "projectileMaster");
+    Zantra::Layer* layer = GetCurrentLayer(from, 1);
     if (master != nullptr && layer != nullptr) {
         Core::Ptr<Zantra::GameObject> shot(master->Clone());
         shot->SetName(Core::String("_poppingProjectile"));
@@ -84,5 +85,5 @@ void projectileClass::Fire(const Math::Vector2D& direction, const Math::Vector2D
         shot->SetVelocity(Math::Vector2D(speed * direction.x, speed * direction.y));
         layer->AddGameObject(shot.Get(), false, nullptr);
     }
-    soundManagerClass::PlayByName("shootSound");
+    soundManagerClass::PlayByName(from, "shootSound");
 }

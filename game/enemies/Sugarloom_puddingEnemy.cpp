@@ -20,9 +20,9 @@ constexpr const char* BoingFile = "\\Resources\\Sounds\\boing.ogg";
 
 // Calls visit for every object of that name in the current level, layer by layer, without copying the lists.
 template <class Visit>
-void ForEachNamed(std::string_view name, Visit visit)
+void ForEachNamed(const Zantra::Engines& from, std::string_view name, Visit visit)
 {
-    const Zantra::Game* game = Zantra::Game::GetGame();
+    const Zantra::Game* game = from.game;
     const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     if (level == nullptr)
         return;
@@ -79,7 +79,7 @@ void puddingEnemy::OnStart()
     idleTime = 0.0f;
     speed = 0.0f;
     surprisePlayed = false;
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    Zantra::Layer* layer = GetCurrentLayer(GetEngines(), 1);
     if (layer == nullptr)
         return;
     const std::string path = std::string(Zantra::Game::GetDirectory()) + BoingFile;
@@ -115,7 +115,7 @@ void puddingEnemy::Show(std::int32_t animation)
 
 void puddingEnemy::Update(float dt)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || game->paused)
         return;
     if (!GetSpeed(speed))
@@ -164,7 +164,7 @@ void puddingEnemy::RunAwake(float dt)
     if (contacts.IsCollidedWithSprite(Core::String("_choco"), false))
         idleTime = 0.0f;
     if (contacts.IsMyCircleCollided(MouthId, ShotId)) {
-        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
             sounds->PlayMunching();
         Show(AnimationEating);
     }
@@ -184,7 +184,7 @@ const Zantra::GameObject* puddingEnemy::FindTarget()
     nearestDistance = SightRange;
     const Zantra::GameObject* target = nullptr;
     const Math::Vector2D& at = GetPosition();
-    ForEachNamed("_choco", [&](const Zantra::GameObject& shot) {
+    ForEachNamed(GetEngines(), "_choco", [&](const Zantra::GameObject& shot) {
         const Math::Vector2D offset = shot.GetPosition() - at;
         if (std::fabs(offset.x) > SightRange)
             return;

@@ -30,9 +30,9 @@ constexpr ButtonRow Buttons[] = {
     {"creditsButton", MainTitle::CreditsSelected, 1, 0},
 };
 
-Zantra::Sprite* Find(const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
 {
-    return FindGameObject<Zantra::Sprite>(name);
+    return FindGameObject<Zantra::Sprite>(from, name);
 }
 
 }  // namespace
@@ -99,24 +99,24 @@ void MainTitle::OnStart()
     quitQuestion = false;
     musicVolume = 0.0f;
     music = ScreenSupport::StartMusic(*this, MusicFile);
-    if (GUI::HUD* hud = GUI::HUD::GetInstance())
+    if (GUI::HUD* hud = GetEngines().gui)
         hud->SetShowDefaultCursor(false);
-    if (Zantra::Sprite* question = Find("confirmationMenu"))
+    if (Zantra::Sprite* question = Find(GetEngines(), "confirmationMenu"))
         question->SetVisible(false);
 }
 
 void MainTitle::Update(float dt)
 {
-    if (Zantra::Sprite* cursor = Find("cursor"))
+    if (Zantra::Sprite* cursor = Find(GetEngines(), "cursor"))
         ScreenSupport::FollowMouse(*cursor);
-    Zantra::Sprite* question = Find("confirmationMenu");
+    Zantra::Sprite* question = Find(GetEngines(), "confirmationMenu");
     if (question != nullptr)
         question->SetVisible(quitQuestion);
     if (quitQuestion)
         return;
-    Zantra::Sprite* highlight = Find("selection");
+    Zantra::Sprite* highlight = Find(GetEngines(), "selection");
     const char* chosen = ButtonOf(selected);
-    if (const Zantra::Sprite* button = chosen != nullptr ? Find(chosen) : nullptr;
+    if (const Zantra::Sprite* button = chosen != nullptr ? Find(GetEngines(), chosen) : nullptr;
         button != nullptr && highlight != nullptr)
         highlight->SetPosition(button->GetPosition());
     if (leaving)
@@ -132,15 +132,15 @@ void MainTitle::Update(float dt)
 void MainTitle::FadeOut(float dt)
 {
     if (fadeLevel == 0.0f && LevelOf(selected) != nullptr)
-        ScreenSupport::PrepareLevel(LevelOf(selected));
+        ScreenSupport::PrepareLevel(GetEngines(), LevelOf(selected));
     fadeLevel += dt;
-    if (Zantra::Sprite* cover = Find("fadeScreen"))
+    if (Zantra::Sprite* cover = Find(GetEngines(), "fadeScreen"))
         cover->SetOpacity(fadeLevel);
     if (fadeLevel >= 1.0f) {
         fadeLevel = 0.0f;
         leaving = false;
         if (const char* level = LevelOf(selected))
-            ScreenSupport::RequestLevel(level);
+            ScreenSupport::RequestLevel(GetEngines(), level);
     }
     musicVolume -= dt;
     if (music != nullptr)
@@ -149,10 +149,10 @@ void MainTitle::FadeOut(float dt)
 
 void MainTitle::HandleButtons()
 {
-    const Zantra::Sprite* cursor = Find("cursor");
-    const bool click = ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton);
+    const Zantra::Sprite* cursor = Find(GetEngines(), "cursor");
+    const bool click = ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton);
     for (const ButtonRow& row : Buttons) {
-        Zantra::Sprite* button = Find(row.name);
+        Zantra::Sprite* button = Find(GetEngines(), row.name);
         if (button == nullptr)
             continue;
         const bool hovered = cursor != nullptr && ScreenSupport::Touches(*cursor, row.name);
@@ -161,7 +161,7 @@ void MainTitle::HandleButtons()
             continue;
         if (row.selection == QuitSelected) {
             // Quit only moves the highlight, and its question opens even while the screen fades out.
-            if (Zantra::Sprite* highlight = Find("selection"))
+            if (Zantra::Sprite* highlight = Find(GetEngines(), "selection"))
                 highlight->SetPosition(button->GetPosition());
             if (click) {
                 PlayClick();
@@ -194,11 +194,11 @@ void MainTitle::HandleKeys()
 {
     if (leaving)
         return;
-    if (ScreenSupport::KeyWentDown(RightArrow))
+    if (ScreenSupport::KeyWentDown(GetEngines(), RightArrow))
         selected = SelectRight(selected);
-    if (ScreenSupport::KeyWentDown(LeftArrow))
+    if (ScreenSupport::KeyWentDown(GetEngines(), LeftArrow))
         selected = SelectLeft(selected);
-    if (ScreenSupport::KeyWentDown(Input::KeyCode::Return)) {
+    if (ScreenSupport::KeyWentDown(GetEngines(), Input::KeyCode::Return)) {
         PlayClick();
         switch (ActionOfEnter(selected)) {
         case EnterAction::AskToQuit:
@@ -216,7 +216,7 @@ void MainTitle::HandleKeys()
 void MainTitle::OpenQuitQuestion()
 {
     for (const char* name : {"yesButton", "noButton"}) {
-        if (confirmationClass* answer = FindGameObject<confirmationClass>(name)) {
+        if (confirmationClass* answer = FindGameObject<confirmationClass>(GetEngines(), name)) {
             answer->SetArmed(true);
             answer->SetVisible(true);
         }
@@ -226,6 +226,6 @@ void MainTitle::OpenQuitQuestion()
 
 void MainTitle::PlayClick()
 {
-    if (Zantra::Sound* click = FindGameObject<Zantra::Sound>("click"))
+    if (Zantra::Sound* click = FindGameObject<Zantra::Sound>(GetEngines(), "click"))
         click->Play(false);
 }

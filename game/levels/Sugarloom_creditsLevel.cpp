@@ -10,9 +10,9 @@ namespace {
 constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_OverallwinScreen.ogg";
 constexpr float CoverClearingPerSecond = 2.0f;
 
-Zantra::Sprite* Find(const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
 {
-    return FindGameObject<Zantra::Sprite>(name);
+    return FindGameObject<Zantra::Sprite>(from, name);
 }
 
 }  // namespace
@@ -41,9 +41,9 @@ void creditsLevel::OnStart()
 
 void creditsLevel::Update(float dt)
 {
-    Zantra::Sprite* cover = Find("opacityScreen");
-    Zantra::Sprite* button = Find("endButton");
-    Zantra::Sprite* cursor = Find("cursor");
+    Zantra::Sprite* cover = Find(GetEngines(), "opacityScreen");
+    Zantra::Sprite* button = Find(GetEngines(), "endButton");
+    Zantra::Sprite* cursor = Find(GetEngines(), "cursor");
     if (cursor != nullptr)
         ScreenSupport::FollowMouse(*cursor);
     if (cover != nullptr && cover->GetOpacity() > 0.0f)
@@ -51,7 +51,7 @@ void creditsLevel::Update(float dt)
     if (cursor != nullptr && ScreenSupport::Touches(*cursor, "endButton")) {
         if (button != nullptr)
             button->SetCurrentFrameIndex(1, false);
-        if (ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+        if (ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
             leaving = true;
     } else if (button != nullptr) {
         button->SetCurrentFrameIndex(0, false);
@@ -66,5 +66,5 @@ void creditsLevel::Update(float dt)
     if (music != nullptr)
         music->SetVolume(musicVolume);  // a negative volume is ignored: the music keeps its last one
     if (fadeLevel >= 1.0f)
-        ScreenSupport::RequestLevel("mainMenu");
+        ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
 }

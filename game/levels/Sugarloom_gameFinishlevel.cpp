@@ -14,9 +14,9 @@ namespace {
 constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_OverallwinScreen.ogg";
 constexpr float CoverClearingPerSecond = 2.0f;
 
-Zantra::Sprite* Find(const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
 {
-    return FindGameObject<Zantra::Sprite>(name);
+    return FindGameObject<Zantra::Sprite>(from, name);
 }
 
 }  // namespace
@@ -42,20 +42,21 @@ const char* gameFinishlevel::PictureOf(std::int32_t ending)
 
 void gameFinishlevel::OnStart()
 {
-    if (Zantra::Sprite* backdrop = Find("blackbg"))
+    if (Zantra::Sprite* backdrop = Find(GetEngines(), "blackbg"))
         ScreenSupport::StretchToView(*backdrop);
     leaving = false;
     fadeLevel = 0.0f;
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     const char* shown = PictureOf(game != nullptr ? game->ending : MyGame::EndingNone);
     // The other picture is hidden first.
     for (const char* picture : {"victoryKing", "victoryExit"}) {
-        if (Zantra::Sprite* sprite = Find(picture); sprite != nullptr && std::string_view(picture) != shown)
+        if (Zantra::Sprite* sprite = Find(GetEngines(), picture);
+            sprite != nullptr && std::string_view(picture) != shown)
             sprite->SetVisible(false);
     }
-    if (Zantra::Sprite* sprite = Find(shown))
+    if (Zantra::Sprite* sprite = Find(GetEngines(), shown))
         sprite->SetVisible(true);
-    if (GUI::HUD* hud = GUI::HUD::GetInstance())
+    if (GUI::HUD* hud = GetEngines().gui)
         hud->SetShowDefaultCursor(false);
     musicVolume = 1.0f;
     music = ScreenSupport::StartMusic(*this, MusicFile);
@@ -63,16 +64,16 @@ void gameFinishlevel::OnStart()
 
 void gameFinishlevel::Update(float dt)
 {
-    Zantra::Sprite* cover = Find("opacityScreen");
-    Zantra::Sprite* button = Find("endButton");
-    Zantra::Sprite* cursor = Find("cursor");
+    Zantra::Sprite* cover = Find(GetEngines(), "opacityScreen");
+    Zantra::Sprite* button = Find(GetEngines(), "endButton");
+    Zantra::Sprite* cursor = Find(GetEngines(), "cursor");
     if (cursor != nullptr)
         ScreenSupport::FollowMouse(*cursor);
     const bool hovered = cursor != nullptr && ScreenSupport::Touches(*cursor, "endButton");
     if (hovered && !leaving) {
         if (button != nullptr)
             button->SetCurrentFrameIndex(0, false);
-        if (ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton)) {
+        if (ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton)) {
             leaving = true;
             fadeLevel = 0.0f;
         }
@@ -90,8 +91,8 @@ void gameFinishlevel::Update(float dt)
     if (music != nullptr)
         music->SetVolume(musicVolume);  // a negative volume is ignored: the music keeps its last one
     if (fadeLevel >= 1.0f) {
-        if (MyGame* game = MyGame::GetInstance())
+        if (MyGame* game = MyGame::Of(GetEngines()))
             game->ResetProgress();
-        ScreenSupport::RequestLevel("mainMenu");
+        ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
     }
 }

@@ -12,9 +12,9 @@ namespace {
 constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_loseScreen.ogg";
 constexpr float CoverClearingPerSecond = 2.0f;
 
-Zantra::Sprite* Find(const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
 {
-    return FindGameObject<Zantra::Sprite>(name);
+    return FindGameObject<Zantra::Sprite>(from, name);
 }
 
 }  // namespace
@@ -54,21 +54,21 @@ const char* gameOverLevel::RestartLevelOf(std::int32_t stageProgress)
 void gameOverLevel::OnStart()
 {
     fadeLevel = 0.0f;
-    if (Zantra::Sprite* backdrop = Find("blackbg"))
+    if (Zantra::Sprite* backdrop = Find(GetEngines(), "blackbg"))
         ScreenSupport::StretchToView(*backdrop);
     leaving = false;
     restarting = false;
-    if (GUI::HUD* hud = GUI::HUD::GetInstance())
+    if (GUI::HUD* hud = GetEngines().gui)
         hud->SetShowDefaultCursor(false);
     music = ScreenSupport::StartMusic(*this, MusicFile);
 }
 
 void gameOverLevel::Update(float dt)
 {
-    Zantra::Sprite* cover = Find("opacityScreen");
-    Zantra::Sprite* endButton = Find("endButton");
-    Zantra::Sprite* cursor = Find("cursor");
-    Zantra::Sprite* restartButton = Find("restartButton");
+    Zantra::Sprite* cover = Find(GetEngines(), "opacityScreen");
+    Zantra::Sprite* endButton = Find(GetEngines(), "endButton");
+    Zantra::Sprite* cursor = Find(GetEngines(), "cursor");
+    Zantra::Sprite* restartButton = Find(GetEngines(), "restartButton");
     if (cursor != nullptr)
         ScreenSupport::FollowMouse(*cursor);
     if (restarting)
@@ -78,7 +78,7 @@ void gameOverLevel::Update(float dt)
     if (cursor != nullptr && !restarting && ScreenSupport::Touches(*cursor, "restartButton")) {
         if (restartButton != nullptr)
             restartButton->SetCurrentFrameIndex(0, false);
-        if (ScreenSupport::ButtonHeld(ScreenSupport::LeftButton)) {
+        if (ScreenSupport::ButtonHeld(GetEngines(), ScreenSupport::LeftButton)) {
             restarting = true;
             fadeLevel = 0.0f;
         }
@@ -88,7 +88,7 @@ void gameOverLevel::Update(float dt)
     if (cursor != nullptr && !leaving && ScreenSupport::Touches(*cursor, "endButton")) {
         if (endButton != nullptr)
             endButton->SetCurrentFrameIndex(0, false);
-        if (ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton)) {
+        if (ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton)) {
             leaving = true;
             fadeLevel = 0.0f;
         }
@@ -106,9 +106,9 @@ void gameOverLevel::Update(float dt)
 void gameOverLevel::RestartFade(float dt, Zantra::Sprite* cover)
 {
     if (fadeLevel >= 1.0f) {
-        const MyGame* game = MyGame::GetInstance();
+        const MyGame* game = MyGame::Of(GetEngines());
         if (const char* stage = game != nullptr ? RestartLevelOf(game->stageProgress) : nullptr)
-            ScreenSupport::RequestLevel(stage);
+            ScreenSupport::RequestLevel(GetEngines(), stage);
         return;
     }
     fadeLevel += dt;
@@ -119,9 +119,9 @@ void gameOverLevel::RestartFade(float dt, Zantra::Sprite* cover)
 void gameOverLevel::EndFade(float dt, Zantra::Sprite* cover)
 {
     if (fadeLevel >= 1.0f) {
-        if (MyGame* game = MyGame::GetInstance())
+        if (MyGame* game = MyGame::Of(GetEngines()))
             game->ResetProgress();
-        ScreenSupport::RequestLevel("mainMenu");
+        ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
         return;
     }
     fadeLevel += dt;

@@ -21,9 +21,9 @@ constexpr float CloseAfterArrival = 1.0f;     // s until the cover starts to clo
 constexpr float HandOverAfterArrival = 2.0f;  // s until the next stage is asked for
 constexpr std::int32_t FlyingAnimation = 1;   // "playerHead"
 
-Zantra::Sprite* Find(const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
 {
-    return FindGameObject<Zantra::Sprite>(name);
+    return FindGameObject<Zantra::Sprite>(from, name);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ gameWinLevel::StageRow gameWinLevel::RowOf(std::int32_t stageProgress)
 
 void gameWinLevel::OnStart()
 {
-    if (const MyGame* game = MyGame::GetInstance()) {
+    if (const MyGame* game = MyGame::Of(GetEngines())) {
         indicatorX = game->mapIndicatorX;
         indicatorY = game->mapIndicatorY;
     }
@@ -69,18 +69,18 @@ void gameWinLevel::OnStart()
     elapsed = 0.0f;
     fadeInDone = false;
     fadeLevel = 1.0f;
-    if (Zantra::Sprite* go = Find("goIndicator"))
+    if (Zantra::Sprite* go = Find(GetEngines(), "goIndicator"))
         go->SetVisible(false);
     for (const char* stamp : Stamps) {
-        if (Zantra::Sprite* sprite = Find(stamp))
+        if (Zantra::Sprite* sprite = Find(GetEngines(), stamp))
             sprite->SetVisible(false);
     }
     music = ScreenSupport::StartMusic(*this, MusicFile);
     // Where the map leads is known from its start: that level's files load while the map plays.
-    if (MyGame* game = MyGame::GetInstance()) {
+    if (MyGame* game = MyGame::Of(GetEngines())) {
         const StageRow row = RowOf(game->stageProgress);
         if (row.toEnding)
-            ScreenSupport::PrepareLevel("gameFinish");
+            ScreenSupport::PrepareLevel(GetEngines(), "gameFinish");
         else if (row.target != nullptr)
             game->PrepareLevel(static_cast<std::uint32_t>(row.nextLevel));
     }
@@ -89,19 +89,19 @@ void gameWinLevel::OnStart()
 void gameWinLevel::Update(float dt)
 {
     phaseTime += dt;
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr)
         return;
     const StageRow row = RowOf(game->stageProgress);
     for (std::int32_t i = 0; i < row.stamps; ++i) {
-        if (Zantra::Sprite* stamp = Find(Stamps[i]))
+        if (Zantra::Sprite* stamp = Find(GetEngines(), Stamps[i]))
             stamp->SetVisible(true);
     }
     if (row.toEnding) {
-        ScreenSupport::RequestLevel("gameFinish");
+        ScreenSupport::RequestLevel(GetEngines(), "gameFinish");
         return;
     }
-    const Zantra::Sprite* marker = row.target != nullptr ? Find(row.target) : nullptr;
+    const Zantra::Sprite* marker = row.target != nullptr ? Find(GetEngines(), row.target) : nullptr;
     if (marker == nullptr)
         return;
     if (MoveIndicator(dt, marker->GetPositionX(), marker->GetPositionY()))
@@ -111,8 +111,8 @@ void gameWinLevel::Update(float dt)
 bool gameWinLevel::MoveIndicator(float dt, float targetX, float targetY)
 {
     elapsed += dt;
-    Zantra::Sprite* indicator = Find("playerIndicator");
-    Zantra::Sprite* go = Find("goIndicator");
+    Zantra::Sprite* indicator = Find(GetEngines(), "playerIndicator");
+    Zantra::Sprite* go = Find(GetEngines(), "goIndicator");
     if (!fadeInDone)
         OpeningFade(dt);
     if (go != nullptr && indicator != nullptr)
@@ -144,12 +144,12 @@ bool gameWinLevel::MoveIndicator(float dt, float targetX, float targetY)
     if (arrived) {
         if (phaseTime >= CloseAfterArrival) {
             fadeLevel += dt;
-            if (Zantra::Sprite* cover = Find("fadeScreen"))
+            if (Zantra::Sprite* cover = Find(GetEngines(), "fadeScreen"))
                 cover->SetOpacity(fadeLevel);
         }
         if (phaseTime > HandOverAfterArrival) {
             moving = false;
-            if (MyGame* game = MyGame::GetInstance())
+            if (MyGame* game = MyGame::Of(GetEngines()))
                 game->SetMapIndicatorPosition(indicatorX, indicatorY);
             return true;
         }
@@ -170,7 +170,7 @@ void gameWinLevel::OpeningFade(float dt)
         return;
     }
     fadeLevel -= CoverClearingPerSecond * dt;
-    if (Zantra::Sprite* cover = Find("fadeScreen"))
+    if (Zantra::Sprite* cover = Find(GetEngines(), "fadeScreen"))
         cover->SetOpacity(fadeLevel);
 }
 

@@ -19,9 +19,9 @@ constexpr splashLevel::Phase Timeline[] = {
 
 constexpr const char* Logos[] = {"corvaneLogo", "tessaryLogo", "zanLogo"};
 
-Zantra::Sprite* Find(const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
 {
-    return FindGameObject<Zantra::Sprite>(name);
+    return FindGameObject<Zantra::Sprite>(from, name);
 }
 
 }  // namespace
@@ -52,18 +52,18 @@ const splashLevel::Phase* splashLevel::PhaseAt(float time)
 void splashLevel::OnStart()
 {
     for (const char* logo : Logos) {
-        if (Zantra::Sprite* sprite = Find(logo))
+        if (Zantra::Sprite* sprite = Find(GetEngines(), logo))
             sprite->SetOpacity(0.0f);
     }
     for (const char* backdrop : {"background", "blackbg"}) {
-        if (Zantra::Sprite* sprite = Find(backdrop))
+        if (Zantra::Sprite* sprite = Find(GetEngines(), backdrop))
             ScreenSupport::StretchToView(*sprite);
     }
     timer = 0.0f;
     fade = 0.0f;
     skip = 0.0f;
     // The splash always leads to the title: its images and sounds load while the logos show.
-    ScreenSupport::PrepareLevel("mainMenu");
+    ScreenSupport::PrepareLevel(GetEngines(), "mainMenu");
 }
 
 void splashLevel::Update(float dt)
@@ -74,23 +74,23 @@ void splashLevel::Update(float dt)
             fade = 0.0f;
         } else {
             fade += phase->rate * dt;
-            if (Zantra::Sprite* sprite = Find(phase->object))
+            if (Zantra::Sprite* sprite = Find(GetEngines(), phase->object))
                 sprite->SetOpacity(fade);
         }
     }
     if (timer > RequestAfterSeconds)
-        ScreenSupport::RequestLevel("mainMenu");
-    if (ScreenSupport::SkipRequested())
+        ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
+    if (ScreenSupport::SkipRequested(GetEngines()))
         skip = 1.0f;
     if (skip != 1.0f)
         return;
-    Zantra::Sprite* cover = Find("blackbg");
+    Zantra::Sprite* cover = Find(GetEngines(), "blackbg");
     if (cover == nullptr)
         return;
     if (cover->GetOpacity() < 1.0f) {
         fade += dt;
         cover->SetOpacity(fade);
     } else {
-        ScreenSupport::RequestLevel("mainMenu");
+        ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
     }
 }

@@ -48,13 +48,13 @@ const storyLevel::Fade* storyLevel::FadeAt(float time)
 void storyLevel::OnStart()
 {
     for (const char* picture : Pictures) {
-        if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(picture))
+        if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(GetEngines(), picture))
             sprite->SetVisible(picture == Pictures[0]);
     }
     storyTime = 0.0f;
     skipRequested = false;
     fadeLevel = 1.0f;
-    if (Zantra::Sprite* backdrop = FindGameObject<Zantra::Sprite>("blackbg"))
+    if (Zantra::Sprite* backdrop = FindGameObject<Zantra::Sprite>(GetEngines(), "blackbg"))
         ScreenSupport::StretchToView(*backdrop);
     updates = 0;
 }
@@ -65,9 +65,9 @@ void storyLevel::Update(float dt)
     // second update on, so the frame that builds and first draws the story does not share the cores with their
     // decoding.
     if (++updates == PrepareAtUpdate)
-        ScreenSupport::PrepareLevel(NextLevel);
+        ScreenSupport::PrepareLevel(GetEngines(), NextLevel);
     storyTime += dt;
-    if (ScreenSupport::SkipRequested())
+    if (ScreenSupport::SkipRequested(GetEngines()))
         skipRequested = true;
     if (skipRequested)
         Skip(dt);
@@ -79,16 +79,16 @@ void storyLevel::Update(float dt)
 void storyLevel::Skip(float dt)
 {
     if (fadeLevel <= 0.0f) {
-        ScreenSupport::RequestLevel(NextLevel);
+        ScreenSupport::RequestLevel(GetEngines(), NextLevel);
         return;
     }
     fadeLevel -= FadePerSecond * dt;
     for (const char* picture : Pictures) {
-        Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(picture);
+        Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(GetEngines(), picture);
         if (sprite != nullptr && sprite->GetOpacity() > 0.0f)
             sprite->SetOpacity(fadeLevel);
     }
-    if (Zantra::Text* prompt = FindGameObject<Zantra::Text>("keyprompt"))
+    if (Zantra::Text* prompt = FindGameObject<Zantra::Text>(GetEngines(), "keyprompt"))
         prompt->SetOpacity(fadeLevel);
 }
 
@@ -96,14 +96,14 @@ void storyLevel::RunTimeline(float dt)
 {
     if (const Fade* fade = FadeAt(storyTime)) {
         fadeLevel += (fade->fadeIn ? FadePerSecond : -FadePerSecond) * dt;
-        if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(fade->picture)) {
+        if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(GetEngines(), fade->picture)) {
             if (fade->fadeIn)
                 sprite->SetVisible(true);
             sprite->SetOpacity(fadeLevel);
         }
-        if (Zantra::Text* prompt = fade->withPrompt ? FindGameObject<Zantra::Text>("keyprompt") : nullptr)
+        if (Zantra::Text* prompt = fade->withPrompt ? FindGameObject<Zantra::Text>(GetEngines(), "keyprompt") : nullptr)
             prompt->SetOpacity(fadeLevel);
     }
     if (storyTime > RequestAfterSeconds)
-        ScreenSupport::RequestLevel(NextLevel);
+        ScreenSupport::RequestLevel(GetEngines(), NextLevel);
 }

@@ -37,7 +37,7 @@ void checkpointFlag::OnStart()
 
 void checkpointFlag::Update(float)
 {
-    playerClass* player = FindGameObject<playerClass>("playerObject");
+    playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject");
     if (player != nullptr && !reached && GetCurrentAnimationIndex() == AnimationLowered &&
         GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), false)) {
         reached = true;
@@ -49,7 +49,7 @@ void checkpointFlag::Update(float)
             collision->SetZCollision(RaisedGroup);
     }
     if (reached && !soundPlayed) {
-        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
             sounds->PlayCheckpoint();
         soundPlayed = true;
     }

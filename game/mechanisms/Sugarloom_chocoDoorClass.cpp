@@ -38,7 +38,7 @@ void chocoDoorClass::Open()
 {
     if (opened)
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
         sounds->PlayDoorWithdraw();
     opened = rising = true;
 }
@@ -47,7 +47,7 @@ void chocoDoorClass::Drop()
 {
     if (opened)
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
         sounds->PlayWallDrop();
     opened = sinking = true;
 }
@@ -78,10 +78,10 @@ void chocoDoorClass::OpenWithKey()
 {
     if (opened || !GetCollisionData().IsCollidedWithSprite(Core::String("thoughtBubble"), false))
         return;
-    chocoKeyClass* keys = FindGameObject<chocoKeyClass>("chocoKeyMaster");
+    chocoKeyClass* keys = FindGameObject<chocoKeyClass>(GetEngines(), "chocoKeyMaster");
     if (keys == nullptr || keys->GetKeyCount() < 1)
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
         sounds->PlayDoorWithdraw();
     opened = rising = true;
     keys->UseKey();

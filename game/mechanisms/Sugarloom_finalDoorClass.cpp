@@ -56,7 +56,7 @@ void finalDoorClass::Update(float dt)
 
 void finalDoorClass::TriggerFinal()
 {
-    if (gigaPudding* boss = FindGameObject<gigaPudding>("gigaPudding"); boss != nullptr) {
+    if (gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), "gigaPudding"); boss != nullptr) {
         if (boss->GetPositionX() < BossCatchUpX) {
             // Moved, not swept: a sweep from far back would run it through the doors between.
             boss->SetOldPosition(Math::Vector2D(BossCatchUpX, BossCatchUpY));

@@ -113,15 +113,15 @@ void movingPlatformClass::Update(float dt)
 
 void movingPlatformClass::CarryPlayer()
 {
-    playerClass* player = FindGameObject<playerClass>("playerObject");
+    playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject");
     if (player == nullptr)
         return;
     if (!carrying && GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true)) {
         carrying = true;
         Mount(player);
     }
-    const Input::Keyboard* keys = Input::GetKeyboard();
-    const MyGame* game = MyGame::GetInstance();
+    const Input::Keyboard* keys = GetEngines().keyboard;
+    const MyGame* game = MyGame::Of(GetEngines());
     const bool dead = player->machine != nullptr && player->machine->GetCurrentStateName() == Core::String("Dead");
     const bool jumped = keys != nullptr && game != nullptr && keys->IsTriggered(game->jumpKey);
     if (dead || jumped) {
@@ -153,7 +153,7 @@ void movingPlatformClass::StartByContact()
 {
     const std::string_view name = GetName().View();
     if (name == MirroredPlatform) {
-        const movingPlatformClass* leader = FindGameObject<movingPlatformClass>("movingPlatformLevel3_1");
+        const movingPlatformClass* leader = FindGameObject<movingPlatformClass>(GetEngines(), "movingPlatformLevel3_1");
         if (leader != nullptr && leader->active) {
             mirrored = active = outbound = true;
             distance = TouchDistance;

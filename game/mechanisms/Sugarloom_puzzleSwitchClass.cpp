@@ -42,7 +42,7 @@ std::int32_t puzzleSwitchClass::NumberOf(std::string_view name)
 
 void puzzleSwitchClass::Update(float)
 {
-    puzzleClass* puzzle = FindGameObject<puzzleClass>("puzzleGame");
+    puzzleClass* puzzle = FindGameObject<puzzleClass>(GetEngines(), "puzzleGame");
     const std::int32_t number = NumberOf(GetName().View());
     if (puzzle == nullptr || number == 0 || puzzle->evaluated || GetCurrentFrameIndex() == FramePressed)
         return;
@@ -50,7 +50,7 @@ void puzzleSwitchClass::Update(float)
     if (!contacts.IsCollidedWithSprite(Core::String("playerObject"), true) ||
         !contacts.IsMyLineSegmentCollided(TriggerFaceId))
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
         sounds->PlaySwitch();
     SetCurrentFrameIndex(FramePressed, false);
     puzzle->PushEntry(number);

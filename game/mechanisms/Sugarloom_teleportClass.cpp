@@ -116,9 +116,9 @@ void teleportClass::OnStart()
     if (!parsed)
         return;
     acceptedName = parsed->accepted;
-    Zantra::Sprite* exit = FindGameObject<Zantra::Sprite>(parsed->outlet);
-    const pipeClass* master = FindGameObject<pipeClass>("pipeMaster");
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    Zantra::Sprite* exit = FindGameObject<Zantra::Sprite>(GetEngines(), parsed->outlet);
+    const pipeClass* master = FindGameObject<pipeClass>(GetEngines(), "pipeMaster");
+    Zantra::Layer* layer = GetCurrentLayer(GetEngines(), 1);
     if (exit == nullptr)
         return;
     outlet.Set(exit);
@@ -156,7 +156,7 @@ void teleportClass::Update(float)
     // A busy inlet leaves the object where it is, to be tried again next frame.
     if (object == nullptr || first == nullptr || first->IsOccupied())
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
         sounds->PlayWhoosh(soundIndex);
     soundIndex = soundIndex % WhooshCount + 1;
     TakeOutOfPlay(*object);

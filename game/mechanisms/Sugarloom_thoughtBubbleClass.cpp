@@ -77,7 +77,7 @@ std::int32_t thoughtBubbleClass::ChooseHint(const Zantra::CollisionData& playerC
 
 void thoughtBubbleClass::Update(float)
 {
-    const playerClass* player = FindGameObject<playerClass>("playerObject");
+    const playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject");
     if (player == nullptr)
         return;
     SetPositionX(player->GetPositionX() + OffsetX);

@@ -52,10 +52,11 @@ void changeControl::Update(float)
         AssignKey(BindingOf(GetName()));
         return;
     }
-    if (!ScreenSupport::Touches(*this, "cursor") || !ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+    if (!ScreenSupport::Touches(*this, "cursor") ||
+        !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
     capturing = true;
-    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>("assign")) {
+    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>(GetEngines(), "assign")) {
         prompt->SetPosition(GetPositionX() + PromptOffsetX, GetPositionY() + PromptOffsetY);
         prompt->SetVisible(true);
     }
@@ -63,8 +64,8 @@ void changeControl::Update(float)
 
 void changeControl::AssignKey(Binding binding)
 {
-    const Input::Keyboard* keyboard = Input::GetKeyboard();
-    MyGame* game = MyGame::GetInstance();
+    const Input::Keyboard* keyboard = GetEngines().keyboard;
+    MyGame* game = MyGame::Of(GetEngines());
     int key = 0;
     if (keyboard == nullptr || game == nullptr || !keyboard->GetTriggered(key))
         return;
@@ -82,6 +83,6 @@ void changeControl::AssignKey(Binding binding)
         break;
     }
     capturing = false;
-    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>("assign"))
+    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>(GetEngines(), "assign"))
         prompt->SetVisible(false);
 }

@@ -27,7 +27,7 @@ std::size_t chocoKeyAmount::GetSize() const
 
 void chocoKeyAmount::Update(float)
 {
-    const chocoKeyClass* keys = FindGameObject<chocoKeyClass>("chocoKeyMaster");
+    const chocoKeyClass* keys = FindGameObject<chocoKeyClass>(GetEngines(), "chocoKeyMaster");
     if (keys == nullptr)
         return;
     char text[24];

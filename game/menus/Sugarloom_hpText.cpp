@@ -24,7 +24,7 @@ std::size_t hpText::GetSize() const
 
 void hpText::Update(float)
 {
-    const playerClass* player = FindGameObject<playerClass>("playerObject");
+    const playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject");
     if (player == nullptr)
         return;
     char text[16];

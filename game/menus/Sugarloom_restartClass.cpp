@@ -36,7 +36,7 @@ void restartClass::OnStart()
 
 void restartClass::Update(float)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || !GetVisible())
         return;
     if (!ScreenSupport::Touches(*this, "pauseCursor")) {
@@ -44,11 +44,11 @@ void restartClass::Update(float)
         return;
     }
     SetCurrentFrameIndex(1, false);
-    if (!ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+    if (!ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
     game->paused = false;
     game->UnfreezeObjects();
-    if (playerClass* player = FindGameObject<playerClass>("playerObject")) {
+    if (playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject")) {
         if (game->GetCurrentLevelIndex() == static_cast<std::uint32_t>(playerClass::FinalStage))
             player->StartStageRestart();
         else

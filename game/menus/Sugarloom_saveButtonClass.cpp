@@ -32,21 +32,22 @@ std::size_t saveButtonClass::GetSize() const
 
 void saveButtonClass::Update(float)
 {
-    if (!ScreenSupport::Touches(*this, "cursor") || !ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+    if (!ScreenSupport::Touches(*this, "cursor") ||
+        !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
-    SaveSettings();
-    ScreenSupport::RequestLevel("mainMenu");
+    SaveSettings(GetEngines());
+    ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
 }
 
-void saveButtonClass::SaveSettings()
+void saveButtonClass::SaveSettings(const Zantra::Engines& from)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(from);
     if (game == nullptr)
         return;
     // A parked knob would store a volume below silence, which unmuting would then restore.
     if (const auto* settings = dynamic_cast<const VolumeSource*>(game->GetCurrentLevel());
         settings != nullptr && !game->muted)
         game->volume = settings->GetVolume();
-    if (const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>("volbit"))
+    if (const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>(from, "volbit"))
         game->volumeKnobX = static_cast<std::int32_t>(knob->GetPositionX());
 }

@@ -22,7 +22,7 @@ std::size_t playerCamera::GetSize() const
 
 void playerCamera::Update(float)
 {
-    const playerClass* player = FindGameObject<playerClass>("playerObject");
+    const playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject");
     if (player != nullptr && player->GetVisible())
         SetPositionX(player->GetPositionX());
 }

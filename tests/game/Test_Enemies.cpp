@@ -344,7 +344,7 @@ TEST_F(Enemies, AnEnemyShotEndsOnTheListedNamesAndOnAChocolateShotAndOnNothingEl
     Step(2);
     std::vector<Core::Ptr<projectileClass>> shots;
     auto fire = [&](float x, float y) {
-        projectileClass::Fire(Math::Vector2D(1.0f, 0.0f), Math::Vector2D(x, y), 0.0f);
+        projectileClass::Fire(*game->GetEngines(), Math::Vector2D(1.0f, 0.0f), Math::Vector2D(x, y), 0.0f);
         shots.emplace_back(static_cast<projectileClass*>(Named("_poppingProjectile").back()));
     };
     // Each on its partner's outline: a shape wholly inside another touches nothing.
