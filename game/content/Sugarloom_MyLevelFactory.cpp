@@ -83,6 +83,7 @@ MyLevelFactory::~MyLevelFactory() = default;
 
 Zantra::Level* MyLevelFactory::CreateLevel(std::uint32_t index)
 {
+    // Entry point: the factory builds for the running game and is no object of it.
     const Zantra::Game* game = Zantra::Game::GetGame();
     if (index >= LevelCount || game == nullptr || !game->GetCollisionAssets().empty() || !KnowsClassesOf(index))
         return nullptr;
@@ -95,6 +96,7 @@ Zantra::Level* MyLevelFactory::CreateLevel(std::uint32_t index)
 // the request), the image store and the sound engine find the work under way or done.
 void MyLevelFactory::PrepareLevel(std::uint32_t index)
 {
+    // Entry point: the factory builds for the running game and is no object of it.
     const Zantra::Game* game = Zantra::Game::GetGame();
     if (index >= LevelCount || game == nullptr)
         return;
