@@ -12,6 +12,7 @@
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MasterPS.h"
+#include "game/Sugarloom_Names.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_RigidBody.h"
 
@@ -54,7 +55,7 @@ void MyGame::FreezeObjects()
         record.kind = kind;
         frozen.push_back(record);
     };
-    if (Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(this, "playerObject"))
+    if (Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(this, Names::Player))
         add(player, FrozenKind::Player);
     std::vector<Zantra::GameObject*> named;
     for (const FrozenGroup& group : Groups) {
@@ -62,7 +63,7 @@ void MyGame::FreezeObjects()
         for (Zantra::GameObject* object : named)
             add(object, group.kind);
     }
-    if (Zantra::Sprite* boss = FindGameObject<Zantra::Sprite>(this, "gigaPudding"))
+    if (Zantra::Sprite* boss = FindGameObject<Zantra::Sprite>(this, Names::Boss))
         add(boss, FrozenKind::Character);
     for (std::size_t i = 0; i < frozen.size(); ++i)
         FreezeObject(*frozen[i].object, i);
@@ -123,7 +124,7 @@ void MyGame::UnfreezeObjects()
 
 void MyGame::SpawnJumpEffect(const Math::Vector2D& point)
 {
-    const MasterPS* master = FindGameObject<MasterPS>(this, "jump");
+    const MasterPS* master = FindGameObject<MasterPS>(this, Names::JumpEffect);
     Zantra::Layer* layer = GetCurrentLayer(this, 1);
     if (master == nullptr || layer == nullptr)
         return;

@@ -73,9 +73,9 @@ void StretchToView(Zantra::GameObject& backdrop)
         backdrop.SetScale(width, height);
 }
 
-bool Touches(const Zantra::GameObject& object, const char* name)
+bool Touches(const Zantra::GameObject& object, std::string_view name)
 {
-    return object.GetCollisionData().IsCollidedWithSprite(Core::String(name), false);
+    return object.GetCollisionData().IsCollidedWithSprite(name, false);
 }
 
 bool ButtonWentDown(const Zantra::Engines& from, int button)
@@ -107,13 +107,13 @@ bool SkipRequested(const Zantra::Engines& from)
     return AnyKeyHeld(from) || ButtonWentDown(from, LeftButton) || ButtonWentDown(from, RightButton);
 }
 
-void RequestLevel(const Zantra::Engines& from, const char* name)
+void RequestLevel(const Zantra::Engines& from, std::string_view name)
 {
     if (Zantra::Game* game = from.game)
         game->GoToLevel(Core::String(name));
 }
 
-void PrepareLevel(const Zantra::Engines& from, const char* name)
+void PrepareLevel(const Zantra::Engines& from, std::string_view name)
 {
     if (Zantra::Game* game = from.game)
         game->PrepareLevel(Core::String(name));

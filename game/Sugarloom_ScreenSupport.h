@@ -7,6 +7,8 @@
 // nothing and answers false or null.
 #include "core/Core_Ptr.h"
 
+#include <string_view>
+
 namespace Input {
 class Keyboard;
 class Mouse;
@@ -44,7 +46,7 @@ void FollowMouse(Zantra::GameObject& cursor);
 void StretchToView(Zantra::GameObject& backdrop);
 
 // True when the object's bounding-rectangle contacts of the last collision step include an object of that name.
-[[nodiscard]] bool Touches(const Zantra::GameObject& object, const char* name);
+[[nodiscard]] bool Touches(const Zantra::GameObject& object, std::string_view name);
 
 // The mouse button went down in this update (false without a mouse).
 [[nodiscard]] bool ButtonWentDown(const Zantra::Engines& from, int button);
@@ -58,8 +60,8 @@ void StretchToView(Zantra::GameObject& backdrop);
 [[nodiscard]] bool SkipRequested(const Zantra::Engines& from);
 
 // Asks the game for the level of that name (nothing without a game or for an unknown name).
-void RequestLevel(const Zantra::Engines& from, const char* name);
+void RequestLevel(const Zantra::Engines& from, std::string_view name);
 // Asks the game to prepare the level of that name for a later request (its files read ahead).
-void PrepareLevel(const Zantra::Engines& from, const char* name);
+void PrepareLevel(const Zantra::Engines& from, std::string_view name);
 
 }  // namespace ScreenSupport

@@ -3,6 +3,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "math/Math_Vector2D.h"
 
 namespace {
@@ -81,23 +82,23 @@ void gigaPudding::Update(float)
 
 void gigaPudding::Chase()
 {
-    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), "playerObject");
+    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), Names::Player);
     const Zantra::CollisionData contacts = GetCollisionData();
     if (player != nullptr) {
         Math::Vector2D toPlayer = player->GetPosition() - GetPosition();
         toPlayer.Normalize();
         SetVelocity(Math::Vector2D(chaseSpeed * toPlayer.x, 0.0f));
-        if (contacts.IsCollidedWithSprite(Core::String("playerObject"), true)) {
+        if (contacts.IsCollidedWithSprite(Names::Player, true)) {
             respawnX = static_cast<std::int32_t>(player->GetPositionX() - CatchSetBack);
             respawnY = static_cast<std::int32_t>(player->GetPositionY());
             SetBack();
         }
     }
-    if (contacts.IsCollidedWithSprite(Core::String("chocoDoor"), true)) {
+    if (contacts.IsCollidedWithSprite("chocoDoor", true)) {
         eating = true;
         Show(AnimationEating);
         SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    } else if (contacts.IsCollidedWithSprite(Core::String("chocoDoorFinal"), true)) {
+    } else if (contacts.IsCollidedWithSprite(Names::FinalChocoDoor, true)) {
         SetCurrentAnimationIndex(AnimationTired, false);
         ShowSign(GetEngines(), "defeatHim", true);
         ShowSign(GetEngines(), "walkAway", true);

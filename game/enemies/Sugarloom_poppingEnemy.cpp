@@ -4,6 +4,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_projectileClass.h"
 #include "math/Math_Vector2D.h"
 
@@ -83,7 +84,7 @@ void poppingEnemy::Update(float dt)
     if (game == nullptr || game->paused)
         return;
     // Without a player nothing is in range: it neither aims nor pops for nearness.
-    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), "playerObject");
+    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), Names::Player);
     Math::Vector2D toPlayer;
     if (player != nullptr) {
         toPlayer = player->GetPosition() - GetPosition();
@@ -93,7 +94,7 @@ void poppingEnemy::Update(float dt)
     const bool inSight = player != nullptr && distance <= SightRange;
     if (GetCurrentFrameIndex() == LastIdleFrame && !inSight)
         GoToFirstFrame(false);
-    if (GetCollisionData().IsCollidedWithSprite(Core::String("_choco"), true))
+    if (GetCollisionData().IsCollidedWithSprite(Names::ChocoShot, true))
         --hitPoints;
     if (hitPoints < 1 || (player != nullptr && distance <= PopDistance)) {
         popping = true;

@@ -6,6 +6,7 @@
 #include "framework/Zantra_Sound.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "math/Math_Vector2D.h"
 #include "physics/Physics_ConstantForce.h"
@@ -127,13 +128,13 @@ void puddingEnemy::Update(float dt)
         RunAwake(dt);
     } else {
         SetCurrentAnimationIndex(AnimationAsleep, false);
-        if (contacts.IsCollidedWithSprite(Core::String("_choco"), true) ||
-            contacts.IsCollidedWithSprite(Core::String("playerObject"), true)) {
+        if (contacts.IsCollidedWithSprite(Names::ChocoShot, true) ||
+            contacts.IsCollidedWithSprite(Names::Player, true)) {
             awake = true;
             idleTime = 0.0f;
         }
     }
-    if (boing != nullptr && contacts.IsCollidedWithSprite(Core::String("playerObject"), true))
+    if (boing != nullptr && contacts.IsCollidedWithSprite(Names::Player, true))
         boing->Play(false);
 }
 
@@ -161,10 +162,10 @@ void puddingEnemy::RunAwake(float dt)
         AddForce(Core::Ptr<Physics2D::Force>(new Physics2D::ConstantForce(chase, ChaseForce, dt)));
     }
     const Zantra::CollisionData contacts = GetCollisionData();
-    if (contacts.IsCollidedWithSprite(Core::String("_choco"), false))
+    if (contacts.IsCollidedWithSprite(Names::ChocoShot, false))
         idleTime = 0.0f;
     if (contacts.IsMyCircleCollided(MouthId, ShotId)) {
-        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
+        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
             sounds->PlayMunching();
         Show(AnimationEating);
     }

@@ -3,6 +3,7 @@
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "game/menus/Sugarloom_confirmationClass.h"
 #include "gui/Gui_HUD.h"
@@ -30,7 +31,7 @@ constexpr ButtonRow Buttons[] = {
     {"creditsButton", MainTitle::CreditsSelected, 1, 0},
 };
 
-Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
 {
     return FindGameObject<Zantra::Sprite>(from, name);
 }
@@ -101,20 +102,20 @@ void MainTitle::OnStart()
     music = ScreenSupport::StartMusic(*this, MusicFile);
     if (GUI::HUD* hud = GetEngines().gui)
         hud->SetShowDefaultCursor(false);
-    if (Zantra::Sprite* question = Find(GetEngines(), "confirmationMenu"))
+    if (Zantra::Sprite* question = Find(GetEngines(), Names::ConfirmationMenu))
         question->SetVisible(false);
 }
 
 void MainTitle::Update(float dt)
 {
-    if (Zantra::Sprite* cursor = Find(GetEngines(), "cursor"))
+    if (Zantra::Sprite* cursor = Find(GetEngines(), Names::Cursor))
         ScreenSupport::FollowMouse(*cursor);
-    Zantra::Sprite* question = Find(GetEngines(), "confirmationMenu");
+    Zantra::Sprite* question = Find(GetEngines(), Names::ConfirmationMenu);
     if (question != nullptr)
         question->SetVisible(quitQuestion);
     if (quitQuestion)
         return;
-    Zantra::Sprite* highlight = Find(GetEngines(), "selection");
+    Zantra::Sprite* highlight = Find(GetEngines(), Names::Selection);
     const char* chosen = ButtonOf(selected);
     if (const Zantra::Sprite* button = chosen != nullptr ? Find(GetEngines(), chosen) : nullptr;
         button != nullptr && highlight != nullptr)
@@ -134,7 +135,7 @@ void MainTitle::FadeOut(float dt)
     if (fadeLevel == 0.0f && LevelOf(selected) != nullptr)
         ScreenSupport::PrepareLevel(GetEngines(), LevelOf(selected));
     fadeLevel += dt;
-    if (Zantra::Sprite* cover = Find(GetEngines(), "fadeScreen"))
+    if (Zantra::Sprite* cover = Find(GetEngines(), Names::FadeScreen))
         cover->SetOpacity(fadeLevel);
     if (fadeLevel >= 1.0f) {
         fadeLevel = 0.0f;
@@ -149,7 +150,7 @@ void MainTitle::FadeOut(float dt)
 
 void MainTitle::HandleButtons()
 {
-    const Zantra::Sprite* cursor = Find(GetEngines(), "cursor");
+    const Zantra::Sprite* cursor = Find(GetEngines(), Names::Cursor);
     const bool click = ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton);
     for (const ButtonRow& row : Buttons) {
         Zantra::Sprite* button = Find(GetEngines(), row.name);
@@ -161,7 +162,7 @@ void MainTitle::HandleButtons()
             continue;
         if (row.selection == QuitSelected) {
             // Quit only moves the highlight, and its question opens even while the screen fades out.
-            if (Zantra::Sprite* highlight = Find(GetEngines(), "selection"))
+            if (Zantra::Sprite* highlight = Find(GetEngines(), Names::Selection))
                 highlight->SetPosition(button->GetPosition());
             if (click) {
                 PlayClick();
@@ -226,6 +227,6 @@ void MainTitle::OpenQuitQuestion()
 
 void MainTitle::PlayClick()
 {
-    if (Zantra::Sound* click = FindGameObject<Zantra::Sound>(GetEngines(), "click"))
+    if (Zantra::Sound* click = FindGameObject<Zantra::Sound>(GetEngines(), Names::ClickSound))
         click->Play(false);
 }

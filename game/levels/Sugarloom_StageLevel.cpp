@@ -6,6 +6,7 @@
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "game/mechanisms/Sugarloom_chocoKeyClass.h"
 #include "game/menus/Sugarloom_confirmationClass.h"
@@ -123,7 +124,7 @@ void StageLevel::ShowPauseMenu(const Zantra::Engines& from, bool show)
 {
     for (const char* name : PauseMenuParts)
         SetVisible(from, name, show);
-    if (Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>(from, "pauseMenu")) {
+    if (Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>(from, Names::PauseMenu)) {
         panel->SetCurrentFrameIndex(0, false);
         panel->SetVisible(show);
     }
@@ -140,7 +141,7 @@ void StageLevel::ShowPauseMenu(const Zantra::Engines& from, bool show)
 void StageLevel::Update(float dt)
 {
     CullScenery();
-    if (Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(GetEngines(), "pauseCursor"))
+    if (Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PauseCursor))
         ScreenSupport::FollowMouse(*cursor);
     if (row.ducksMusic)
         FadeMusic(dt);
@@ -154,7 +155,7 @@ void StageLevel::Update(float dt)
 void StageLevel::CullScenery()
 {
     const Zantra::Viewport* view = GetViewport(0);
-    GetGameObjectsByName("levelObject", scenery);
+    GetGameObjectsByName(Names::Scenery, scenery);
     for (Zantra::GameObject* object : scenery) {
         Collision2D::DynamicObject* collision = object->GetCollisionObject();
         if (collision != nullptr)
@@ -185,7 +186,7 @@ void StageLevel::FadeMusic(float dt)
 
 void StageLevel::HandleRestartRequest()
 {
-    restartClass* restart = FindGameObject<restartClass>(GetEngines(), "restartCheckpoint");
+    restartClass* restart = FindGameObject<restartClass>(GetEngines(), Names::RestartCheckpoint);
     if (restart == nullptr || !restart->hideMenuRequest)
         return;
     ShowPauseMenu(GetEngines(), false);
@@ -195,11 +196,11 @@ void StageLevel::HandleRestartRequest()
 void StageLevel::HandleResumeButton()
 {
     MyGame* game = MyGame::Of(GetEngines());
-    Zantra::Sprite* resume = FindGameObject<Zantra::Sprite>(GetEngines(), "resumeButton");
+    Zantra::Sprite* resume = FindGameObject<Zantra::Sprite>(GetEngines(), Names::ResumeButton);
     if (game == nullptr || resume == nullptr)
         return;
-    const Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(GetEngines(), "pauseCursor");
-    const Zantra::Sprite* yes = FindGameObject<Zantra::Sprite>(GetEngines(), "yesButton");
+    const Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PauseCursor);
+    const Zantra::Sprite* yes = FindGameObject<Zantra::Sprite>(GetEngines(), Names::YesButton);
     const bool questionOpen = yes != nullptr && yes->GetVisible();
     const bool hovered = cursor != nullptr && ScreenSupport::Touches(*cursor, "resumeButton");
     if (!game->paused || questionOpen || !hovered) {
@@ -221,7 +222,7 @@ void StageLevel::HandleEscape()
     MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || !ScreenSupport::KeyWentDown(GetEngines(), Input::KeyCode::Escape))
         return;
-    if (const playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject");
+    if (const playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
         player != nullptr && (player->dying || !player->fadeInDone))
         return;
     if (!game->paused) {

@@ -3,6 +3,7 @@
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_OverallwinScreen.ogg";
 constexpr float CoverClearingPerSecond = 2.0f;
 
-Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
 {
     return FindGameObject<Zantra::Sprite>(from, name);
 }
@@ -41,9 +42,9 @@ void creditsLevel::OnStart()
 
 void creditsLevel::Update(float dt)
 {
-    Zantra::Sprite* cover = Find(GetEngines(), "opacityScreen");
-    Zantra::Sprite* button = Find(GetEngines(), "endButton");
-    Zantra::Sprite* cursor = Find(GetEngines(), "cursor");
+    Zantra::Sprite* cover = Find(GetEngines(), Names::OpacityScreen);
+    Zantra::Sprite* button = Find(GetEngines(), Names::EndButton);
+    Zantra::Sprite* cursor = Find(GetEngines(), Names::Cursor);
     if (cursor != nullptr)
         ScreenSupport::FollowMouse(*cursor);
     if (cover != nullptr && cover->GetOpacity() > 0.0f)
@@ -66,5 +67,5 @@ void creditsLevel::Update(float dt)
     if (music != nullptr)
         music->SetVolume(musicVolume);  // a negative volume is ignored: the music keeps its last one
     if (fadeLevel >= 1.0f)
-        ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
+        ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
 }

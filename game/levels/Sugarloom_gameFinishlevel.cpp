@@ -4,6 +4,7 @@
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "gui/Gui_HUD.h"
 
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_OverallwinScreen.ogg";
 constexpr float CoverClearingPerSecond = 2.0f;
 
-Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
 {
     return FindGameObject<Zantra::Sprite>(from, name);
 }
@@ -42,7 +43,7 @@ const char* gameFinishlevel::PictureOf(std::int32_t ending)
 
 void gameFinishlevel::OnStart()
 {
-    if (Zantra::Sprite* backdrop = Find(GetEngines(), "blackbg"))
+    if (Zantra::Sprite* backdrop = Find(GetEngines(), Names::BlackBackground))
         ScreenSupport::StretchToView(*backdrop);
     leaving = false;
     fadeLevel = 0.0f;
@@ -64,9 +65,9 @@ void gameFinishlevel::OnStart()
 
 void gameFinishlevel::Update(float dt)
 {
-    Zantra::Sprite* cover = Find(GetEngines(), "opacityScreen");
-    Zantra::Sprite* button = Find(GetEngines(), "endButton");
-    Zantra::Sprite* cursor = Find(GetEngines(), "cursor");
+    Zantra::Sprite* cover = Find(GetEngines(), Names::OpacityScreen);
+    Zantra::Sprite* button = Find(GetEngines(), Names::EndButton);
+    Zantra::Sprite* cursor = Find(GetEngines(), Names::Cursor);
     if (cursor != nullptr)
         ScreenSupport::FollowMouse(*cursor);
     const bool hovered = cursor != nullptr && ScreenSupport::Touches(*cursor, "endButton");
@@ -93,6 +94,6 @@ void gameFinishlevel::Update(float dt)
     if (fadeLevel >= 1.0f) {
         if (MyGame* game = MyGame::Of(GetEngines()))
             game->ResetProgress();
-        ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
+        ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
     }
 }

@@ -4,6 +4,7 @@
 #include "framework/Zantra_Random.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_finalpoppingEnemy.h"
 #include "game/enemies/Sugarloom_gigaPudding.h"
 #include "game/mechanisms/Sugarloom_finalDoorClass.h"
@@ -48,7 +49,7 @@ void gameLevel5::OnStart()
 void gameLevel5::Update(float dt)
 {
     StageLevel::Update(dt);
-    const finalDoorClass* door = FindGameObject<finalDoorClass>(GetEngines(), "chocoDoorFinal");
+    const finalDoorClass* door = FindGameObject<finalDoorClass>(GetEngines(), Names::FinalChocoDoor);
     if (door == nullptr || door->finalTriggered)
         return;
     if (fightStarted)
@@ -66,8 +67,8 @@ void gameLevel5::SendReinforcements(float dt)
     if (reinforcementTimer <= ReinforcementSeconds)
         return;
     reinforcementTimer = 0.0f;
-    const finalpoppingEnemy* master = FindGameObject<finalpoppingEnemy>(GetEngines(), "poppingEnemy");
-    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), "playerObject");
+    const finalpoppingEnemy* master = FindGameObject<finalpoppingEnemy>(GetEngines(), Names::PoppingEnemy);
+    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), Names::Player);
     Zantra::Layer* layer = GetLayer(1);
     if (master == nullptr || player == nullptr || layer == nullptr)
         return;
@@ -96,7 +97,7 @@ void gameLevel5::Pan(float dt)
     if (panel != nullptr)
         panel->SetVisible(false);
     introTimer = 0.0f;
-    if (Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), "playerObject"))
+    if (Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), Names::Player))
         player->SetFlipHorizontal(true);
     SetVisible(GetEngines(), "shock", true);
 }
@@ -107,7 +108,7 @@ void gameLevel5::Shock(float dt)
     if (introTimer <= ShockSeconds)
         return;
     SetVisible(GetEngines(), "shock", false);
-    if (gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), "gigaPudding"))
+    if (gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), Names::Boss))
         boss->active = true;
     introTimer = 0.0f;
     fightStarted = true;

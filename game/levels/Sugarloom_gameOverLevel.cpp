@@ -4,6 +4,7 @@
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "gui/Gui_HUD.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_loseScreen.ogg";
 constexpr float CoverClearingPerSecond = 2.0f;
 
-Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
 {
     return FindGameObject<Zantra::Sprite>(from, name);
 }
@@ -54,7 +55,7 @@ const char* gameOverLevel::RestartLevelOf(std::int32_t stageProgress)
 void gameOverLevel::OnStart()
 {
     fadeLevel = 0.0f;
-    if (Zantra::Sprite* backdrop = Find(GetEngines(), "blackbg"))
+    if (Zantra::Sprite* backdrop = Find(GetEngines(), Names::BlackBackground))
         ScreenSupport::StretchToView(*backdrop);
     leaving = false;
     restarting = false;
@@ -65,9 +66,9 @@ void gameOverLevel::OnStart()
 
 void gameOverLevel::Update(float dt)
 {
-    Zantra::Sprite* cover = Find(GetEngines(), "opacityScreen");
-    Zantra::Sprite* endButton = Find(GetEngines(), "endButton");
-    Zantra::Sprite* cursor = Find(GetEngines(), "cursor");
+    Zantra::Sprite* cover = Find(GetEngines(), Names::OpacityScreen);
+    Zantra::Sprite* endButton = Find(GetEngines(), Names::EndButton);
+    Zantra::Sprite* cursor = Find(GetEngines(), Names::Cursor);
     Zantra::Sprite* restartButton = Find(GetEngines(), "restartButton");
     if (cursor != nullptr)
         ScreenSupport::FollowMouse(*cursor);
@@ -121,7 +122,7 @@ void gameOverLevel::EndFade(float dt, Zantra::Sprite* cover)
     if (fadeLevel >= 1.0f) {
         if (MyGame* game = MyGame::Of(GetEngines()))
             game->ResetProgress();
-        ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
+        ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
         return;
     }
     fadeLevel += dt;

@@ -5,6 +5,7 @@
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "math/Math_Vector2D.h"
 
@@ -21,7 +22,7 @@ constexpr float CloseAfterArrival = 1.0f;     // s until the cover starts to clo
 constexpr float HandOverAfterArrival = 2.0f;  // s until the next stage is asked for
 constexpr std::int32_t FlyingAnimation = 1;   // "playerHead"
 
-Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
 {
     return FindGameObject<Zantra::Sprite>(from, name);
 }
@@ -69,7 +70,7 @@ void gameWinLevel::OnStart()
     elapsed = 0.0f;
     fadeInDone = false;
     fadeLevel = 1.0f;
-    if (Zantra::Sprite* go = Find(GetEngines(), "goIndicator"))
+    if (Zantra::Sprite* go = Find(GetEngines(), Names::GoIndicator))
         go->SetVisible(false);
     for (const char* stamp : Stamps) {
         if (Zantra::Sprite* sprite = Find(GetEngines(), stamp))
@@ -80,7 +81,7 @@ void gameWinLevel::OnStart()
     if (MyGame* game = MyGame::Of(GetEngines())) {
         const StageRow row = RowOf(game->stageProgress);
         if (row.toEnding)
-            ScreenSupport::PrepareLevel(GetEngines(), "gameFinish");
+            ScreenSupport::PrepareLevel(GetEngines(), Names::GameFinishLevel);
         else if (row.target != nullptr)
             game->PrepareLevel(static_cast<std::uint32_t>(row.nextLevel));
     }
@@ -98,7 +99,7 @@ void gameWinLevel::Update(float dt)
             stamp->SetVisible(true);
     }
     if (row.toEnding) {
-        ScreenSupport::RequestLevel(GetEngines(), "gameFinish");
+        ScreenSupport::RequestLevel(GetEngines(), Names::GameFinishLevel);
         return;
     }
     const Zantra::Sprite* marker = row.target != nullptr ? Find(GetEngines(), row.target) : nullptr;
@@ -112,7 +113,7 @@ bool gameWinLevel::MoveIndicator(float dt, float targetX, float targetY)
 {
     elapsed += dt;
     Zantra::Sprite* indicator = Find(GetEngines(), "playerIndicator");
-    Zantra::Sprite* go = Find(GetEngines(), "goIndicator");
+    Zantra::Sprite* go = Find(GetEngines(), Names::GoIndicator);
     if (!fadeInDone)
         OpeningFade(dt);
     if (go != nullptr && indicator != nullptr)
@@ -144,7 +145,7 @@ bool gameWinLevel::MoveIndicator(float dt, float targetX, float targetY)
     if (arrived) {
         if (phaseTime >= CloseAfterArrival) {
             fadeLevel += dt;
-            if (Zantra::Sprite* cover = Find(GetEngines(), "fadeScreen"))
+            if (Zantra::Sprite* cover = Find(GetEngines(), Names::FadeScreen))
                 cover->SetOpacity(fadeLevel);
         }
         if (phaseTime > HandOverAfterArrival) {
@@ -170,7 +171,7 @@ void gameWinLevel::OpeningFade(float dt)
         return;
     }
     fadeLevel -= CoverClearingPerSecond * dt;
-    if (Zantra::Sprite* cover = Find(GetEngines(), "fadeScreen"))
+    if (Zantra::Sprite* cover = Find(GetEngines(), Names::FadeScreen))
         cover->SetOpacity(fadeLevel);
 }
 

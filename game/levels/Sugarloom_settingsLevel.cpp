@@ -5,6 +5,7 @@
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
@@ -118,8 +119,8 @@ void settingsLevel::Update(float)
 void settingsLevel::PlaceKnob()
 {
     MyGame* game = MyGame::Of(GetEngines());
-    Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>(GetEngines(), "volbit");
-    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), "volslider");
+    Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeBit);
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     if (game == nullptr || knob == nullptr || slider == nullptr)
         return;
     const float heard = game->muted ? game->volume : game->GetMasterVolume();
@@ -132,8 +133,8 @@ void settingsLevel::PlaceKnob()
 void settingsLevel::UpdateVolume()
 {
     MyGame* game = MyGame::Of(GetEngines());
-    const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>(GetEngines(), "volbit");
-    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), "volslider");
+    const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeBit);
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     if (game == nullptr || knob == nullptr || slider == nullptr)
         return;
     const auto* travel = dynamic_cast<const volBitClass*>(knob);

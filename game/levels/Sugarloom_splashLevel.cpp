@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr splashLevel::Phase Timeline[] = {
 
 constexpr const char* Logos[] = {"corvaneLogo", "tessaryLogo", "zanLogo"};
 
-Zantra::Sprite* Find(const Zantra::Engines& from, const char* name)
+Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
 {
     return FindGameObject<Zantra::Sprite>(from, name);
 }
@@ -63,7 +64,7 @@ void splashLevel::OnStart()
     fade = 0.0f;
     skip = 0.0f;
     // The splash always leads to the title: its images and sounds load while the logos show.
-    ScreenSupport::PrepareLevel(GetEngines(), "mainMenu");
+    ScreenSupport::PrepareLevel(GetEngines(), Names::MainMenuLevel);
 }
 
 void splashLevel::Update(float dt)
@@ -79,18 +80,18 @@ void splashLevel::Update(float dt)
         }
     }
     if (timer > RequestAfterSeconds)
-        ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
+        ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
     if (ScreenSupport::SkipRequested(GetEngines()))
         skip = 1.0f;
     if (skip != 1.0f)
         return;
-    Zantra::Sprite* cover = Find(GetEngines(), "blackbg");
+    Zantra::Sprite* cover = Find(GetEngines(), Names::BlackBackground);
     if (cover == nullptr)
         return;
     if (cover->GetOpacity() < 1.0f) {
         fade += dt;
         cover->SetOpacity(fade);
     } else {
-        ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
+        ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
     }
 }

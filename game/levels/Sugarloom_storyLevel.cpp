@@ -3,6 +3,7 @@
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 namespace {
@@ -54,7 +55,7 @@ void storyLevel::OnStart()
     storyTime = 0.0f;
     skipRequested = false;
     fadeLevel = 1.0f;
-    if (Zantra::Sprite* backdrop = FindGameObject<Zantra::Sprite>(GetEngines(), "blackbg"))
+    if (Zantra::Sprite* backdrop = FindGameObject<Zantra::Sprite>(GetEngines(), Names::BlackBackground))
         ScreenSupport::StretchToView(*backdrop);
     updates = 0;
 }
@@ -88,7 +89,7 @@ void storyLevel::Skip(float dt)
         if (sprite != nullptr && sprite->GetOpacity() > 0.0f)
             sprite->SetOpacity(fadeLevel);
     }
-    if (Zantra::Text* prompt = FindGameObject<Zantra::Text>(GetEngines(), "keyprompt"))
+    if (Zantra::Text* prompt = FindGameObject<Zantra::Text>(GetEngines(), Names::KeyPrompt))
         prompt->SetOpacity(fadeLevel);
 }
 
@@ -101,7 +102,8 @@ void storyLevel::RunTimeline(float dt)
                 sprite->SetVisible(true);
             sprite->SetOpacity(fadeLevel);
         }
-        if (Zantra::Text* prompt = fade->withPrompt ? FindGameObject<Zantra::Text>(GetEngines(), "keyprompt") : nullptr)
+        if (Zantra::Text* prompt =
+                fade->withPrompt ? FindGameObject<Zantra::Text>(GetEngines(), Names::KeyPrompt) : nullptr)
             prompt->SetOpacity(fadeLevel);
     }
     if (storyTime > RequestAfterSeconds)

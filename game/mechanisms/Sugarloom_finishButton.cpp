@@ -3,6 +3,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_gigaPudding.h"
 #include "game/mechanisms/Sugarloom_platfromExtendVertical.h"
 #include "math/Math_Vector2D.h"
@@ -52,10 +53,10 @@ void finishButton::OnStart()
 
 void finishButton::Update(float dt)
 {
-    const gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), "gigaPudding");
+    const gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), Names::Boss);
     if (boss != nullptr && boss->GetCurrentAnimationIndex() == gigaPudding::AnimationTired &&
         !IsPressed(GetEngines(), "switchKing") && !IsPressed(GetEngines(), "switchExit") &&
-        GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true))
+        GetCollisionData().IsCollidedWithSprite(Names::Player, true))
         Press();
     if (!pressed)
         return;
@@ -67,7 +68,7 @@ void finishButton::Update(float dt)
 
 void finishButton::Press()
 {
-    if (gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), "gigaPudding")) {
+    if (gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), Names::Boss)) {
         boss->active = false;
         boss->AddForce(
             Core::Ptr<Physics2D::Force>(new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), BossFallGravity)));

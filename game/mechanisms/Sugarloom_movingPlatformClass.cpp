@@ -3,6 +3,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
 #include "input/Internal_Keyboard.h"
 
@@ -113,10 +114,10 @@ void movingPlatformClass::Update(float dt)
 
 void movingPlatformClass::CarryPlayer()
 {
-    playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject");
+    playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
     if (player == nullptr)
         return;
-    if (!carrying && GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true)) {
+    if (!carrying && GetCollisionData().IsCollidedWithSprite(Names::Player, true)) {
         carrying = true;
         Mount(player);
     }
@@ -163,7 +164,7 @@ void movingPlatformClass::StartByContact()
     const bool waves = name == "movingPlatformLevel3_1" || name == FastPlatform;
     if (!waves && name != "movingPlatformLevel1_4")
         return;
-    if (!GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true))
+    if (!GetCollisionData().IsCollidedWithSprite(Names::Player, true))
         return;
     wave = waves;
     active = outbound = true;

@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/mechanisms/Sugarloom_puzzleSwitchClass.h"
 
@@ -81,7 +82,7 @@ void puzzleClass::Update(float)
     // The evaluation of the last update is acted on first; it repeats every update until the wall is done.
     if (evaluated) {
         if (matches >= static_cast<std::int32_t>(Entries) && !done) {
-            if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
+            if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
                 sounds->PlayChocoDoorOpen();
             opening = true;
         } else {

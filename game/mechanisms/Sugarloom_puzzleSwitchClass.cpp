@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/mechanisms/Sugarloom_puzzleClass.h"
 
@@ -47,10 +48,9 @@ void puzzleSwitchClass::Update(float)
     if (puzzle == nullptr || number == 0 || puzzle->evaluated || GetCurrentFrameIndex() == FramePressed)
         return;
     const Zantra::CollisionData contacts = GetCollisionData();
-    if (!contacts.IsCollidedWithSprite(Core::String("playerObject"), true) ||
-        !contacts.IsMyLineSegmentCollided(TriggerFaceId))
+    if (!contacts.IsCollidedWithSprite(Names::Player, true) || !contacts.IsMyLineSegmentCollided(TriggerFaceId))
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
         sounds->PlaySwitch();
     SetCurrentFrameIndex(FramePressed, false);
     puzzle->PushEntry(number);

@@ -4,6 +4,7 @@
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
 #include "physics/Physics_ConstantForce.h"
 #include "physics/Physics_Engine.h"
@@ -97,7 +98,7 @@ void rotatingTrap::AttachHinge()
 
 void rotatingTrap::Update(float)
 {
-    playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject");
+    playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
     const float angle = GetRotationAngle();
     char text[64];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(angle));
@@ -109,7 +110,7 @@ void rotatingTrap::Update(float)
         SetVelocity(Math::Vector2D(0.0f, 0.0f));
     }
     const Zantra::CollisionData contacts = GetCollisionData();
-    const bool blocked = contacts.IsCollidedWithSprite(Core::String("_chocoBlock"), true);
+    const bool blocked = contacts.IsCollidedWithSprite(Names::ChocoBlock, true);
     const bool blockGone = !blocked && !blockSeen;
     blockSeen = blocked;
     if (blocked && angle < LockAngle) {
@@ -124,7 +125,7 @@ void rotatingTrap::Update(float)
         SetMassProperties(Physics2D::MassProperties(Mass, Inertia, Math::Vector2D()));
         locked = false;
     }
-    if (player != nullptr && !locked && contacts.IsCollidedWithSprite(Core::String("playerObject"), true))
+    if (player != nullptr && !locked && contacts.IsCollidedWithSprite(Names::Player, true))
         player->AddForce(
             Core::Ptr<Physics2D::Force>(new Physics2D::ConstantForce(Math::Vector2D(PushForce, 0.0f), PushSeconds)));
 }

@@ -4,6 +4,7 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/mechanisms/Sugarloom_chocoDoorClass.h"
 #include "game/mechanisms/Sugarloom_chocoKeyClass.h"
@@ -53,7 +54,7 @@ constexpr Row FiringTable[] = {
 };
 
 // The objects whose touch presses a switch.
-constexpr std::string_view Touchers[] = {"playerObject", "chocoBlock", "_choco", "_chocoBlock"};
+constexpr std::string_view Touchers[] = {Names::Player, "chocoBlock", "_choco", "_chocoBlock"};
 
 constexpr std::string_view BouncingSwitch = "verPlatSwitchLevel3_1";
 
@@ -135,7 +136,7 @@ void switchSprite::Update(float dt)
     }
     Rise(dt);
     if (pressed && !soundPlayed) {
-        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
+        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
             sounds->PlaySwitch2();
         soundPlayed = true;
     }
@@ -254,7 +255,7 @@ void switchSprite::Fire(const FiringRow& row, bool firstFrame)
 
 void switchSprite::ReleasePlayerJump()
 {
-    if (playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject"))
+    if (playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player))
         player->ClearJumpLatch();
 }
 
@@ -299,7 +300,7 @@ void switchSprite::RevealPortalBlocks()
 
 void switchSprite::DropKey(const Math::Vector2D& point)
 {
-    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>(GetEngines(), "chocoKeyMaster");
+    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>(GetEngines(), Names::ChocoKeyMaster);
     Zantra::Layer* layer = GetCurrentLayer(GetEngines(), 1);
     if (master == nullptr || layer == nullptr)
         return;

@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "input/Internal_Keyboard.h"
 
@@ -52,11 +53,11 @@ void changeControl::Update(float)
         AssignKey(BindingOf(GetName()));
         return;
     }
-    if (!ScreenSupport::Touches(*this, "cursor") ||
+    if (!ScreenSupport::Touches(*this, Names::Cursor) ||
         !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
     capturing = true;
-    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>(GetEngines(), "assign")) {
+    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>(GetEngines(), Names::AssignPrompt)) {
         prompt->SetPosition(GetPositionX() + PromptOffsetX, GetPositionY() + PromptOffsetY);
         prompt->SetVisible(true);
     }
@@ -83,6 +84,6 @@ void changeControl::AssignKey(Binding binding)
         break;
     }
     capturing = false;
-    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>(GetEngines(), "assign"))
+    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>(GetEngines(), Names::AssignPrompt))
         prompt->SetVisible(false);
 }

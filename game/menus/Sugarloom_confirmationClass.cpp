@@ -3,6 +3,7 @@
 #include "app/Engine_Application.h"
 #include "framework/Zantra_Game.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 #include <string_view>
@@ -95,10 +96,10 @@ void confirmationClass::AnswerInStage()
 {
     const std::string_view name(GetName().c_str());
     if (name == YesName) {
-        if (auto* exit = FindGameObject<ExitTarget>(GetEngines(), "exitButton"))
+        if (auto* exit = FindGameObject<ExitTarget>(GetEngines(), Names::ExitButton))
             exit->ConfirmExit();
     } else if (name == NoName) {
-        if (auto* menu = FindGameObject<Zantra::Sprite>(GetEngines(), "pauseMenu"))
+        if (auto* menu = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PauseMenu))
             menu->SetCurrentFrameIndex(0, false);
         Close(FindGameObject<confirmationClass>(GetEngines(), YesName));
         Close(FindGameObject<confirmationClass>(GetEngines(), NoName));

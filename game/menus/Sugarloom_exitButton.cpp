@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 namespace {
@@ -57,7 +58,7 @@ void exitButton::Update(float dt)
     if (game == nullptr)
         return;
     if (game->paused) {
-        const bool hovered = ScreenSupport::Touches(*this, "pauseCursor");
+        const bool hovered = ScreenSupport::Touches(*this, Names::PauseCursor);
         SetCurrentFrameIndex(hovered ? 1 : 0, false);
         if (hovered && ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
             OpenQuestion();
@@ -68,7 +69,7 @@ void exitButton::Update(float dt)
 
 void exitButton::OpenQuestion()
 {
-    if (Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>(GetEngines(), "pauseMenu"))
+    if (Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PauseMenu))
         panel->SetCurrentFrameIndex(1, false);
     Arm(GetEngines(), "yesButton");
     Arm(GetEngines(), "noButton");
@@ -81,7 +82,7 @@ void exitButton::OpenQuestion()
 void exitButton::FadeOut(MyGame& game, float dt)
 {
     fadeTime += dt;
-    if (Zantra::Sprite* cover = FindGameObject<Zantra::Sprite>(GetEngines(), "opacityScreen"))
+    if (Zantra::Sprite* cover = FindGameObject<Zantra::Sprite>(GetEngines(), Names::OpacityScreen))
         cover->SetOpacity(fadeTime);
     if (fadeTime < FadeSeconds)
         return;

@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "game/menus/Sugarloom_volBitClass.h"
 
@@ -59,8 +60,8 @@ void muteVolumeClass::OnStart()
     const bool muted = game != nullptr && game->muted;
     parkAtFirstUpdate = muted;
     SetCurrentFrameIndex(muted ? 1 : 0, false);
-    Zantra::Sprite* knob = FindGameObject<volBitClass>(GetEngines(), "volbit");
-    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), "volslider");
+    Zantra::Sprite* knob = FindGameObject<volBitClass>(GetEngines(), Names::VolumeBit);
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     if (muted && knob != nullptr && slider != nullptr)
         MoveKnob(*knob, *slider, ParkedKnobX);
 }
@@ -75,7 +76,7 @@ void muteVolumeClass::Update(float)
         FollowMuteWithKnob(*game);
         return;
     }
-    if (GetVisible() && ScreenSupport::Touches(*this, "pauseCursor") &&
+    if (GetVisible() && ScreenSupport::Touches(*this, Names::PauseCursor) &&
         ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         ToggleMute(*game);
 }
@@ -83,8 +84,8 @@ void muteVolumeClass::Update(float)
 // The knob follows the mute state of the frame before the click; the click's change shows in the next frame.
 void muteVolumeClass::FollowMuteWithKnob(MyGame& game)
 {
-    Zantra::Sprite* knob = FindGameObject<volBitClass>(GetEngines(), "volbit");
-    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), "volslider");
+    Zantra::Sprite* knob = FindGameObject<volBitClass>(GetEngines(), Names::VolumeBit);
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     const bool withKnob = knob != nullptr && slider != nullptr;
     if (withKnob) {
         if (game.muted && (!knobParked || parkAtFirstUpdate)) {
@@ -98,7 +99,7 @@ void muteVolumeClass::FollowMuteWithKnob(MyGame& game)
         }
     }
     parkAtFirstUpdate = false;
-    if (ScreenSupport::Touches(*this, "cursor") &&
+    if (ScreenSupport::Touches(*this, Names::Cursor) &&
         ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         ToggleMute(game);
     if (withKnob)

@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "game/player/Sugarloom_playerClass.h"
 
@@ -39,7 +40,7 @@ void restartClass::Update(float)
     MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || !GetVisible())
         return;
-    if (!ScreenSupport::Touches(*this, "pauseCursor")) {
+    if (!ScreenSupport::Touches(*this, Names::PauseCursor)) {
         SetCurrentFrameIndex(0, false);
         return;
     }
@@ -48,7 +49,7 @@ void restartClass::Update(float)
         return;
     game->paused = false;
     game->UnfreezeObjects();
-    if (playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject")) {
+    if (playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player)) {
         if (game->GetCurrentLevelIndex() == static_cast<std::uint32_t>(playerClass::FinalStage))
             player->StartStageRestart();
         else

@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 #include <cstdint>
@@ -32,11 +33,11 @@ std::size_t saveButtonClass::GetSize() const
 
 void saveButtonClass::Update(float)
 {
-    if (!ScreenSupport::Touches(*this, "cursor") ||
+    if (!ScreenSupport::Touches(*this, Names::Cursor) ||
         !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
     SaveSettings(GetEngines());
-    ScreenSupport::RequestLevel(GetEngines(), "mainMenu");
+    ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
 }
 
 void saveButtonClass::SaveSettings(const Zantra::Engines& from)
@@ -48,6 +49,6 @@ void saveButtonClass::SaveSettings(const Zantra::Engines& from)
     if (const auto* settings = dynamic_cast<const VolumeSource*>(game->GetCurrentLevel());
         settings != nullptr && !game->muted)
         game->volume = settings->GetVolume();
-    if (const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>(from, "volbit"))
+    if (const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>(from, Names::VolumeBit))
         game->volumeKnobX = static_cast<std::int32_t>(knob->GetPositionX());
 }

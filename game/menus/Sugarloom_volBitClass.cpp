@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ void volBitClass::OnStart()
     leftLimit = StartLeftLimit;
     const MyGame* game = MyGame::Of(GetEngines());
     startVolume = game != nullptr ? game->GetMasterVolume() : 0.0f;
-    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), "volslider");
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     if (game != nullptr)
         SetPosition(static_cast<float>(game->volumeKnobX), slider != nullptr ? slider->GetPositionY() : GetPositionY());
 }

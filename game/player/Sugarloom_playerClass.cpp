@@ -10,6 +10,7 @@
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_KeyHolder.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_Resettable.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "input/Internal_Keyboard.h"
@@ -106,9 +107,9 @@ void playerClass::StartStageRestart()
 
 void playerClass::OnStart()
 {
-    const playerClass* player = FindGameObject<playerClass>(GetEngines(), "playerObject");
-    const Zantra::Camera* camera = FindGameObject<Zantra::Camera>(GetEngines(), "playerCamera");
-    if (Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>(GetEngines(), "presentationMode"))
+    const playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
+    const Zantra::Camera* camera = FindGameObject<Zantra::Camera>(GetEngines(), Names::PlayerCamera);
+    if (Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PresentationMode))
         marker->SetVisible(false);
 
     jumpLatch = jumpFromIdle = jumpFromLeft = jumpFromRight = false;
@@ -139,7 +140,7 @@ void playerClass::OnStart()
     stageRestart = false;
     coverOpacity = 1.0f;
 
-    if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), "playerGun")) {
+    if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun)) {
         gun->SetPosition(GetPosition());
         Mount(gun);
     }
@@ -147,14 +148,14 @@ void playerClass::OnStart()
 
 float playerClass::ScreenOpacity() const
 {
-    const Zantra::Sprite* screen = FindGameObject<Zantra::Sprite>(GetEngines(), "opacityScreen");
+    const Zantra::Sprite* screen = FindGameObject<Zantra::Sprite>(GetEngines(), Names::OpacityScreen);
     return screen != nullptr ? screen->GetOpacity() : coverOpacity;
 }
 
 void playerClass::SetScreenOpacity(float opacity)
 {
     coverOpacity = opacity;
-    if (Zantra::Sprite* screen = FindGameObject<Zantra::Sprite>(GetEngines(), "opacityScreen"))
+    if (Zantra::Sprite* screen = FindGameObject<Zantra::Sprite>(GetEngines(), Names::OpacityScreen))
         screen->SetOpacity(opacity);
 }
 
@@ -261,7 +262,7 @@ void playerClass::RunRespawnFade(float dt)
 
 void playerClass::RunStageClear()
 {
-    if (GetCollisionData().IsCollidedWithSprite(Core::String("winBox"), true))
+    if (GetCollisionData().IsCollidedWithSprite("winBox", true))
         winReached = true;
     if (!winReached)
         return;
@@ -303,7 +304,7 @@ void playerClass::ReadMouse(float dt)
 void playerClass::ReadPresentationKeys()
 {
     const Input::Keyboard* keys = GetEngines().keyboard;
-    Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>(GetEngines(), "presentationMode");
+    Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PresentationMode);
     if (keys == nullptr || marker == nullptr)
         return;
     if (keys->IsTriggered(KeyF1))
@@ -321,11 +322,11 @@ void playerClass::TestContacts()
     const Zantra::CollisionData contacts = GetCollisionData();
     if (contacts.IsCollidedWithSpriteLineSegment(PuddingTopId))
         Bounce();
-    if (contacts.IsCollidedWithSprite(Core::String("gigaPudding"), true) && !dying)
+    if (contacts.IsCollidedWithSprite(Names::Boss, true) && !dying)
         StartStageRestart();
     const bool hazard = contacts.IsCollidedWithSpriteLineSegment(LongSpikesId) ||
                         contacts.IsCollidedWithLineSegment(StaticHazardId) ||
-                        contacts.IsCollidedWithSprite(Core::String("_poppingProjectile"), true) ||
+                        contacts.IsCollidedWithSprite(Names::PoppingProjectile, true) ||
                         contacts.IsCollidedWithSpriteCircle(PuddingBodyId);
     if (hazard && !dying) {
         const MyGame* game = MyGame::Of(GetEngines());
@@ -349,9 +350,10 @@ void playerClass::PickUpKey()
         Zantra::GameObject* key = contacts.GetCollidedSprite(i, false);
         if (key == nullptr || key->IsDestroyRequested() || key->GetName().View() != "_chocoKey")
             continue;
-        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), "soundManager"))
+        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
             sounds->PlayPickupKey();
-        if (auto* holder = dynamic_cast<KeyHolder*>(FindGameObject<Zantra::Sprite>(GetEngines(), "chocoKeyMaster")))
+        if (auto* holder =
+                dynamic_cast<KeyHolder*>(FindGameObject<Zantra::Sprite>(GetEngines(), Names::ChocoKeyMaster)))
             holder->AddKey();
         key->Destroy();
         return;
@@ -373,8 +375,8 @@ void playerClass::Bounce()
 
 void playerClass::Respawn()
 {
-    Zantra::Camera* camera = FindGameObject<Zantra::Camera>(GetEngines(), "playerCamera");
-    Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), "playerGun");
+    Zantra::Camera* camera = FindGameObject<Zantra::Camera>(GetEngines(), Names::PlayerCamera);
+    Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun);
     if (gun != nullptr)
         gun->SetPosition(GetPosition());
     if (camera != nullptr)

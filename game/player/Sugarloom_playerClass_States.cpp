@@ -13,6 +13,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "input/Internal_Keyboard.h"
 #include "physics/Physics_ConstantForce.h"
 
@@ -194,7 +195,7 @@ bool playerClass::TouchesGround() const
 {
     const Zantra::CollisionData contacts = GetCollisionData();
     return contacts.IsCollidedWithLineSegment(WalkableId) || contacts.IsCollidedWithSpriteLineSegment(WalkableId) ||
-           contacts.IsCollidedWithSprite(Core::String("_fchoco"), true);
+           contacts.IsCollidedWithSprite(Names::BossShot, true);
 }
 
 void playerClass::DampHorizontal()
@@ -266,7 +267,7 @@ void playerClass::IdleUpdate(float)
     }
     const Zantra::CollisionData contacts = GetCollisionData();
     if (contacts.IsCollidedWithSpriteLineSegment(PuddingBodyId) ||
-        contacts.IsCollidedWithSprite(Core::String("movingPlatformLevel1_2"), false))
+        contacts.IsCollidedWithSprite("movingPlatformLevel1_2", false))
         jumpLatch = false;
 }
 
@@ -294,7 +295,7 @@ void playerClass::DeadEnter(float)
     dying = true;
     SetCurrentAnimationIndex(AnimationIdle, false);
     SetVisible(false);
-    if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), "playerGun"))
+    if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun))
         gun->SetVisible(false);
 }
 

@@ -8,6 +8,7 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Random.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "gui/Gui_Resources.h"
 #include "input/Internal_Mouse.h"
 #include "physics/Physics_GravityForce.h"
@@ -36,19 +37,19 @@ Math::Vector2D playerClass::MouseInWorld() const
     point.x -= static_cast<float>(GUI::GetScreenWidth() / 2);
     point.y -= static_cast<float>(GUI::GetScreenHeight() / 2);
     // The camera follows the player horizontally only.
-    if (const Zantra::Camera* camera = FindGameObject<Zantra::Camera>(GetEngines(), "playerCamera"))
+    if (const Zantra::Camera* camera = FindGameObject<Zantra::Camera>(GetEngines(), Names::PlayerCamera))
         point.x += camera->GetPositionX();
     return point;
 }
 
 bool playerClass::CanUseGun()
 {
-    const Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), "playerGun");
-    if (gun != nullptr && gun->GetCollisionData().IsCollidedWithSprite(Core::String("levelObject"), false))
+    const Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun);
+    if (gun != nullptr && gun->GetCollisionData().IsCollidedWithSprite(Names::Scenery, false))
         return false;
     if (!GetVisible())
         return false;
-    const Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), "tempchocoBlock");
+    const Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), Names::TempChocoBlock);
     if (block != nullptr && block->ObjectInCollision()) {
         CancelBlock();
         return false;
@@ -59,7 +60,7 @@ bool playerClass::CanUseGun()
 void playerClass::FireShot()
 {
     const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>(GetEngines(), "chocolate_bits");
-    const Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), "playerGun");
+    const Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun);
     Zantra::Layer* layer = GetCurrentLayer(GetEngines(), 1);
     if (master == nullptr || gun == nullptr || layer == nullptr)
         return;
@@ -109,7 +110,7 @@ void playerClass::GrowBlock(float dt)
         block->SetScale(0.0f, 0.0f);
         layer->AddGameObject(block.Get(), false, nullptr);
         blockCreated = true;
-    } else if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), "tempchocoBlock")) {
+    } else if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), Names::TempChocoBlock)) {
         block->SetPosition(at);
         block->SetOldPosition(at);
         block->SetScale(blockScale, blockScale);
@@ -118,7 +119,7 @@ void playerClass::GrowBlock(float dt)
 
 void playerClass::DropBlock()
 {
-    if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), "tempchocoBlock")) {
+    if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), Names::TempChocoBlock)) {
         block->SetName(Core::String("_chocoBlock"));
         block->SetLifeTime(BlockLifeTime);
         block->AddForce(DownwardGravity(gravity));
@@ -131,7 +132,7 @@ void playerClass::DropBlock()
 
 void playerClass::CancelBlock()
 {
-    if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), "tempchocoBlock"))
+    if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), Names::TempChocoBlock))
         block->Destroy();
     blockCreated = false;
     blockFull = false;
@@ -146,7 +147,7 @@ void playerClass::AimGun()
         SetFlipHorizontal(false);
     else if (toMouse.x < 0.0f)
         SetFlipHorizontal(true);
-    Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), "playerGun");
+    Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun);
     if (gun == nullptr)
         return;
     gun->SetDirection(toMouse.x, toMouse.y);

@@ -1,6 +1,7 @@
 #include "PlayerScene.h"
 
 #include "framework/Zantra_Camera.h"
+#include "game/Sugarloom_Names.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Mouse.h"
 #include "physics/Physics_Settings.h"
@@ -92,7 +93,7 @@ void PlayerScene::PointAtWorld(float x, float y)
 
 playerClass* PlayerScene::Player() const
 {
-    return FindGameObject<playerClass>("playerObject");
+    return FindGameObject<playerClass>(Names::Player);
 }
 
 int PlayerScene::CountNamed(const char* name) const

@@ -10,6 +10,7 @@
 #include "core/Core_Ptr.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
 #include "window/PAL_TestBackend.h"
 
@@ -98,7 +99,7 @@ protected:
     // Escape pressed once the player has control: the menu opens.
     void Pause();
 
-    [[nodiscard]] playerClass* Player() const { return FindGameObject<playerClass>("playerObject"); }
+    [[nodiscard]] playerClass* Player() const { return FindGameObject<playerClass>(Names::Player); }
     [[nodiscard]] MyGame& Game() const { return *game; }
     [[nodiscard]] static Zantra::Sprite* Sprite(const char* name);
     [[nodiscard]] static int CountNamed(const char* name);
