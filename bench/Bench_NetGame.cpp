@@ -16,7 +16,7 @@
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_NetObject.h"
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Frame.h"
 #include "tests/netgame/NetWorld.h"
 

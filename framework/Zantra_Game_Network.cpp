@@ -2,9 +2,6 @@
 // and the network object's events turned into the game's hooks.
 
 #include "framework/Zantra_Game.h"
-
-#include "framework/Zantra_NetProtocol.h"
-
 namespace Zantra {
 
 namespace {

@@ -6,6 +6,7 @@
 #include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetObject.h"
+#include "framework/net/Zantra_Net.h"
 #include "platform/PAL_Paths.h"
 #include "script/Lua_LuaScript.h"
 #include "script/Lua_ScriptEngine.h"
@@ -227,7 +228,7 @@ TEST_F(GameScript, EnginesAndCollisionAssets)
 
 TEST_F(GameScript, NetworkGameRowsStartListJoinAndHost)
 {
-    Zantra::ZanNet& network = *game->GetNetworkEngine();
+    auto& network = static_cast<Zantra::ZanNet&>(*game->GetNetworkEngine());
     ExpectRows({
         {"return game:HostNetworkGame('session', 'player', 'pw', 4)", "false"},  // before NetworkStart
         {"return game:HostNetworkGame('session', 'player', 'pw')", ""},

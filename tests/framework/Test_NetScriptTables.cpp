@@ -5,7 +5,7 @@
 #include "ScriptFixture.h"
 
 #include "framework/Zantra_Game.h"
-#include "framework/Zantra_Net.h"
+#include "framework/net/Zantra_Net.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -57,7 +57,7 @@ TEST_F(NetScriptTables, PlayersGroupsAndTextsFromScripts)
     client = std::make_unique<Zantra::ZanNet>();
     client->SetHostAddress(loopback);
     ASSERT_TRUE(client->Start(false, nullptr, Core::String("c"), Core::String(), 5, 1, 60, 0, 0));
-    Zantra::ZanNet& host = *game->GetNetworkEngine();
+    auto& host = static_cast<Zantra::ZanNet&>(*game->GetNetworkEngine());
     host.SetHostAddress(loopback);
     host.SetBroadcastAddress(loopback);
     std::vector<Core::String> texts;
@@ -144,7 +144,7 @@ TEST_F(NetScriptTables, TheGamesHooksHearTheSessionAndTextsReachScripts)
     client = std::make_unique<Zantra::ZanNet>();
     client->SetHostAddress(loopback);
     ASSERT_TRUE(client->Start(false, nullptr, Core::String("c"), Core::String(), 5, 1, 60, 0, 0));
-    Zantra::ZanNet& host = *game->GetNetworkEngine();
+    auto& host = static_cast<Zantra::ZanNet&>(*game->GetNetworkEngine());
     host.SetHostAddress(loopback);
     host.SetBroadcastAddress(loopback);
     game->SetDiscoveryPort(0);

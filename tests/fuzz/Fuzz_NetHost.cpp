@@ -12,9 +12,9 @@
 
 #include "core/Core_Object.h"
 #include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_Net.h"
+#include "framework/net/Zantra_Net.h"
 #include "framework/Zantra_NetObject.h"
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Engine.h"
 #include "network/Network_Frame.h"

@@ -2,7 +2,7 @@
 // encode back to exactly the bytes it came from (every decoder accepts only an exact parse), every text must stay
 // within its bound, and views into the payload must lie inside it.
 
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 
 #include <cstddef>
 #include <cstdint>

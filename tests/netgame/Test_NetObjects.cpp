@@ -9,7 +9,7 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_NetObject.h"
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Session.h"

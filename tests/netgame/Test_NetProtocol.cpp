@@ -1,7 +1,7 @@
 // The game's network message payloads: each kind encoded and decoded back, and the payloads a peer could forge
 // (short, over-long, without their NUL, with counts and sizes past the end) refused whole.
 
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Frame.h"
 
 #include <gtest/gtest.h>

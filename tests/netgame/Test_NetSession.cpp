@@ -3,9 +3,9 @@
 // peer's forged messages change nothing on the host.
 
 #include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_Net.h"
+#include "framework/net/Zantra_Net.h"
 #include "framework/Zantra_NetObject.h"
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Engine.h"
 #include "network/Network_Frame.h"

@@ -4,7 +4,7 @@
 // Both are pumped a bounded number of updates until the join has been seen on both sides. The destructor ends
 // both sessions.
 
-#include "framework/Zantra_Net.h"
+#include "framework/net/Zantra_Net.h"
 #include "network/Network_SocketAddress.h"
 
 #include <functional>
@@ -18,6 +18,8 @@ public:
     static constexpr int MaxPumps = 4000;
 
     explicit LoopbackNetwork(Zantra::ZanNet& own) : self(own) {}
+    // A game's network object, which the network library makes as a ZanNet.
+    explicit LoopbackNetwork(Zantra::NetworkEngine& own) : self(static_cast<Zantra::ZanNet&>(own)) {}
     ~LoopbackNetwork()
     {
         (void)self.NetworkShutdown();

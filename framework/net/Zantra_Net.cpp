@@ -1,10 +1,10 @@
-#include "framework/Zantra_Net.h"
+#include "framework/net/Zantra_Net.h"
 
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_NetObject.h"
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Session.h"
@@ -12,6 +12,7 @@
 #include "platform/PAL_Clock.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Zantra {
 
@@ -43,6 +44,14 @@ P::PlayerRecord RecordOf(const ZanPlayer& player)
 }
 
 constexpr std::uint32_t SelectTimeoutMs = 1;
+
+std::unique_ptr<NetworkEngine> MakeZanNet()
+{
+    return std::make_unique<ZanNet>();
+}
+
+// Every game made in a program that links this library gets a ZanNet as its network object.
+const bool registered = (SetNetworkEngineFactory(&MakeZanNet), true);
 
 }  // namespace
 
@@ -102,44 +111,6 @@ ZanPlayer* ZanGroup::FindPlayer(const Network::SocketAddress& address) const
             return player.Get();
     }
     return nullptr;
-}
-
-// ---- ZanBroadcastValue ----
-
-namespace {
-
-void CopyName(char (&target)[ZanBroadcastValue::NameBytes], const Core::String& name)
-{
-    const std::size_t count = std::min(name.size(), ZanBroadcastValue::NameBytes - 1);
-    std::copy(name.data(), name.data() + count, target);
-    target[count] = '\0';
-}
-
-}  // namespace
-
-ZanBroadcastValue ZanBroadcastValue::From(const ZanBroadcast& session)
-{
-    ZanBroadcastValue value;
-    CopyName(value.sessionName, session.sessionName);
-    CopyName(value.networkId, session.networkId);
-    value.ipv4 = session.address.GetAddress();
-    value.port = session.address.GetPort();
-    value.maxPlayers = session.maxPlayers;
-    value.players = session.players;
-    value.passwordProtected = session.passwordProtected;
-    return value;
-}
-
-ZanBroadcast ZanBroadcastValue::ToSession() const
-{
-    ZanBroadcast session;
-    session.sessionName = Core::String(sessionName);
-    session.networkId = Core::String(networkId);
-    session.address = Network::SocketAddress::FromHostOrder(ipv4, port);
-    session.maxPlayers = maxPlayers;
-    session.players = players;
-    session.passwordProtected = passwordProtected;
-    return session;
 }
 
 // ---- ZanNet: life ----

@@ -1,4 +1,4 @@
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 
 #include "network/Network_Frame.h"
 
