@@ -23,14 +23,29 @@ namespace Zantra {
 
 class GameObject;
 
+// How a network object starts its session (NetworkEngine::Start); the defaults are the game's.
+//   NetSessionDef def;
+//   def.asServer = true;
+//   def.sessionName = ...;
+//   network->Start(def);
+struct NetSessionDef {
+    bool asServer = false;  // host; a client listens for announcements on the discovery port
+    NetEventCallback callback;
+    Core::String sessionName;  // the session's name and a host's password: at most 255 bytes each
+    Core::String password;
+    std::int32_t maxPollMs = 5;       // the most time one update spends handing out events
+    std::int32_t idlePollMs = 3;      // the least time one update waits for events
+    std::uint32_t sendRate = 60;      // sends per second (snapshots or input states); 0 counts as 1
+    std::uint16_t discoveryPort = 0;  // 0: chosen by the system
+    std::uint16_t hostPort = 0;       // the host's listener; 0: chosen by the system
+};
+
 class NetworkEngine : public Core::Object {
 public:
     [[nodiscard]] virtual bool IsNetworkGame() const = 0;
     [[nodiscard]] virtual bool IsServer() const = 0;
 
-    virtual bool Start(bool asServer, NetEventCallback callback, const Core::String& sessionName,
-                       const Core::String& password, std::int32_t maxPollMs, std::int32_t idlePollMs,
-                       std::uint32_t sendRate, std::uint16_t discoveryPort, std::uint16_t hostPort) = 0;
+    virtual bool Start(const NetSessionDef& def) = 0;
     virtual bool ListenForSessions() = 0;
     virtual bool HostSession(const Core::String& playerName, std::int32_t maxPlayers, std::int32_t broadcastKind,
                              float broadcastPeriod) = 0;

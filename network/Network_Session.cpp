@@ -33,26 +33,25 @@ Zan_Session::~Zan_Session()
 
 // ---- Start and stop ----
 
-bool Zan_Session::Start(const Core::String& sessionName, const Core::String& sessionPassword, bool withPassword,
-                        EventHandler eventHandler, int32_t priority, bool threadedEvents, uint32_t maxEventThreads,
-                        uint32_t eventIdleSleepMs, uint32_t selectTimeout, void* eventContext)
+bool Zan_Session::Start(const SessionDef& def)
 {
+    const int32_t priority = def.threadPriority;
     if (running || channelLock != nullptr)
         return false;
     if (!LookUpLocalHost())
         return false;
-    if (!events.Init(&DispatchEvent, threadedEvents, maxEventThreads, priority, eventIdleSleepMs))
+    if (!events.Init(&DispatchEvent, def.threadedEvents, def.maxEventThreads, priority, def.eventIdleSleepMs))
         return false;
     channelLock = events.GetThreadManager().CreateReadWriteLock();
     if (channelLock == nullptr)
         return false;
-    handler = eventHandler;
-    context = eventContext;
+    handler = def.handler;
+    context = def.context;
     threadPriority = priority;
-    name = sessionName;
-    password = sessionPassword;
-    hasPassword = withPassword;
-    selectTimeoutMs = selectTimeout;
+    name = def.name;
+    password = def.password;
+    hasPassword = def.hasPassword;
+    selectTimeoutMs = def.selectTimeoutMs;
     readScratch.resize(65536);
     watches.reserve(MaxConnections + 16);
     watched.reserve(MaxConnections + 16);

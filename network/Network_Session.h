@@ -21,6 +21,24 @@ namespace Network {
 struct Channel;
 class Zan_Broadcast_Data;
 
+// How a session starts (Zan_Network_Manager::CreateSession, Zan_Session::Start):
+//   SessionDef def;
+//   def.name = ...;
+//   def.handler = &Owner::Handle;
+//   Zan_Session* session = manager.CreateSession(def);
+struct SessionDef {
+    Core::String name;
+    Core::String password;
+    bool hasPassword = false;
+    EventHandler handler = nullptr;  // may be null: frames are then released unseen
+    int32_t threadPriority = 0;      // of the worker and the event threads
+    bool threadedEvents = false;     // events handed out by the queue's own threads, not by PollEvents
+    uint32_t maxEventThreads = 0;    // threaded: 0 is one dispatching thread, more lets up to that many run
+    uint32_t eventIdleSleepMs = 0;   // an idle event thread's sleep
+    uint32_t selectTimeoutMs = 1;    // the worker's longest wait for socket activity
+    void* context = nullptr;         // handed back with every event
+};
+
 // One network endpoint: socket channels found by key, accepted connections of its listening channels, one
 // worker thread that watches the sockets (poll) and carries out queued connects, sends and closes, and the
 // event queue through which everything it learns reaches the owner.
@@ -48,9 +66,7 @@ public:
 
     // Looks up the local host, starts the event queue, makes the lock and starts the worker; hands event 0 to
     // the handler on this thread. context comes back in every event. Called once.
-    bool Start(const Core::String& name, const Core::String& password, bool hasPassword, EventHandler handler,
-               int32_t threadPriority, bool threadedEvents, uint32_t maxEventThreads, uint32_t eventIdleSleepMs,
-               uint32_t selectTimeoutMs, void* context = nullptr);
+    bool Start(const SessionDef& def);
     // Ends the broadcast and the worker (waiting for both), closes every channel (events 6) and connection
     // (events 7), hands out what is still queued, then event 8. False when not running.
     bool Stop();

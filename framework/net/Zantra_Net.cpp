@@ -62,35 +62,39 @@ bool ZanNet::IsNetworkGame() const
     return localPlayer != nullptr && session != nullptr && (server ? hosting : joined);
 }
 
-bool ZanNet::Start(bool asServer, NetEventCallback callback, const Core::String& name, const Core::String& password,
-                   std::int32_t maxPoll, std::int32_t idlePoll, std::uint32_t sendRate, std::uint16_t discovery,
-                   std::uint16_t host)
+bool ZanNet::Start(const NetSessionDef& def)
 {
     if (session != nullptr)
         return false;
     // Names and passwords travel as plain text, bounded like every received name.
-    if (name.size() > P::MaxNameBytes || password.size() > P::MaxNameBytes)
+    if (def.sessionName.size() > P::MaxNameBytes || def.password.size() > P::MaxNameBytes)
         return false;
-    session = manager.CreateSession(name, asServer ? password : Core::String(), asServer && !password.empty(),
-                                    asServer ? &ZanNet::HostHandler : &ZanNet::ClientHandler, 0, false, 0, 0,
-                                    SelectTimeoutMs, this);
+    const bool asServer = def.asServer;
+    Network::SessionDef sessionDef;
+    sessionDef.name = def.sessionName;
+    sessionDef.password = asServer ? def.password : Core::String();
+    sessionDef.hasPassword = asServer && !def.password.empty();
+    sessionDef.handler = asServer ? &ZanNet::HostHandler : &ZanNet::ClientHandler;
+    sessionDef.selectTimeoutMs = SelectTimeoutMs;
+    sessionDef.context = this;
+    session = manager.CreateSession(sessionDef);
     if (session == nullptr)
         return false;
-    eventCallback = std::move(callback);
-    discoveryPort = discovery;
-    hostPort = host;
-    sessionName = name;
+    eventCallback = def.callback;
+    discoveryPort = def.discoveryPort;
+    hostPort = def.hostPort;
+    sessionName = def.sessionName;
     if (!asServer && !ListenForSessions()) {
         (void)manager.DestroySession(session);
         session = nullptr;
         eventCallback = nullptr;
         return false;
     }
-    maxPollMs = std::max(maxPoll, 0);
-    idlePollMs = std::max(idlePoll, 0);
+    maxPollMs = std::max(def.maxPollMs, 0);
+    idlePollMs = std::max(def.idlePollMs, 0);
     server = asServer;
     // Float division: one tick every 1/rate seconds.
-    sendPeriod = 1.0f / static_cast<float>(sendRate == 0 ? 1u : sendRate);
+    sendPeriod = 1.0f / static_cast<float>(def.sendRate == 0 ? 1u : def.sendRate);
     sendAccumulator = 0.0f;
     return true;
 }

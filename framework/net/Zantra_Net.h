@@ -80,9 +80,7 @@ public:
     // Starts a session as host or client; a client then listens for announcements on the discovery port (0:
     // chosen by the system, see GetDiscoveryPort). False while a session runs. A send rate of 0 counts as 1;
     // the send period is 1.0f / rate in seconds (float division).
-    bool Start(bool asServer, NetEventCallback callback, const Core::String& sessionName, const Core::String& password,
-               std::int32_t maxPollMs, std::int32_t idlePollMs, std::uint32_t sendRate, std::uint16_t discoveryPort,
-               std::uint16_t hostPort) override;
+    bool Start(const NetSessionDef& def) override;
     // False while the network shuts down.
     bool ListenForSessions() override;
     // Opens the host's listener and datagram channel on the session's host address (or the address set with

@@ -13,6 +13,7 @@
 #include "sound/Sound_Engine.h"
 #include "tests/script/ScriptTestSupport.h"
 #include "tests/support/LoopbackNetwork.h"
+#include "tests/support/NetSessionDefs.h"
 #include "window/PAL_Messages.h"
 
 #include <gtest/gtest.h>
@@ -255,8 +256,7 @@ TEST_F(GameScript, NetworkGameRowsStartListJoinAndHost)
         host.SetHostAddress(loopback);
         host.SetBroadcastAddress(loopback);
         const auto accept = [](Zantra::NetMessage*) { return true; };
-        return host.Start(true, accept, Core::String("lounge"), Core::String("pw"), 5, 1, 60,
-                          network.GetDiscoveryPort(), 0) &&
+        return host.Start(TestSupport::HostDef(accept, "lounge", "pw", network.GetDiscoveryPort())) &&
                (host.SetNetworkId(Core::String(id)), host.HostSession(Core::String("hana"), 4, 1, 0.01f));
     };
     auto other = std::make_unique<Zantra::ZanNet>();
@@ -291,7 +291,7 @@ TEST_F(GameScript, NetworkGameRowsStartListJoinAndHost)
     host.reset();
     auto guest = std::make_unique<Zantra::ZanNet>();
     guest->SetHostAddress(loopback);
-    ASSERT_TRUE(guest->Start(false, nullptr, Core::String(), Core::String(), 5, 1, 60, 0, 0));
+    ASSERT_TRUE(guest->Start(TestSupport::ClientDef(nullptr)));
     game->SetDiscoveryPort(guest->GetDiscoveryPort());
     ExpectRows({{"return game:HostNetworkGame('mine', 'hana', '', 4)", "true"}});
     EXPECT_TRUE(network.IsServer());

@@ -15,6 +15,8 @@
 #include "network/Network_Session.h"
 #include "tests/netgame/NetWorld.h"
 #include "tests/support/LoopbackNetwork.h"
+#include "tests/support/NetSessionDefs.h"
+#include "tests/support/PlainSessionDef.h"
 
 #include <gtest/gtest.h>
 
@@ -190,15 +192,14 @@ protected:
     }
     void SetUp() override
     {
-        raw = manager.CreateSession(Core::String("raw"), Core::String(), false, &HostileHost::Keep, 0, false, 0, 0, 1,
-                                    this);
+        raw = manager.CreateSession(TestSupport::PlainSessionDef("raw", &HostileHost::Keep, this));
         ASSERT_NE(raw, nullptr);
         ASSERT_TRUE(raw->StartListening(Network::SocketAddress("127.0.0.1", 0), 4));
         ASSERT_TRUE(raw->GetLocalAddress(ZanNet::KeyHostStream, hostAddress));
         ASSERT_TRUE(raw->OpenChannel(ZanNet::KeyHostDatagram, Network::Socket::TypeDatagram, hostAddress,
                                      Network::ChannelFlag::Watched, Network::ChannelOption::NonBlocking));
         client.SetHostAddress(Network::SocketAddress("127.0.0.1", 0));
-        ASSERT_TRUE(client.Start(false, nullptr, Core::String("c"), Core::String(), 5, 1, 60, 0, 0));
+        ASSERT_TRUE(client.Start(TestSupport::ClientDef(nullptr, "c")));
         world = std::make_unique<World>(client);
         ASSERT_TRUE(client.AddBaseNetObject(Named("prototype", 0.0f).Get(), Core::String("crate")));
         ASSERT_TRUE(client.JoinSession(Core::String("kai"), hostAddress, Core::String()));
