@@ -152,7 +152,7 @@ private:
     struct SendRequest {
         int32_t key = -1;
         SocketAddress destination;
-        uint8_t* frame = nullptr;
+        FrameBlock frame;
         int32_t frameLength = 0;
     };
     enum class WatchRole { Read, Write, Connect };
@@ -171,7 +171,7 @@ private:
     bool MakeRecordLocks(Channel& record);
     void DestroyRecord(Channel* record);  // closes the socket, destroys the locks, removes and frees the record
     void Post(SessionEvent event);
-    SessionEvent MakeEvent(int32_t kind, int32_t key, const SocketAddress& address, uint8_t* frame, bool failed);
+    SessionEvent MakeEvent(int32_t kind, int32_t key, const SocketAddress& address, FrameBlock frame, bool failed);
 
     // Sending.
     bool SendDirect(Channel& record, int32_t messageId, const void* payload, int32_t payloadLength,
@@ -231,7 +231,7 @@ private:
     // Worker scratch, reused every pass.
     std::vector<Socket::Watch> watches;
     std::vector<Watched> watched;
-    std::vector<uint8_t*> cutFrames;
+    std::vector<FrameBlock> cutFrames;
     std::vector<SessionEvent> cutEvents;
     std::vector<uint8_t> readScratch;
 };

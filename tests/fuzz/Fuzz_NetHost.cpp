@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -225,10 +226,10 @@ struct Host {
             const std::int32_t key = stream ? ZanNet::KeyHostStream : ZanNet::KeyHostDatagram;
             const Network::SocketAddress& from = (control & 3) >= 2 ? strangerAddress : playerAddress;
             // As the session's worker makes it and its poll hands it out.
-            std::uint8_t* frame = Network::NewFrame(control >> 2, data + at, static_cast<std::int32_t>(length));
-            Check(frame != nullptr, "no frame");
+            Network::FrameBlock frame = Network::NewFrame(control >> 2, data + at, static_cast<std::int32_t>(length));
+            Check(static_cast<bool>(frame), "no frame");
             Network::SessionEvent event(Network::SessionEvent::FrameReceived, nullptr, &ZanNet::HostHandler, &net, key,
-                                        from, frame, false);
+                                        from, std::move(frame), false);
             event.fromConnection = stream;
             Network::DispatchEvent(&event);
             at += length;

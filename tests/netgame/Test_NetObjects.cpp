@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -359,11 +360,11 @@ TEST_F(HostileHost, HeldObjectsStopAtTheLimit)
     for (std::int32_t id = 1; id <= limit + 2; ++id) {
         const std::vector<std::uint8_t> idBytes = P::EncodeInt32(id);
         std::copy(idBytes.begin(), idBytes.end(), record.begin() + static_cast<std::ptrdiff_t>(at));
-        std::uint8_t* frame =
+        Network::FrameBlock frame =
             Network::NewFrame(P::ObjectCreated, record.data(), static_cast<std::int32_t>(record.size()));
-        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame);
         Network::SessionEvent event(Network::SessionEvent::FrameReceived, nullptr, &ZanNet::ClientHandler, &client,
-                                    ZanNet::KeyClientStream, hostAddress, frame, false);
+                                    ZanNet::KeyClientStream, hostAddress, std::move(frame), false);
         event.fromConnection = false;
         Network::DispatchEvent(&event);
     }
