@@ -4,7 +4,6 @@
 
 #include "core/Core_ScriptTable.h"
 #include "core/Core_ScriptUserdata.h"
-#include "framework/Zantra_ScriptRows.h"
 
 #include <lua.hpp>
 
