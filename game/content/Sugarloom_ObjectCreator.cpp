@@ -261,7 +261,7 @@ Core::Ptr<Zantra::GameObject> Create(const ObjectRow& row, Zantra::Layer& layer,
 bool ContentMayCollide()
 {
     const MyGame* game = MyGame::GetInstance();
-    const Zantra::ZanNet* network = game != nullptr ? game->GetNetworkEngine() : nullptr;
+    const Zantra::NetworkEngine* network = game != nullptr ? game->GetNetworkEngine() : nullptr;
     if (network == nullptr || !network->IsNetworkGame())
         return true;
     return network->IsServer();
