@@ -3,8 +3,8 @@
 // and of the sheet list and its sets. Reshaping the tables (shared row makers, one sheet list) keeps each digest;
 // a changed row, a reordered layer or a recut sheet changes one.
 
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 #include "game/content/tables/Sugarloom_LevelContent.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -212,8 +212,8 @@ TEST(ContentDigest, EveryLayersRowsKeepTheirPinnedValues)
 
 TEST(ContentDigest, ThePlayLayersSheetListAndItsSetsKeepTheirPinnedValues)
 {
-    namespace Cat = PlayLayerCatalogue;
-    EXPECT_EQ(SheetsDigest(Cat::All), 0x5dabc4ed57eaceeaull);
+    namespace Cat = Sheets;
+    EXPECT_EQ(SheetsDigest(Cat::PlayLayerSheets), 0x5dabc4ed57eaceeaull);
     EXPECT_EQ(SheetsDigest(Cat::PlayerSet), 0xa06d80d2b60f07abull);
     EXPECT_EQ(SheetsDigest(Cat::PuddingSet), 0xaebaa6f72c1761a7ull);
     EXPECT_EQ(SheetsDigest(Cat::ShortPuddingSet), 0x88ff7a92c4172341ull);

@@ -121,7 +121,7 @@ constexpr ObjectRow Pudding(float x, float y)
 // edge (user id 5), so a switch acts once.
 constexpr ObjectRow SwitchAt(const char* name, float x, float y)
 {
-    return SpriteRow(name, "switchSprite", Sheets::Switch, {x, y})
+    return SpriteRow(name, "switchSprite", Sheets::switchButton, {x, y})
         .Playing(false)
         .Loop(false)
         .Actor(52)

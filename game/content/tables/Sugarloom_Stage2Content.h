@@ -1,6 +1,6 @@
 #pragma once
 // Layer 1 "layer1" of stage 2 (level 5 "gameLevel2"): its 110 objects as rows (Sugarloom_ContentRows.h) in
-// creation order, with the animations of the play layers' catalogue (Sugarloom_PlayLayerCatalogue.h). Layer 2
+// creation order, with the animations of the one sheet list (Sugarloom_ContentSheets.h). Layer 2
 // holds only the camera; both layers read their collision files after their objects.
 //
 // The stage runs left to right on ground at y -182 to -178 from x -250 to 6478, broken by three spike pits: the
@@ -13,13 +13,13 @@
 // cell the one registered first decides by its accepted groups whether the pair is tested, so the doors precede
 // the thought bubble and only the key door, accepting group 10, meets it.
 #include "game/content/tables/Sugarloom_ContentRows.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 
 #include <cstdint>
 
 namespace Stage2Content {
 
-namespace Cat = PlayLayerCatalogue;
+namespace Cat = Sheets;
 using ContentRows::ObjectRow;
 using ContentRows::ParticleSystemRow;
 using ContentRows::SpriteRow;

@@ -1,6 +1,6 @@
 #pragma once
 // Layer 1 "layer1" of stage 3 (level 6 "gameLevel3"): its 75 objects as rows (Sugarloom_ContentRows.h) in
-// creation order, with the animations of the play layers' catalogue (Sugarloom_PlayLayerCatalogue.h). Layer 2
+// creation order, with the animations of the one sheet list (Sugarloom_ContentSheets.h). Layer 2
 // holds only the camera; both layers read their collision files after their objects.
 //
 // The stage runs left to right from the wall at x -235: ground at y -182 to -181 up to x 2000, broken by the
@@ -14,13 +14,13 @@
 // Order matters beyond the build: a name is found at its first object in creation order, and of two objects in
 // one collision cell the one registered first decides by its accepted groups whether the pair is tested.
 #include "game/content/tables/Sugarloom_ContentRows.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 
 #include <cstdint>
 
 namespace Stage3Content {
 
-namespace Cat = PlayLayerCatalogue;
+namespace Cat = Sheets;
 using ContentRows::ObjectRow;
 using ContentRows::ParticleSystemRow;
 using ContentRows::SpriteRow;

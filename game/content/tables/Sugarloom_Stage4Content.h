@@ -1,6 +1,6 @@
 #pragma once
 // Layer 1 "layer1" of stage 4 (level 7 "gameLevel4"): its 129 objects as rows (Sugarloom_ContentRows.h) in
-// creation order, with the animations of the play layers' catalogue (Sugarloom_PlayLayerCatalogue.h). Layer 2
+// creation order, with the animations of the one sheet list (Sugarloom_ContentSheets.h). Layer 2
 // holds only the camera; both layers read their collision files after their objects.
 //
 // The stage runs left to right over a floor of spike strips at y -202: the ground at its left end (x -250 to
@@ -15,11 +15,11 @@
 // decides by its accepted groups whether the pair is tested, so the doors, which do not accept group 0, never
 // meet the thought bubble made after them.
 #include "game/content/tables/Sugarloom_ContentRows.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 
 namespace Stage4Content {
 
-namespace Cat = PlayLayerCatalogue;
+namespace Cat = Sheets;
 using ContentRows::ObjectRow;
 using ContentRows::ParticleSystemRow;
 using ContentRows::SpriteRow;

@@ -1,6 +1,6 @@
 #pragma once
 // Layer 1 "layer1" of stage 5 (level 8 "gameLevel5"): its 73 objects as rows (Sugarloom_ContentRows.h) in
-// creation order, with the animations of the play layers' catalogue (Sugarloom_PlayLayerCatalogue.h) and the
+// creation order, with the animations of the one sheet list (Sugarloom_ContentSheets.h) and the
 // few that only this stage shows. Layer 2 holds only the camera; both layers read their collision files after
 // their objects.
 //
@@ -16,11 +16,11 @@
 // accepted groups whether the pair is tested, so the boss (group 3, accepting 1 and 2), made before every floor
 // and wall, passes through them and meets only the doors, the player and the player's shots.
 #include "game/content/tables/Sugarloom_ContentRows.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 
 namespace Stage5Content {
 
-namespace Cat = PlayLayerCatalogue;
+namespace Cat = Sheets;
 using ContentRows::AnimationRow;
 using ContentRows::ObjectRow;
 using ContentRows::ParticleSystemRow;
