@@ -14,6 +14,7 @@
 // the thought bubble and only the key door, accepting group 10, meets it.
 #include "game/content/tables/Sugarloom_ContentRows.h"
 #include "game/content/tables/Sugarloom_ContentSheets.h"
+#include "game/content/tables/Sugarloom_StageRows.h"
 
 #include <cstdint>
 
@@ -35,29 +36,17 @@ inline constexpr ContentRows::ParticleColumn JumpEffect{};
 // Backdrops, three quarters of their sheet's size; mirrored ones have a negative x scale.
 constexpr ObjectRow Backdrop(float x, float y, float scaleX)
 {
-    return SpriteRow("background", Sprite, Cat::background, {x, y}).Scale(scaleX, 0.75f).Z(-1).Actor(42);
+    return StageRows::Backdrop(x, y, scaleX);
 }
-// Solid ground: the floors, walls and covers all answer to "levelObject".
+// Solid ground: the floors, walls and covers all answer to "levelObject". Floors and walls play their animation.
+inline constexpr StageRows::TerrainSetting StageTerrain{false, false};
 constexpr ObjectRow Floor(float x, float y)
 {
-    return SpriteRow("levelObject", Sprite, Cat::floor, {x, y})
-        .Actor(48)
-        .Shapes()
-        .Thickness(8)
-        .Accepts({1, 2})
-        .Idle()
-        .Mass(0);
+    return StageRows::Floor(StageTerrain, x, y);
 }
 constexpr ObjectRow Wall(float x, float y, float z)
 {
-    return SpriteRow("levelObject", Sprite, Cat::wall, {x, y})
-        .Z(z)
-        .Actor(47)
-        .Shapes()
-        .Thickness(8)
-        .Accepts({1, 2})
-        .Idle()
-        .Mass(0);
+    return StageRows::Wall(StageTerrain, x, y, z);
 }
 constexpr ObjectRow Cover(float x, float y)
 {
