@@ -11,6 +11,7 @@
 //     ClearCover        the fade in: the cover's opacity falls by the clearing rate until it is clear
 //     Leave             the leave: the cover closes over a second as the music fades out; once covered, the
 //                       stage progress is cleared where the screen does so, and the next level is asked for
+//   besides             FadeMusicIn, the music rising from silence over a second while the screen stays
 //
 // A screen whose frame runs in another order, or does more, overrides Update and calls the steps itself. Every
 // lookup may come back empty (a content gap): the step that uses it is then skipped.
@@ -85,7 +86,7 @@ protected:
     void BeginLeave();
     // One frame of the closing cover (and the music's fade where the screen fades it); true in the frame in
     // which the next level is due.
-    bool FadeOut(float dt);
+    [[nodiscard]] bool FadeOut(float dt);
     // Sets the cover's opacity, where the screen has a cover.
     void SetCoverOpacity(float opacity);
 
