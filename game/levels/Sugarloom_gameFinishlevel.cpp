@@ -1,27 +1,38 @@
 #include "game/levels/Sugarloom_gameFinishlevel.h"
 
-#include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
-#include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
-#include "game/Sugarloom_ScreenSupport.h"
-#include "gui/Gui_HUD.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace {
 
-constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_OverallwinScreen.ogg";
-constexpr float CoverClearingPerSecond = 2.0f;
+constexpr ScreenLevel::ButtonRow Buttons[] = {
+    {"endButton", 0, 0, 1, ScreenLevel::Press::Click},
+};
 
-Zantra::Sprite* Find(const char* name)
+ScreenLevel::ScreenRow EndingRow()
 {
-    return FindGameObject<Zantra::Sprite>(name);
+    ScreenLevel::ScreenRow row;
+    row.musicFile = "\\Resources\\Sounds\\Bgm_OverallwinScreen.ogg";
+    row.backdrops[0] = "blackbg";
+    row.cursor = "cursor";
+    row.hidesGuiArrow = true;
+    row.buttons = Buttons;
+    row.buttonCount = std::size(Buttons);
+    row.cover = "opacityScreen";
+    row.coverClearingPerSecond = 2.0f;
+    row.fadesMusicOut = true;
+    row.clearsProgress = true;
+    row.nextLevel = "mainMenu";
+    return row;
 }
 
 }  // namespace
 
-gameFinishlevel::gameFinishlevel() = default;
+gameFinishlevel::gameFinishlevel() : ScreenLevel(EndingRow())
+{}
 
 gameFinishlevel::~gameFinishlevel() = default;
 
@@ -42,10 +53,7 @@ const char* gameFinishlevel::PictureOf(std::int32_t ending)
 
 void gameFinishlevel::OnStart()
 {
-    if (Zantra::Sprite* backdrop = Find("blackbg"))
-        ScreenSupport::StretchToView(*backdrop);
-    leaving = false;
-    fadeLevel = 0.0f;
+    ScreenLevel::OnStart();
     const MyGame* game = MyGame::GetInstance();
     const char* shown = PictureOf(game != nullptr ? game->ending : MyGame::EndingNone);
     // The other picture is hidden first.
@@ -55,43 +63,4 @@ void gameFinishlevel::OnStart()
     }
     if (Zantra::Sprite* sprite = Find(shown))
         sprite->SetVisible(true);
-    if (GUI::HUD* hud = GUI::HUD::GetInstance())
-        hud->SetShowDefaultCursor(false);
-    musicVolume = 1.0f;
-    music = ScreenSupport::StartMusic(*this, MusicFile);
-}
-
-void gameFinishlevel::Update(float dt)
-{
-    Zantra::Sprite* cover = Find("opacityScreen");
-    Zantra::Sprite* button = Find("endButton");
-    Zantra::Sprite* cursor = Find("cursor");
-    if (cursor != nullptr)
-        ScreenSupport::FollowMouse(*cursor);
-    const bool hovered = cursor != nullptr && ScreenSupport::Touches(*cursor, "endButton");
-    if (hovered && !leaving) {
-        if (button != nullptr)
-            button->SetCurrentFrameIndex(0, false);
-        if (ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton)) {
-            leaving = true;
-            fadeLevel = 0.0f;
-        }
-    } else if (button != nullptr) {
-        button->SetCurrentFrameIndex(1, false);
-    }
-    if (!leaving && cover != nullptr && cover->GetOpacity() > 0.0f)
-        cover->SetOpacity(cover->GetOpacity() - CoverClearingPerSecond * dt);
-    if (!leaving)
-        return;
-    fadeLevel += dt;
-    if (cover != nullptr)
-        cover->SetOpacity(fadeLevel);
-    musicVolume -= dt;
-    if (music != nullptr)
-        music->SetVolume(musicVolume);  // a negative volume is ignored: the music keeps its last one
-    if (fadeLevel >= 1.0f) {
-        if (MyGame* game = MyGame::GetInstance())
-            game->ResetProgress();
-        ScreenSupport::RequestLevel("mainMenu");
-    }
 }

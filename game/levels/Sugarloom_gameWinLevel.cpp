@@ -1,16 +1,13 @@
 #include "game/levels/Sugarloom_gameWinLevel.h"
 
 #include "framework/Zantra_Game.h"
-#include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
-#include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "math/Math_Vector2D.h"
 
 namespace {
 
-constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_winScreen.ogg";
 constexpr const char* Stamps[gameWinLevel::StampCount] = {"clear1", "clear2", "clear3", "clear4"};
 constexpr const char* Markers[gameWinLevel::StampCount] = {"level1Indicator", "level2Indicator", "level3Indicator",
                                                            "level4Indicator"};
@@ -21,14 +18,21 @@ constexpr float CloseAfterArrival = 1.0f;     // s until the cover starts to clo
 constexpr float HandOverAfterArrival = 2.0f;  // s until the next stage is asked for
 constexpr std::int32_t FlyingAnimation = 1;   // "playerHead"
 
-Zantra::Sprite* Find(const char* name)
+// The map has no cursor and no buttons: the indicator's visit drives the cover.
+ScreenLevel::ScreenRow MapRow()
 {
-    return FindGameObject<Zantra::Sprite>(name);
+    ScreenLevel::ScreenRow row;
+    row.musicFile = "\\Resources\\Sounds\\Bgm_winScreen.ogg";
+    row.cover = "fadeScreen";
+    return row;
 }
 
 }  // namespace
 
-gameWinLevel::gameWinLevel() = default;
+gameWinLevel::gameWinLevel() : ScreenLevel(MapRow())
+{
+    fadeLevel = 1.0f;
+}
 
 gameWinLevel::~gameWinLevel() = default;
 
@@ -59,6 +63,7 @@ gameWinLevel::StageRow gameWinLevel::RowOf(std::int32_t stageProgress)
 
 void gameWinLevel::OnStart()
 {
+    ScreenLevel::OnStart();
     if (const MyGame* game = MyGame::GetInstance()) {
         indicatorX = game->mapIndicatorX;
         indicatorY = game->mapIndicatorY;
@@ -75,7 +80,6 @@ void gameWinLevel::OnStart()
         if (Zantra::Sprite* sprite = Find(stamp))
             sprite->SetVisible(false);
     }
-    music = ScreenSupport::StartMusic(*this, MusicFile);
     // Where the map leads is known from its start: that level's files load while the map plays.
     if (MyGame* game = MyGame::GetInstance()) {
         const StageRow row = RowOf(game->stageProgress);
@@ -144,8 +148,7 @@ bool gameWinLevel::MoveIndicator(float dt, float targetX, float targetY)
     if (arrived) {
         if (phaseTime >= CloseAfterArrival) {
             fadeLevel += dt;
-            if (Zantra::Sprite* cover = Find("fadeScreen"))
-                cover->SetOpacity(fadeLevel);
+            SetCoverOpacity(fadeLevel);
         }
         if (phaseTime > HandOverAfterArrival) {
             moving = false;
@@ -170,8 +173,7 @@ void gameWinLevel::OpeningFade(float dt)
         return;
     }
     fadeLevel -= CoverClearingPerSecond * dt;
-    if (Zantra::Sprite* cover = Find("fadeScreen"))
-        cover->SetOpacity(fadeLevel);
+    SetCoverOpacity(fadeLevel);
 }
 
 // Up, down, up, down, half a second each; at exactly 0.5, 1 and 1.5 s the indicator rests.

@@ -1,7 +1,6 @@
 #include "game/levels/Sugarloom_splashLevel.h"
 
 #include "framework/Zantra_Sprite.h"
-#include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 namespace {
@@ -19,14 +18,19 @@ constexpr splashLevel::Phase Timeline[] = {
 
 constexpr const char* Logos[] = {"corvaneLogo", "tessaryLogo", "zanLogo"};
 
-Zantra::Sprite* Find(const char* name)
+// No music, cursor or buttons: the timeline and the skip are the splash's own.
+ScreenLevel::ScreenRow SplashRow()
 {
-    return FindGameObject<Zantra::Sprite>(name);
+    ScreenLevel::ScreenRow row;
+    row.backdrops[0] = "background";
+    row.backdrops[1] = "blackbg";
+    return row;
 }
 
 }  // namespace
 
-splashLevel::splashLevel() = default;
+splashLevel::splashLevel() : ScreenLevel(SplashRow())
+{}
 
 splashLevel::~splashLevel() = default;
 
@@ -51,13 +55,10 @@ const splashLevel::Phase* splashLevel::PhaseAt(float time)
 
 void splashLevel::OnStart()
 {
+    ScreenLevel::OnStart();
     for (const char* logo : Logos) {
         if (Zantra::Sprite* sprite = Find(logo))
             sprite->SetOpacity(0.0f);
-    }
-    for (const char* backdrop : {"background", "blackbg"}) {
-        if (Zantra::Sprite* sprite = Find(backdrop))
-            ScreenSupport::StretchToView(*sprite);
     }
     timer = 0.0f;
     fade = 0.0f;

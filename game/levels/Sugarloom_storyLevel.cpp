@@ -17,12 +17,23 @@ constexpr storyLevel::Fade Timeline[] = {
 };
 
 constexpr const char* Pictures[] = {"frame1", "frame2", "frame3", "frame4", "frame5"};
-constexpr const char* NextLevel = "gameLevel1";
+constexpr const char* FirstStage = "gameLevel1";
 constexpr int PrepareAtUpdate = 2;
+
+// No music, cursor or buttons: the timeline and the skip are the story's own.
+ScreenLevel::ScreenRow StoryRow()
+{
+    ScreenLevel::ScreenRow row;
+    row.backdrops[0] = "blackbg";
+    return row;
+}
 
 }  // namespace
 
-storyLevel::storyLevel() = default;
+storyLevel::storyLevel() : ScreenLevel(StoryRow())
+{
+    fadeLevel = 1.0f;
+}
 
 storyLevel::~storyLevel() = default;
 
@@ -47,6 +58,7 @@ const storyLevel::Fade* storyLevel::FadeAt(float time)
 
 void storyLevel::OnStart()
 {
+    ScreenLevel::OnStart();
     for (const char* picture : Pictures) {
         if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(picture))
             sprite->SetVisible(picture == Pictures[0]);
@@ -54,8 +66,6 @@ void storyLevel::OnStart()
     storyTime = 0.0f;
     skipRequested = false;
     fadeLevel = 1.0f;
-    if (Zantra::Sprite* backdrop = FindGameObject<Zantra::Sprite>("blackbg"))
-        ScreenSupport::StretchToView(*backdrop);
     updates = 0;
 }
 
@@ -65,7 +75,7 @@ void storyLevel::Update(float dt)
     // second update on, so the frame that builds and first draws the story does not share the cores with their
     // decoding.
     if (++updates == PrepareAtUpdate)
-        ScreenSupport::PrepareLevel(NextLevel);
+        ScreenSupport::PrepareLevel(FirstStage);
     storyTime += dt;
     if (ScreenSupport::SkipRequested())
         skipRequested = true;
@@ -79,7 +89,7 @@ void storyLevel::Update(float dt)
 void storyLevel::Skip(float dt)
 {
     if (fadeLevel <= 0.0f) {
-        ScreenSupport::RequestLevel(NextLevel);
+        ScreenSupport::RequestLevel(FirstStage);
         return;
     }
     fadeLevel -= FadePerSecond * dt;
@@ -105,5 +115,5 @@ void storyLevel::RunTimeline(float dt)
             prompt->SetOpacity(fadeLevel);
     }
     if (storyTime > RequestAfterSeconds)
-        ScreenSupport::RequestLevel(NextLevel);
+        ScreenSupport::RequestLevel(FirstStage);
 }
