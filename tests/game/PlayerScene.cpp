@@ -61,7 +61,7 @@ void PlayerScene::StepUntilControl()
     const int frames = StepUntil(
         [this] {
             const playerClass* player = Player();
-            return player != nullptr && player->fadeInDone;
+            return player != nullptr && !player->phases.IsOpening();
         },
         200);
     ASSERT_LT(frames, 200) << "the opening fade never ended";

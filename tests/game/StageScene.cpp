@@ -165,7 +165,7 @@ void StageScene::StepUntilControl()
     const int frames = StepUntil(
         [this] {
             const playerClass* player = Player();
-            return player != nullptr && player->fadeInDone;
+            return player != nullptr && !player->phases.IsOpening();
         },
         200);
     ASSERT_LT(frames, 200) << "the opening fade never ended";
