@@ -221,7 +221,7 @@ void StageLevel::HandleEscape()
     if (game == nullptr || !ScreenSupport::KeyWentDown(Input::KeyCode::Escape))
         return;
     if (const playerClass* player = FindGameObject<playerClass>("playerObject");
-        player != nullptr && (player->dying || !player->fadeInDone))
+        player != nullptr && (player->phases.IsDying() || player->phases.IsOpening()))
         return;
     if (!game->paused) {
         game->paused = true;

@@ -291,7 +291,7 @@ void playerClass::DeadEnter(float)
 {
     --hitPoints;
     deathFade = 0.0f;
-    dying = true;
+    phases.Fire(PlayerPhases::Event::Died);
     SetCurrentAnimationIndex(AnimationIdle, false);
     SetVisible(false);
     if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>("playerGun"))
@@ -302,10 +302,10 @@ void playerClass::DeadEnter(float)
 void playerClass::DeadUpdate(float)
 {
     SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    if (ScreenOpacity() < 1.0f && !deathFadeDone) {
+    if (ScreenOpacity() < 1.0f && !phases.IsDeathFadeDone()) {
         deathFade += DeathFadeStep;
         SetScreenOpacity(deathFade);
     }
     if (ScreenOpacity() >= 1.0f)
-        deathFadeDone = true;
+        phases.Fire(PlayerPhases::Event::DeathFadeBlack);
 }

@@ -88,7 +88,7 @@ void GameOnTestBackend::StepUntilControl()
     const int frames = StepUntil(
         [this] {
             const playerClass* player = Player();
-            return player != nullptr && player->fadeInDone;
+            return player != nullptr && !player->phases.IsOpening();
         },
         200);
     ASSERT_LT(frames, 200) << "the opening fade never ended";

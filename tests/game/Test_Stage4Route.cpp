@@ -201,7 +201,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
 
     // The player runs to the end of the ground and starts growing a block there.
     PlayUntil(199);
-    EXPECT_TRUE(player->fadeInDone);
+    EXPECT_FALSE(player->phases.IsOpening());
     EXPECT_GT(player->GetPositionX(), StartGroundEndX - 10.0f);
     EXPECT_LT(player->GetPositionX(), FirstPuddingX);
     EXPECT_NEAR(player->GetPositionY(), -93.0f, 1.0f);
