@@ -14,7 +14,6 @@
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "input/Internal_Keyboard.h"
-#include "physics/Physics_ConstantForce.h"
 
 #include <algorithm>
 
@@ -206,8 +205,7 @@ void playerClass::DampHorizontal()
 
 void playerClass::AddMoveForce()
 {
-    AddForce(Core::Ptr<Physics2D::Force>(new Physics2D::ConstantForce(
-        Math::Vector2D(static_cast<float>(moveForceX), static_cast<float>(moveForceY)), MoveForceSeconds)));
+    Push(Math::Vector2D(static_cast<float>(moveForceX), static_cast<float>(moveForceY)), MoveForceSeconds);
 }
 
 void playerClass::StartJump()
