@@ -16,7 +16,7 @@
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_NetObject.h"
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Frame.h"
 #include "tests/netgame/NetWorld.h"
 
@@ -107,17 +107,25 @@ struct Table {
         const Network::SocketAddress loopback("127.0.0.1", 0);
         host.SetHostAddress(loopback);
         host.SetBroadcastAddress(loopback);
-        ok = host.Start(true, hostEars.Callback(), Core::String("bench"), Core::String(), 5, 0, SendRate, 0, 0) &&
-             host.HostSession(Core::String("host"), clientCount + 1, 1, 1.0f);
+        Zantra::NetSessionDef hostDef;
+        hostDef.asServer = true;
+        hostDef.callback = hostEars.Callback();
+        hostDef.sessionName = Core::String("bench");
+        hostDef.idlePollMs = 0;
+        hostDef.sendRate = SendRate;
+        ok = host.Start(hostDef) && host.HostSession(Core::String("host"), clientCount + 1, 1, 1.0f);
         hostWorld = std::make_unique<NetTest::World>(host);
         for (int i = 0; ok && i < clientCount; ++i) {
             clients.push_back(std::make_unique<Zantra::ZanNet>());
             Zantra::ZanNet& client = *clients.back();
             client.SetHostAddress(loopback);
             clientWorlds.push_back(std::make_unique<NetTest::World>(client));
-            ok = client.Start(false, clientEars.Callback(), Core::String("client"), Core::String(), 5, 0, SendRate, 0,
-                              0) &&
-                 client.AddBaseNetObject(Crate(-1).Get(), Core::String("crate")) &&
+            Zantra::NetSessionDef clientDef;
+            clientDef.callback = clientEars.Callback();
+            clientDef.sessionName = Core::String("client");
+            clientDef.idlePollMs = 0;
+            clientDef.sendRate = SendRate;
+            ok = client.Start(clientDef) && client.AddBaseNetObject(Crate(-1).Get(), Core::String("crate")) &&
                  client.JoinSession(Core::String(("guest-" + std::to_string(i)).c_str()), host.GetSessionAddress(),
                                     Core::String());
         }

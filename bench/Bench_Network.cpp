@@ -13,6 +13,7 @@
 #include "network/Network_Session.h"
 
 #include "platform/PAL_Clock.h"
+#include "tests/support/PlainSessionDef.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,9 +69,8 @@ struct SessionPair {
     SessionPair()
     {
         const Network::SocketAddress loopback("127.0.0.1", 0);
-        host = manager.CreateSession(Core::String("host"), Core::String(""), false, &Handle, 0, true, 0, 0, 1, &atHost);
-        client = manager.CreateSession(Core::String("client"), Core::String(""), false, &Handle, 0, false, 0, 0, 1,
-                                       &atClient);
+        host = manager.CreateSession(TestSupport::PlainSessionDef("host", &Handle, &atHost, true));
+        client = manager.CreateSession(TestSupport::PlainSessionDef("client", &Handle, &atClient));
         constexpr int32_t ListenerOptions = Network::ChannelOption::NonBlocking | Network::ChannelOption::NoDelay;
         ok = host != nullptr && client != nullptr &&
              host->OpenChannel(KeyListener, 1, loopback, Network::ChannelFlag::Watched, ListenerOptions) &&
@@ -283,8 +283,7 @@ void BM_IdleWorkerCpu(benchmark::State& state)
     const bool withChannels = state.range(0) != 0;
     Counter counter;
     Network::Zan_Network_Manager manager;
-    Network::Zan_Session* session =
-        manager.CreateSession(Core::String("idle"), Core::String(""), false, &Handle, 0, false, 0, 0, 1, &counter);
+    Network::Zan_Session* session = manager.CreateSession(TestSupport::PlainSessionDef("idle", &Handle, &counter));
     const Network::SocketAddress loopback("127.0.0.1", 0);
     if (session == nullptr ||
         (withChannels && !(session->StartListening(loopback, 4) && session->OpenChannel(4, 2, loopback, 1, 64)))) {

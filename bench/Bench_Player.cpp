@@ -91,7 +91,7 @@ void BM_PlayerUpdate(benchmark::State& state)
 {
     CrowdedStage stage;
     playerClass* player = stage.Player();
-    if (player == nullptr || !player->fadeInDone) {
+    if (player == nullptr || player->phases.IsOpening()) {
         state.SkipWithError("the player has no control");
         return;
     }

@@ -102,6 +102,24 @@ bool ByteReader::ReadString(std::string& out, std::size_t count)
     return true;
 }
 
+bool ByteReader::ReadText(std::string_view& out, std::size_t maxBytes)
+{
+    out = {};
+    if (failed)
+        return false;
+    const std::size_t left = size - offset;
+    const std::size_t searched = maxBytes < left ? maxBytes + 1 : left;
+    const void* end = searched > 0 ? std::memchr(bytes + offset, 0, searched) : nullptr;
+    if (end == nullptr) {
+        failed = true;
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - (bytes + offset));
+    out = std::string_view(reinterpret_cast<const char*>(bytes + offset), count);
+    offset += count + 1;
+    return true;
+}
+
 bool ByteReader::Skip(std::size_t count)
 {
     return Take(count) != nullptr;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Core {
 
@@ -27,6 +28,9 @@ public:
     bool ReadBytes(void* out, std::size_t count);
     // Exactly count bytes into out (replacing its contents).
     bool ReadString(std::string& out, std::size_t count);
+    // A text ended by a NUL at most maxBytes after its start: out views the bytes before the NUL, and the NUL is
+    // read too. Without a NUL there (the text too long, or cut short) the reader fails and out is empty.
+    bool ReadText(std::string_view& out, std::size_t maxBytes);
     bool Skip(std::size_t count);
     // Moves to an absolute offset; an offset past the end fails the reader.
     bool Seek(std::size_t offset);

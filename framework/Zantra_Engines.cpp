@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_NetObject.h"
+#include "framework/Zantra_NetworkEngine.h"
 
 namespace Zantra {
 

@@ -36,7 +36,7 @@ class PhysicsEngine;
 namespace Zantra {
 
 class Game;
-class ZanNet;
+class NetworkEngine;
 
 class Engines : public Core::Object {
 public:
@@ -53,7 +53,7 @@ public:
     Collision2D::CollisionEngine* collision = nullptr;
     Physics2D::PhysicsEngine* physics = nullptr;
     SoundEngine* sound = nullptr;
-    ZanNet* network = nullptr;
+    NetworkEngine* network = nullptr;
     // The game's collision shapes of the current level's sprite kinds, which a sprite's actor index names.
     const std::vector<Collision2D::CollisionActor*>* collisionAssets = nullptr;
     // The application's input devices and resource map, which live as long as the game.

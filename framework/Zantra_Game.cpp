@@ -54,8 +54,9 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
     // it. With no audio device the engine stays silent and every call on it stays safe, so the game runs on.
     (void)soundEngine->BeginInitialize(-1, SoundPollMilliseconds);
     soundEngine->SetDistanceModel(SoundDistanceModel);
-    networkEngine = std::make_unique<ZanNet>();
-    networkEngine->SetLocalInput(GetKeyboard().Get(), GetMouse().Get());
+    networkEngine = MakeNetworkEngine();
+    if (networkEngine != nullptr)
+        networkEngine->SetLocalInput(GetKeyboard().Get(), GetMouse().Get());
     PublishEngines();
     resolutionWidth = settings.width;
     resolutionHeight = settings.height;
@@ -182,8 +183,10 @@ void Game::Update(float dt)
     OnPostCollision(dt);
     // Calls the contact bridge.
     physicsEngine->PostCollisionUpdate(dt);
-    networkEngine->ResetPlayerKeyboards();
-    networkEngine->Update(dt);
+    if (networkEngine != nullptr) {
+        networkEngine->ResetPlayerKeyboards();
+        networkEngine->Update(dt);
+    }
     RefreshOnlineSessions();
     if (currentLevel != nullptr)
         currentLevel->UpdateTransforms();
@@ -312,7 +315,8 @@ void Game::ChangeLevel()
     currentLevelIndex = nextLevelIndex;
     levelFactory->ResetLevelGlobals();
     // Prototypes and the host's objects go with the old level.
-    networkEngine->EndLevel();
+    if (networkEngine != nullptr)
+        networkEngine->EndLevel();
     GameObject::NextUniqueId = 0;
     currentLevel = levelFactory->CreateLevel(currentLevelIndex);
     if (currentLevel != nullptr) {
@@ -321,7 +325,8 @@ void Game::ChangeLevel()
     }
     levelChangePending = false;
     // A client asks the host for its objects of the new level.
-    networkEngine->StartLevel();
+    if (networkEngine != nullptr)
+        networkEngine->StartLevel();
     clockStamp = Core::GetTime();
 }
 

@@ -12,7 +12,7 @@
 #include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_Engines.h"
 #include "framework/Zantra_ManagedObjects.h"
-#include "framework/Zantra_Net.h"
+#include "framework/Zantra_NetworkEngine.h"
 #include "framework/Zantra_ReplayData.h"
 
 #include <cstdint>
@@ -41,7 +41,6 @@ namespace Zantra {
 class Level;
 class LevelFactory;
 class Sprite;
-class ZanNet;
 
 class Game : public Engine::RenderingApplication {
 public:
@@ -63,7 +62,7 @@ public:
     [[nodiscard]] Collision2D::CollisionEngine* GetCollisionEngine() const { return collisionEngine.get(); }
     [[nodiscard]] Physics2D::PhysicsEngine* GetPhysicsEngine() const { return physicsEngine.Get(); }
     [[nodiscard]] SoundEngine* GetSoundEngine() const { return soundEngine.get(); }
-    [[nodiscard]] ZanNet* GetNetworkEngine() const { return networkEngine.get(); }
+    [[nodiscard]] NetworkEngine* GetNetworkEngine() const { return networkEngine.get(); }
     [[nodiscard]] GUI::HUD* GetHud() const { return hud.get(); }
     // The bridge's pool of physics contacts, emptied with every level.
     [[nodiscard]] ContactBridge& GetContactBridge() { return contactBridge; }
@@ -199,7 +198,7 @@ private:
     Core::Ptr<Physics2D::PhysicsEngine> physicsEngine;
     ContactBridge contactBridge;
     std::unique_ptr<SoundEngine> soundEngine;
-    std::unique_ptr<ZanNet> networkEngine;
+    std::unique_ptr<NetworkEngine> networkEngine;
     std::vector<ZanBroadcast> onlineSessions;
     std::uint16_t discoveryPort = DefaultDiscoveryPort;
     Core::Ptr<Engines> engines;

@@ -208,6 +208,8 @@ public:
     bool SetVelocityDirection(const Math::Vector2D& direction);
     bool GetVelocityDirection(Math::Vector2D& out) const;
     bool AddForce(const Core::Ptr<Physics2D::Force>& force);
+    // A constant force for that many seconds without a force object of its own (see RigidBody::Push).
+    bool Push(const Math::Vector2D& force, float seconds);
     bool RemoveAllForces();
     // Drops the rigid body's contacts of the last pass; for a move that is not a motion (see
     // PhysicsEngine::RemoveRigidBodyContacts).

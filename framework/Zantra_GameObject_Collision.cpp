@@ -212,6 +212,17 @@ bool GameObject::AddForce(const Core::Ptr<Physics2D::Force>& force)
     return physics != nullptr && physics->AddRigidBodyForce(physicsId, force, index);
 }
 
+bool GameObject::Push(const Math::Vector2D& force, float seconds)
+{
+    Physics2D::PhysicsEngine* physics = engines->physics;
+    if (physics == nullptr)
+        return false;
+    const Core::Ptr<Physics2D::RigidBody> body = physics->GetRigidBody(physicsId);
+    if (body)
+        body->Push(force, seconds);
+    return static_cast<bool>(body);
+}
+
 bool GameObject::RemoveAllForces()
 {
     Physics2D::PhysicsEngine* physics = engines->physics;

@@ -6,6 +6,7 @@
 #include "core/Core_File.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_NetObject.h"
+#include "framework/Zantra_NetworkEngine.h"
 #include "physics/Physics_Engine.h"
 #include "platform/PAL_Paths.h"
 
@@ -136,7 +137,7 @@ bool GameObject::IsRemoteControlled() const
 
 ZanPlayer* GameObject::GetNetworkOwner() const
 {
-    ZanNet* network = engines->network;
+    NetworkEngine* network = engines->network;
     if (networkId == nullptr || network == nullptr)
         return nullptr;
     return network->FindPlayerById(networkId->GetOwnerId());
@@ -165,7 +166,7 @@ bool GameObject::ChangeNetworkOwner(ZanPlayer* player)
     if (networkId == nullptr)
         return false;
     if (player == nullptr) {
-        ZanNet* network = engines->network;
+        NetworkEngine* network = engines->network;
         player = network != nullptr ? network->GetLocalPlayer() : nullptr;
     }
     if (player == nullptr)

@@ -13,6 +13,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetObject.h"
+#include "framework/Zantra_NetPlayer.h"
 #include "framework/Zantra_ScriptRows.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"

@@ -2,19 +2,12 @@
 // and the network object's events turned into the game's hooks.
 
 #include "framework/Zantra_Game.h"
-
-#include "framework/Zantra_NetProtocol.h"
-
 namespace Zantra {
 
 namespace {
 
-// The values the game starts its network object with: poll limits (ms), send rate, host port (system-chosen),
-// and how the host announces itself.
-constexpr std::int32_t MaxPollMs = 5;
-constexpr std::int32_t IdlePollMs = 3;
-constexpr std::uint32_t SendRate = 60;
-constexpr std::uint16_t HostPort = 0;
+// How the host announces itself. The game starts its network object with NetSessionDef's defaults (poll limits,
+// send rate, a system-chosen host port).
 constexpr std::int32_t BroadcastKind = 1;
 constexpr float BroadcastPeriod = 0.25f;
 
@@ -22,6 +15,15 @@ bool GameNetworkEvent(NetMessage* message)
 {
     Game* game = Game::GetGame();
     return game != nullptr && game->OnNetworkEvent(message);
+}
+
+NetSessionDef GameSessionDef(bool asServer, std::uint16_t discoveryPort)
+{
+    NetSessionDef def;
+    def.asServer = asServer;
+    def.callback = &GameNetworkEvent;
+    def.discoveryPort = discoveryPort;
+    return def;
 }
 
 }  // namespace
@@ -71,8 +73,7 @@ bool Game::NetworkStart(const Core::String& networkId)
     if (networkEngine == nullptr)
         return false;
     (void)networkEngine->NetworkShutdown();
-    if (!networkEngine->Start(false, &GameNetworkEvent, Core::String(), Core::String(), MaxPollMs, IdlePollMs, SendRate,
-                              discoveryPort, HostPort))
+    if (!networkEngine->Start(GameSessionDef(false, discoveryPort)))
         return false;
     networkEngine->SetNetworkId(networkId);
     return true;
@@ -83,8 +84,10 @@ bool Game::HostNetworkGame(const Core::String& sessionName, const Core::String& 
 {
     if (networkEngine == nullptr || !networkEngine->NetworkShutdown())
         return false;
-    return networkEngine->Start(true, &GameNetworkEvent, sessionName, password, MaxPollMs, IdlePollMs, SendRate,
-                                discoveryPort, HostPort) &&
+    NetSessionDef def = GameSessionDef(true, discoveryPort);
+    def.sessionName = sessionName;
+    def.password = password;
+    return networkEngine->Start(def) &&
            networkEngine->HostSession(playerName, maxPlayers, BroadcastKind, BroadcastPeriod);
 }
 

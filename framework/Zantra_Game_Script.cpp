@@ -158,7 +158,7 @@ int SetNumber(lua_State* state, Game& game)
 
 int NetworkShutdown(lua_State* state, Game& game)
 {
-    ZanNet* network = game.GetNetworkEngine();
+    NetworkEngine* network = game.GetNetworkEngine();
     lua_pushboolean(state, network != nullptr && network->NetworkShutdown());
     return 1;
 }
@@ -310,7 +310,7 @@ int GetPhysicsEngine(lua_State* state, Game& game)
 
 int GetNetworkEngine(lua_State* state, Game& game)
 {
-    ZanNet* network = game.GetNetworkEngine();
+    NetworkEngine* network = game.GetNetworkEngine();
     if (network == nullptr) {
         lua_pushnil(state);
         return 1;

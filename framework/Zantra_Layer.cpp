@@ -16,6 +16,7 @@
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Line.h"
 #include "framework/Zantra_NetObject.h"
+#include "framework/Zantra_NetworkEngine.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Matrix4x4.h"

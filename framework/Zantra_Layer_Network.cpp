@@ -4,6 +4,7 @@
 
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetObject.h"
+#include "framework/Zantra_NetworkEngine.h"
 
 namespace Zantra {
 
@@ -12,7 +13,7 @@ void Layer::AddGameObject(GameObject* object, bool networked, ZanPlayer* owner)
     if (object == nullptr || object->GetLayer() != nullptr || object->IsDestroyed())
         return;
     if (networked) {
-        ZanNet* network = engines->network;
+        NetworkEngine* network = engines->network;
         if (network == nullptr || !network->AddNetworkObject(object, index, owner))
             return;
     }

@@ -7,6 +7,7 @@
 #include "framework/Zantra_Engines.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetObject.h"
+#include "framework/Zantra_NetworkEngine.h"
 #include "framework/Zantra_ScriptRows.h"
 
 #include "core/Core_ScriptUserdata.h"

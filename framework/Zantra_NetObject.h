@@ -1,10 +1,10 @@
 #pragma once
 // What a synchronised game object carries for the network: its identity, its component holder, and the file its
-// records are written into and read from. The network object, its players and groups are in Zantra_Net.h.
+// records are written into and read from.
 #include "core/Core_MemoryFile.h"
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
-#include "framework/Zantra_Net.h"
+#include "framework/Zantra_GameObject.h"
 
 #include <cstdint>
 #include <vector>

@@ -9,6 +9,7 @@
 #include "platform/PAL_ThreadInfo.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Network {
 
@@ -20,16 +21,13 @@ constexpr int32_t BroadcastOptions =
 
 }  // namespace
 
-Zan_Broadcast_Data::Zan_Broadcast_Data(Socket::Handle socket, const Socket::Endpoint& destination, uint8_t* frame,
+Zan_Broadcast_Data::Zan_Broadcast_Data(Socket::Handle socket, const Socket::Endpoint& destination, FrameBlock block,
                                        uint32_t periodMs, PAL::MutexHandle lock)
-    : socket(socket), destination(destination), lock(lock), frame(frame), frameCapacity(FrameTotalLength(frame)),
-      periodMs(periodMs)
+    : socket(socket), destination(destination), lock(lock), frame(std::move(block)),
+      frameCapacity(FrameTotalLength(frame.Get())), periodMs(periodMs)
 {}
 
-Zan_Broadcast_Data::~Zan_Broadcast_Data()
-{
-    ReleaseFrame(frame);
-}
+Zan_Broadcast_Data::~Zan_Broadcast_Data() = default;
 
 bool Zan_Broadcast_Data::SetPayload(const void* payload, int32_t payloadLength)
 {
@@ -40,17 +38,16 @@ bool Zan_Broadcast_Data::SetPayload(const void* payload, int32_t payloadLength)
         return false;
     const int32_t length = payloadLength + FrameHeaderBytes;
     if (length > frameCapacity) {
-        uint8_t* larger = NewFrame(FrameMessageId(frame), payload, payloadLength);
-        if (larger == nullptr)
+        FrameBlock larger = NewFrame(FrameMessageId(frame.Get()), payload, payloadLength);
+        if (!larger)
             return false;
-        ReleaseFrame(frame);
-        frame = larger;
+        frame = std::move(larger);
         frameCapacity = length;
         return true;
     }
-    WriteInt32(frame + 4, length);
+    WriteInt32(frame.Get() + 4, length);
     if (payloadLength > 0)
-        std::memcpy(frame + FrameHeaderBytes, payload, static_cast<size_t>(payloadLength));
+        std::memcpy(frame.Get() + FrameHeaderBytes, payload, static_cast<size_t>(payloadLength));
     return true;
 }
 
@@ -66,11 +63,12 @@ void Zan_Broadcast_Data::Run(PAL::ThreadInfo* thread)
     while (thread->ShouldRun()) {
         {
             PAL::MutexLock scope(data->lock);
-            if (scope.IsLocked() && data->frame != nullptr) {
+            if (scope.IsLocked() && data->frame) {
                 size_t sent = 0;
                 // A failed send is ignored: the next period tries again.
-                Socket::SendTo(data->socket, data->frame, static_cast<size_t>(FrameTotalLength(data->frame)),
-                               data->destination, sent);
+                const uint8_t* bytes = data->frame.Get();
+                Socket::SendTo(data->socket, bytes, static_cast<size_t>(FrameTotalLength(bytes)), data->destination,
+                               sent);
                 ++data->sentCount;
             }
         }
@@ -99,13 +97,11 @@ bool Zan_Session::StartBroadcast(int32_t port, int32_t addressKind, uint32_t per
 {
     if (!running || broadcastThread != nullptr)
         return false;
-    uint8_t* frame = NewFrame(messageId, payload, payloadLength);
-    if (frame == nullptr)
+    FrameBlock frame = NewFrame(messageId, payload, payloadLength);
+    if (!frame)
         return false;
-    if (!OpenChannel(KeyBroadcast, Socket::TypeDatagram, SocketAddress(), 0, BroadcastOptions)) {
-        ReleaseFrame(frame);
+    if (!OpenChannel(KeyBroadcast, Socket::TypeDatagram, SocketAddress(), 0, BroadcastOptions))
         return false;
-    }
     SocketAddress destination = hostAddress;
     destination.ipv4 = broadcastAddress.ipv4 != 0
                            ? broadcastAddress.ipv4
@@ -126,12 +122,11 @@ bool Zan_Session::StartBroadcast(int32_t port, int32_t addressKind, uint32_t per
     if (lock == nullptr) {
         if (channel != nullptr)
             channel->ReleaseUse();
-        ReleaseFrame(frame);
         CloseChannel(KeyBroadcast, false);
         return false;
     }
-    broadcast = new Zan_Broadcast_Data(channel->socket, Socket::Endpoint{destination.ipv4, destination.port}, frame,
-                                       periodMs, lock);
+    broadcast = new Zan_Broadcast_Data(channel->socket, Socket::Endpoint{destination.ipv4, destination.port},
+                                       std::move(frame), periodMs, lock);
     broadcastThread = threads.CreateThread(&Zan_Broadcast_Data::Run, nullptr, broadcast, priority, false);
     if (broadcastThread == nullptr) {
         delete broadcast;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/Network_Frame.h"
 #include "network/Network_Socket.h"
 
 #include "core/Core_Object.h"
@@ -18,7 +19,7 @@ namespace Network {
 // owns it and frees it only after the thread has ended; the thread and SetPayload share the frame under lock.
 class Zan_Broadcast_Data : public Core::Object {
 public:
-    Zan_Broadcast_Data(Socket::Handle socket, const Socket::Endpoint& destination, uint8_t* frame, uint32_t periodMs,
+    Zan_Broadcast_Data(Socket::Handle socket, const Socket::Endpoint& destination, FrameBlock frame, uint32_t periodMs,
                        PAL::MutexHandle lock);
     ~Zan_Broadcast_Data() override;
 
@@ -36,7 +37,7 @@ private:
     Socket::Handle socket;
     Socket::Endpoint destination;
     PAL::MutexHandle lock;
-    uint8_t* frame;         // guarded by lock
+    FrameBlock frame;       // guarded by lock
     int32_t frameCapacity;  // bytes of the frame block
     uint32_t periodMs;
     uint32_t sentCount = 0;  // guarded by lock

@@ -2,9 +2,6 @@
 
 namespace Network {
 
-Channel::~Channel()
-{
-    ReleaseFrame(outgoing.frame);
-}
+Channel::~Channel() = default;
 
 }  // namespace Network

@@ -41,7 +41,7 @@ constexpr int32_t Queued = 2;   // sends are carried out by the worker
 struct Channel {
     // A queued send the worker is carrying out on this record, kept across passes until the socket took it all.
     struct Outgoing {
-        uint8_t* frame = nullptr;
+        FrameBlock frame;
         int32_t frameLength = 0;
         int32_t sent = 0;
         int32_t key = -1;

@@ -21,14 +21,10 @@ bool Zan_Network_Manager::Initialize()
     return true;
 }
 
-Zan_Session* Zan_Network_Manager::CreateSession(const Core::String& name, const Core::String& password,
-                                                bool hasPassword, EventHandler handler, int32_t threadPriority,
-                                                bool threadedEvents, uint32_t maxEventThreads,
-                                                uint32_t eventIdleSleepMs, uint32_t selectTimeoutMs, void* context)
+Zan_Session* Zan_Network_Manager::CreateSession(const SessionDef& def)
 {
     auto* session = new Zan_Session;
-    if (!session->Start(name, password, hasPassword, handler, threadPriority, threadedEvents, maxEventThreads,
-                        eventIdleSleepMs, selectTimeoutMs, context)) {
+    if (!session->Start(def)) {
         delete session;
         return nullptr;
     }

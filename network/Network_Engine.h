@@ -11,6 +11,7 @@
 namespace Network {
 
 class Zan_Session;
+struct SessionDef;
 
 // The root of the networking layer: starts the socket library (POSIX sockets need no start-up, so it only
 // records that it ran) and creates, keeps and destroys sessions. Used from one thread.
@@ -25,10 +26,7 @@ public:
     [[nodiscard]] bool IsStarted() const { return started; }
 
     // A new started session, or null when its start failed.
-    Zan_Session* CreateSession(const Core::String& name, const Core::String& password, bool hasPassword,
-                               EventHandler handler, int32_t threadPriority, bool threadedEvents,
-                               uint32_t maxEventThreads, uint32_t eventIdleSleepMs, uint32_t selectTimeoutMs,
-                               void* context = nullptr);
+    Zan_Session* CreateSession(const SessionDef& def);
     // False for null, for a session of another manager, or when the stop reports it was not running.
     bool DestroySession(Zan_Session* session);
     void DestroyAllSessions();

@@ -1,12 +1,11 @@
 #include "network/Network_EventQueue.h"
 
-#include "network/Network_Frame.h"
-
 #include "platform/PAL_Clock.h"
 #include "platform/PAL_MutexLock.h"
 #include "platform/PAL_ThreadInfo.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Network {
 
@@ -18,8 +17,6 @@ struct EventQueue::EventThreadRecord {
 EventQueue::~EventQueue()
 {
     Stop();
-    for (SessionEvent& event : events)
-        ReleaseFrame(event.frame);
     events.clear();
     if (wakeCondition != nullptr)
         threads.DestroyCondition(wakeCondition);
@@ -59,12 +56,12 @@ bool EventQueue::Init(DispatchFunction function, bool threaded, uint32_t maximum
     return true;
 }
 
-bool EventQueue::Post(const SessionEvent& event, PAL::ThreadInfo* poster)
+bool EventQueue::Post(SessionEvent&& event, PAL::ThreadInfo* poster)
 {
     return Post(&event, 1, poster) == 1;
 }
 
-size_t EventQueue::Post(const SessionEvent* list, size_t count, PAL::ThreadInfo* poster)
+size_t EventQueue::Post(SessionEvent* list, size_t count, PAL::ThreadInfo* poster)
 {
     if (stopping || queueMutex == nullptr || (poster != nullptr && poster->IsStopRequested()))
         return 0;
@@ -73,15 +70,15 @@ size_t EventQueue::Post(const SessionEvent* list, size_t count, PAL::ThreadInfo*
         return 0;
     size_t taken = 0;
     for (; taken < count; ++taken) {
-        const SessionEvent& event = list[taken];
-        if (event.frame != nullptr) {
+        SessionEvent& event = list[taken];
+        if (event.frame) {
             const auto bytes = static_cast<size_t>(event.frameLength);
             if (queuedFrames >= MaxQueuedFrames || queuedFrameBytes + bytes > MaxQueuedFrameBytes)
                 break;
             ++queuedFrames;
             queuedFrameBytes += bytes;
         }
-        events.push_back(event);
+        events.push_back(std::move(event));
     }
     if (taken > 0 && wakeCondition != nullptr)
         PAL::ThreadManager::Signal(wakeCondition, false);
@@ -94,7 +91,7 @@ bool EventQueue::TakeOldest(SessionEvent& out, size_t* remaining)
     PAL::MutexLock lock(queueMutex);
     if (!lock.IsLocked() || events.empty())
         return false;
-    out = events.front();
+    out = std::move(events.front());
     events.pop_front();
     Forget(out);
     if (remaining != nullptr)
@@ -104,7 +101,7 @@ bool EventQueue::TakeOldest(SessionEvent& out, size_t* remaining)
 
 void EventQueue::Forget(const SessionEvent& event)
 {
-    if (event.frame == nullptr)
+    if (!event.frame)
         return;
     --queuedFrames;
     queuedFrameBytes -= static_cast<size_t>(event.frameLength);
@@ -231,12 +228,13 @@ void EventQueue::SpawnThread(PAL::ThreadInfo* thread)
         SessionEvent event;
         if (!queue->WaitForEvent(thread, event, true))
             continue;
-        auto* record = new EventThreadRecord{event, queue};
+        auto* record = new EventThreadRecord{std::move(event), queue};
         ++queue->runningEventThreads;
         if (queue->threads.CreateThread(&EventQueue::EventThread, nullptr, record, 0, true) == nullptr) {
             --queue->runningEventThreads;
+            SessionEvent back = std::move(record->event);
             delete record;
-            queue->PutBack(event);
+            queue->PutBack(std::move(back));
             PAL::InterruptibleSleep(std::max<uint32_t>(queue->idleSleepMilliseconds, 1), thread);
         }
     }
@@ -257,20 +255,20 @@ bool EventQueue::WaitForEvent(PAL::ThreadInfo* thread, SessionEvent& out, bool n
             return false;
     if (!ready() || thread->IsStopRequested())
         return false;
-    out = events.front();
+    out = std::move(events.front());
     events.pop_front();
     Forget(out);
     return true;
 }
 
-void EventQueue::PutBack(const SessionEvent& event)
+void EventQueue::PutBack(SessionEvent&& event)
 {
     PAL::MutexLock lock(queueMutex);
-    events.push_front(event);
-    if (event.frame != nullptr) {
+    if (event.frame) {
         ++queuedFrames;
         queuedFrameBytes += static_cast<size_t>(event.frameLength);
     }
+    events.push_front(std::move(event));
 }
 
 void EventQueue::EventThread(PAL::ThreadInfo* thread)
@@ -278,7 +276,7 @@ void EventQueue::EventThread(PAL::ThreadInfo* thread)
     auto* record = static_cast<EventThreadRecord*>(thread->GetUserData());
     EventQueue* queue = record->queue;
     queue->dispatch(&record->event);
-    // A handler that kept the frame owns it; otherwise the dispatch released it already.
+    // A frame the handler kept was moved out; one it left goes with the record.
     delete record;
     PAL::MutexLock lock(queue->queueMutex);
     --queue->runningEventThreads;

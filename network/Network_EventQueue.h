@@ -43,12 +43,12 @@ public:
     // threads at once (mode 2).
     bool Init(DispatchFunction dispatch, bool threaded, uint32_t maxEventThreads, int32_t priority,
               uint32_t idleSleepMilliseconds);
-    // Appends a copy of the event and wakes the dispatching thread. False after Stop, before Init, when the poster has
-    // been asked to stop, or when a frame event finds no room; the caller then releases the frame.
-    bool Post(const SessionEvent& event, PAL::ThreadInfo* poster);
-    // Appends copies of events in order under one lock, up to the first one refused; returns how many were taken
-    // (the caller releases the frames of the rest).
-    size_t Post(const SessionEvent* events, size_t count, PAL::ThreadInfo* poster);
+    // Moves the event in and wakes the dispatching thread. False after Stop, before Init, when the poster has been
+    // asked to stop, or when a frame event finds no room; the event then stays with the caller.
+    bool Post(SessionEvent&& event, PAL::ThreadInfo* poster);
+    // Moves events in, in order under one lock, up to the first one refused; returns how many were taken (the
+    // rest stay with the caller).
+    size_t Post(SessionEvent* events, size_t count, PAL::ThreadInfo* poster);
     // Hands out events on the caller's thread until the queue is empty and at least minMs have passed, or until
     // maxMs have passed. handled is always written; remaining only when an event was handed out. Mode 0 only:
     // in the threaded modes it hands out nothing and returns after minMs.
@@ -74,7 +74,7 @@ private:
 
     bool TakeOldest(SessionEvent& out, size_t* remaining);
     void Forget(const SessionEvent& event);
-    void PutBack(const SessionEvent& event);
+    void PutBack(SessionEvent&& event);
     bool WaitForEvent(PAL::ThreadInfo* thread, SessionEvent& out, bool needFreeThread);
     static void DispatchThread(PAL::ThreadInfo* thread);
     static void SpawnThread(PAL::ThreadInfo* thread);

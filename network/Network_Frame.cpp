@@ -4,28 +4,23 @@
 
 namespace Network {
 
-uint8_t* NewFrame(int32_t messageId, const void* payload, int32_t payloadLength)
+FrameBlock NewFrame(int32_t messageId, const void* payload, int32_t payloadLength)
 {
     if (payloadLength < 0 || payloadLength > MaxPayloadBytes || (payloadLength > 0 && payload == nullptr))
-        return nullptr;
+        return {};
     auto* frame = new uint8_t[static_cast<size_t>(payloadLength) + FrameHeaderBytes];
     WriteInt32(frame, messageId);
     WriteInt32(frame + 4, payloadLength + FrameHeaderBytes);
     if (payloadLength > 0)
         std::memcpy(frame + FrameHeaderBytes, payload, static_cast<size_t>(payloadLength));
-    return frame;
+    return FrameBlock(frame);
 }
 
-uint8_t* CopyFrame(const uint8_t* frame, int32_t totalLength)
+FrameBlock CopyFrame(const uint8_t* frame, int32_t totalLength)
 {
     auto* copy = new uint8_t[static_cast<size_t>(totalLength)];
     std::memcpy(copy, frame, static_cast<size_t>(totalLength));
-    return copy;
-}
-
-void ReleaseFrame(uint8_t* frame)
-{
-    delete[] frame;
+    return FrameBlock(copy);
 }
 
 int32_t ReadInt32(const uint8_t* bytes)
@@ -44,19 +39,19 @@ void WriteInt32(uint8_t* bytes, int32_t value)
     bytes[3] = static_cast<uint8_t>(bits >> 24);
 }
 
-uint8_t* FrameFromDatagram(const uint8_t* data, size_t size)
+FrameBlock FrameFromDatagram(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size < static_cast<size_t>(FrameHeaderBytes))
-        return nullptr;
+        return {};
     const int32_t length = FrameTotalLength(data);
     if (!IsValidFrameLength(length) || static_cast<size_t>(length) > size)
-        return nullptr;
+        return {};
     return CopyFrame(data, length);
 }
 
 FrameAssembler::~FrameAssembler() = default;
 
-FrameAssembler::Result FrameAssembler::Feed(const uint8_t* data, size_t size, std::vector<uint8_t*>& frames)
+FrameAssembler::Result FrameAssembler::Feed(const uint8_t* data, size_t size, std::vector<FrameBlock>& frames)
 {
     if (broken)
         return Result::Broken;

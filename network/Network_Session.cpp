@@ -10,6 +10,7 @@
 #include "platform/PAL_ThreadInfo.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Network {
 
@@ -33,26 +34,25 @@ Zan_Session::~Zan_Session()
 
 // ---- Start and stop ----
 
-bool Zan_Session::Start(const Core::String& sessionName, const Core::String& sessionPassword, bool withPassword,
-                        EventHandler eventHandler, int32_t priority, bool threadedEvents, uint32_t maxEventThreads,
-                        uint32_t eventIdleSleepMs, uint32_t selectTimeout, void* eventContext)
+bool Zan_Session::Start(const SessionDef& def)
 {
+    const int32_t priority = def.threadPriority;
     if (running || channelLock != nullptr)
         return false;
     if (!LookUpLocalHost())
         return false;
-    if (!events.Init(&DispatchEvent, threadedEvents, maxEventThreads, priority, eventIdleSleepMs))
+    if (!events.Init(&DispatchEvent, def.threadedEvents, def.maxEventThreads, priority, def.eventIdleSleepMs))
         return false;
     channelLock = events.GetThreadManager().CreateReadWriteLock();
     if (channelLock == nullptr)
         return false;
-    handler = eventHandler;
-    context = eventContext;
+    handler = def.handler;
+    context = def.context;
     threadPriority = priority;
-    name = sessionName;
-    password = sessionPassword;
-    hasPassword = withPassword;
-    selectTimeoutMs = selectTimeout;
+    name = def.name;
+    password = def.password;
+    hasPassword = def.hasPassword;
+    selectTimeoutMs = def.selectTimeoutMs;
     readScratch.resize(65536);
     watches.reserve(MaxConnections + 16);
     watched.reserve(MaxConnections + 16);
@@ -103,8 +103,6 @@ void Zan_Session::CloseAllRecords()
             request.done->store(true);
     closeRequests.clear();
     connectRequests.clear();
-    for (SendRequest& request : sendRequests)
-        ReleaseFrame(request.frame);
     sendRequests.clear();
     queuedSendBytes = 0;
     while (!channels.empty())
@@ -130,16 +128,16 @@ bool Zan_Session::LookUpLocalHost()
 
 // ---- Events ----
 
-SessionEvent Zan_Session::MakeEvent(int32_t kind, int32_t key, const SocketAddress& address, uint8_t* frame,
+SessionEvent Zan_Session::MakeEvent(int32_t kind, int32_t key, const SocketAddress& address, FrameBlock frame,
                                     bool failed)
 {
-    return SessionEvent(kind, this, handler, context, key, address, frame, failed);
+    return SessionEvent(kind, this, handler, context, key, address, std::move(frame), failed);
 }
 
+// An event the queue refuses goes here, its frame with it.
 void Zan_Session::Post(SessionEvent event)
 {
-    if (!events.Post(event, nullptr))
-        ReleaseFrame(event.frame);
+    (void)events.Post(std::move(event), nullptr);
 }
 
 void Zan_Session::PollEvents(uint32_t maxMs, uint32_t minMs, int32_t& handled, int32_t& remaining)
@@ -153,12 +151,9 @@ void Zan_Session::DispatchEvents(std::vector<SessionEvent>& list)
         DispatchEvent(&event);
 }
 
-// A handler that kept a frame (returned false) owns it; such events no longer point at it here only when the
-// dispatch cleared them, so frames a handler kept are the handler's to release.
+// Frames a handler kept were moved out of their events; the rest go with the events.
 void Zan_Session::ReleaseEvents(std::vector<SessionEvent>& list)
 {
-    for (SessionEvent& event : list)
-        ReleaseFrame(event.frame);
     list.clear();
 }
 
@@ -198,10 +193,9 @@ void Zan_Session::DestroyRecord(Channel* record)
         threads.DestroyMutex(record->sendLock);
     if (record->receiveLock != nullptr)
         threads.DestroyMutex(record->receiveLock);
-    if (record->outgoing.frame != nullptr) {
+    if (record->outgoing.frame) {
         Post(MakeEvent(SessionEvent::SendResult, record->outgoing.key, record->outgoing.destination, nullptr, true));
-        ReleaseFrame(record->outgoing.frame);
-        record->outgoing.frame = nullptr;
+        record->outgoing.frame.Reset();
     }
     const bool isConnection = record->isConnection;
     SessionEvent closed = MakeEvent(isConnection ? SessionEvent::ConnectionClosed : SessionEvent::ChannelClosed,
@@ -213,7 +207,7 @@ void Zan_Session::DestroyRecord(Channel* record)
             list.erase(it);
             break;
         }
-    Post(closed);
+    Post(std::move(closed));
 }
 
 std::shared_ptr<std::atomic<bool>> Zan_Session::RequestCloseLocked(Channel* record, bool wantDone)

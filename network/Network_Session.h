@@ -21,6 +21,24 @@ namespace Network {
 struct Channel;
 class Zan_Broadcast_Data;
 
+// How a session starts (Zan_Network_Manager::CreateSession, Zan_Session::Start):
+//   SessionDef def;
+//   def.name = ...;
+//   def.handler = &Owner::Handle;
+//   Zan_Session* session = manager.CreateSession(def);
+struct SessionDef {
+    Core::String name;
+    Core::String password;
+    bool hasPassword = false;
+    EventHandler handler = nullptr;  // may be null: frames are then released unseen
+    int32_t threadPriority = 0;      // of the worker and the event threads
+    bool threadedEvents = false;     // events handed out by the queue's own threads, not by PollEvents
+    uint32_t maxEventThreads = 0;    // threaded: 0 is one dispatching thread, more lets up to that many run
+    uint32_t eventIdleSleepMs = 0;   // an idle event thread's sleep
+    uint32_t selectTimeoutMs = 1;    // the worker's longest wait for socket activity
+    void* context = nullptr;         // handed back with every event
+};
+
 // One network endpoint: socket channels found by key, accepted connections of its listening channels, one
 // worker thread that watches the sockets (poll) and carries out queued connects, sends and closes, and the
 // event queue through which everything it learns reaches the owner.
@@ -48,9 +66,7 @@ public:
 
     // Looks up the local host, starts the event queue, makes the lock and starts the worker; hands event 0 to
     // the handler on this thread. context comes back in every event. Called once.
-    bool Start(const Core::String& name, const Core::String& password, bool hasPassword, EventHandler handler,
-               int32_t threadPriority, bool threadedEvents, uint32_t maxEventThreads, uint32_t eventIdleSleepMs,
-               uint32_t selectTimeoutMs, void* context = nullptr);
+    bool Start(const SessionDef& def);
     // Ends the broadcast and the worker (waiting for both), closes every channel (events 6) and connection
     // (events 7), hands out what is still queued, then event 8. False when not running.
     bool Stop();
@@ -136,7 +152,7 @@ private:
     struct SendRequest {
         int32_t key = -1;
         SocketAddress destination;
-        uint8_t* frame = nullptr;
+        FrameBlock frame;
         int32_t frameLength = 0;
     };
     enum class WatchRole { Read, Write, Connect };
@@ -155,7 +171,7 @@ private:
     bool MakeRecordLocks(Channel& record);
     void DestroyRecord(Channel* record);  // closes the socket, destroys the locks, removes and frees the record
     void Post(SessionEvent event);
-    SessionEvent MakeEvent(int32_t kind, int32_t key, const SocketAddress& address, uint8_t* frame, bool failed);
+    SessionEvent MakeEvent(int32_t kind, int32_t key, const SocketAddress& address, FrameBlock frame, bool failed);
 
     // Sending.
     bool SendDirect(Channel& record, int32_t messageId, const void* payload, int32_t payloadLength,
@@ -215,7 +231,7 @@ private:
     // Worker scratch, reused every pass.
     std::vector<Socket::Watch> watches;
     std::vector<Watched> watched;
-    std::vector<uint8_t*> cutFrames;
+    std::vector<FrameBlock> cutFrames;
     std::vector<SessionEvent> cutEvents;
     std::vector<uint8_t> readScratch;
 };

@@ -1,18 +1,18 @@
 #include "network/Network_SessionEvent.h"
 
-#include "network/Network_Frame.h"
+#include <utility>
 
 namespace Network {
 
 SessionEvent::SessionEvent(int32_t kind, Zan_Session* session, EventHandler handler, void* context, int32_t key,
-                           const SocketAddress& address, uint8_t* frame, bool failed)
-    : handler(handler), context(context), frame(frame), kind(kind), session(session), key(key), address(address),
-      failed(failed)
+                           const SocketAddress& address, FrameBlock received, bool failed)
+    : handler(handler), context(context), frame(std::move(received)), kind(kind), session(session), key(key),
+      address(address), failed(failed)
 {
-    if (frame != nullptr) {
-        messageId = FrameMessageId(frame);
-        frameLength = FrameTotalLength(frame);
-        payload = frame + FrameHeaderBytes;
+    if (const uint8_t* bytes = frame.Get(); bytes != nullptr) {
+        messageId = FrameMessageId(bytes);
+        frameLength = FrameTotalLength(bytes);
+        payload = bytes + FrameHeaderBytes;
         payloadLength = frameLength - FrameHeaderBytes;
     }
 }
@@ -21,8 +21,7 @@ void DispatchEvent(SessionEvent* event)
 {
     const bool released = event->handler == nullptr || event->handler(event);
     if (event->kind == SessionEvent::FrameReceived && released) {
-        ReleaseFrame(event->frame);
-        event->frame = nullptr;
+        event->frame.Reset();
         event->frameLength = 0;
         event->payload = nullptr;
         event->payloadLength = 0;

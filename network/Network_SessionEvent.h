@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/Network_Frame.h"
 #include "network/Network_SocketAddress.h"
 
 #include <cstdint>
@@ -10,10 +11,11 @@ class Zan_Session;
 struct SessionEvent;
 
 // Receives every event of a session. For a frame event (kind 3) returning true lets the dispatcher release the
-// frame; returning false takes the frame over (release it later with ReleaseFrame).
+// frame; a handler that keeps the frame moves it out of the event and returns false (a frame left in the event
+// goes with the event).
 using EventHandler = bool (*)(SessionEvent* event);
 
-// What a session tells its owner, handed to the session's handler.
+// What a session tells its owner, handed to the session's handler. Move-only: it owns its frame.
 struct SessionEvent {
     enum Kind : int32_t {
         None = -1,
@@ -31,12 +33,12 @@ struct SessionEvent {
     SessionEvent() = default;
     // An event with the header fields of frame (when given) derived.
     SessionEvent(int32_t kind, Zan_Session* session, EventHandler handler, void* context, int32_t key,
-                 const SocketAddress& address, uint8_t* frame, bool failed);
+                 const SocketAddress& address, FrameBlock frame, bool failed);
 
     EventHandler handler = nullptr;
-    void* context = nullptr;   // the owner's pointer given at Start, handed back with every event
-    uint8_t* frame = nullptr;  // a received frame owned by the event; null without one
-    int32_t frameLength = 0;   // the frame's total length; 0 without a frame
+    void* context = nullptr;  // the owner's pointer given at Start, handed back with every event
+    FrameBlock frame;         // a received frame; empty without one
+    int32_t frameLength = 0;  // the frame's total length; 0 without a frame
     int32_t kind = None;
     Zan_Session* session = nullptr;
     int32_t key = -1;             // the channel concerned (an accepted connection carries its listener's key)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Network {
 
@@ -56,16 +57,13 @@ bool Zan_Session::Send(int32_t key, int32_t messageId, const void* payload, int3
     const int32_t frameLength = payloadLength + FrameHeaderBytes;
     bool result = false;
     if ((record->flags.load() & ChannelFlag::Queued) != 0) {
-        uint8_t* frame = NewFrame(messageId, payload, payloadLength);
+        FrameBlock frame = NewFrame(messageId, payload, payloadLength);
         ChannelLockScope lock(channelLock, ChannelLockScope::Write);
-        if (lock.IsLocked() && frame != nullptr &&
-            queuedSendBytes + static_cast<size_t>(frameLength) <= MaxQueuedSendBytes) {
-            sendRequests.push_back(SendRequest{key, destination, frame, frameLength});
+        if (lock.IsLocked() && frame && queuedSendBytes + static_cast<size_t>(frameLength) <= MaxQueuedSendBytes) {
+            sendRequests.push_back(SendRequest{key, destination, std::move(frame), frameLength});
             queuedSendBytes += static_cast<size_t>(frameLength);
-            frame = nullptr;
             result = true;
         }
-        ReleaseFrame(frame);
         record->ReleaseUse();
         return result;  // bytesSent is not written: the worker sends later
     }
@@ -170,7 +168,7 @@ bool Zan_Session::ReceiveStream(Channel& record, std::vector<SessionEvent>& out,
         return false;
     const double start = Core::HighResolutionTime();
     record.receiveBuffer.resize(ReceiveChunkBytes);
-    std::vector<uint8_t*> frames;
+    std::vector<FrameBlock> frames;
     bool lost = false;
     while (frames.empty() && !lost) {
         size_t received = 0;
@@ -191,10 +189,11 @@ bool Zan_Session::ReceiveStream(Channel& record, std::vector<SessionEvent>& out,
     }
     if (lost)
         RequestClose(&record);
-    for (uint8_t* frame : frames) {
-        SessionEvent event = MakeEvent(SessionEvent::FrameReceived, record.key, record.peerAddress, frame, false);
+    for (FrameBlock& frame : frames) {
+        SessionEvent event =
+            MakeEvent(SessionEvent::FrameReceived, record.key, record.peerAddress, std::move(frame), false);
         event.fromConnection = record.isConnection;
-        out.push_back(event);
+        out.push_back(std::move(event));
     }
     return !frames.empty();
 }
@@ -214,13 +213,13 @@ bool Zan_Session::ReceiveDatagrams(Channel& record, std::vector<SessionEvent>& o
         const Socket::Transfer result = Socket::ReceiveFrom(record.socket, record.receiveBuffer.data(),
                                                             record.receiveBuffer.size(), received, from);
         if (result == Socket::Transfer::Done) {
-            uint8_t* frame = FrameFromDatagram(record.receiveBuffer.data(), received);
-            if (frame != nullptr) {
+            FrameBlock frame = FrameFromDatagram(record.receiveBuffer.data(), received);
+            if (frame) {
                 SocketAddress sender;
                 sender.ipv4 = from.ipv4;
                 sender.port = from.port;
                 sender.UpdateText();
-                out.push_back(MakeEvent(SessionEvent::FrameReceived, record.key, sender, frame, false));
+                out.push_back(MakeEvent(SessionEvent::FrameReceived, record.key, sender, std::move(frame), false));
                 any = true;
             }
             continue;

@@ -14,6 +14,7 @@
 #include "platform/PAL_ThreadInfo.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Network {
 
@@ -146,26 +147,27 @@ void Zan_Session::CarryOutSends()
         } else if (record != nullptr) {
             target = FindConnection(request.key, request.destination);
         }
-        if (target != nullptr && target->outgoing.frame != nullptr)
+        if (target != nullptr && target->outgoing.frame)
             wait = true;
         if (wait) {
             if (kept != i)
-                sendRequests[kept] = request;
+                sendRequests[kept] = std::move(request);
             ++kept;
             continue;
         }
         queuedSendBytes -= static_cast<size_t>(request.frameLength);
         if (target == nullptr) {
-            ReleaseFrame(request.frame);
+            request.frame.Reset();
             Post(MakeEvent(SessionEvent::SendResult, request.key, request.destination, nullptr, true));
             continue;
         }
-        target->outgoing = Channel::Outgoing{request.frame, request.frameLength, 0, request.key, request.destination};
+        target->outgoing =
+            Channel::Outgoing{std::move(request.frame), request.frameLength, 0, request.key, request.destination};
     }
     sendRequests.resize(kept);
     for (std::list<Channel>* list : {&channels, &connections})
         for (Channel& record : *list)
-            if (record.outgoing.frame != nullptr && !record.closing)
+            if (record.outgoing.frame && !record.closing)
                 Watch(&record, WatchRole::Write, Socket::WatchWrite);
 }
 
@@ -257,7 +259,7 @@ void Zan_Session::AcceptOn(Channel& listener)
             Socket::Close(socket);
         SessionEvent event = MakeEvent(SessionEvent::ConnectionAccepted, listener.key, peerAddress, nullptr, !accepted);
         event.fromConnection = accepted;
-        Post(event);
+        Post(std::move(event));
     }
 }
 
@@ -289,16 +291,15 @@ void Zan_Session::ReadStream(Channel& record)
         }
     }
     cutEvents.clear();
-    for (uint8_t* frame : cutFrames) {
-        cutEvents.push_back(MakeEvent(SessionEvent::FrameReceived, record.key, record.peerAddress, frame, false));
+    for (FrameBlock& frame : cutFrames) {
+        cutEvents.push_back(
+            MakeEvent(SessionEvent::FrameReceived, record.key, record.peerAddress, std::move(frame), false));
         cutEvents.back().fromConnection = record.isConnection;
     }
     // The queue can't take a frame of a reliable stream: that stream is overloaded and closes.
     const size_t posted = events.Post(cutEvents.data(), cutEvents.size(), nullptr);
-    for (size_t i = posted; i < cutEvents.size(); ++i) {
-        ReleaseFrame(cutEvents[i].frame);
+    if (posted < cutEvents.size())
         lost = true;
-    }
     cutEvents.clear();
     cutFrames.clear();
     if (lost)
@@ -318,9 +319,9 @@ void Zan_Session::ReadDatagrams(Channel& record)
         if (Socket::ReceiveFrom(record.socket, readScratch.data(), readScratch.size(), received, from) !=
             Socket::Transfer::Done)
             return;
-        uint8_t* frame = FrameFromDatagram(readScratch.data(), received);
-        if (frame != nullptr)
-            Post(MakeEvent(SessionEvent::FrameReceived, record.key, ToAddress(from), frame, false));
+        FrameBlock frame = FrameFromDatagram(readScratch.data(), received);
+        if (frame)
+            Post(MakeEvent(SessionEvent::FrameReceived, record.key, ToAddress(from), std::move(frame), false));
     }
 }
 
@@ -357,12 +358,12 @@ void Zan_Session::FinishConnect(Channel& record)
 void Zan_Session::ContinueSend(Channel& record)
 {
     Channel::Outgoing& outgoing = record.outgoing;
-    if (outgoing.frame == nullptr)
+    if (!outgoing.frame)
         return;
     if (!record.IsStream()) {
         size_t sent = 0;
         const Socket::Transfer result =
-            Socket::SendTo(record.socket, outgoing.frame, static_cast<size_t>(outgoing.frameLength),
+            Socket::SendTo(record.socket, outgoing.frame.Get(), static_cast<size_t>(outgoing.frameLength),
                            Socket::Endpoint{outgoing.destination.ipv4, outgoing.destination.port}, sent);
         if (result != Socket::Transfer::WouldBlock)
             FinishOutgoing(record, result != Socket::Transfer::Done);
@@ -373,7 +374,7 @@ void Zan_Session::ContinueSend(Channel& record)
     Socket::Transfer result = Socket::Transfer::Done;
     while (outgoing.sent < outgoing.frameLength) {
         size_t sent = 0;
-        result = Socket::Send(record.socket, outgoing.frame + outgoing.sent,
+        result = Socket::Send(record.socket, outgoing.frame.Get() + outgoing.sent,
                               static_cast<size_t>(outgoing.frameLength - outgoing.sent), sent);
         if (result != Socket::Transfer::Done)
             break;
@@ -392,7 +393,6 @@ void Zan_Session::ContinueSend(Channel& record)
 void Zan_Session::FinishOutgoing(Channel& record, bool failed)
 {
     Post(MakeEvent(SessionEvent::SendResult, record.outgoing.key, record.outgoing.destination, nullptr, failed));
-    ReleaseFrame(record.outgoing.frame);
     record.outgoing = Channel::Outgoing{};
 }
 

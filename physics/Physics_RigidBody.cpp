@@ -1,5 +1,6 @@
 #include "physics/Physics_RigidBody.h"
 
+#include "physics/Physics_ConstantForce.h"
 #include "physics/Physics_ODESolverEuler.h"
 #include "physics/Physics_ODESolverHeun.h"
 #include "physics/Physics_ODESolverRungeKuttaN4.h"
@@ -159,6 +160,23 @@ std::int32_t RigidBody::AddForce(const Core::Ptr<Force>& newForce)
     if (newForce->GetTimeToLive() < 0.0f)
         newForce->SetTimeToLive(0.0f);
     return static_cast<std::int32_t>(forces.AddForce(newForce));
+}
+
+std::int32_t RigidBody::Push(const Math::Vector2D& vector, float seconds)
+{
+    ConstantForce* free = nullptr;
+    for (const Core::Ptr<ConstantForce>& push : pushes) {
+        if (push->GetReferenceCount() == 1) {
+            free = push.Get();
+            break;
+        }
+    }
+    if (free == nullptr) {
+        pushes.emplace_back(new ConstantForce());
+        free = pushes.back().Get();
+    }
+    free->Restart(vector, seconds);
+    return AddForce(Core::Ptr<Force>(free));
 }
 
 bool RigidBody::RemoveForce(std::int32_t index)

@@ -13,6 +13,7 @@
 
 namespace Physics2D {
 
+class ConstantForce;
 class RigidBody;
 
 // Told of every transform change: (body, owner data). The result is not used.
@@ -75,6 +76,10 @@ public:
     std::int32_t AddForce(const Core::Ptr<Force>& force);
     bool RemoveForce(std::int32_t index);
     bool RemoveAllForces();
+    // Exactly AddForce(new ConstantForce(vector, seconds)): the same slot, lifetime and record. The force is one
+    // the body keeps for its pushes and takes again once no slot holds it, so a push every step allocates
+    // nothing once the body has pushes enough for the steps' overlap.
+    std::int32_t Push(const Math::Vector2D& vector, float seconds);
     [[nodiscard]] Forces& GetForces() { return forces; }
     [[nodiscard]] const Forces& GetForces() const { return forces; }
 
@@ -125,6 +130,8 @@ private:
     MassProperties massProperties;
     std::int32_t integratorKind = 0;
     Forces forces;
+    // The pushes' forces; one held by this list alone is free (not saved, not copied).
+    std::vector<Core::Ptr<ConstantForce>> pushes;
     Math::Vector2D force;  // already times the scale
     float torque = 0.0f;   // already times the scale
     float* constraintAcceleration = nullptr;

@@ -19,50 +19,17 @@
 
 namespace {
 
-using LayerBuilder = void (*)(MyLevelFactory&);
-
-#define SUGARLOOM_LAYER_BUILDERS_OF(N)                                                                                 \
-    {                                                                                                                  \
-        &BuildLevel##N##Layer0, &BuildLevel##N##Layer1, &BuildLevel##N##Layer2                                         \
-    }
-// The layer builders of each level, layer 0 first.
-constexpr LayerBuilder LayerBuilders[LevelTable::LevelCount][LevelTable::LayerCount] = {
-    SUGARLOOM_LAYER_BUILDERS_OF(0),  SUGARLOOM_LAYER_BUILDERS_OF(1),  SUGARLOOM_LAYER_BUILDERS_OF(2),
-    SUGARLOOM_LAYER_BUILDERS_OF(3),  SUGARLOOM_LAYER_BUILDERS_OF(4),  SUGARLOOM_LAYER_BUILDERS_OF(5),
-    SUGARLOOM_LAYER_BUILDERS_OF(6),  SUGARLOOM_LAYER_BUILDERS_OF(7),  SUGARLOOM_LAYER_BUILDERS_OF(8),
-    SUGARLOOM_LAYER_BUILDERS_OF(9),  SUGARLOOM_LAYER_BUILDERS_OF(10), SUGARLOOM_LAYER_BUILDERS_OF(11),
-    SUGARLOOM_LAYER_BUILDERS_OF(12),
-};
-#undef SUGARLOOM_LAYER_BUILDERS_OF
-
-using LevelBuilder = Zantra::Level* (*)(MyLevelFactory&);
-
-// The level builders in index order.
-constexpr LevelBuilder LevelBuilders[LevelTable::LevelCount] = {
-    [](MyLevelFactory& factory) { return factory.BuildMainMenu(); },
-    [](MyLevelFactory& factory) { return factory.BuildGameOverLvl(); },
-    [](MyLevelFactory& factory) { return factory.BuildGameWinLvl(); },
-    [](MyLevelFactory& factory) { return factory.BuildSettingsMenu(); },
-    [](MyLevelFactory& factory) { return factory.BuildGameLevel1(); },
-    [](MyLevelFactory& factory) { return factory.BuildGameLevel2(); },
-    [](MyLevelFactory& factory) { return factory.BuildGameLevel3(); },
-    [](MyLevelFactory& factory) { return factory.BuildGameLevel4(); },
-    [](MyLevelFactory& factory) { return factory.BuildGameLevel5(); },
-    [](MyLevelFactory& factory) { return factory.BuildSplash(); },
-    [](MyLevelFactory& factory) { return factory.BuildStoryLevel(); },
-    [](MyLevelFactory& factory) { return factory.BuildGameFinish(); },
-    [](MyLevelFactory& factory) { return factory.BuildCreditsLevel(); },
-};
-
 Math::Color ToColor(const LevelTable::Colour& colour)
 {
     return Math::Color(colour.red, colour.green, colour.blue, colour.alpha);
 }
 
-// The classes of the level and its camera, as the kinds the builder makes of them; false for a class the game
-// does not know as that kind.
+// The classes of the level and its camera, as the kinds the builder makes of them; false for an index out of
+// range or a class the game does not know as that kind.
 bool FindLevelClasses(std::uint32_t index, const GameClass*& level, const GameClass*& camera)
 {
+    if (index >= LevelTable::LevelCount)
+        return false;
     const LevelTable::LevelRow& row = LevelTable::Levels[index];
     level = FindGameClass(row.levelClass);
     camera = FindGameClass(row.camera.className);
@@ -85,21 +52,26 @@ Zantra::Level* MyLevelFactory::CreateLevel(std::uint32_t index)
 {
     // Entry point: the factory builds for the running game and is no object of it.
     const Zantra::Game* game = Zantra::Game::GetGame();
-    if (index >= LevelCount || game == nullptr || !game->GetCollisionAssets().empty() || !KnowsClassesOf(index))
+    const GameClass* levelClass = nullptr;
+    const GameClass* cameraClass = nullptr;
+    if (game == nullptr || !game->GetCollisionAssets().empty() || !FindLevelClasses(index, levelClass, cameraClass))
         return nullptr;
     PrepareLevel(index);
+    preparedLevel = LevelCount;
     BuildAllCollisionActors();
-    return LevelBuilders[index](*this);
+    return BuildLevel(index, *levelClass, *cameraClass);
 }
 
-// The images and sounds of the level's rows start decoding on worker threads. Asked again (at the change, after
-// the request), the image store and the sound engine find the work under way or done.
+// The images and sounds of the level's rows start decoding on worker threads. The first request of a level
+// change does it (the title asks while it fades out); the later ones of the same change (the game's at the
+// request, the build's) find it done and return: a build forgets it, so the next change prepares again.
 void MyLevelFactory::PrepareLevel(std::uint32_t index)
 {
     // Entry point: the factory builds for the running game and is no object of it.
     const Zantra::Game* game = Zantra::Game::GetGame();
-    if (index >= LevelCount || game == nullptr)
+    if (index >= LevelCount || game == nullptr || index == preparedLevel)
         return;
+    preparedLevel = index;
     std::vector<Core::String> sounds;
     for (const LevelContent::Rows& rows : LevelContent::Layers[index]) {
         PrefetchContentImages(rows);
@@ -107,13 +79,6 @@ void MyLevelFactory::PrepareLevel(std::uint32_t index)
     }
     if (SoundEngine* engine = game->GetSoundEngine())
         engine->ReadAheadWhole(std::move(sounds), Zantra::Sound::StreamThresholdBytes);
-}
-
-bool MyLevelFactory::KnowsClassesOf(std::uint32_t index)
-{
-    const GameClass* level = nullptr;
-    const GameClass* camera = nullptr;
-    return index < LevelCount && FindLevelClasses(index, level, camera);
 }
 
 bool MyLevelFactory::GetLevelIndex(const Core::String& name, std::uint32_t& index) const
@@ -217,17 +182,21 @@ Zantra::Layer* MyLevelFactory::MakeLayer(std::uint32_t slot, float zOrder, const
     return layer;
 }
 
-// The steps of every level builder, in order. The layers belong to the level before any object is made, so
-// every object enters a layer of the level; nothing starts until the game starts the level.
 Zantra::Level* MyLevelFactory::BuildLevel(std::uint32_t index)
 {
     const GameClass* levelClass = nullptr;
     const GameClass* cameraClass = nullptr;
-    if (index >= LevelCount || !FindLevelClasses(index, levelClass, cameraClass))
-        return nullptr;
+    return FindLevelClasses(index, levelClass, cameraClass) ? BuildLevel(index, *levelClass, *cameraClass) : nullptr;
+}
+
+// The steps of every level build, in order. The layers belong to the level before any object is made, so every
+// object enters a layer of the level; nothing starts until the game starts the level.
+Zantra::Level* MyLevelFactory::BuildLevel(std::uint32_t index, const GameClass& levelClass,
+                                          const GameClass& cameraClass)
+{
     const LevelTable::LevelRow& row = LevelTable::Levels[index];
 
-    Zantra::Level* level = levelClass->level();
+    Zantra::Level* level = levelClass.level();
     levels[index] = Core::HandleTable::Acquire(*level);
     const Core::String name(row.name);
     level->SetName(name);
@@ -242,7 +211,7 @@ Zantra::Level* MyLevelFactory::BuildLevel(std::uint32_t index)
                                                          Core::String(LevelTable::CameraLayerName),
                                                          LevelTable::ScreenGrid));
 
-    const Core::Ptr<Zantra::Camera> camera(cameraClass->camera(LevelTable::FieldOfView));
+    const Core::Ptr<Zantra::Camera> camera(cameraClass.camera(LevelTable::FieldOfView));
     cameras[index] = Core::HandleTable::Acquire(*camera);
     camera->SetName(Core::String(row.camera.name));
     camera->SetPosition(row.camera.x, row.camera.y);
@@ -259,8 +228,8 @@ Zantra::Level* MyLevelFactory::BuildLevel(std::uint32_t index)
     level->AddLayer(cameraLayer.Get());
     level->AddViewport(view.Get());
 
-    for (const LayerBuilder build : LayerBuilders[index])
-        build(*this);
+    for (std::uint32_t layer = 0; layer < LayerCount; ++layer)
+        BuildLayer(index, layer);
     MakeMountLinks(index);
     OnLevelBuilt(index);
     return level;
@@ -296,6 +265,14 @@ void MyLevelFactory::CreateObjects(ContentRows::List<ContentRows::ObjectRow> row
 {
     for (const ContentRows::ObjectRow& row : rows)
         (void)CreateObject(row, layer);
+}
+
+void MyLevelFactory::BuildLayer(std::uint32_t level, std::uint32_t layer)
+{
+    if (level >= LevelCount || layer >= LayerCount)
+        return;
+    CreateObjects(LevelContent::Layers[level][layer], layer);
+    LoadCollisionFile(level, layer);
 }
 
 void MyLevelFactory::LoadCollisionFile(std::uint32_t level, std::uint32_t layer)

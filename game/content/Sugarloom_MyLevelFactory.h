@@ -8,8 +8,8 @@
 //   layer 2 "layer2" (the camera's z, scale, rotation, screen grid)
 //   the camera (field of view 45, named, placed) in layer 2; the viewport (0, 0, 1024, 768) with its clear
 //   colour showing the camera; the three layers and the viewport join the level
-//   the layer builders BuildLevel<N>Layer0..2: each runs the one object creator over its layer's rows
-//   (Sugarloom_LevelContent.h), then loads its collision file; the level's mount links; OnLevelBuilt(N)
+//   each layer in turn, 0 first: the one object creator over its rows (LevelContent::Layers[N][L]), then its
+//   collision file; the level's mount links; OnLevelBuilt(N)
 //
 // The factory keeps, for the level it built last, its level, layers, camera and viewport ("slots") and every
 // object its creators made ("object globals", in creation order). It owns none of them: they are weak handles,
@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+struct GameClass;
 
 namespace Zantra {
 class Camera;
@@ -60,7 +62,7 @@ public:
     // Empties the object globals and every slot; releases nothing.
     void ResetObjectGlobals();
 
-    // ---- Level builders, in index order ----
+    // ---- Level builders, in index order: each builds its level as CreateLevel's last step does ----
     Zantra::Level* BuildMainMenu();
     Zantra::Level* BuildGameOverLvl();
     Zantra::Level* BuildGameWinLvl();
@@ -90,11 +92,14 @@ public:
     void BuildCollisionActors8();
     void BuildCollisionActors9();
 
-    // ---- What the layer builders run ----
+    // ---- What a level build runs for each layer ----
     // The row's object made by the one creator (Sugarloom_ObjectCreator.h) into layer slot `layer` and kept as
     // an object global; null when nothing was made (no such layer, a class the game does not know).
     Zantra::GameObject* CreateObject(const ContentRows::ObjectRow& row, std::uint32_t layer);
     void CreateObjects(ContentRows::List<ContentRows::ObjectRow> rows, std::uint32_t layer);
+    // Layer L of level N: its rows' objects into layer slot L, then its collision file; nothing for an index out
+    // of range.
+    void BuildLayer(std::uint32_t level, std::uint32_t layer);
     // Reads "\Resources\Layers Collisions\level<level>_layer<layer>.txt" into layer slot `layer`; a missing or
     // malformed file adds nothing.
     void LoadCollisionFile(std::uint32_t level, std::uint32_t layer);
@@ -119,8 +124,8 @@ private:
         Handle object;
     };
 
-    [[nodiscard]] static bool KnowsClassesOf(std::uint32_t index);
     Zantra::Level* BuildLevel(std::uint32_t index);
+    Zantra::Level* BuildLevel(std::uint32_t index, const GameClass& levelClass, const GameClass& cameraClass);
     Zantra::Layer* MakeLayer(std::uint32_t slot, float zOrder, const Core::String& name, const LevelTable::Grid& grid);
 
     std::array<Handle, LevelCount> levels{};
@@ -128,11 +133,13 @@ private:
     std::array<Handle, LayerCount> layers{};
     Handle viewport = 0;
     std::vector<ObjectGlobal> objectGlobals;
+    // The level whose files are being read ahead for the coming change; LevelCount for none.
+    std::uint32_t preparedLevel = LevelCount;
 };
 
 // ---- Layer builders and collision loaders ----
-// BuildLevel<N>Layer<L> runs the creators of layer L of level N over its rows, then LoadLevel<N>Layer<L>Collision,
-// which reads that layer's collision file. N is 0 to 12, L 0 to 2.
+// BuildLevel<N>Layer<L> builds layer L of level N (MyLevelFactory::BuildLayer); LoadLevel<N>Layer<L>Collision
+// reads only that layer's collision file. N is 0 to 12, L 0 to 2.
 #define SUGARLOOM_DECLARE_LAYER_BUILDERS(N)                                                                            \
     void BuildLevel##N##Layer0(MyLevelFactory& factory);                                                               \
     void BuildLevel##N##Layer1(MyLevelFactory& factory);                                                               \

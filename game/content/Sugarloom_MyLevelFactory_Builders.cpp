@@ -1,6 +1,5 @@
 // The layer builders and collision loaders of every level, and the object creators named on their own: thin
-// functions over the layers' rows (Sugarloom_LevelContent.h). A builder runs the one creator over its rows, then
-// its layer's collision loader.
+// functions over the factory's layer build and the layers' rows (Sugarloom_LevelContent.h).
 #include "game/content/Sugarloom_MyLevelFactory.h"
 
 #include "game/content/tables/Sugarloom_LevelContent.h"
@@ -8,8 +7,7 @@
 #define SUGARLOOM_LAYER_BUILDER(N, L)                                                                                  \
     void BuildLevel##N##Layer##L(MyLevelFactory& factory)                                                              \
     {                                                                                                                  \
-        factory.CreateObjects(LevelContent::Level##N##Layer##L, L);                                                    \
-        LoadLevel##N##Layer##L##Collision(factory);                                                                    \
+        factory.BuildLayer(N, L);                                                                                      \
     }                                                                                                                  \
     void LoadLevel##N##Layer##L##Collision(MyLevelFactory& factory)                                                    \
     {                                                                                                                  \

@@ -264,7 +264,7 @@ bool ContentMayCollide()
 {
     // Entry point: asked while rows are turned into objects, before any of them stands in a level.
     const MyGame* game = MyGame::GetInstance();
-    const Zantra::ZanNet* network = game != nullptr ? game->GetNetworkEngine() : nullptr;
+    const Zantra::NetworkEngine* network = game != nullptr ? game->GetNetworkEngine() : nullptr;
     if (network == nullptr || !network->IsNetworkGame())
         return true;
     return network->IsServer();

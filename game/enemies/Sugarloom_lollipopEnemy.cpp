@@ -61,7 +61,7 @@ void lollipopEnemy::Update(float)
     if (!hit && contacts.IsCollidedWithSprite(Names::Player, true)) {
         // A player already dying is not killed again in every frame it still lies against the lollipop.
         playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
-        if (player != nullptr && !player->dying)
+        if (player != nullptr && !player->phases.IsDying())
             player->machine->SetState("Dead");
     }
 }

@@ -159,7 +159,7 @@ void puddingEnemy::RunAwake(float dt)
         chase.Normalize();
         chase.y = 0.0f;
         chase.Scale(ChaseScale, 0.0f);
-        AddForce(Core::Ptr<Physics2D::Force>(new Physics2D::ConstantForce(chase, ChaseForce, dt)));
+        Push(Physics2D::ConstantForce::Along(chase, ChaseForce), dt);
     }
     const Zantra::CollisionData contacts = GetCollisionData();
     if (contacts.IsCollidedWithSprite(Names::ChocoShot, false))

@@ -6,39 +6,45 @@
 #include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "game/menus/Sugarloom_confirmationClass.h"
-#include "gui/Gui_HUD.h"
 #include "input/Input_KeyCodes.h"
+
+#include <iterator>
 
 namespace {
 
-constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_titleMusic.ogg";
 constexpr int LeftArrow = 32;  // engine key codes
 constexpr int RightArrow = 34;
 
-// A button's two looks: which frame shows while the cursor touches it and which otherwise (the sheets differ).
-struct ButtonRow {
-    const char* name;
-    int selection;  // what hovering chooses; quit moves only the highlight
-    std::int32_t hoveredFrame;
-    std::int32_t restingFrame;
+// In the order they are handled; each chooses its selection (quit moves only the highlight). The sheets differ
+// in which frame is the hovered one.
+constexpr ScreenLevel::ButtonRow Buttons[] = {
+    {"StartButton", MainTitle::StartSelected, 0, 1, ScreenLevel::Press::Click},
+    {"settingsButton", MainTitle::SettingsSelected, 1, 0, ScreenLevel::Press::Click},
+    {"QuitButton", MainTitle::QuitSelected, 0, 1, ScreenLevel::Press::Click},
+    {"creditsButton", MainTitle::CreditsSelected, 1, 0, ScreenLevel::Press::Click},
 };
 
-// In the order they are handled.
-constexpr ButtonRow Buttons[] = {
-    {"StartButton", MainTitle::StartSelected, 0, 1},
-    {"settingsButton", MainTitle::SettingsSelected, 1, 0},
-    {"QuitButton", MainTitle::QuitSelected, 0, 1},
-    {"creditsButton", MainTitle::CreditsSelected, 1, 0},
-};
-
-Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
+// The buttons show their hovered frame also while the screen closes; the chosen level's files load meanwhile.
+ScreenLevel::ScreenRow TitleRow()
 {
-    return FindGameObject<Zantra::Sprite>(from, name);
+    ScreenLevel::ScreenRow row;
+    row.musicFile = "\\Resources\\Sounds\\Bgm_titleMusic.ogg";
+    row.cursor = Names::Cursor;
+    row.hidesGuiArrow = true;
+    row.buttons = Buttons;
+    row.buttonCount = std::size(Buttons);
+    row.buttonsLiveWhileLeaving = true;
+    row.cover = Names::FadeScreen;
+    row.fadesMusicIn = true;
+    row.fadesMusicOut = true;
+    row.preparesNextLevel = true;
+    return row;
 }
 
 }  // namespace
 
-MainTitle::MainTitle() = default;
+MainTitle::MainTitle() : ScreenLevel(TitleRow())
+{}
 
 MainTitle::~MainTitle() = default;
 
@@ -72,7 +78,7 @@ MainTitle::EnterAction MainTitle::ActionOfEnter(int value)
 const char* MainTitle::ButtonOf(int value)
 {
     for (const ButtonRow& button : Buttons) {
-        if (button.selection == value)
+        if (button.action == value)
             return button.name;
     }
     return nullptr;
@@ -94,101 +100,70 @@ const char* MainTitle::LevelOf(int value)
 
 void MainTitle::OnStart()
 {
-    fadeLevel = 0.0f;
-    leaving = false;
+    ScreenLevel::OnStart();
     selected = NothingSelected;
     quitQuestion = false;
-    musicVolume = 0.0f;
-    music = ScreenSupport::StartMusic(*this, MusicFile);
-    if (GUI::HUD* hud = GetEngines().gui)
-        hud->SetShowDefaultCursor(false);
-    if (Zantra::Sprite* question = Find(GetEngines(), Names::ConfirmationMenu))
+    if (Zantra::Sprite* question = Find(Names::ConfirmationMenu))
         question->SetVisible(false);
 }
 
+// While the quit question is open the menu takes no input. The music rises only while the screen stays.
 void MainTitle::Update(float dt)
 {
-    if (Zantra::Sprite* cursor = Find(GetEngines(), Names::Cursor))
-        ScreenSupport::FollowMouse(*cursor);
-    Zantra::Sprite* question = Find(GetEngines(), Names::ConfirmationMenu);
+    const Zantra::Sprite* cursor = MoveCursor();
+    Zantra::Sprite* question = Find(Names::ConfirmationMenu);
     if (question != nullptr)
         question->SetVisible(quitQuestion);
     if (quitQuestion)
         return;
-    Zantra::Sprite* highlight = Find(GetEngines(), Names::Selection);
+    Zantra::Sprite* highlight = Find(Names::Selection);
     const char* chosen = ButtonOf(selected);
-    if (const Zantra::Sprite* button = chosen != nullptr ? Find(GetEngines(), chosen) : nullptr;
+    if (const Zantra::Sprite* button = chosen != nullptr ? Find(chosen) : nullptr;
         button != nullptr && highlight != nullptr)
         highlight->SetPosition(button->GetPosition());
     if (leaving)
-        FadeOut(dt);
-    HandleButtons();
+        Leave(dt);
+    RunButtons(cursor);
     if (!leaving)
         FadeMusicIn(dt);
     HandleKeys();
 }
 
-// The screen closes over a second; then the chosen level is asked for. The music falls as the cover rises. The
-// chosen level's images and sounds load meanwhile.
-void MainTitle::FadeOut(float dt)
+void MainTitle::OnButton(const ButtonRow& button, Zantra::Sprite* sprite, bool pressed)
 {
-    if (fadeLevel == 0.0f && LevelOf(selected) != nullptr)
-        ScreenSupport::PrepareLevel(GetEngines(), LevelOf(selected));
-    fadeLevel += dt;
-    if (Zantra::Sprite* cover = Find(GetEngines(), Names::FadeScreen))
-        cover->SetOpacity(fadeLevel);
-    if (fadeLevel >= 1.0f) {
-        fadeLevel = 0.0f;
-        leaving = false;
-        if (const char* level = LevelOf(selected))
-            ScreenSupport::RequestLevel(GetEngines(), level);
-    }
-    musicVolume -= dt;
-    if (music != nullptr)
-        music->SetVolume(musicVolume);  // a negative volume is ignored: the music keeps its last one
-}
-
-void MainTitle::HandleButtons()
-{
-    const Zantra::Sprite* cursor = Find(GetEngines(), Names::Cursor);
-    const bool click = ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton);
-    for (const ButtonRow& row : Buttons) {
-        Zantra::Sprite* button = Find(GetEngines(), row.name);
-        if (button == nullptr)
-            continue;
-        const bool hovered = cursor != nullptr && ScreenSupport::Touches(*cursor, row.name);
-        button->SetCurrentFrameIndex(hovered ? row.hoveredFrame : row.restingFrame, false);
-        if (!hovered)
-            continue;
-        if (row.selection == QuitSelected) {
-            // Quit only moves the highlight, and its question opens even while the screen fades out.
-            if (Zantra::Sprite* highlight = Find(GetEngines(), Names::Selection))
-                highlight->SetPosition(button->GetPosition());
-            if (click) {
-                PlayClick();
-                OpenQuitQuestion();
-            }
-            continue;
-        }
-        if (leaving)
-            continue;
-        selected = row.selection;
-        if (click) {
+    if (sprite == nullptr)
+        return;
+    if (button.action == QuitSelected) {
+        // Quit only moves the highlight, and its question opens even while the screen fades out.
+        if (Zantra::Sprite* highlight = Find(Names::Selection))
+            highlight->SetPosition(sprite->GetPosition());
+        if (pressed) {
             PlayClick();
-            leaving = true;
+            OpenQuitQuestion();
         }
+        return;
+    }
+    if (leaving)
+        return;
+    selected = button.action;
+    if (pressed) {
+        PlayClick();
+        BeginLeave();
     }
 }
 
-// The music rises from silence to full volume over a second; the value handed over in the frame that reaches 1
-// is the one before the limit.
-void MainTitle::FadeMusicIn(float dt)
+std::string_view MainTitle::NextLevel() const
 {
-    musicVolume += dt;
-    if (music != nullptr)
-        music->SetVolume(musicVolume);
-    if (musicVolume >= 1.0f)
-        musicVolume = 1.0f;
+    const char* level = LevelOf(selected);
+    return level != nullptr ? level : std::string_view();
+}
+
+// The title stays for a later return: the fade starts again from clear.
+void MainTitle::OnCovered()
+{
+    fadeLevel = 0.0f;
+    leaving = false;
+    ScreenLevel::OnCovered();
 }
 
 void MainTitle::HandleKeys()
@@ -206,7 +181,7 @@ void MainTitle::HandleKeys()
             OpenQuitQuestion();
             break;
         case EnterAction::Leave:
-            leaving = true;
+            BeginLeave();
             break;
         case EnterAction::Nothing:
             break;
@@ -216,7 +191,7 @@ void MainTitle::HandleKeys()
 
 void MainTitle::OpenQuitQuestion()
 {
-    for (const char* name : {"yesButton", "noButton"}) {
+    for (const std::string_view name : {Names::YesButton, Names::NoButton}) {
         if (confirmationClass* answer = FindGameObject<confirmationClass>(GetEngines(), name)) {
             answer->SetArmed(true);
             answer->SetVisible(true);

@@ -7,15 +7,10 @@
 //
 // `selected` numbers the buttons 1 start, 2 settings, 3 quit, 4 credits; 0 is nothing chosen. The arrows walk
 // through 0 to 4 in a ring that skips 0 going right and wraps 0 to 4 going left.
-#include "core/Core_Ptr.h"
-#include "framework/Zantra_Level.h"
+#include "game/levels/Sugarloom_ScreenLevel.h"
 #include "game/menus/Sugarloom_confirmationClass.h"
 
-namespace Zantra {
-class Sound;
-}
-
-class MainTitle : public Zantra::Level, public confirmationClass::QuitQuestionHost {
+class MainTitle : public ScreenLevel, public confirmationClass::QuitQuestionHost {
 public:
     static constexpr int NothingSelected = 0;
     static constexpr int StartSelected = 1;
@@ -32,7 +27,6 @@ public:
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
     void OnStart() override;
-    void OnEnd() override {}
     void Update(float dt) override;
 
     // The selection arithmetic of the arrow keys and Enter.
@@ -45,19 +39,14 @@ public:
     [[nodiscard]] static const char* LevelOf(int selected);
 
     [[nodiscard]] int GetSelected() const { return selected; }
-    [[nodiscard]] bool IsLeaving() const { return leaving; }
 
 private:
-    void FadeOut(float dt);
-    void HandleButtons();
-    void FadeMusicIn(float dt);
+    void OnButton(const ButtonRow& button, Zantra::Sprite* sprite, bool pressed) override;
+    [[nodiscard]] std::string_view NextLevel() const override;
+    void OnCovered() override;
     void HandleKeys();
     void OpenQuitQuestion();
     void PlayClick();
 
-    float fadeLevel = 0.0f;
-    bool leaving = false;
     int selected = NothingSelected;
-    Core::Ptr<Zantra::Sound> music;  // "sound1"; layer 1 owns it too
-    float musicVolume = 0.0f;
 };

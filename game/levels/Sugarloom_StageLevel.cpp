@@ -223,7 +223,7 @@ void StageLevel::HandleEscape()
     if (game == nullptr || !ScreenSupport::KeyWentDown(GetEngines(), Input::KeyCode::Escape))
         return;
     if (const playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
-        player != nullptr && (player->dying || !player->fadeInDone))
+        player != nullptr && (player->phases.IsDying() || player->phases.IsOpening()))
         return;
     if (!game->paused) {
         game->paused = true;

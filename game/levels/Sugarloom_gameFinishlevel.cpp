@@ -1,28 +1,39 @@
 #include "game/levels/Sugarloom_gameFinishlevel.h"
 
-#include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
-#include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_Names.h"
-#include "game/Sugarloom_ScreenSupport.h"
-#include "gui/Gui_HUD.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace {
 
-constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_OverallwinScreen.ogg";
-constexpr float CoverClearingPerSecond = 2.0f;
+constexpr ScreenLevel::ButtonRow Buttons[] = {
+    {"endButton", 0, 0, 1, ScreenLevel::Press::Click},
+};
 
-Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
+ScreenLevel::ScreenRow EndingRow()
 {
-    return FindGameObject<Zantra::Sprite>(from, name);
+    ScreenLevel::ScreenRow row;
+    row.musicFile = "\\Resources\\Sounds\\Bgm_OverallwinScreen.ogg";
+    row.backdrops[0] = Names::BlackBackground;
+    row.cursor = Names::Cursor;
+    row.hidesGuiArrow = true;
+    row.buttons = Buttons;
+    row.buttonCount = std::size(Buttons);
+    row.cover = Names::OpacityScreen;
+    row.coverClearingPerSecond = 2.0f;
+    row.fadesMusicOut = true;
+    row.clearsProgress = true;
+    row.nextLevel = Names::MainMenuLevel;
+    return row;
 }
 
 }  // namespace
 
-gameFinishlevel::gameFinishlevel() = default;
+gameFinishlevel::gameFinishlevel() : ScreenLevel(EndingRow())
+{}
 
 gameFinishlevel::~gameFinishlevel() = default;
 
@@ -43,57 +54,14 @@ const char* gameFinishlevel::PictureOf(std::int32_t ending)
 
 void gameFinishlevel::OnStart()
 {
-    if (Zantra::Sprite* backdrop = Find(GetEngines(), Names::BlackBackground))
-        ScreenSupport::StretchToView(*backdrop);
-    leaving = false;
-    fadeLevel = 0.0f;
+    ScreenLevel::OnStart();
     const MyGame* game = MyGame::Of(GetEngines());
     const char* shown = PictureOf(game != nullptr ? game->ending : MyGame::EndingNone);
     // The other picture is hidden first.
     for (const char* picture : {"victoryKing", "victoryExit"}) {
-        if (Zantra::Sprite* sprite = Find(GetEngines(), picture);
-            sprite != nullptr && std::string_view(picture) != shown)
+        if (Zantra::Sprite* sprite = Find(picture); sprite != nullptr && std::string_view(picture) != shown)
             sprite->SetVisible(false);
     }
-    if (Zantra::Sprite* sprite = Find(GetEngines(), shown))
+    if (Zantra::Sprite* sprite = Find(shown))
         sprite->SetVisible(true);
-    if (GUI::HUD* hud = GetEngines().gui)
-        hud->SetShowDefaultCursor(false);
-    musicVolume = 1.0f;
-    music = ScreenSupport::StartMusic(*this, MusicFile);
-}
-
-void gameFinishlevel::Update(float dt)
-{
-    Zantra::Sprite* cover = Find(GetEngines(), Names::OpacityScreen);
-    Zantra::Sprite* button = Find(GetEngines(), Names::EndButton);
-    Zantra::Sprite* cursor = Find(GetEngines(), Names::Cursor);
-    if (cursor != nullptr)
-        ScreenSupport::FollowMouse(*cursor);
-    const bool hovered = cursor != nullptr && ScreenSupport::Touches(*cursor, "endButton");
-    if (hovered && !leaving) {
-        if (button != nullptr)
-            button->SetCurrentFrameIndex(0, false);
-        if (ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton)) {
-            leaving = true;
-            fadeLevel = 0.0f;
-        }
-    } else if (button != nullptr) {
-        button->SetCurrentFrameIndex(1, false);
-    }
-    if (!leaving && cover != nullptr && cover->GetOpacity() > 0.0f)
-        cover->SetOpacity(cover->GetOpacity() - CoverClearingPerSecond * dt);
-    if (!leaving)
-        return;
-    fadeLevel += dt;
-    if (cover != nullptr)
-        cover->SetOpacity(fadeLevel);
-    musicVolume -= dt;
-    if (music != nullptr)
-        music->SetVolume(musicVolume);  // a negative volume is ignored: the music keeps its last one
-    if (fadeLevel >= 1.0f) {
-        if (MyGame* game = MyGame::Of(GetEngines()))
-            game->ResetProgress();
-        ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
-    }
 }

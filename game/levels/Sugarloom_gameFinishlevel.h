@@ -4,14 +4,11 @@
 // a second; the player moves "cursor" with the mouse, and a click on "endButton" closes the cover and fades the
 // music together over a second, then clears the stage progress and asks for the title menu. The button shows
 // frame 0 while the cursor touches it and frame 1 otherwise (and always once clicked).
-#include "core/Core_Ptr.h"
-#include "framework/Zantra_Level.h"
+#include "game/levels/Sugarloom_ScreenLevel.h"
 
-namespace Zantra {
-class Sound;
-}
+#include <cstdint>
 
-class gameFinishlevel : public Zantra::Level {
+class gameFinishlevel : public ScreenLevel {
 public:
     gameFinishlevel();
     ~gameFinishlevel() override;
@@ -19,17 +16,7 @@ public:
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
     void OnStart() override;
-    void OnEnd() override {}
-    void Update(float dt) override;
 
     // The picture an ending shows: the king's for ending 1, the exit's for any other (also before either).
     [[nodiscard]] static const char* PictureOf(std::int32_t ending);
-
-    [[nodiscard]] bool IsLeaving() const { return leaving; }
-
-private:
-    float fadeLevel = 0.0f;
-    bool leaving = false;
-    float musicVolume = 1.0f;
-    Core::Ptr<Zantra::Sound> music;  // "sound1"; layer 1 owns it too
 };

@@ -1,26 +1,42 @@
 #include "game/levels/Sugarloom_gameOverLevel.h"
 
-#include "framework/Zantra_Sound.h"
-#include "framework/Zantra_Sprite.h"
-#include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
-#include "gui/Gui_HUD.h"
+
+#include <iterator>
 
 namespace {
 
-constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_loseScreen.ogg";
-constexpr float CoverClearingPerSecond = 2.0f;
+enum Action { Restart, End };
 
-Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
+// The restart is handled first; it takes a held button, so a press made elsewhere and dragged onto it counts.
+constexpr ScreenLevel::ButtonRow Buttons[] = {
+    {"restartButton", Restart, 0, 1, ScreenLevel::Press::Held},
+    {"endButton", End, 0, 1, ScreenLevel::Press::Click},
+};
+
+ScreenLevel::ScreenRow GameOverRow()
 {
-    return FindGameObject<Zantra::Sprite>(from, name);
+    ScreenLevel::ScreenRow row;
+    row.musicFile = "\\Resources\\Sounds\\Bgm_loseScreen.ogg";
+    row.backdrops[0] = Names::BlackBackground;
+    row.cursor = Names::Cursor;
+    row.hidesGuiArrow = true;
+    row.buttons = Buttons;
+    row.buttonCount = std::size(Buttons);
+    row.cover = Names::OpacityScreen;
+    row.coverClearingPerSecond = 2.0f;
+    row.requestsAfterCoveredFrame = true;
+    row.clearsProgress = true;
+    row.nextLevel = Names::MainMenuLevel;
+    return row;
 }
 
 }  // namespace
 
-gameOverLevel::gameOverLevel() = default;
+gameOverLevel::gameOverLevel() : ScreenLevel(GameOverRow())
+{}
 
 gameOverLevel::~gameOverLevel() = default;
 
@@ -54,78 +70,43 @@ const char* gameOverLevel::RestartLevelOf(std::int32_t stageProgress)
 
 void gameOverLevel::OnStart()
 {
-    fadeLevel = 0.0f;
-    if (Zantra::Sprite* backdrop = Find(GetEngines(), Names::BlackBackground))
-        ScreenSupport::StretchToView(*backdrop);
-    leaving = false;
+    ScreenLevel::OnStart();
     restarting = false;
-    if (GUI::HUD* hud = GetEngines().gui)
-        hud->SetShowDefaultCursor(false);
-    music = ScreenSupport::StartMusic(*this, MusicFile);
 }
 
+// The restart's fade runs before the buttons, the end's after them; the cover still clears while restarting.
 void gameOverLevel::Update(float dt)
 {
-    Zantra::Sprite* cover = Find(GetEngines(), Names::OpacityScreen);
-    Zantra::Sprite* endButton = Find(GetEngines(), Names::EndButton);
-    Zantra::Sprite* cursor = Find(GetEngines(), Names::Cursor);
-    Zantra::Sprite* restartButton = Find(GetEngines(), "restartButton");
-    if (cursor != nullptr)
-        ScreenSupport::FollowMouse(*cursor);
-    if (restarting)
-        RestartFade(dt, cover);
-
-    // The restart takes a held button, so a press made elsewhere and dragged onto it counts.
-    if (cursor != nullptr && !restarting && ScreenSupport::Touches(*cursor, "restartButton")) {
-        if (restartButton != nullptr)
-            restartButton->SetCurrentFrameIndex(0, false);
-        if (ScreenSupport::ButtonHeld(GetEngines(), ScreenSupport::LeftButton)) {
-            restarting = true;
-            fadeLevel = 0.0f;
-        }
-    } else if (restartButton != nullptr) {
-        restartButton->SetCurrentFrameIndex(1, false);
-    }
-    if (cursor != nullptr && !leaving && ScreenSupport::Touches(*cursor, "endButton")) {
-        if (endButton != nullptr)
-            endButton->SetCurrentFrameIndex(0, false);
-        if (ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton)) {
-            leaving = true;
-            fadeLevel = 0.0f;
-        }
-    } else if (endButton != nullptr) {
-        endButton->SetCurrentFrameIndex(1, false);
-    }
-
-    if (!leaving && cover != nullptr && cover->GetOpacity() > 0.0f)
-        cover->SetOpacity(cover->GetOpacity() - CoverClearingPerSecond * dt);
+    const Zantra::Sprite* cursor = MoveCursor();
+    if (restarting && FadeOut(dt))
+        RequestRestart();
+    RunButtons(cursor);
+    ClearCover(dt);
     if (leaving)
-        EndFade(dt, cover);
+        Leave(dt);
+}
+
+bool gameOverLevel::IsButtonLive(const ButtonRow& button) const
+{
+    return button.action == Restart ? !restarting : ScreenLevel::IsButtonLive(button);
+}
+
+void gameOverLevel::OnButton(const ButtonRow& button, Zantra::Sprite*, bool pressed)
+{
+    if (!pressed)
+        return;
+    if (button.action == Restart) {
+        restarting = true;
+        fadeLevel = 0.0f;
+    } else {
+        BeginLeave();
+    }
 }
 
 // A progress after which no stage follows runs the fade up and then asks for nothing.
-void gameOverLevel::RestartFade(float dt, Zantra::Sprite* cover)
+void gameOverLevel::RequestRestart()
 {
-    if (fadeLevel >= 1.0f) {
-        const MyGame* game = MyGame::Of(GetEngines());
-        if (const char* stage = game != nullptr ? RestartLevelOf(game->stageProgress) : nullptr)
-            ScreenSupport::RequestLevel(GetEngines(), stage);
-        return;
-    }
-    fadeLevel += dt;
-    if (cover != nullptr)
-        cover->SetOpacity(fadeLevel);
-}
-
-void gameOverLevel::EndFade(float dt, Zantra::Sprite* cover)
-{
-    if (fadeLevel >= 1.0f) {
-        if (MyGame* game = MyGame::Of(GetEngines()))
-            game->ResetProgress();
-        ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
-        return;
-    }
-    fadeLevel += dt;
-    if (cover != nullptr)
-        cover->SetOpacity(fadeLevel);
+    const MyGame* game = MyGame::Of(GetEngines());
+    if (const char* stage = game != nullptr ? RestartLevelOf(game->stageProgress) : nullptr)
+        ScreenSupport::RequestLevel(GetEngines(), stage);
 }

@@ -1,9 +1,7 @@
 #include "game/levels/Sugarloom_gameWinLevel.h"
 
 #include "framework/Zantra_Game.h"
-#include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
-#include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
@@ -11,7 +9,6 @@
 
 namespace {
 
-constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_winScreen.ogg";
 constexpr const char* Stamps[gameWinLevel::StampCount] = {"clear1", "clear2", "clear3", "clear4"};
 constexpr const char* Markers[gameWinLevel::StampCount] = {"level1Indicator", "level2Indicator", "level3Indicator",
                                                            "level4Indicator"};
@@ -22,14 +19,21 @@ constexpr float CloseAfterArrival = 1.0f;     // s until the cover starts to clo
 constexpr float HandOverAfterArrival = 2.0f;  // s until the next stage is asked for
 constexpr std::int32_t FlyingAnimation = 1;   // "playerHead"
 
-Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
+// The map has no cursor and no buttons: the indicator's visit drives the cover.
+ScreenLevel::ScreenRow MapRow()
 {
-    return FindGameObject<Zantra::Sprite>(from, name);
+    ScreenLevel::ScreenRow row;
+    row.musicFile = "\\Resources\\Sounds\\Bgm_winScreen.ogg";
+    row.cover = Names::FadeScreen;
+    return row;
 }
 
 }  // namespace
 
-gameWinLevel::gameWinLevel() = default;
+gameWinLevel::gameWinLevel() : ScreenLevel(MapRow())
+{
+    fadeLevel = 1.0f;
+}
 
 gameWinLevel::~gameWinLevel() = default;
 
@@ -60,6 +64,7 @@ gameWinLevel::StageRow gameWinLevel::RowOf(std::int32_t stageProgress)
 
 void gameWinLevel::OnStart()
 {
+    ScreenLevel::OnStart();
     if (const MyGame* game = MyGame::Of(GetEngines())) {
         indicatorX = game->mapIndicatorX;
         indicatorY = game->mapIndicatorY;
@@ -70,13 +75,12 @@ void gameWinLevel::OnStart()
     elapsed = 0.0f;
     fadeInDone = false;
     fadeLevel = 1.0f;
-    if (Zantra::Sprite* go = Find(GetEngines(), Names::GoIndicator))
+    if (Zantra::Sprite* go = Find(Names::GoIndicator))
         go->SetVisible(false);
     for (const char* stamp : Stamps) {
-        if (Zantra::Sprite* sprite = Find(GetEngines(), stamp))
+        if (Zantra::Sprite* sprite = Find(stamp))
             sprite->SetVisible(false);
     }
-    music = ScreenSupport::StartMusic(*this, MusicFile);
     // Where the map leads is known from its start: that level's files load while the map plays.
     if (MyGame* game = MyGame::Of(GetEngines())) {
         const StageRow row = RowOf(game->stageProgress);
@@ -95,14 +99,14 @@ void gameWinLevel::Update(float dt)
         return;
     const StageRow row = RowOf(game->stageProgress);
     for (std::int32_t i = 0; i < row.stamps; ++i) {
-        if (Zantra::Sprite* stamp = Find(GetEngines(), Stamps[i]))
+        if (Zantra::Sprite* stamp = Find(Stamps[i]))
             stamp->SetVisible(true);
     }
     if (row.toEnding) {
         ScreenSupport::RequestLevel(GetEngines(), Names::GameFinishLevel);
         return;
     }
-    const Zantra::Sprite* marker = row.target != nullptr ? Find(GetEngines(), row.target) : nullptr;
+    const Zantra::Sprite* marker = row.target != nullptr ? Find(row.target) : nullptr;
     if (marker == nullptr)
         return;
     if (MoveIndicator(dt, marker->GetPositionX(), marker->GetPositionY()))
@@ -112,8 +116,8 @@ void gameWinLevel::Update(float dt)
 bool gameWinLevel::MoveIndicator(float dt, float targetX, float targetY)
 {
     elapsed += dt;
-    Zantra::Sprite* indicator = Find(GetEngines(), "playerIndicator");
-    Zantra::Sprite* go = Find(GetEngines(), Names::GoIndicator);
+    Zantra::Sprite* indicator = Find("playerIndicator");
+    Zantra::Sprite* go = Find(Names::GoIndicator);
     if (!fadeInDone)
         OpeningFade(dt);
     if (go != nullptr && indicator != nullptr)
@@ -145,8 +149,7 @@ bool gameWinLevel::MoveIndicator(float dt, float targetX, float targetY)
     if (arrived) {
         if (phaseTime >= CloseAfterArrival) {
             fadeLevel += dt;
-            if (Zantra::Sprite* cover = Find(GetEngines(), Names::FadeScreen))
-                cover->SetOpacity(fadeLevel);
+            SetCoverOpacity(fadeLevel);
         }
         if (phaseTime > HandOverAfterArrival) {
             moving = false;
@@ -171,8 +174,7 @@ void gameWinLevel::OpeningFade(float dt)
         return;
     }
     fadeLevel -= CoverClearingPerSecond * dt;
-    if (Zantra::Sprite* cover = Find(GetEngines(), Names::FadeScreen))
-        cover->SetOpacity(fadeLevel);
+    SetCoverOpacity(fadeLevel);
 }
 
 // Up, down, up, down, half a second each; at exactly 0.5, 1 and 1.5 s the indicator rests.

@@ -15,16 +15,11 @@
 //            stage is asked for
 //
 // The go sign "goIndicator" follows the indicator at (+10, +110) from the start, hidden until arrival.
-#include "core/Core_Ptr.h"
-#include "framework/Zantra_Level.h"
+#include "game/levels/Sugarloom_ScreenLevel.h"
 
 #include <cstdint>
 
-namespace Zantra {
-class Sound;
-}
-
-class gameWinLevel : public Zantra::Level {
+class gameWinLevel : public ScreenLevel {
 public:
     static constexpr std::int32_t StampCount = 4;
     static constexpr float ArrivalDistance = 15.0f;  // units
@@ -45,7 +40,6 @@ public:
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
     void OnStart() override;
-    void OnEnd() override {}
     void Update(float dt) override;
 
     // The row of a stage progress; a progress no cleared stage gives has an empty row (the map stays).
@@ -68,8 +62,6 @@ private:
     float phaseTime = 0.0f;  // seconds in the current phase
     bool arrived = false;
     bool moving = false;
-    float elapsed = 0.0f;  // seconds since the map opened, as MoveIndicator saw them; also the step length
-    float fadeLevel = 1.0f;
-    bool fadeInDone = false;
-    Core::Ptr<Zantra::Sound> music;  // "sound1"; layer 1 owns it too
+    float elapsed = 0.0f;     // seconds since the map opened, as MoveIndicator saw them; also the step length
+    bool fadeInDone = false;  // the cover's opacity is fadeLevel: from 1 down to 0 at the start, up on arrival
 };

@@ -1,12 +1,10 @@
 #include "game/levels/Sugarloom_settingsLevel.h"
 
-#include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_Names.h"
-#include "game/Sugarloom_ScreenSupport.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
 
@@ -18,7 +16,6 @@
 
 namespace {
 
-constexpr const char* MusicFile = "\\Resources\\Sounds\\Bgm_titleMusic.ogg";
 constexpr const char* LabelPadding = "    ";
 
 // Names of the keys that type nothing printable, by virtual key.
@@ -61,9 +58,18 @@ Core::String NameOfKey(int keyCode)
     return Core::String(text);
 }
 
+// The screen's controls are objects of their own; the level only plays the title music.
+ScreenLevel::ScreenRow SettingsRow()
+{
+    ScreenLevel::ScreenRow row;
+    row.musicFile = "\\Resources\\Sounds\\Bgm_titleMusic.ogg";
+    return row;
+}
+
 }  // namespace
 
-settingsLevel::settingsLevel() = default;
+settingsLevel::settingsLevel() : ScreenLevel(SettingsRow())
+{}
 
 settingsLevel::~settingsLevel() = default;
 
@@ -103,7 +109,7 @@ Core::String settingsLevel::KeyLabel(int keyCode, char typed)
 
 void settingsLevel::OnStart()
 {
-    ScreenSupport::StartMusic(*this, MusicFile);
+    ScreenLevel::OnStart();
     PlaceKnob();
 }
 

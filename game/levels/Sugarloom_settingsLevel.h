@@ -9,11 +9,11 @@
 // where the current master volume puts it (where the chosen volume does while muted), so that opening the
 // screen leaves the volume as it is.
 #include "core/Core_String.h"
-#include "framework/Zantra_Level.h"
+#include "game/levels/Sugarloom_ScreenLevel.h"
 #include "game/menus/Sugarloom_saveButtonClass.h"
 #include "game/menus/Sugarloom_volBitClass.h"
 
-class settingsLevel : public Zantra::Level, public saveButtonClass::VolumeSource {
+class settingsLevel : public ScreenLevel, public saveButtonClass::VolumeSource {
 public:
     // The knob's half travel and the ends of its travel, in view units: the knob's own.
     static constexpr int KnobHalfTravel = volBitClass::StartHalfTravel;
@@ -26,7 +26,6 @@ public:
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
     void OnStart() override;
-    void OnEnd() override {}
     void Update(float dt) override;
 
     // The volume of a knob at knobX on a slider at sliderX, for a knob of that half travel (a travel below 1

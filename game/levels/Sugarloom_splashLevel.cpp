@@ -1,7 +1,6 @@
 #include "game/levels/Sugarloom_splashLevel.h"
 
 #include "framework/Zantra_Sprite.h"
-#include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
@@ -20,14 +19,19 @@ constexpr splashLevel::Phase Timeline[] = {
 
 constexpr const char* Logos[] = {"corvaneLogo", "tessaryLogo", "zanLogo"};
 
-Zantra::Sprite* Find(const Zantra::Engines& from, std::string_view name)
+// No music, cursor or buttons: the timeline and the skip are the splash's own.
+ScreenLevel::ScreenRow SplashRow()
 {
-    return FindGameObject<Zantra::Sprite>(from, name);
+    ScreenLevel::ScreenRow row;
+    row.backdrops[0] = "background";
+    row.backdrops[1] = Names::BlackBackground;
+    return row;
 }
 
 }  // namespace
 
-splashLevel::splashLevel() = default;
+splashLevel::splashLevel() : ScreenLevel(SplashRow())
+{}
 
 splashLevel::~splashLevel() = default;
 
@@ -52,13 +56,10 @@ const splashLevel::Phase* splashLevel::PhaseAt(float time)
 
 void splashLevel::OnStart()
 {
+    ScreenLevel::OnStart();
     for (const char* logo : Logos) {
-        if (Zantra::Sprite* sprite = Find(GetEngines(), logo))
+        if (Zantra::Sprite* sprite = Find(logo))
             sprite->SetOpacity(0.0f);
-    }
-    for (const char* backdrop : {"background", "blackbg"}) {
-        if (Zantra::Sprite* sprite = Find(GetEngines(), backdrop))
-            ScreenSupport::StretchToView(*sprite);
     }
     timer = 0.0f;
     fade = 0.0f;
@@ -75,7 +76,7 @@ void splashLevel::Update(float dt)
             fade = 0.0f;
         } else {
             fade += phase->rate * dt;
-            if (Zantra::Sprite* sprite = Find(GetEngines(), phase->object))
+            if (Zantra::Sprite* sprite = Find(phase->object))
                 sprite->SetOpacity(fade);
         }
     }
@@ -85,7 +86,7 @@ void splashLevel::Update(float dt)
         skip = 1.0f;
     if (skip != 1.0f)
         return;
-    Zantra::Sprite* cover = Find(GetEngines(), Names::BlackBackground);
+    Zantra::Sprite* cover = Find(Names::BlackBackground);
     if (cover == nullptr)
         return;
     if (cover->GetOpacity() < 1.0f) {

@@ -6,9 +6,9 @@
 // One fade value drives every phase of the timeline (and the skip, whose steps add to the phase's in the same
 // frame); between the phases each logo holds its opacity. The third logo is never faded out: the cover, in
 // front of the logos, hides it.
-#include "framework/Zantra_Level.h"
+#include "game/levels/Sugarloom_ScreenLevel.h"
 
-class splashLevel : public Zantra::Level {
+class splashLevel : public ScreenLevel {
 public:
     // The timeline: in [from, until) of the timer, the fade changes by rate per second and the named object
     // shows it; a row without an object sets the fade to 0.
@@ -26,7 +26,6 @@ public:
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
     void OnStart() override;
-    void OnEnd() override {}
     void Update(float dt) override;
 
     // The phase whose window holds the timer; null between the windows and after the last.

@@ -18,12 +18,23 @@ constexpr storyLevel::Fade Timeline[] = {
 };
 
 constexpr const char* Pictures[] = {"frame1", "frame2", "frame3", "frame4", "frame5"};
-constexpr const char* NextLevel = "gameLevel1";
+constexpr const char* FirstStage = "gameLevel1";
 constexpr int PrepareAtUpdate = 2;
+
+// No music, cursor or buttons: the timeline and the skip are the story's own.
+ScreenLevel::ScreenRow StoryRow()
+{
+    ScreenLevel::ScreenRow row;
+    row.backdrops[0] = Names::BlackBackground;
+    return row;
+}
 
 }  // namespace
 
-storyLevel::storyLevel() = default;
+storyLevel::storyLevel() : ScreenLevel(StoryRow())
+{
+    fadeLevel = 1.0f;
+}
 
 storyLevel::~storyLevel() = default;
 
@@ -48,6 +59,7 @@ const storyLevel::Fade* storyLevel::FadeAt(float time)
 
 void storyLevel::OnStart()
 {
+    ScreenLevel::OnStart();
     for (const char* picture : Pictures) {
         if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(GetEngines(), picture))
             sprite->SetVisible(picture == Pictures[0]);
@@ -55,8 +67,6 @@ void storyLevel::OnStart()
     storyTime = 0.0f;
     skipRequested = false;
     fadeLevel = 1.0f;
-    if (Zantra::Sprite* backdrop = FindGameObject<Zantra::Sprite>(GetEngines(), Names::BlackBackground))
-        ScreenSupport::StretchToView(*backdrop);
     updates = 0;
 }
 
@@ -66,7 +76,7 @@ void storyLevel::Update(float dt)
     // second update on, so the frame that builds and first draws the story does not share the cores with their
     // decoding.
     if (++updates == PrepareAtUpdate)
-        ScreenSupport::PrepareLevel(GetEngines(), NextLevel);
+        ScreenSupport::PrepareLevel(GetEngines(), FirstStage);
     storyTime += dt;
     if (ScreenSupport::SkipRequested(GetEngines()))
         skipRequested = true;
@@ -80,7 +90,7 @@ void storyLevel::Update(float dt)
 void storyLevel::Skip(float dt)
 {
     if (fadeLevel <= 0.0f) {
-        ScreenSupport::RequestLevel(GetEngines(), NextLevel);
+        ScreenSupport::RequestLevel(GetEngines(), FirstStage);
         return;
     }
     fadeLevel -= FadePerSecond * dt;
@@ -107,5 +117,5 @@ void storyLevel::RunTimeline(float dt)
             prompt->SetOpacity(fadeLevel);
     }
     if (storyTime > RequestAfterSeconds)
-        ScreenSupport::RequestLevel(GetEngines(), NextLevel);
+        ScreenSupport::RequestLevel(GetEngines(), FirstStage);
 }

@@ -6,9 +6,9 @@
 //
 // One fade value carries over from each fade to the next, so the small remainder of a half-second fade at
 // 60 frames per second carries into the next picture.
-#include "framework/Zantra_Level.h"
+#include "game/levels/Sugarloom_ScreenLevel.h"
 
-class storyLevel : public Zantra::Level {
+class storyLevel : public ScreenLevel {
 public:
     // One fade of the timeline: strictly inside (from, until) the fade moves by 2 per second, in or out, and
     // the picture shows it; a picture fading in is made visible first. The last one takes the prompt along.
@@ -28,7 +28,6 @@ public:
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;
     void OnStart() override;
-    void OnEnd() override {}
     void Update(float dt) override;
 
     // The fade whose window holds the time; null between the windows.
@@ -43,7 +42,6 @@ private:
     void RunTimeline(float dt);
 
     float storyTime = 0.0f;
-    int updates = 0;  // since the start
-    float fadeLevel = 1.0f;
+    int updates = 0;  // since the start; fadeLevel is the shown picture's opacity
     bool skipRequested = false;
 };

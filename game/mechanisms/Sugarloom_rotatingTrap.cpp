@@ -6,7 +6,6 @@
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
-#include "physics/Physics_ConstantForce.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_JointHinge.h"
 #include "physics/Physics_MassProperties.h"
@@ -126,6 +125,5 @@ void rotatingTrap::Update(float)
         locked = false;
     }
     if (player != nullptr && !locked && contacts.IsCollidedWithSprite(Names::Player, true))
-        player->AddForce(
-            Core::Ptr<Physics2D::Force>(new Physics2D::ConstantForce(Math::Vector2D(PushForce, 0.0f), PushSeconds)));
+        player->Push(Math::Vector2D(PushForce, 0.0f), PushSeconds);
 }

@@ -95,14 +95,12 @@ std::size_t playerClass::GetSize() const
 
 void playerClass::StartCheckpointRestart()
 {
-    checkpointRestart = true;
-    fadeTime = 0.0f;
+    phases.Fire(PlayerPhases::Event::CheckpointRestart);
 }
 
 void playerClass::StartStageRestart()
 {
-    stageRestart = true;
-    fadeTime = 0.0f;
+    phases.Fire(PlayerPhases::Event::StageRestart);
 }
 
 void playerClass::OnStart()
@@ -117,9 +115,8 @@ void playerClass::OnStart()
     const Math::Vector2D& start = player != nullptr ? player->GetPosition() : GetPosition();
     respawnX = start.x;
     respawnY = start.y;
-    dying = false;
     respawnCameraX = camera != nullptr ? camera->GetPositionX() : 0.0f;
-    fadeTime = 0.0f;
+    shotSeconds = 0.0f;
     hitPoints = StartHitPoints;
     moveForceX = moveForceY = 0;
     moveStep = StartMoveStep;
@@ -127,17 +124,12 @@ void playerClass::OnStart()
     gravity = StartGravity;
     blockScale = 0.0f;
     blockCreated = blockFull = false;
-    deathFadeDone = false;
     deathFade = 1.0f;
     shotGravity = StartShotGravity;
     const MyGame* game = MyGame::Of(GetEngines());
     levelIndex = game != nullptr ? static_cast<std::int32_t>(game->GetCurrentLevelIndex()) : 0;
-    fadeInDone = false;
-    winFadeStarted = winReached = false;
-    respawned = false;
-    checkpointRestart = false;
     controlLocked = false;
-    stageRestart = false;
+    phases.Reset();
     coverOpacity = 1.0f;
 
     if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun)) {
@@ -179,7 +171,8 @@ void playerClass::Update(float dt)
         machine->SetState("Idle");
         return;
     }
-    fadeTime += dt;
+    phases.AddTime(dt);
+    shotSeconds += dt;
     if (!RunFades() || controlLocked)
         return;
 
@@ -197,35 +190,35 @@ void playerClass::Update(float dt)
     AimGun();
 }
 
+// A checkpoint restart ends in the opening, which starts in the same frame.
 bool playerClass::RunFades()
 {
-    if (checkpointRestart) {
-        SetScreenOpacity(fadeTime);
-        if (fadeTime >= 1.0f) {
+    using Screen = PlayerPhases::Screen;
+    if (phases.GetScreen() == Screen::CheckpointRestart) {
+        SetScreenOpacity(phases.GetFadeSeconds());
+        if (phases.GetFadeSeconds() >= 1.0f) {
             Respawn();
-            fadeTime = 0.0f;
-            fadeInDone = false;
-            checkpointRestart = false;
+            phases.Fire(PlayerPhases::Event::RestartFadedOut);
         }
     }
-    if (stageRestart) {
-        SetScreenOpacity(fadeTime);
-        if (fadeTime >= 1.0f) {
-            stageRestart = false;
+    if (phases.GetScreen() == Screen::StageRestart) {
+        SetScreenOpacity(phases.GetFadeSeconds());
+        if (phases.GetFadeSeconds() >= 1.0f) {
+            phases.Fire(PlayerPhases::Event::RestartFadedOut);
             if (MyGame* game = MyGame::Of(GetEngines()))
                 game->GoToLevel(Core::String("gameLevel5"));
         }
     }
-    // The opening: clear after half a second, control after one.
-    if (!fadeInDone) {
-        if (fadeTime < 1.0f) {
-            SetScreenOpacity(1.0f - 2.0f * fadeTime);
+    // The opening: clear after half a second, control after one. No shot in control's first tenth of a second.
+    if (phases.IsOpening()) {
+        if (phases.GetFadeSeconds() < 1.0f) {
+            SetScreenOpacity(1.0f - 2.0f * phases.GetFadeSeconds());
         } else {
-            fadeInDone = true;
-            fadeTime = 0.0f;
+            phases.Fire(PlayerPhases::Event::OpeningDone);
+            shotSeconds = 0.0f;
         }
     }
-    return fadeInDone;
+    return !phases.IsOpening();
 }
 
 void playerClass::ResetForces()
@@ -248,30 +241,30 @@ void playerClass::ReadMoveKeys()
 
 void playerClass::RunRespawnFade(float dt)
 {
-    if (!dying || !deathFadeDone)
+    using Death = PlayerPhases::Death;
+    if (phases.GetDeath() != Death::Black && phases.GetDeath() != Death::Respawning)
         return;
-    if (!respawned) {
-        respawned = true;
+    if (phases.GetDeath() == Death::Black) {
+        phases.Fire(PlayerPhases::Event::Respawned);
         Respawn();
     }
     // Back in over a second.
     SetScreenOpacity(ScreenOpacity() - dt);
     if (ScreenOpacity() <= 0.0f)
-        dying = deathFadeDone = respawned = false;
+        phases.Fire(PlayerPhases::Event::RespawnFadeCleared);
 }
 
 void playerClass::RunStageClear()
 {
+    using Clear = PlayerPhases::Clear;
     if (GetCollisionData().IsCollidedWithSprite("winBox", true))
-        winReached = true;
-    if (!winReached)
+        phases.Fire(PlayerPhases::Event::GoalReached);
+    if (phases.GetClear() == Clear::None)
         return;
-    if (!winFadeStarted) {
-        winFadeStarted = true;
-        fadeTime = 0.0f;
-    }
-    SetScreenOpacity(2.0f * fadeTime);
-    if (fadeTime >= 1.0f) {
+    if (phases.GetClear() == Clear::Reached)
+        phases.Fire(PlayerPhases::Event::ClearFadeStarted);
+    SetScreenOpacity(2.0f * phases.GetFadeSeconds());
+    if (phases.GetFadeSeconds() >= 1.0f) {
         if (MyGame* game = MyGame::Of(GetEngines())) {
             game->GoToLevel(Core::String("gameWinLvl"));
             game->SetStageProgress(levelIndex);
@@ -285,9 +278,8 @@ void playerClass::ReadMouse(float dt)
     if (mouse == nullptr)
         return;
     if (mouse->IsPressed(0)) {
-        // The shot interval shares the fades' timer: a shot during a fade-out would restart the fade.
-        if (CanUseGun() && fadeTime > ShotInterval && !FadeOutRunning()) {
-            fadeTime = 0.0f;
+        if (CanUseGun() && shotSeconds > ShotInterval && !phases.IsFadingOut()) {
+            shotSeconds = 0.0f;
             FireShot();
         }
         CancelBlock();
@@ -312,7 +304,7 @@ void playerClass::ReadPresentationKeys()
     if (!marker->GetVisible())
         return;
     if (keys->IsTriggered(KeyO))
-        winReached = true;
+        phases.Fire(PlayerPhases::Event::GoalReached);
     if (keys->IsTriggered(KeyR))
         hitPoints = StartHitPoints;
 }
@@ -322,13 +314,13 @@ void playerClass::TestContacts()
     const Zantra::CollisionData contacts = GetCollisionData();
     if (contacts.IsCollidedWithSpriteLineSegment(PuddingTopId))
         Bounce();
-    if (contacts.IsCollidedWithSprite(Names::Boss, true) && !dying)
+    if (contacts.IsCollidedWithSprite(Names::Boss, true) && !phases.IsDying())
         StartStageRestart();
     const bool hazard = contacts.IsCollidedWithSpriteLineSegment(LongSpikesId) ||
                         contacts.IsCollidedWithLineSegment(StaticHazardId) ||
                         contacts.IsCollidedWithSprite(Names::PoppingProjectile, true) ||
                         contacts.IsCollidedWithSpriteCircle(PuddingBodyId);
-    if (hazard && !dying) {
+    if (hazard && !phases.IsDying()) {
         const MyGame* game = MyGame::Of(GetEngines());
         // The last stage has no Dead state: every frame of contact costs a hit point.
         if (game != nullptr && game->GetCurrentLevelIndex() == FinalStage)

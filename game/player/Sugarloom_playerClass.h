@@ -4,13 +4,14 @@
 // order: the pause hold, the screen fades of "opacityScreen" (opening, checkpoint and stage restarts, death and
 // respawn, stage clear), then, once it has control, forces and keys, HP and game over, the mouse (shots from
 // "playerGun", growing and dropping chocolate blocks), the presentation-mode keys, bounces, hazards, keys, the
-// machine's frame and last the aim of the gun (Sugarloom_playerClass_Weapons.cpp).
+// machine's frame and last the aim of the gun (Sugarloom_playerClass_Weapons.cpp). Which fades run and whether it
+// has control are its phases (Sugarloom_playerPhases.h).
 //
 // Partners are found by name every time they are needed; a missing one skips the step that needs it.
-// `fadeTime` is one seconds counter shared by every fade and by the shot interval.
 #include "core/Core_Ptr.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_StateMachine.h"
+#include "game/player/Sugarloom_playerPhases.h"
 #include "math/Math_Vector2D.h"
 
 #include <cstdint>
@@ -117,9 +118,8 @@ public:
     float airFactor = StartAirFactor;
     float respawnX = 0.0f;  // checkpoints overwrite the respawn point
     float respawnY = 0.0f;
-    bool dying = false;  // from the Dead state until the fade back in ends
     float respawnCameraX = 0.0f;
-    float fadeTime = 0.0f;  // seconds
+    float shotSeconds = 0.0f;  // since control started or the last shot left
     std::int32_t hitPoints = StartHitPoints;
     std::int32_t moveForceX = 0;
     std::int32_t moveForceY = 0;
@@ -129,17 +129,11 @@ public:
     float blockScale = 0.0f;
     bool blockCreated = false;
     bool blockFull = false;
-    bool deathFadeDone = false;
     float deathFade = 1.0f;
     float shotGravity = StartShotGravity;
     std::int32_t levelIndex = 0;
-    bool fadeInDone = false;
-    bool winFadeStarted = false;
-    bool winReached = false;
-    bool respawned = false;
-    bool checkpointRestart = false;
-    bool controlLocked = false;  // the last stage, until its fight starts
-    bool stageRestart = false;
+    bool controlLocked = false;  // the last stage, until its fight starts; read from the stage every frame
+    PlayerPhases phases;
     Core::Ptr<PlayerMachine> machine;
 
 private:
@@ -156,7 +150,6 @@ private:
     void ReadPresentationKeys();
     void TestContacts();
     void PickUpKey();
-    [[nodiscard]] bool FadeOutRunning() const { return winReached || checkpointRestart || stageRestart; }
     // The opacity of "opacityScreen"; without that object the fades run on coverOpacity alone, unseen.
     [[nodiscard]] float ScreenOpacity() const;
     void SetScreenOpacity(float opacity);

@@ -15,7 +15,6 @@
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_Names.h"
 #include "input/Internal_Keyboard.h"
-#include "physics/Physics_ConstantForce.h"
 
 #include <algorithm>
 
@@ -207,8 +206,7 @@ void playerClass::DampHorizontal()
 
 void playerClass::AddMoveForce()
 {
-    AddForce(Core::Ptr<Physics2D::Force>(new Physics2D::ConstantForce(
-        Math::Vector2D(static_cast<float>(moveForceX), static_cast<float>(moveForceY)), MoveForceSeconds)));
+    Push(Math::Vector2D(static_cast<float>(moveForceX), static_cast<float>(moveForceY)), MoveForceSeconds);
 }
 
 void playerClass::StartJump()
@@ -292,7 +290,7 @@ void playerClass::DeadEnter(float)
 {
     --hitPoints;
     deathFade = 0.0f;
-    dying = true;
+    phases.Fire(PlayerPhases::Event::Died);
     SetCurrentAnimationIndex(AnimationIdle, false);
     SetVisible(false);
     if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun))
@@ -303,10 +301,10 @@ void playerClass::DeadEnter(float)
 void playerClass::DeadUpdate(float)
 {
     SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    if (ScreenOpacity() < 1.0f && !deathFadeDone) {
+    if (ScreenOpacity() < 1.0f && !phases.IsDeathFadeDone()) {
         deathFade += DeathFadeStep;
         SetScreenOpacity(deathFade);
     }
     if (ScreenOpacity() >= 1.0f)
-        deathFadeDone = true;
+        phases.Fire(PlayerPhases::Event::DeathFadeBlack);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -75,6 +76,49 @@ TEST(ByteReader, SignedFloatsStringsAndBounds)
     Core::ByteReader none(nullptr, 100);  // a null block has no bytes whatever size it claims
     EXPECT_EQ(none.Remaining(), 0u);
     EXPECT_EQ(none.Take(1), nullptr);
+}
+
+struct TextCase {
+    const char* name;
+    std::string bytes;
+    size_t maxBytes;
+    bool ok;
+    std::string text;
+    size_t offsetAfter;
+};
+
+class ByteReaderText : public ::testing::TestWithParam<TextCase> {};
+
+// The NUL may stand at most maxBytes after the start; the text ends at the first NUL.
+TEST_P(ByteReaderText, ReadsUpToTheFirstNulWithinTheBound)
+{
+    const TextCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    Core::ByteReader reader(c.bytes.data(), c.bytes.size());
+    std::string_view text = "stale";
+    EXPECT_EQ(reader.ReadText(text, c.maxBytes), c.ok);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(reader.HasFailed(), !c.ok);
+    EXPECT_EQ(reader.Offset(), c.offsetAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, ByteReaderText,
+                         ::testing::Values(TextCase{"text and more", std::string("ab\0cd", 5), 8, true, "ab", 3},
+                                           TextCase{"empty text", std::string("\0", 1), 0, true, "", 1},
+                                           TextCase{"at the bound", std::string("abc\0", 4), 3, true, "abc", 4},
+                                           TextCase{"over the bound", std::string("abcd\0", 5), 3, false, "", 0},
+                                           TextCase{"no NUL", "abc", 8, false, "", 0},
+                                           TextCase{"nothing", "", 8, false, "", 0}));
+
+TEST(ByteReader, TextAfterAFailedReadFails)
+{
+    const uint8_t data[] = {1, 'a', 0};
+    Core::ByteReader reader(data, sizeof data);
+    uint16_t half = 0;
+    EXPECT_FALSE(reader.ReadU16(half) && reader.ReadU16(half));
+    std::string_view text;
+    EXPECT_FALSE(reader.ReadText(text, 8));
+    EXPECT_TRUE(text.empty());
 }
 
 TEST(ReadFile, ReadsWholeFilesAndRefusesLargeMissingOrDirectories)

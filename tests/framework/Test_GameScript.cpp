@@ -6,12 +6,14 @@
 #include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_NetObject.h"
+#include "framework/net/Zantra_Net.h"
 #include "platform/PAL_Paths.h"
 #include "script/Lua_LuaScript.h"
 #include "script/Lua_ScriptEngine.h"
 #include "sound/Sound_Engine.h"
 #include "tests/script/ScriptTestSupport.h"
 #include "tests/support/LoopbackNetwork.h"
+#include "tests/support/NetSessionDefs.h"
 #include "window/PAL_Messages.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +229,7 @@ TEST_F(GameScript, EnginesAndCollisionAssets)
 
 TEST_F(GameScript, NetworkGameRowsStartListJoinAndHost)
 {
-    Zantra::ZanNet& network = *game->GetNetworkEngine();
+    auto& network = static_cast<Zantra::ZanNet&>(*game->GetNetworkEngine());
     ExpectRows({
         {"return game:HostNetworkGame('session', 'player', 'pw', 4)", "false"},  // before NetworkStart
         {"return game:HostNetworkGame('session', 'player', 'pw')", ""},
@@ -254,8 +256,7 @@ TEST_F(GameScript, NetworkGameRowsStartListJoinAndHost)
         host.SetHostAddress(loopback);
         host.SetBroadcastAddress(loopback);
         const auto accept = [](Zantra::NetMessage*) { return true; };
-        return host.Start(true, accept, Core::String("lounge"), Core::String("pw"), 5, 1, 60,
-                          network.GetDiscoveryPort(), 0) &&
+        return host.Start(TestSupport::HostDef(accept, "lounge", "pw", network.GetDiscoveryPort())) &&
                (host.SetNetworkId(Core::String(id)), host.HostSession(Core::String("hana"), 4, 1, 0.01f));
     };
     auto other = std::make_unique<Zantra::ZanNet>();
@@ -290,7 +291,7 @@ TEST_F(GameScript, NetworkGameRowsStartListJoinAndHost)
     host.reset();
     auto guest = std::make_unique<Zantra::ZanNet>();
     guest->SetHostAddress(loopback);
-    ASSERT_TRUE(guest->Start(false, nullptr, Core::String(), Core::String(), 5, 1, 60, 0, 0));
+    ASSERT_TRUE(guest->Start(TestSupport::ClientDef(nullptr)));
     game->SetDiscoveryPort(guest->GetDiscoveryPort());
     ExpectRows({{"return game:HostNetworkGame('mine', 'hana', '', 4)", "true"}});
     EXPECT_TRUE(network.IsServer());

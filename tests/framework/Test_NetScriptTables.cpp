@@ -5,7 +5,8 @@
 #include "ScriptFixture.h"
 
 #include "framework/Zantra_Game.h"
-#include "framework/Zantra_Net.h"
+#include "framework/net/Zantra_Net.h"
+#include "tests/support/NetSessionDefs.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -56,19 +57,18 @@ TEST_F(NetScriptTables, PlayersGroupsAndTextsFromScripts)
     const Network::SocketAddress loopback("127.0.0.1", 0);
     client = std::make_unique<Zantra::ZanNet>();
     client->SetHostAddress(loopback);
-    ASSERT_TRUE(client->Start(false, nullptr, Core::String("c"), Core::String(), 5, 1, 60, 0, 0));
-    Zantra::ZanNet& host = *game->GetNetworkEngine();
+    ASSERT_TRUE(client->Start(TestSupport::ClientDef(nullptr, "c")));
+    auto& host = static_cast<Zantra::ZanNet&>(*game->GetNetworkEngine());
     host.SetHostAddress(loopback);
     host.SetBroadcastAddress(loopback);
     std::vector<Core::String> texts;
-    ASSERT_TRUE(host.Start(
-        true,
+    ASSERT_TRUE(host.Start(TestSupport::HostDef(
         [&texts](Zantra::NetMessage* message) {
             if (message->kind == Zantra::NetMessage::Text)
                 texts.push_back(message->text);
             return true;
         },
-        Core::String("lounge"), Core::String(), 5, 1, 60, client->GetDiscoveryPort(), 0));
+        "lounge", "", client->GetDiscoveryPort())));
     ASSERT_TRUE(host.HostSession(Core::String("hana"), 4, 1, 0.01f));
     ASSERT_TRUE(client->JoinSession(Core::String("kai"), host.GetSessionAddress(), Core::String()));
     ASSERT_TRUE(Pump([&] { return client->IsNetworkGame() && host.GetAllPlayers()->GetPlayerCount() == 2; }));
@@ -143,8 +143,8 @@ TEST_F(NetScriptTables, TheGamesHooksHearTheSessionAndTextsReachScripts)
     const Network::SocketAddress loopback("127.0.0.1", 0);
     client = std::make_unique<Zantra::ZanNet>();
     client->SetHostAddress(loopback);
-    ASSERT_TRUE(client->Start(false, nullptr, Core::String("c"), Core::String(), 5, 1, 60, 0, 0));
-    Zantra::ZanNet& host = *game->GetNetworkEngine();
+    ASSERT_TRUE(client->Start(TestSupport::ClientDef(nullptr, "c")));
+    auto& host = static_cast<Zantra::ZanNet&>(*game->GetNetworkEngine());
     host.SetHostAddress(loopback);
     host.SetBroadcastAddress(loopback);
     game->SetDiscoveryPort(0);

@@ -13,6 +13,7 @@
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
 #include "framework/Zantra_Text.h"
+#include "framework/net/Zantra_Net.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "tests/support/LoopbackNetwork.h"
@@ -63,7 +64,7 @@ public:
 
 class NetworkTest : public FrameworkTest::GameFixture {
 protected:
-    Zantra::ZanNet& Net() { return *game->GetNetworkEngine(); }
+    Zantra::ZanNet& Net() { return static_cast<Zantra::ZanNet&>(*game->GetNetworkEngine()); }
     // A level of one layer, with the object added and started.
     Core::Ptr<Zantra::Level> LevelWith(Zantra::GameObject* object)
     {

@@ -12,19 +12,21 @@
 
 #include "core/Core_Object.h"
 #include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_Net.h"
 #include "framework/Zantra_NetObject.h"
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_Net.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Engine.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Session.h"
 #include "platform/PAL_Clock.h"
 #include "tests/netgame/NetWorld.h"
+#include "tests/support/PlainSessionDef.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,7 +92,7 @@ struct Host {
 
     bool Setup()
     {
-        raw = manager.CreateSession(Core::String("raw"), Core::String(), false, nullptr, 0, false, 0, 0, 1, this);
+        raw = manager.CreateSession(TestSupport::PlainSessionDef("raw", nullptr, this));
         const Network::SocketAddress loopback("127.0.0.1", 0);
         // The stranger's socket hears the host's announcements.
         if (raw == nullptr ||
@@ -105,8 +107,14 @@ struct Host {
             return true;
         };
         // Three players at most: any further join is refused as full.
-        if (!net.Start(true, hear, Core::String("fuzz"), Core::String(), 2, 0, 60, strangerAddress.GetPort(), 0) ||
-            !net.HostSession(Core::String("host"), 3, 1, 1000.0f))
+        Zantra::NetSessionDef def;
+        def.asServer = true;
+        def.callback = hear;
+        def.sessionName = Core::String("fuzz");
+        def.maxPollMs = 2;
+        def.idlePollMs = 0;
+        def.discoveryPort = strangerAddress.GetPort();
+        if (!net.Start(def) || !net.HostSession(Core::String("host"), 3, 1, 1000.0f))
             return false;
         world.level->SetName(Core::String("arena"));
         for (const char* typeName : {"crate", "ghost"}) {
@@ -218,10 +226,10 @@ struct Host {
             const std::int32_t key = stream ? ZanNet::KeyHostStream : ZanNet::KeyHostDatagram;
             const Network::SocketAddress& from = (control & 3) >= 2 ? strangerAddress : playerAddress;
             // As the session's worker makes it and its poll hands it out.
-            std::uint8_t* frame = Network::NewFrame(control >> 2, data + at, static_cast<std::int32_t>(length));
-            Check(frame != nullptr, "no frame");
+            Network::FrameBlock frame = Network::NewFrame(control >> 2, data + at, static_cast<std::int32_t>(length));
+            Check(static_cast<bool>(frame), "no frame");
             Network::SessionEvent event(Network::SessionEvent::FrameReceived, nullptr, &ZanNet::HostHandler, &net, key,
-                                        from, frame, false);
+                                        from, std::move(frame), false);
             event.fromConnection = stream;
             Network::DispatchEvent(&event);
             at += length;

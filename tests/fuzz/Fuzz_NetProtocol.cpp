@@ -2,7 +2,7 @@
 // encode back to exactly the bytes it came from (every decoder accepts only an exact parse), every text must stay
 // within its bound, and views into the payload must lie inside it.
 
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +36,7 @@ void Inside(const uint8_t* view, size_t count, const uint8_t* bytes, size_t size
 
 void DecodeObjects(const uint8_t* bytes, size_t size, bool list)
 {
-    P::Reader in(bytes, size);
+    Core::ByteReader in(bytes, size);
     int32_t count = 1;
     if (list && !P::DecodeObjectCount(in, count))
         return;
@@ -46,8 +46,7 @@ void DecodeObjects(const uint8_t* bytes, size_t size, bool list)
         if (!P::DecodeObjectRecordHead(in, head))
             return;
         Check(head.layerIndex >= 0 && !head.typeName.empty() && head.typeName.size() <= P::MaxNameBytes);
-        const uint8_t* rest = nullptr;
-        Check(in.Bytes(0, rest) && rest == nullptr);
+        Check(!in.HasFailed());
     }
 }
 
@@ -101,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DecodeObjects(bytes, length, data[0] % 19 == P::ObjectList);
         break;
     case P::Snapshot: {
-        P::Reader in(bytes, length);
+        Core::ByteReader in(bytes, length);
         P::SnapshotHead head;
         Check(P::DecodeSnapshotHead(in, head) == (length >= 12));
         break;

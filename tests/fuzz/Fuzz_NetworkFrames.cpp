@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,17 +21,19 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-std::vector<uint8_t*> kept;
+std::vector<Network::FrameBlock> kept;
 
 bool Handle(Network::SessionEvent* event)
 {
-    Check(event->frame != nullptr && Network::IsValidFrameLength(event->frameLength));
+    Check(event->frame && Network::IsValidFrameLength(event->frameLength));
     Check(event->payloadLength == event->frameLength - Network::FrameHeaderBytes);
-    Check(event->messageId == Network::FrameMessageId(event->frame));
-    // Keep every frame whose id is odd: the handler then owns it.
+    Check(event->messageId == Network::FrameMessageId(event->frame.Get()));
+    // Keep every frame whose id is 1 mod 4, and decline those of 3 mod 4 without taking them (the event keeps
+    // them); release the rest.
     if ((event->messageId & 1) == 0)
         return true;
-    kept.push_back(event->frame);
+    if ((event->messageId & 3) == 1)
+        kept.push_back(std::move(event->frame));
     return false;
 }
 
@@ -50,30 +53,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         offset += 1 + chunk;
         if (!assembler.IsBroken())
             stream.insert(stream.end(), bytes, bytes + chunk);
-        std::vector<uint8_t*> frames;
+        std::vector<Network::FrameBlock> frames;
         const bool broken = assembler.Feed(bytes, chunk, frames) == Network::FrameAssembler::Result::Broken;
-        for (uint8_t* frame : frames) {
+        for (Network::FrameBlock& block : frames) {
+            const uint8_t* frame = block.Get();
             const int32_t length = Network::FrameTotalLength(frame);
             Check(Network::IsValidFrameLength(length));
             Check(consumed + static_cast<size_t>(length) <= stream.size());
             for (int32_t i = 0; i < length; ++i)
                 Check(frame[i] == stream[consumed + static_cast<size_t>(i)]);
             consumed += static_cast<size_t>(length);
-            Network::SessionEvent event(Network::SessionEvent::FrameReceived, nullptr, &Handle, nullptr, 1,
-                                        Network::SocketAddress(), frame, false);
-            if (!queue.Post(event, nullptr))
-                Network::ReleaseFrame(frame);
+            (void)queue.Post(Network::SessionEvent(Network::SessionEvent::FrameReceived, nullptr, &Handle, nullptr, 1,
+                                                   Network::SocketAddress(), std::move(block), false),
+                             nullptr);
         }
         Check(assembler.Held() < static_cast<size_t>(Network::MaxFrameBytes) + 256);
         if (!broken)
             Check(assembler.Held() == stream.size() - consumed);
         // The same chunk as a datagram.
-        if (uint8_t* frame = Network::FrameFromDatagram(bytes, chunk)) {
-            Check(static_cast<size_t>(Network::FrameTotalLength(frame)) <= chunk);
-            Network::SessionEvent event(Network::SessionEvent::FrameReceived, nullptr, &Handle, nullptr, 2,
-                                        Network::SocketAddress(), frame, false);
-            if (!queue.Post(event, nullptr))
-                Network::ReleaseFrame(frame);
+        if (Network::FrameBlock frame = Network::FrameFromDatagram(bytes, chunk)) {
+            Check(static_cast<size_t>(Network::FrameTotalLength(frame.Get())) <= chunk);
+            (void)queue.Post(Network::SessionEvent(Network::SessionEvent::FrameReceived, nullptr, &Handle, nullptr, 2,
+                                                   Network::SocketAddress(), std::move(frame), false),
+                             nullptr);
         }
         if ((chunk & 3) == 0) {
             int32_t handled = 0;
@@ -83,8 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     queue.Stop();
     queue.Drain();
-    for (uint8_t* frame : kept)
-        Network::ReleaseFrame(frame);
     kept.clear();
     return 0;
 }

@@ -1,12 +1,10 @@
 #pragma once
 // Stage 4 on the test backend as the play tool drives it: the play's seed, the window, a pointer in window pixels and
-// controls held over counted frames.
+// controls held over counted frames, or the inputs of tests/plays/stage4_route.play.
 #include "StageScene.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "input/Input_KeyCodes.h"
-#include "platform/PAL_Random.h"
-#include "window/PAL_Input.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,8 +13,7 @@
 namespace Stage4Play {
 
 constexpr std::uint32_t Stage4 = 7;
-constexpr int WindowWidth = 1024;
-constexpr int WindowHeight = 768;
+constexpr std::uint32_t PlaySeed = 1;
 constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
 constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
 constexpr int LeftKey = Input::KeyCode::A;
@@ -65,14 +62,9 @@ struct PointerMove {
 class Stage4Scene : public StageTest::StageScene {
 protected:
     // The game on the stage as the play tool builds it: the play's seed, then the frame that builds the level.
-    void StartStage()
-    {
-        game = new MyGame(new MyLevelFactory(), MyGame::GameSettings(), Stage4);
-        PAL::SeedRandom(1);
-        backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
-        backend.GetInput().SetCursor(1000, 20);
-        game->Frame();
-    }
+    void StartStage() { StartGame(new MyLevelFactory(), Stage4, {1000, 20}, PlaySeed); }
+    // The same with the play's own start.
+    void StartStage(const GameHarness::Replay& play) { StartPlay(new MyLevelFactory(), Stage4, play, PlaySeed); }
 
     // Runs the level up to and including frame `last`, with the inputs of `route` and `pointer` counted from
     // `start`, calling `watch` after every frame while the stage lasts. As in the program, the frame after the
@@ -98,6 +90,11 @@ protected:
                 watch();
         }
     }
+    // The play's inputs up to and including frame `last`, as above.
+    void PlayUntil(const GameHarness::Replay& play, int last, const std::function<void()>& watch = nullptr)
+    {
+        GameOnTestBackend::PlayUntil(play, last, Stage4, watch);
+    }
 
     void Press(Control control, bool down)
     {
@@ -112,15 +109,13 @@ protected:
             Hold(JumpKey, down);
             break;
         case Control::Block:
-            backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, down);
+            HoldButton(Autoplay::MouseButton::Right, down);
             break;
         case Control::Fire:
-            backend.GetInput().SetKeyDown(PAL::VirtualKey::LeftButton, down);
+            HoldButton(Autoplay::MouseButton::Left, down);
             break;
         }
     }
-
-    int frame = 0;
 };
 
 }  // namespace Stage4Play

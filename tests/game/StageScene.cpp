@@ -12,9 +12,6 @@
 #include "game/mechanisms/Sugarloom_chocoKeyClass.h"
 #include "game/mechanisms/Sugarloom_finalDoorClass.h"
 #include "input/Input_KeyCodes.h"
-#include "input/Internal_Mouse.h"
-#include "physics/Physics_Settings.h"
-#include "window/PAL_Messages.h"
 
 #include <string>
 #include <utility>
@@ -24,8 +21,16 @@ namespace StageTest {
 
 namespace {
 
-constexpr int WindowWidth = 1024;
-constexpr int WindowHeight = 768;
+using GameHarness::WindowHeight;
+using GameHarness::WindowWidth;
+
+// The window pixel of a point of the view.
+GameHarness::Pixel PixelAt(const Spot& spot)
+{
+    const int x = static_cast<int>(spot.x) + WindowWidth / 2;
+    const int y = static_cast<int>(spot.y) + WindowHeight / 2;
+    return {x, WindowHeight - 1 - y};
+}
 
 // The game's factory, with the test's play content in place of the play layer's own objects in each stage it
 // builds (they leave before they ever update; the layer's collision file stays).
@@ -122,58 +127,10 @@ void AddFinalStageCast(Zantra::Level& level, Zantra::Layer& play)
     AddSprite(play, "shock", 0.0f, 200.0f)->SetVisible(false);
 }
 
-void StageScene::SetUp()
-{
-    backend.Install();
-}
-
-void StageScene::TearDown()
-{
-    game = nullptr;
-    while (!PAL::PumpMessages()) {
-    }
-    Physics2D::Settings::ResetToDefaults();
-}
-
 void StageScene::Start(std::uint32_t stage, PlayContent content)
 {
-    game = new MyGame(new StageFactory(std::move(content)), MyGame::GameSettings(), stage);
-    backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
-    PointAt(AwaySpot);
-    game->Frame();
+    StartGame(new StageFactory(std::move(content)), stage, PixelAt(AwaySpot));
     ASSERT_NE(game->GetCurrentLevel(), nullptr);
-}
-
-void StageScene::Step(int n)
-{
-    for (int i = 0; i < n; ++i)
-        game->Update(FrameSeconds);
-}
-
-int StageScene::StepUntil(const std::function<bool()>& done, int limit)
-{
-    int frames = 0;
-    while (frames < limit && !done()) {
-        Step();
-        ++frames;
-    }
-    return frames;
-}
-
-void StageScene::StepUntilControl()
-{
-    const int frames = StepUntil(
-        [this] {
-            const playerClass* player = Player();
-            return player != nullptr && player->fadeInDone;
-        },
-        200);
-    ASSERT_LT(frames, 200) << "the opening fade never ended";
-}
-
-void StageScene::Hold(int keyCode, bool down)
-{
-    backend.GetInput().SetKeyDown(Input::KeyCodeToVirtualKey(keyCode), down);
 }
 
 void StageScene::Press(int keyCode)
@@ -191,9 +148,7 @@ void StageScene::HoldLeftButton(bool down)
 
 void StageScene::PointAt(const Spot& spot)
 {
-    const int x = static_cast<int>(spot.x) + WindowWidth / 2;
-    const int y = static_cast<int>(spot.y) + WindowHeight / 2;
-    backend.GetInput().SetCursor(x, WindowHeight - 1 - y);
+    PointAtPixel(PixelAt(spot));
 }
 
 void StageScene::HoverAt(const Spot& spot)
@@ -220,13 +175,6 @@ void StageScene::Pause()
 Zantra::Sprite* StageScene::Sprite(const char* name)
 {
     return FindGameObject<Zantra::Sprite>(name);
-}
-
-int StageScene::CountNamed(const char* name)
-{
-    std::vector<Zantra::GameObject*> named;
-    GetGameObjectsByName(name, named);
-    return static_cast<int>(named.size());
 }
 
 }  // namespace StageTest

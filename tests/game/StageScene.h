@@ -7,14 +7,13 @@
 // The pause cursor follows the pointer in the level's update, before the objects; the collision step of that
 // update sees it, so a button sees the cursor from the next update on. A move is swept: its collision results
 // hold every control it crossed, so HoverAt lets the cursor rest for a second update before a click.
+#include "GameHarness.h"
+
 #include "core/Core_Ptr.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
-#include "window/PAL_TestBackend.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +28,7 @@ class SpriteAnimation;
 
 namespace StageTest {
 
-constexpr float FrameSeconds = 1.0f / 60.0f;
+using GameHarness::FrameSeconds;
 constexpr std::uint32_t MainMenu = 0;
 constexpr std::uint32_t Stage1 = 4;
 constexpr std::uint32_t Stage2 = 5;
@@ -72,21 +71,12 @@ void AddPlayer(Zantra::Level& level, Zantra::Layer& play);
 // hidden "shock".
 void AddFinalStageCast(Zantra::Level& level, Zantra::Layer& play);
 
-class StageScene : public ::testing::Test {
+class StageScene : public GameHarness::GameOnTestBackend {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Builds the game on the stage through its level factory with the content added, and runs the frame that
     // builds the level (no update).
     void Start(std::uint32_t stage, PlayContent content = AddPlayer);
-    void Step(int n = 1);
-    // Updates until done() or the limit; the number of updates run.
-    int StepUntil(const std::function<bool()>& done, int limit);
-    // Updates until the player's opening fade is over.
-    void StepUntilControl();
 
-    void Hold(int keyCode, bool down);
     // A key held for one update, then released for one.
     void Press(int keyCode);
     void HoldLeftButton(bool down);
@@ -99,13 +89,7 @@ protected:
     // Escape pressed once the player has control: the menu opens.
     void Pause();
 
-    [[nodiscard]] playerClass* Player() const { return FindGameObject<playerClass>(Names::Player); }
-    [[nodiscard]] MyGame& Game() const { return *game; }
     [[nodiscard]] static Zantra::Sprite* Sprite(const char* name);
-    [[nodiscard]] static int CountNamed(const char* name);
-
-    PAL::TestBackend backend;
-    Core::Ptr<MyGame> game;
 };
 
 }  // namespace StageTest

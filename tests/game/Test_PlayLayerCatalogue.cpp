@@ -1,9 +1,9 @@
-// The play layers' animation catalogue against the collision actors that give each animation its shapes: every
-// animation has the frames its actor names, each set is its actor's list in order, names are unique and keep
+// The play layers' sheets (of the one sheet list) against the collision actors that give each animation its shapes:
+// every animation has the frames its actor names, each set is its actor's list in order, names are unique and keep
 // their case, and the sheets with unused cells or uneven delays are cut as the stages show them.
 
 #include "game/content/tables/Sugarloom_CollisionActorTable.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace {
 
 namespace Actors = CollisionActorTable;
-namespace Cat = PlayLayerCatalogue;
+namespace Cat = Sheets;
 
 std::vector<std::string> ActorAnimationNames(std::int32_t actor)
 {
@@ -36,7 +36,7 @@ std::vector<std::string> Names(ContentRows::List<ContentRows::AnimationRow> set)
 TEST(PlayLayerCatalogue, EveryAnimationHasTheFramesItsActorNamesAndFitsItsGrid)
 {
     std::set<std::string> seen;
-    for (const ContentRows::AnimationRow& animation : Cat::All) {
+    for (const ContentRows::AnimationRow& animation : Cat::PlayLayerSheets) {
         SCOPED_TRACE(animation.name);
         EXPECT_TRUE(seen.insert(animation.name).second) << "listed twice";
         EXPECT_LE(animation.delays.count, animation.columns * animation.rows);

@@ -63,15 +63,16 @@ TEST_F(PlayerScenario, OpeningFadeClearsInHalfASecondAndControlStartsAtOneSecond
         fade += FrameSeconds;
         const playerClass& player = *Player();
         if (fade < 1.0f) {
-            ASSERT_FALSE(player.fadeInDone) << frame;
+            ASSERT_TRUE(player.phases.IsOpening()) << frame;
             EXPECT_FLOAT_EQ(ScreenOpacity(), 1.0f - 2.0f * fade) << frame;
             EXPECT_EQ(player.GetPositionX(), StartX) << "no control before the fade ends, frame " << frame;
             if (fade >= 0.5f) {
                 EXPECT_LE(ScreenOpacity(), 0.0f) << "clear after half a second, frame " << frame;
             }
         } else {
-            ASSERT_TRUE(player.fadeInDone) << frame;
-            EXPECT_EQ(player.fadeTime, 0.0f);
+            ASSERT_FALSE(player.phases.IsOpening()) << frame;
+            EXPECT_EQ(player.phases.GetFadeSeconds(), 0.0f);
+            EXPECT_EQ(player.shotSeconds, 0.0f);
             controlFrame = frame;
         }
     }
@@ -231,7 +232,7 @@ TEST_F(PlayerScenario, AHazardCostsOneHpFadesToBlackAndRespawnsAtTheRaisedCheckp
 
     const playerClass& player = *Player();
     EXPECT_EQ(player.hitPoints, 2);
-    EXPECT_TRUE(player.dying);
+    EXPECT_TRUE(player.phases.IsDying());
     EXPECT_FALSE(player.GetVisible());
     EXPECT_FALSE(Find<Zantra::Sprite>("playerGun")->GetVisible());
     const float cameraAtDeath = Find<Zantra::Camera>("playerCamera")->GetPositionX();
@@ -247,7 +248,7 @@ TEST_F(PlayerScenario, AHazardCostsOneHpFadesToBlackAndRespawnsAtTheRaisedCheckp
         ASSERT_FALSE(Player()->GetVisible());
         ASSERT_EQ(Find<Zantra::Camera>("playerCamera")->GetPositionX(), cameraAtDeath) << "stays while hidden";
     }
-    ASSERT_TRUE(Player()->deathFadeDone);
+    ASSERT_EQ(Player()->phases.GetDeath(), PlayerPhases::Death::Black);
     Step();
     // Respawned at the flag's centre, standing, shown, with the camera back on the player.
     EXPECT_TRUE(Player()->GetVisible());
@@ -258,7 +259,7 @@ TEST_F(PlayerScenario, AHazardCostsOneHpFadesToBlackAndRespawnsAtTheRaisedCheckp
     EXPECT_EQ(Player()->respawnCameraX, CameraX);
     EXPECT_EQ(Find<Zantra::Camera>("playerCamera")->GetPositionX(), Player()->GetPositionX());
     // Back in over a second, dying until then.
-    const int back = StepUntil([this] { return !Player()->dying; }, 120);
+    const int back = StepUntil([this] { return !Player()->phases.IsDying(); }, 120);
     EXPECT_GE(back, 58);
     EXPECT_LE(back, 61);
     EXPECT_LE(ScreenOpacity(), 0.0f);
@@ -281,7 +282,7 @@ TEST_F(PlayerScenario, TheGoalRequestsTheStageClearMapAfterItsFadeAndStoresThePr
     Start();
     StepUntilControl();
     Hold(KeyA, true);
-    ASSERT_LT(StepUntil([this] { return Player()->winReached; }, 300), 300);
+    ASSERT_LT(StepUntil([this] { return Player()->phases.GetClear() != PlayerPhases::Clear::None; }, 300), 300);
     Hold(KeyA, false);
     // A held fire button does not hold the fade back.
     HoldButton(LeftButton, true);
@@ -310,14 +311,14 @@ TEST_F(PlayerScenario, PresentationModeF1ThenOClearsTheStageAndRRefillsTheHitPoi
     Press(KeyO);
     Player()->hitPoints = 1;
     Press(KeyR);
-    EXPECT_FALSE(Player()->winReached) << "O and R need the mode";
+    EXPECT_EQ(Player()->phases.GetClear(), PlayerPhases::Clear::None) << "O and R need the mode";
     EXPECT_EQ(Player()->hitPoints, 1);
     Press(KeyF1);
     EXPECT_TRUE(marker->GetVisible());
     Press(KeyR);
     EXPECT_EQ(Player()->hitPoints, playerClass::StartHitPoints);
     Press(KeyO);
-    EXPECT_TRUE(Player()->winReached);
+    EXPECT_NE(Player()->phases.GetClear(), PlayerPhases::Clear::None);
     EXPECT_LT(StepUntil([this] { return Game().GetCurrentLevelIndex() == GameWinLevel; }, 120), 120);
     EXPECT_EQ(Game().stageProgress, static_cast<std::int32_t>(Stage1));
 }
@@ -361,7 +362,7 @@ TEST_P(MissingObject, ThePlayerPlaysOnWithoutIt)
 {
     Start({{GetParam()}, nullptr});
     StepUntilControl();
-    EXPECT_EQ(Player()->fadeTime, 0.0f) << "control at the usual frame";
+    EXPECT_EQ(Player()->phases.GetFadeSeconds(), 0.0f) << "control at the usual frame";
     PointAtWorld(300.0f, 200.0f);
     Step(2);
     Press(KeyW);
@@ -375,10 +376,10 @@ TEST_P(MissingObject, ThePlayerPlaysOnWithoutIt)
     Press(KeyF1);
     Press(KeyR);
     Hold(KeyD, true);
-    ASSERT_LT(StepUntil([this] { return Player()->dying; }, 300), 300);
+    ASSERT_LT(StepUntil([this] { return Player()->phases.IsDying(); }, 300), 300);
     Hold(KeyD, false);
     // Dead, faded, respawned and back in, with or without the partner.
-    EXPECT_LT(StepUntil([this] { return !Player()->dying; }, 200), 200);
+    EXPECT_LT(StepUntil([this] { return !Player()->phases.IsDying(); }, 200), 200);
     EXPECT_TRUE(Player()->GetVisible());
     EXPECT_EQ(Player()->hitPoints, 2);
 }

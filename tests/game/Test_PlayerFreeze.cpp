@@ -124,7 +124,7 @@ TEST_F(PauseFreeze, FrozenObjectsStandStillAgelessAndGetEverythingBackExactly)
         ExpectSame(held);
     EXPECT_FALSE(Game().HasFrozenObjects());
     // Time runs again for them: a shot expires when its five seconds are up.
-    EXPECT_LT(StepUntil([this] { return CountNamed("_choco") == 0; }, 6 * 60), 5 * 60);
+    EXPECT_LT(StepUntil([] { return CountNamed("_choco") == 0; }, 6 * 60), 5 * 60);
 }
 
 TEST_F(PauseFreeze, RecordsBelongToTheirObjectsWhateverComesAndGoesDuringThePause)

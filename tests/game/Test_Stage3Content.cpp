@@ -4,7 +4,7 @@
 // the debug text and the jump effect; the names the game looks up; the collision entries and bodies; a network
 // client's build; layer 2.
 
-#include "LevelFactoryFixture.h"
+#include "StageContentFixture.h"
 #include "collision/Collision_DynamicObject.h"
 #include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_Sprite.h"
@@ -31,6 +31,9 @@
 namespace {
 
 using GameTest::LevelFactoryTest;
+using GameTest::NoBody;
+using GameTest::SpriteCase;
+using GameTest::StageContentTest;
 using Math::Vector2D;
 
 constexpr std::uint32_t Stage3 = 6;
@@ -130,19 +133,9 @@ const Made Order[ObjectCount] = {
     {"jump", "MasterPS"},  // 75
 };
 
-class Stage3Test : public LevelFactoryTest {
+class Stage3Test : public StageContentTest {
 protected:
-    void BuildStage()
-    {
-        ASSERT_NE(Build(Stage3), nullptr);
-        layer1 = Content(1);  // without the stage's music
-        ASSERT_EQ(layer1.size(), ObjectCount);
-    }
-
-    // The object of creation index `index` (1-based).
-    Zantra::GameObject* At(int index) const { return layer1[static_cast<std::size_t>(index - 1)]; }
-
-    std::vector<Zantra::GameObject*> layer1;
+    void BuildStage() { StageContentTest::BuildStage(Stage3, ObjectCount); }
 };
 
 TEST_F(Stage3Test, LayerOneMakesItsObjectsInTheStagesOrderAsTheirClasses)
@@ -159,28 +152,6 @@ TEST_F(Stage3Test, LayerOneMakesItsObjectsInTheStagesOrderAsTheirClasses)
 }
 
 // ---- Sprites ----
-
-constexpr float NoBody = -1.0f;
-
-struct SpriteCase {
-    int index;
-    Vector2D position;
-    Vector2D scale;
-    float rotation;
-    float z;
-    std::int32_t actor;
-    std::int32_t animations;
-    std::uint8_t type;
-    float thickness;
-    std::uint8_t group;
-    std::set<int> accepts;
-    bool idle;
-    bool playing;
-    bool loop;
-    bool flipped;  // horizontally
-    float mass;    // NoBody without a rigid body
-    float gravity;
-};
 
 // Every sprite of the layer, #2 to #74.
 // clang-format off
@@ -270,50 +241,7 @@ TEST_F(Stage3Test, EverySpriteStandsLooksCollidesAndWeighsAsTheStagesTablesGiveI
         SCOPED_TRACE("#" + std::to_string(c.index) + " " + Order[c.index - 1].name);
         auto* sprite = dynamic_cast<Zantra::Sprite*>(At(c.index));
         ASSERT_NE(sprite, nullptr);
-        EXPECT_EQ(sprite->GetPosition(), c.position);
-        EXPECT_EQ(sprite->GetScaleX(), c.scale.x);
-        EXPECT_EQ(sprite->GetScaleY(), c.scale.y);
-        EXPECT_EQ(sprite->GetRotationAngle(), c.rotation);
-        EXPECT_EQ(sprite->GetZOrder(), c.z);
-        EXPECT_TRUE(sprite->GetVisible());
-        EXPECT_EQ(sprite->GetOpacity(), 1.0f);
-        EXPECT_EQ(sprite->GetLifeTime(), 0.0f);
-        EXPECT_EQ(sprite->GetFlipHorizontal(), c.flipped);
-        EXPECT_FALSE(sprite->GetFlipVertical());
-        EXPECT_EQ(sprite->GetCollisionActorIndex(), c.actor);
-        const Engine::Sprite& look = *sprite->GetSprite();
-        ASSERT_EQ(look.GetAnimationsCount(), c.animations);
-        EXPECT_EQ(look.IsPlaying(), c.playing);
-        EXPECT_EQ(look.GetLoop(), c.loop);
-        EXPECT_EQ(sprite->GetCurrentAnimationIndex(), 0);
-        EXPECT_EQ(sprite->GetCurrentFrameIndex(), 0);
-
-        const Collision2D::DynamicObject* collision = sprite->GetCollisionObject();
-        ASSERT_NE(collision, nullptr);
-        EXPECT_EQ(collision->GetCollisionActor(), GetCollisionActor(*game, c.actor));
-        EXPECT_EQ(collision->GetCollisionType(), c.type);
-        EXPECT_EQ(collision->GetCollisionThickness(), c.thickness);
-        EXPECT_EQ(collision->GetZCollision(), c.group);
-        for (int group = 0; group < 16; ++group)
-            EXPECT_EQ(collision->GetCanCollid(static_cast<std::uint8_t>(group)), c.accepts.count(group) == 1) << group;
-        EXPECT_EQ(collision->GetUpdateOnIdle(), c.idle);
-
-        const Physics2D::RigidBody* body = BodyOf(*sprite);
-        ASSERT_EQ(body != nullptr, c.mass != NoBody);
-        EXPECT_EQ(sprite->GetCenter(), Vector2D(0.0f, 0.0f));
-        if (body == nullptr)
-            continue;
-        EXPECT_EQ(body->GetMassProperties().GetMass(), c.mass);
-        EXPECT_EQ(body->GetMassProperties().GetInertia(), 0.0f);
-        EXPECT_EQ(body->GetMassProperties().GetCenterOfMass(), Vector2D(0.0f, 0.0f));
-        EXPECT_EQ(body->GetVelocity(), Vector2D(0.0f, 0.0f));
-        ASSERT_EQ(body->GetForces().GetSlotCount(), c.gravity > 0.0f ? 1u : 0u);
-        if (c.gravity > 0.0f) {
-            const auto* gravity = dynamic_cast<const Physics2D::GravityForce*>(body->GetForces().GetForce(0));
-            ASSERT_NE(gravity, nullptr);
-            EXPECT_EQ(gravity->GetDirection(), Vector2D(0.0f, -1.0f));
-            EXPECT_EQ(gravity->GetMagnitude(), c.gravity);
-        }
+        ExpectSprite(*sprite, c);
     }
 }
 

@@ -1,11 +1,12 @@
 // Stage 3 from its start to its goal, played on its real content through the game's level factory, frame by frame
-// with the keys, pointer and buttons a player would use; the same inputs at the same frames as the scripted play
-// tests/plays/stage3_route.play. Shots knock the lollipop on the pit's left wall over so that it lies across the
-// spikes, and the player crosses on it and walks on to the closed door; shots press the bobbing switch, which stops
-// and lifts the door; the player walks under the door past the first checkpoint. Every popping enemy on the way is
-// shot down from out of its sight and its burst waited out; the sleeping pudding bounces the player up on the raised
-// ground; the three moving platforms carry it; two chocolate blocks, one dropped on the other, take it up the second
-// high wall past the second checkpoint; the far lollipop, shot over, bridges the last gaps; the goal wins the stage.
+// with the keys, pointer and buttons a player would use: the inputs of the scripted play
+// tests/plays/stage3_route.play, read from it. Shots knock the lollipop on the pit's left wall over so that it lies
+// across the spikes, and the player crosses on it and walks on to the closed door; shots press the bobbing switch,
+// which stops and lifts the door; the player walks under the door past the first checkpoint. Every popping enemy on the
+// way is shot down from out of its sight and its burst waited out; the sleeping pudding bounces the player up on the
+// raised ground; the three moving platforms carry it; two chocolate blocks, one dropped on the other, take it up the
+// second high wall past the second checkpoint; the far lollipop, shot over, bridges the last gaps; the goal wins the
+// stage.
 
 #include "StageScene.h"
 #include "framework/Zantra_Level.h"
@@ -16,9 +17,6 @@
 #include "game/enemies/Sugarloom_poppingEnemy.h"
 #include "game/mechanisms/Sugarloom_checkpointFlag.h"
 #include "game/player/Sugarloom_playerClass.h"
-#include "input/Input_KeyCodes.h"
-#include "platform/PAL_Random.h"
-#include "window/PAL_Input.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +28,7 @@ namespace {
 using StageTest::StageScene;
 
 constexpr std::uint32_t Stage3 = 6;
-constexpr int WindowWidth = 1024;
-constexpr int WindowHeight = 768;
-constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
-constexpr int LeftKey = Input::KeyCode::A;
-constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
+constexpr std::uint32_t PlaySeed = 1;
 
 // Places of the stage the route passes.
 constexpr float PitFarWallX = 565.0f;  // the left side of the wall on the pit's right
@@ -58,193 +52,19 @@ constexpr float BlockSide = 74.0f;
 constexpr float SecondCheckpointX = 4236.0f;
 constexpr std::uint32_t StageClear = 2;  // "gameWinLvl"
 
-// One input at the start of a frame, counted as the play counts them: frame 0 builds the level.
-struct RouteInput {
-    int frame;
-    enum Kind {
-        RightDown,
-        RightUp,
-        LeftDown,
-        LeftUp,
-        JumpDown,
-        JumpUp,
-        Pointer,
-        FireDown,
-        FireUp,
-        BlockDown,
-        BlockUp
-    } kind;
-    int x = 0;  // Pointer: window pixels, y from the top
-    int y = 0;
-};
-
-// tests/plays/stage3_route.play holds the same at the same frames.
-const std::vector<RouteInput> Route = {
-    {0, RouteInput::Pointer, 1000, 20},
-    {100, RouteInput::RightDown},
-    {130, RouteInput::RightUp},
-    {141, RouteInput::Pointer, 900, 120},  // high over the lollipop
-    {150, RouteInput::FireDown},
-    {330, RouteInput::Pointer, 950, 200},
-    {450, RouteInput::FireUp},
-    {455, RouteInput::Pointer, 1000, 20},
-    {520, RouteInput::RightDown},  // over the wall, along the stick, off its head and on to the door
-    {560, RouteInput::JumpDown},
-    {575, RouteInput::JumpUp},
-    {600, RouteInput::JumpDown},
-    {615, RouteInput::JumpUp},
-    {650, RouteInput::JumpDown},
-    {665, RouteInput::JumpUp},
-    {840, RouteInput::RightUp},
-    {845, RouteInput::LeftDown},  // back from the door
-    {890, RouteInput::LeftUp},
-    {905, RouteInput::Pointer, 650, 100},  // up at the bobbing switch
-    {910, RouteInput::FireDown},
-    {970, RouteInput::Pointer, 700, 50},
-    {1030, RouteInput::Pointer, 620, 20},
-    {1090, RouteInput::Pointer, 700, 150},
-    {1150, RouteInput::Pointer, 660, 60},
-    {1210, RouteInput::FireUp},
-    {1215, RouteInput::Pointer, 1000, 20},
-    {1330, RouteInput::RightDown},  // under the door and past the flag
-    {1498, RouteInput::RightUp},
-    {1500, RouteInput::LeftDown},  // back out of the popping enemy's sight
-    {1535, RouteInput::LeftUp},
-    {1590, RouteInput::Pointer, 640, 250},  // up toward the popping enemy on the wall's corner, out of its sight
-    {1600, RouteInput::FireDown},
-    {1600, RouteInput::JumpDown},
-    {1615, RouteInput::JumpUp},
-    {1670, RouteInput::JumpDown},
-    {1685, RouteInput::JumpUp},
-    {1740, RouteInput::JumpDown},
-    {1755, RouteInput::JumpUp},
-    {1810, RouteInput::JumpDown},
-    {1825, RouteInput::JumpUp},
-    {1880, RouteInput::JumpDown},
-    {1895, RouteInput::JumpUp},
-    {1950, RouteInput::FireUp},
-    {1955, RouteInput::Pointer, 1000, 20},
-    {2056, RouteInput::RightDown},  // onto the pudding, which bounces the player up on the raised ground
-    {2117, RouteInput::JumpDown},
-    {2132, RouteInput::JumpUp},
-    {2286, RouteInput::JumpDown},  // off its far end onto the first moving platform
-    {2301, RouteInput::JumpUp},
-    {2372, RouteInput::RightUp},
-    {2750, RouteInput::RightDown},  // across to the second platform once the two have come close
-    {2790, RouteInput::JumpDown},
-    {2805, RouteInput::JumpUp},
-    {2858, RouteInput::RightUp},
-    {2955, RouteInput::Pointer, 600, 180},  // at the popping enemy high beyond the gap, out of its sight
-    {2960, RouteInput::FireDown},
-    {3100, RouteInput::Pointer, 712, 270},  // then at the one on the ground there
-    {3250, RouteInput::FireUp},
-    {3255, RouteInput::Pointer, 1000, 20},
-    {3525, RouteInput::RightDown},  // their bursts spent, a jump down to the ground
-    {3545, RouteInput::JumpDown},
-    {3560, RouteInput::JumpUp},
-    {3694, RouteInput::RightUp},  // a block against the wall that stands 243 above the ground
-    {3695, RouteInput::Pointer, 700, 384},
-    {3696, RouteInput::BlockDown},
-    {3760, RouteInput::BlockUp},
-    {3760, RouteInput::LeftDown},  // back for a second one, carried over the first in a jump and dropped there
-    {3798, RouteInput::LeftUp},
-    {3800, RouteInput::BlockDown},
-    {3865, RouteInput::RightDown},
-    {3870, RouteInput::JumpDown},
-    {3885, RouteInput::JumpUp},
-    {3904, RouteInput::BlockUp},
-    {3950, RouteInput::RightUp},
-    {3990, RouteInput::RightDown},  // up the blocks, over the wall and past the second flag
-    {3992, RouteInput::JumpDown},
-    {4007, RouteInput::JumpUp},
-    {4102, RouteInput::RightUp},
-    {4104, RouteInput::Pointer, 712, 31},  // at the popping enemy beyond the gap, out of its sight
-    {4110, RouteInput::FireDown},
-    {4300, RouteInput::FireUp},
-    {4300, RouteInput::RightDown},  // down on the first fixed platform and across to the second
-    {4302, RouteInput::Pointer, 1000, 20},
-    {4390, RouteInput::JumpDown},
-    {4405, RouteInput::JumpUp},
-    {4450, RouteInput::RightUp},
-    {4462, RouteInput::Pointer, 712, 140},  // jumping, at the popping enemy by the third platform's way
-    {4465, RouteInput::FireDown},
-    {4465, RouteInput::JumpDown},
-    {4660, RouteInput::FireUp},
-    {4660, RouteInput::JumpUp},
-    {4662, RouteInput::Pointer, 1000, 20},
-    {4825, RouteInput::RightDown},  // onto the third moving platform
-    {4845, RouteInput::JumpDown},
-    {4860, RouteInput::JumpUp},
-    {4885, RouteInput::RightUp},
-    {4962, RouteInput::Pointer, 712, 134},  // at the lollipop on the far wall
-    {4965, RouteInput::FireDown},
-    {5100, RouteInput::FireUp},
-    {5102, RouteInput::Pointer, 1000, 20},
-    {5740, RouteInput::RightDown},  // off the platform's end onto the wall, along the stick and into the goal
-    {5770, RouteInput::JumpDown},
-    {5785, RouteInput::JumpUp},
-    {5900, RouteInput::JumpDown},
-    {5915, RouteInput::JumpUp},
-};
-
 class Stage3Route : public StageScene {
 protected:
-    // Runs the route's inputs up to and including frame `last`. As in the program, the frame after the level's
-    // build measures no time yet, so frame n runs the (n-1)-th update.
-    void PlayUntil(int last)
-    {
-        while (frame < last) {
-            ++frame;
-            for (const RouteInput& input : Route) {
-                if (input.frame == frame)
-                    Apply(input);
-            }
-            if (frame >= 2)
-                Step();
-        }
-    }
+    // Runs the play's inputs up to and including frame `last`, or until the level changes.
+    void PlayUntil(int last) { GameOnTestBackend::PlayUntil(play, last, Stage3); }
 
-    void Apply(const RouteInput& input)
-    {
-        switch (input.kind) {
-        case RouteInput::RightDown:
-        case RouteInput::RightUp:
-            Hold(RightKey, input.kind == RouteInput::RightDown);
-            break;
-        case RouteInput::LeftDown:
-        case RouteInput::LeftUp:
-            Hold(LeftKey, input.kind == RouteInput::LeftDown);
-            break;
-        case RouteInput::JumpDown:
-        case RouteInput::JumpUp:
-            Hold(JumpKey, input.kind == RouteInput::JumpDown);
-            break;
-        case RouteInput::Pointer:
-            backend.GetInput().SetCursor(input.x, input.y);
-            break;
-        case RouteInput::FireDown:
-        case RouteInput::FireUp:
-            HoldLeftButton(input.kind == RouteInput::FireDown);
-            break;
-        case RouteInput::BlockDown:
-        case RouteInput::BlockUp:
-            backend.GetInput().SetKeyDown(PAL::VirtualKey::RightButton, input.kind == RouteInput::BlockDown);
-            break;
-        }
-    }
-
-    int frame = 0;
+    const GameHarness::Replay play = GameHarness::LoadReplay(ZAN_PLAYS_DIR "/stage3_route.play");
 };
 
 TEST_F(Stage3Route, ThePlayerWalksTheStageFromItsStartToTheGoal)
 {
     // Built as the play tool builds it: the game on the stage, the play's seed, then the frame that builds the
     // level.
-    game = new MyGame(new MyLevelFactory(), MyGame::GameSettings(), Stage3);
-    PAL::SeedRandom(1);
-    backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
-    backend.GetInput().SetCursor(Route[0].x, Route[0].y);
-    game->Frame();
+    StartPlay(new MyLevelFactory(), Stage3, play, PlaySeed);
     playerClass* player = Player();
     ASSERT_NE(player, nullptr);
 

@@ -5,7 +5,7 @@
 // creation order; the collision entries that keep the doors from meeting the thought bubble; the bodies; layer 2;
 // a network client's build.
 
-#include "LevelFactoryFixture.h"
+#include "StageContentFixture.h"
 #include "collision/Collision_DynamicObject.h"
 #include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_Sprite.h"
@@ -34,6 +34,8 @@
 namespace {
 
 using GameTest::LevelFactoryTest;
+using GameTest::NoBody;
+using GameTest::StageContentTest;
 using Math::Vector2D;
 
 constexpr std::uint32_t Stage4 = 7;
@@ -132,20 +134,10 @@ std::vector<Made> ExpandOrder()
     return made;
 }
 
-class Stage4Test : public LevelFactoryTest {
+class Stage4Test : public StageContentTest {
 protected:
-    void BuildStage()
-    {
-        ASSERT_NE(Build(Stage4), nullptr);
-        layer1 = Content(1);
-        ASSERT_EQ(layer1.size(), ObjectCount);
-    }
-
-    // The object of creation index `index` (1-based).
-    Zantra::GameObject* At(int index) const { return layer1[static_cast<std::size_t>(index - 1)]; }
+    void BuildStage() { StageContentTest::BuildStage(Stage4, ObjectCount); }
     const Zantra::Sprite* SpriteAt(int index) const { return dynamic_cast<const Zantra::Sprite*>(At(index)); }
-
-    std::vector<Zantra::GameObject*> layer1;
 };
 
 TEST_F(Stage4Test, LayerOneMakesItsObjectsInTheStagesOrderAsTheirClasses)
@@ -207,8 +199,6 @@ TEST_F(Stage4Test, ObjectsThatShareANameAreIndexedInCreationOrder)
 
 // ---- Sprites ----
 
-constexpr float NoBody = -1.0f;
-
 struct SpriteCase {
     int index;
     Vector2D position;
@@ -228,6 +218,13 @@ struct SpriteCase {
     float gravity;
     Vector2D centre;
 };
+
+// The row as the shared check takes it: mirrored backdrops are scaled, never flipped.
+GameTest::SpriteCase Shared(const SpriteCase& c)
+{
+    return {c.index, c.position, c.scale, c.rotation, c.z,    c.actor, c.animations, c.type,    c.thickness,
+            c.group, c.accepts,  c.idle,  c.playing,  c.loop, false,   c.mass,       c.gravity, c.centre};
+}
 
 // clang-format off
 const SpriteCase Sprites[] = {
@@ -288,52 +285,7 @@ TEST_F(Stage4Test, SpritesStandLookCollideAndWeighAsTheStagesTablesGiveThem)
         SCOPED_TRACE("#" + std::to_string(c.index) + " " + NameOf(*At(c.index)));
         const Zantra::Sprite* sprite = SpriteAt(c.index);
         ASSERT_NE(sprite, nullptr);
-        EXPECT_EQ(sprite->GetPosition(), c.position);
-        EXPECT_EQ(sprite->GetScaleX(), c.scale.x);
-        EXPECT_EQ(sprite->GetScaleY(), c.scale.y);
-        EXPECT_EQ(sprite->GetRotationAngle(), c.rotation);
-        EXPECT_EQ(sprite->GetZOrder(), c.z);
-        EXPECT_TRUE(sprite->GetVisible());
-        EXPECT_EQ(sprite->GetOpacity(), 1.0f);
-        EXPECT_EQ(sprite->GetLifeTime(), 0.0f);
-        // Mirrored backdrops are scaled, never flipped.
-        EXPECT_FALSE(sprite->GetFlipHorizontal());
-        EXPECT_FALSE(sprite->GetFlipVertical());
-        EXPECT_EQ(sprite->GetCollisionActorIndex(), c.actor);
-        const Engine::Sprite& look = *sprite->GetSprite();
-        ASSERT_EQ(look.GetAnimationsCount(), c.animations);
-        EXPECT_EQ(look.IsPlaying(), c.playing);
-        EXPECT_EQ(look.GetLoop(), c.loop);
-        EXPECT_EQ(sprite->GetCurrentAnimationIndex(), 0);
-        EXPECT_EQ(sprite->GetCurrentFrameIndex(), 0);
-
-        const Collision2D::DynamicObject* collision = sprite->GetCollisionObject();
-        ASSERT_NE(collision, nullptr);
-        EXPECT_EQ(collision->GetCollisionActor(), GetCollisionActor(*game, c.actor));
-        EXPECT_EQ(collision->GetCollisionType(), c.type);
-        EXPECT_EQ(collision->GetCollisionThickness(), c.thickness);
-        EXPECT_EQ(collision->GetZCollision(), c.group);
-        for (int group = 0; group < 16; ++group)
-            EXPECT_EQ(collision->GetCanCollid(static_cast<std::uint8_t>(group)), c.accepts.count(group) == 1) << group;
-        EXPECT_EQ(collision->GetUpdateOnIdle(), c.idle);
-
-        // The centre becomes the mass centre when the body is made.
-        EXPECT_EQ(sprite->GetCenter(), c.centre);
-        const Physics2D::RigidBody* body = BodyOf(*sprite);
-        ASSERT_EQ(body != nullptr, c.mass != NoBody);
-        if (body == nullptr)
-            continue;
-        EXPECT_EQ(body->GetMassProperties().GetMass(), c.mass);
-        EXPECT_EQ(body->GetMassProperties().GetInertia(), 0.0f);
-        EXPECT_EQ(body->GetMassProperties().GetCenterOfMass(), c.centre);
-        EXPECT_EQ(body->GetVelocity(), Vector2D(0.0f, 0.0f));
-        ASSERT_EQ(body->GetForces().GetSlotCount(), c.gravity > 0.0f ? 1u : 0u);
-        if (c.gravity > 0.0f) {
-            const auto* gravity = dynamic_cast<const Physics2D::GravityForce*>(body->GetForces().GetForce(0));
-            ASSERT_NE(gravity, nullptr);
-            EXPECT_EQ(gravity->GetDirection(), Vector2D(0.0f, -1.0f));
-            EXPECT_EQ(gravity->GetMagnitude(), c.gravity);
-        }
+        ExpectSprite(*sprite, Shared(c));
     }
 }
 

@@ -1,9 +1,9 @@
 // Stage 4's opening and its spike field, played on its real content through the game's level factory, frame by
-// frame with the keys, pointer and buttons a player would use; the same inputs at the same frames as the scripted
-// play tests/plays/stage4_route.play. The ground at the start ends at x 351; beyond it the floor is spike strips,
-// two sleeping puddings lie on them, the popping enemy hovers at (1054, 47), and the next floor starts at x 2376.
-// The player runs off the ground growing a chocolate block beside it, bounces high off the puddings, lets the block
-// go at the height of the bounce and lands on it where it rests on the spikes. From there it shoots the popping
+// frame with the keys, pointer and buttons a player would use: the inputs of the scripted play
+// tests/plays/stage4_route.play, read from it. The ground at the start ends at x 351; beyond it the floor is spike
+// strips, two sleeping puddings lie on them, the popping enemy hovers at (1054, 47), and the next floor starts at x
+// 2376. The player runs off the ground growing a chocolate block beside it, bounces high off the puddings, lets the
+// block go at the height of the bounce and lands on it where it rests on the spikes. From there it shoots the popping
 // enemy down, holds off its burst with more shots, and then crosses the spikes on blocks it grows beside itself,
 // drops and walks onto one at a time, to the floor. Off that floor's end a sleeping pudding throws it onto the raised
 // floor at (3153, 32). Beyond it a column of walls stands too high for a jump; the player builds a staircase of four
@@ -50,8 +50,6 @@
 namespace {
 
 using Stage4Play::Control;
-using Stage4Play::Held;
-using Stage4Play::PointerMove;
 using namespace Stage4Play::Places;
 
 constexpr float StartGroundEndX = 351.0f;
@@ -131,274 +129,6 @@ constexpr float TopCubeFaceRestY = 49.5f;
 constexpr float TopCubeLeftX = 9745.0f;
 constexpr float TopCubeRightX = 9807.0f;
 constexpr float StandingOnTopCubeY = 54.0f + 57.0f;
-// The route's inputs; tests/plays/stage4_route.play holds the same at the same frames.
-const std::vector<PointerMove> Pointer = {
-    {150, 900, 300},    // right of and above the player: blocks grow on its right
-    {386, 656, 280},    // at the popping enemy, seen from the first block
-    {2935, 690, 0},     // high right: a shot from the floor beyond the column lobs onto the switch
-    {3214, 720, 200},   // right of and above the player again
-    {3735, 592, 0},     // at the lollipop's head, from the step left of its block
-    {5140, 720, 200},   // right of and above the player, on the column
-    {7200, 750, 75},    // up-right: shots lob onto the pudding beyond the platform, which bounces them at the switch
-    {7681, 720, 200},   // right of and above the player again
-    {7948, 1000, 0},    // high right: lobs from out of the popping enemy's sight come down on it
-    {8230, 720, 200},   // right of and above the player again
-    {9325, 570, 40},    // up-right at the hovering switch, from the third step
-    {10126, 904, 183},  // at the popping enemy over the third checkpoint
-};
-const std::vector<Held> Route = {
-    // Run off the ground growing a block, let it go high over the puddings and stop over it.
-    {100, 385, Control::Walk},
-    {200, 330, Control::Block},
-    // Shoot the popping enemy down from the first block, step to its right edge and grow the next block; shoot the
-    // enemy's burst out of the air.
-    {388, 441, Control::Fire},
-    {441, 450, Control::Walk},
-    {464, 526, Control::Block},
-    {535, 650, Control::Fire},
-    // Then block after block to the floor at x 2376: grow one beside the player while walking onto the last (short
-    // steps where it stops against the gap), let it go, and wait for it to fall before growing the next.
-    {656, 684, Control::Walk},
-    // Then block after block to the floor at x 2376: grow one beside the player while walking onto the last (short
-    // steps where it stops against the gap), let it go, and wait for it to fall before growing the next.
-    {656, 718, Control::Block},
-    {739, 767, Control::Walk},
-    {746, 808, Control::Block},
-    {829, 859, Control::Walk},
-    {836, 898, Control::Block},
-    {919, 947, Control::Walk},
-    {926, 988, Control::Block},
-    {949, 952, Control::Walk},
-    {954, 955, Control::Walk},
-    {957, 958, Control::Walk},
-    {960, 961, Control::Walk},
-    {1009, 1031, Control::Walk},
-    {1016, 1078, Control::Block},
-    {1034, 1037, Control::Walk},
-    {1038, 1040, Control::Walk},
-    {1042, 1043, Control::Walk},
-    {1044, 1045, Control::Walk},
-    {1099, 1122, Control::Walk},
-    {1106, 1168, Control::Block},
-    {1125, 1128, Control::Walk},
-    {1130, 1132, Control::Walk},
-    {1134, 1135, Control::Walk},
-    {1137, 1138, Control::Walk},
-    {1189, 1211, Control::Walk},
-    {1196, 1258, Control::Block},
-    {1214, 1217, Control::Walk},
-    {1219, 1220, Control::Walk},
-    {1222, 1223, Control::Walk},
-    {1225, 1226, Control::Walk},
-    {1279, 1301, Control::Walk},
-    {1286, 1348, Control::Block},
-    {1302, 1306, Control::Walk},
-    {1308, 1310, Control::Walk},
-    {1312, 1313, Control::Walk},
-    {1315, 1316, Control::Walk},
-    {1317, 1318, Control::Walk},
-    {1319, 1320, Control::Walk},
-    {1369, 1396, Control::Walk},
-    {1376, 1438, Control::Block},
-    {1459, 1487, Control::Walk},
-    {1466, 1528, Control::Block},
-    {1549, 1576, Control::Walk},
-    {1556, 1618, Control::Block},
-    {1639, 1667, Control::Walk},
-    {1646, 1708, Control::Block},
-    {1729, 1752, Control::Walk},
-    {1736, 1798, Control::Block},
-    {1756, 1758, Control::Walk},
-    {1760, 1761, Control::Walk},
-    {1762, 1763, Control::Walk},
-    {1764, 1765, Control::Walk},
-    {1819, 1845, Control::Walk},
-    {1826, 1888, Control::Block},
-    {1909, 1944, Control::Walk},
-    // Run on along the floor and jump off its end onto the pudding, which throws the player onto the raised floor.
-    {1966, 2170, Control::Walk},
-    {2016, 2018, Control::Jump},
-    // A staircase of four blocks beside the wall column: walk on growing the first and let it go near the raised
-    // floor's end, jump onto it; then each time step back growing the next, which falls onto the right edge of the
-    // last, jump straight up and walk right only once above the next block's side.
-    {2191, 2211, Control::Walk},
-    {2191, 2256, Control::Block},
-    {2277, 2284, Control::Walk},
-    {2281, 2283, Control::Jump},
-    {2340, 2405, Control::Block},
-    {2345, 2356, Control::Back},
-    {2421, 2424, Control::Back},
-    {2430, 2432, Control::Jump},
-    {2444, 2446, Control::Walk},
-    {2500, 2565, Control::Block},
-    {2581, 2583, Control::Jump},
-    {2597, 2599, Control::Walk},
-    {2682, 2687, Control::Back},
-    {2692, 2757, Control::Block},
-    {2773, 2775, Control::Jump},
-    {2787, 2789, Control::Walk},
-    // From the fourth block straight up, and right once above the column's top: over it onto the floor beyond.
-    {2835, 2837, Control::Jump},
-    {2849, 2905, Control::Walk},
-    // Toward the floor's end, one shot at the switch on the way; there a block is grown and pushed off, and the
-    // player follows it down onto the spikes.
-    {2935, 2950, Control::Walk},
-    {2936, 2938, Control::Fire},
-    {2951, 3014, Control::Block},
-    {3015, 3035, Control::Walk},
-    // Standing on it, the next block; carried under the risen door and let go beyond it; then under the door.
-    {3073, 3150, Control::Block},
-    {3115, 3150, Control::Walk},
-    {3181, 3204, Control::Walk},
-    // Three blocks toward the lollipop's block, each grown from the last one's right edge and walked onto.
-    {3214, 3224, Control::Walk},
-    {3229, 3291, Control::Block},
-    {3324, 3344, Control::Walk},
-    {3349, 3411, Control::Block},
-    {3439, 3459, Control::Walk},
-    {3464, 3526, Control::Block},
-    {3554, 3566, Control::Walk},
-    // A step on the third's right edge; straight up, then right onto it.
-    {3570, 3632, Control::Block},
-    {3665, 3667, Control::Jump},
-    {3677, 3682, Control::Walk},
-    // Fire on the lollipop's head until it lies; then up, over the block and along the lollipop onto the floor.
-    {3740, 3880, Control::Fire},
-    {3920, 3922, Control::Jump},
-    {3932, 4105, Control::Walk},
-    {4023, 4025, Control::Jump},
-    // From the floor's end a block onto the spikes; the player steps off after it, braking in the air, onto it.
-    {4111, 4133, Control::Walk},
-    {4141, 4203, Control::Block},
-    {4261, 4273, Control::Walk},
-    {4276, 4284, Control::Back},
-    // Three more blocks the same way.
-    {4321, 4331, Control::Walk},
-    {4336, 4398, Control::Block},
-    {4431, 4451, Control::Walk},
-    {4456, 4464, Control::Walk},
-    {4469, 4531, Control::Block},
-    {4561, 4581, Control::Walk},
-    {4606, 4612, Control::Walk},
-    {4619, 4681, Control::Block},
-    // A step back on the fourth and a block onto its right edge; up onto it.
-    {4711, 4731, Control::Walk},
-    {4746, 4754, Control::Back},
-    {4761, 4823, Control::Block},
-    {4856, 4858, Control::Jump},
-    {4868, 4871, Control::Walk},
-    // A second step, short of the column's face; up onto it, and up onto the column.
-    {4916, 4978, Control::Block},
-    {5011, 5013, Control::Jump},
-    {5023, 5027, Control::Walk},
-    {5076, 5078, Control::Jump},
-    {5092, 5094, Control::Walk},
-    // A block into the gap right of the column; the player steps off after it, braking in the air.
-    {5150, 5212, Control::Block},
-    {5280, 5291, Control::Walk},
-    {5294, 5298, Control::Back},
-    // Two blocks on, the second under the next column.
-    {5380, 5390, Control::Walk},
-    {5395, 5457, Control::Block},
-    {5490, 5510, Control::Walk},
-    {5515, 5521, Control::Walk},
-    {5528, 5590, Control::Block},
-    // Two onto the sleeping pudding, and the player up onto them.
-    {5620, 5640, Control::Walk},
-    {5645, 5651, Control::Walk},
-    {5658, 5720, Control::Block},
-    {5760, 5762, Control::Jump},
-    {5772, 5774, Control::Walk},
-    {5865, 5872, Control::Walk},
-    {5880, 5942, Control::Block},
-    {5980, 6000, Control::Walk},
-    {6005, 6009, Control::Walk},
-    // One beyond the pudding on the spikes; the player steps down onto it, braking in the air.
-    {6015, 6077, Control::Block},
-    {6125, 6132, Control::Walk},
-    {6140, 6150, Control::Walk},
-    {6152, 6160, Control::Back},
-    // Three blocks on the spikes toward the column at x 6760, a step on the third's right edge and a second on the
-    // step's right edge, short of the column's face; up the steps onto the column.
-    {6250, 6265, Control::Walk},
-    {6270, 6332, Control::Block},
-    {6365, 6385, Control::Walk},
-    {6390, 6398, Control::Walk},
-    {6403, 6465, Control::Block},
-    {6535, 6555, Control::Walk},
-    {6560, 6566, Control::Walk},
-    {6573, 6635, Control::Block},
-    {6665, 6685, Control::Walk},
-    {6700, 6708, Control::Back},
-    {6715, 6777, Control::Block},
-    {6810, 6812, Control::Jump},
-    {6822, 6825, Control::Walk},
-    {6900, 6910, Control::Back},
-    {6925, 6987, Control::Block},
-    {7020, 7022, Control::Jump},
-    {7032, 7036, Control::Walk},
-    {7085, 7087, Control::Jump},
-    {7101, 7103, Control::Walk},
-    // A step right onto the platform's left end; held fire presses the switch by shots bounced off the sleeping
-    // pudding on the floor beyond; once the platform has sunk, walk right down onto it and along the corridor.
-    {7190, 7197, Control::Walk},
-    {7210, 7300, Control::Fire},
-    {7500, 7645, Control::Walk},
-    // A block grows beside the player still in the corridor; off its end onto the pudding, which throws the player
-    // high; the block is let go on the way up, and the player brakes in the air and lands on it.
-    {7682, 7746, Control::Block},
-    {7704, 7746, Control::Walk},
-    {7747, 7749, Control::Back},
-    // Once the pudding sleeps again, lobs from there take the popping enemy down.
-    {7950, 8200, Control::Fire},
-    // Straight up and right onto the block's middle; three more blocks on the spikes, each grown from the last and
-    // walked onto.
-    {8230, 8232, Control::Jump},
-    {8250, 8252, Control::Walk},
-    {8305, 8367, Control::Block},
-    {8400, 8420, Control::Walk},
-    {8425, 8431, Control::Walk},
-    {8435, 8497, Control::Block},
-    {8530, 8550, Control::Walk},
-    {8555, 8561, Control::Walk},
-    {8565, 8627, Control::Block},
-    {8665, 8667, Control::Jump},
-    {8677, 8679, Control::Walk},
-    // Three steps, each grown from the left part of the last onto its right edge; straight up onto each, then right.
-    {8740, 8749, Control::Back},
-    {8750, 8812, Control::Block},
-    {8850, 8852, Control::Jump},
-    {8862, 8864, Control::Walk},
-    {8930, 8934, Control::Back},
-    {8940, 9002, Control::Block},
-    {9035, 9037, Control::Jump},
-    {9047, 9049, Control::Walk},
-    {9135, 9138, Control::Back},
-    {9142, 9204, Control::Block},
-    {9235, 9237, Control::Jump},
-    {9247, 9249, Control::Walk},
-    // Shots at the hovering switch.
-    {9330, 9360, Control::Fire},
-    // To the third step's right edge; a block from there falls past it under the column; off the step's edge onto
-    // it, braking in the air. Two more blocks on the spikes, and from the second a block onto the third: a step.
-    {9562, 9574, Control::Walk},
-    {9580, 9642, Control::Block},
-    {9700, 9725, Control::Walk},
-    {9727, 9731, Control::Back},
-    {9765, 9774, Control::Walk},
-    {9780, 9842, Control::Block},
-    {9875, 9895, Control::Walk},
-    {9900, 9906, Control::Walk},
-    {9910, 9972, Control::Block},
-    {10005, 10067, Control::Block},
-    // Up onto the step; held fire at the popping enemy over the checkpoint while jumping straight up and right over
-    // the wall's top under the risen door, and down onto the platform beyond, past the checkpoint flag.
-    {10105, 10107, Control::Jump},
-    {10119, 10121, Control::Walk},
-    {10128, 10300, Control::Fire},
-    {10190, 10192, Control::Jump},
-    {10206, 10300, Control::Walk},
-};
 constexpr int LandedOnFirstBlock = 400;
 constexpr int EnemyShotDown = 441;
 constexpr int BurstOver = 650;
@@ -439,22 +169,6 @@ constexpr int AtThirdCheckpoint = 10330;
 // the locked platform, straight up and right over the teleported block, along "dropPlatform1" and off its end into
 // the pit onto the goal box.
 constexpr int TailStart = AtThirdCheckpoint + 1;
-const std::vector<PointerMove> TailPointer = {
-    {510, 722, 83},    // right of and above the player: blocks grow on its right
-    {1290, 300, 300},  // left of it: blocks grow on its left
-};
-const std::vector<Held> TailRoute = {
-    {0, 200, Control::Walk},     {96, 98, Control::Jump},     {215, 217, Control::Jump},   {227, 260, Control::Walk},
-    {275, 277, Control::Jump},   {287, 320, Control::Walk},   {335, 337, Control::Jump},   {347, 380, Control::Walk},
-    {415, 417, Control::Jump},   {427, 443, Control::Walk},   {445, 447, Control::Back},   {520, 582, Control::Block},
-    {590, 592, Control::Jump},   {600, 601, Control::Walk},   {690, 696, Control::Walk},   {705, 767, Control::Block},
-    {795, 797, Control::Jump},   {805, 806, Control::Walk},   {885, 895, Control::Walk},   {910, 972, Control::Block},
-    {1000, 1002, Control::Jump}, {1010, 1011, Control::Walk}, {1095, 1111, Control::Walk}, {1120, 1182, Control::Block},
-    {1200, 1202, Control::Jump}, {1210, 1212, Control::Back}, {1285, 1288, Control::Walk}, {1295, 1357, Control::Block},
-    {1385, 1387, Control::Jump}, {1397, 1399, Control::Back}, {1462, 1466, Control::Walk}, {1472, 1534, Control::Block},
-    {1560, 1562, Control::Jump}, {1572, 1575, Control::Back}, {1640, 1642, Control::Jump}, {1662, 1683, Control::Back},
-    {1705, 1832, Control::Walk}, {1713, 1715, Control::Jump}, {1838, 1840, Control::Jump}, {1852, 2081, Control::Walk},
-};
 constexpr int OnFirstCube = TailStart + 190;
 constexpr int AgainstTopCube = TailStart + 410;
 constexpr int OnTopCube = TailStart + 500;
@@ -468,20 +182,16 @@ constexpr int StageClearFrame = 12407;
 
 class Stage4Route : public Stage4Play::Stage4Scene {
 protected:
-    void StartRoute() { StartStage(); }
+    void StartRoute() { StartStage(play); }
 
-    // Runs the route's inputs up to and including frame `last`, calling `watch` after every frame.
+    // Runs the play's inputs up to and including frame `last`, or until the level changes, calling `watch` after
+    // every frame.
     void PlayUntil(int last, const std::function<void()>& watch = nullptr)
     {
-        Stage4Scene::PlayUntil(last, 0, Route, Pointer, watch);
+        Stage4Scene::PlayUntil(play, last, watch);
     }
 
-    // Runs the inputs from the third checkpoint to the goal up to and including frame `last`, or until the level
-    // changes.
-    void PlayTailUntil(int last, const std::function<void()>& watch = nullptr)
-    {
-        Stage4Scene::PlayUntil(last, TailStart, TailRoute, TailPointer, watch);
-    }
+    const GameHarness::Replay play = GameHarness::LoadReplay(ZAN_PLAYS_DIR "/stage4_route.play");
 };
 
 TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTheTurningPlatformAndReachesTheGoal)
@@ -492,7 +202,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
 
     // The player runs to the end of the ground and starts growing a block there.
     PlayUntil(199);
-    EXPECT_TRUE(player->fadeInDone);
+    EXPECT_FALSE(player->phases.IsOpening());
     EXPECT_GT(player->GetPositionX(), StartGroundEndX - 10.0f);
     EXPECT_LT(player->GetPositionX(), FirstPuddingX);
     EXPECT_NEAR(player->GetPositionY(), -93.0f, 1.0f);
@@ -1064,12 +774,12 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     // Over the pudding onto the first cube, and up the cubes: against the top cube's face the player rests at one
     // spot, then goes up onto that cube.
     const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
-    PlayTailUntil(OnFirstCube, watchPlayer);
+    PlayUntil(OnFirstCube, watchPlayer);
     EXPECT_GT(player->GetPositionX(), FirstCubeLeftX) << "over the pudding onto the first cube";
-    PlayTailUntil(AgainstTopCube, watchPlayer);
+    PlayUntil(AgainstTopCube, watchPlayer);
     EXPECT_NEAR(player->GetPositionX(), TopCubeFaceRestX, 0.6f);
     EXPECT_NEAR(player->GetPositionY(), TopCubeFaceRestY, 0.8f);
-    PlayTailUntil(OnTopCube, watchPlayer);
+    PlayUntil(OnTopCube, watchPlayer);
     EXPECT_GT(player->GetPositionX(), TopCubeLeftX);
     EXPECT_LT(player->GetPositionX(), TopCubeRightX);
     EXPECT_NEAR(player->GetPositionY(), StandingOnTopCubeY, 1.0f) << "on the top cube";
@@ -1080,12 +790,12 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
 
     // Down on a block on the spikes; the block grown from x about 10090 drops into the teleporter, comes out above
     // the turning platform's right arm and falls onto it: the platform turns level and locks.
-    PlayTailUntil(OnFirstLowBlock, watchPlayer);
+    PlayUntil(OnFirstLowBlock, watchPlayer);
     EXPECT_NEAR(player->GetPositionY(), BlockOnLowSpikesY + 37.0f + 56.0f, 1.0f) << "on a block on the spikes";
-    PlayTailUntil(TeleportBlockDropped, watchPlayer);
+    PlayUntil(TeleportBlockDropped, watchPlayer);
     EXPECT_GT(player->GetPositionX(), 10085.0f);
     bool cameOut = false;
-    PlayTailUntil(TrapLocked, [&] {
+    PlayUntil(TrapLocked, [&] {
         watchPlayer();
         std::vector<Zantra::GameObject*> blocks;
         GetGameObjectsByName(Names::ChocoBlock, blocks);
@@ -1100,12 +810,12 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
 
     // Up a staircase of two blocks back onto the cube; a running jump onto the locked platform and along it, never
     // lower than standing on it: it holds level.
-    PlayTailUntil(BackOnCube, watchPlayer);
+    PlayUntil(BackOnCube, watchPlayer);
     EXPECT_NEAR(player->GetPositionY(), StandingOnTopCubeY, 4.0f) << "back on the cube, or on its right corner";
     EXPECT_LT(player->GetPositionX(), TopCubeRightX + 24.0f);
     float lowestOnTrap = StandingOnTrapY;
     float furthest = 0.0f;
-    PlayTailUntil(OffTrap, [&] {
+    PlayUntil(OffTrap, [&] {
         watchPlayer();
         if (player->GetPositionX() > TrapLeftX && player->GetPositionX() < TrapRightX) {
             lowestOnTrap = std::min(lowestOnTrap, player->GetPositionY());
@@ -1118,7 +828,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 
     // Off the anchor's end into the pit onto the goal box: the stage is won, never hit, its progress stored.
-    PlayTailUntil(Cleared, watchPlayer);
+    PlayUntil(Cleared, watchPlayer);
     EXPECT_EQ(game->GetCurrentLevelIndex(), StageClear);
     EXPECT_EQ(frame, StageClearFrame);
     EXPECT_TRUE(seenAlways) << "the player was hit";

@@ -188,10 +188,12 @@ TEST_F(StageScene, EscapePausesAndResumesOnlyOnceThePlayerHasControlAndIsAlive)
     Press(Escape);  // the opening fade runs
     EXPECT_FALSE(Game().paused);
     StepUntilControl();
-    Player()->dying = true;
+    Player()->phases.Fire(PlayerPhases::Event::Died);
     Press(Escape);
     EXPECT_FALSE(Game().paused);
-    Player()->dying = false;
+    for (const PlayerPhases::Event back :
+         {PlayerPhases::Event::DeathFadeBlack, PlayerPhases::Event::Respawned, PlayerPhases::Event::RespawnFadeCleared})
+        Player()->phases.Fire(back);
 
     Press(Escape);
     ASSERT_TRUE(Game().paused);
@@ -339,7 +341,7 @@ TEST_F(StageScene, PauseRestartPauseLeavesNothingFrozenOrHeldLongerThanItsPause)
     HoldLeftButton(false);
     EXPECT_FALSE(Game().paused);
     EXPECT_FALSE(Game().HasFrozenObjects());
-    EXPECT_TRUE(Player()->checkpointRestart);
+    EXPECT_EQ(Player()->phases.GetScreen(), PlayerPhases::Screen::CheckpointRestart);
     EXPECT_TRUE(FindGameObject<restartClass>(Names::RestartCheckpoint)->hideMenuRequest);
     EXPECT_TRUE(Sprite("pauseMenu")->GetVisible()) << "hidden by the level in the next update";
     Step();
@@ -347,7 +349,9 @@ TEST_F(StageScene, PauseRestartPauseLeavesNothingFrozenOrHeldLongerThanItsPause)
     ExpectMenuShown(false);
 
     // The fade out, the respawn (which takes the shots away) and the opening fade again.
-    EXPECT_LT(StepUntil([this] { return !Player()->checkpointRestart; }, 100), 100);
+    EXPECT_LT(
+        StepUntil([this] { return Player()->phases.GetScreen() != PlayerPhases::Screen::CheckpointRestart; }, 100),
+        100);
     EXPECT_NEAR(Player()->GetPositionX(), respawnX, 1.0f);
     EXPECT_TRUE(shot->IsDestroyRequested());
     Pause();
@@ -371,8 +375,7 @@ TEST_F(StageScene, RestartInTheLastStageFadesOutAndBuildsTheStageAnew)
     HoverAt(RestartSpot);
     Click();
     EXPECT_FALSE(Game().paused);
-    EXPECT_TRUE(Player()->stageRestart);
-    EXPECT_FALSE(Player()->checkpointRestart);
+    EXPECT_EQ(Player()->phases.GetScreen(), PlayerPhases::Screen::StageRestart);
     ExpectMenuShown(false);
     const int updates = StepUntil([this] { return Game().IsLevelChangePending(); }, 100);
     EXPECT_LT(updates, 100);

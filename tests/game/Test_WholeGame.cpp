@@ -158,7 +158,7 @@ protected:
         FramesUntil(
             [] {
                 const playerClass* player = FindGameObject<playerClass>(Names::Player);
-                return player != nullptr && player->fadeInDone && !player->controlLocked;
+                return player != nullptr && !player->phases.IsOpening() && !player->controlLocked;
             },
             1200, "the player's control");
     }
@@ -182,12 +182,13 @@ protected:
         for (std::int32_t left = playerClass::StartHitPoints - 1; left >= 0; --left) {
             ASSERT_NO_FATAL_FAILURE(AwaitControl());
             playerClass* player = FindGameObject<playerClass>(Names::Player);
-            ASSERT_FALSE(player->dying);
+            ASSERT_FALSE(player->phases.IsDying());
             player->SetOldPosition(Math::Vector2D(player->GetPositionX(), *hazardY + 40.0f));
-            ASSERT_NO_FATAL_FAILURE(FramesUntil([player] { return player->dying; }, 120, "the death"));
+            ASSERT_NO_FATAL_FAILURE(FramesUntil([player] { return player->phases.IsDying(); }, 120, "the death"));
             EXPECT_EQ(player->hitPoints, left);
             if (left > 0) {
-                ASSERT_NO_FATAL_FAILURE(FramesUntil([player] { return !player->dying; }, 240, "the respawn"));
+                ASSERT_NO_FATAL_FAILURE(
+                    FramesUntil([player] { return !player->phases.IsDying(); }, 240, "the respawn"));
             }
         }
         ASSERT_NO_FATAL_FAILURE(AwaitLevel(GameOver, 120));

@@ -15,6 +15,7 @@
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "tests/netgame/NetWorld.h"
+#include "tests/support/NetSessionDefs.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -111,7 +112,7 @@ int Run(const char* sessionName, const char* password, const char* playerName)
     };
     const auto start = [&client, &hear] {
         client.net.SetHostAddress(Network::SocketAddress("127.0.0.1", 0));
-        return client.net.Start(false, hear, Core::String("client"), Core::String(), 5, 1, 60, 0, 0);
+        return client.net.Start(TestSupport::ClientDef(hear, "client"));
     };
     if (!start())
         return Fail(1, "the client did not start");

@@ -6,7 +6,7 @@
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
-#include "framework/Zantra_Net.h"
+#include "framework/net/Zantra_Net.h"
 
 #include <cstdint>
 #include <vector>

@@ -9,16 +9,19 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_NetObject.h"
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Session.h"
 #include "tests/netgame/NetWorld.h"
 #include "tests/support/LoopbackNetwork.h"
+#include "tests/support/NetSessionDefs.h"
+#include "tests/support/PlainSessionDef.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,15 +193,14 @@ protected:
     }
     void SetUp() override
     {
-        raw = manager.CreateSession(Core::String("raw"), Core::String(), false, &HostileHost::Keep, 0, false, 0, 0, 1,
-                                    this);
+        raw = manager.CreateSession(TestSupport::PlainSessionDef("raw", &HostileHost::Keep, this));
         ASSERT_NE(raw, nullptr);
         ASSERT_TRUE(raw->StartListening(Network::SocketAddress("127.0.0.1", 0), 4));
         ASSERT_TRUE(raw->GetLocalAddress(ZanNet::KeyHostStream, hostAddress));
         ASSERT_TRUE(raw->OpenChannel(ZanNet::KeyHostDatagram, Network::Socket::TypeDatagram, hostAddress,
                                      Network::ChannelFlag::Watched, Network::ChannelOption::NonBlocking));
         client.SetHostAddress(Network::SocketAddress("127.0.0.1", 0));
-        ASSERT_TRUE(client.Start(false, nullptr, Core::String("c"), Core::String(), 5, 1, 60, 0, 0));
+        ASSERT_TRUE(client.Start(TestSupport::ClientDef(nullptr, "c")));
         world = std::make_unique<World>(client);
         ASSERT_TRUE(client.AddBaseNetObject(Named("prototype", 0.0f).Get(), Core::String("crate")));
         ASSERT_TRUE(client.JoinSession(Core::String("kai"), hostAddress, Core::String()));
@@ -358,11 +360,11 @@ TEST_F(HostileHost, HeldObjectsStopAtTheLimit)
     for (std::int32_t id = 1; id <= limit + 2; ++id) {
         const std::vector<std::uint8_t> idBytes = P::EncodeInt32(id);
         std::copy(idBytes.begin(), idBytes.end(), record.begin() + static_cast<std::ptrdiff_t>(at));
-        std::uint8_t* frame =
+        Network::FrameBlock frame =
             Network::NewFrame(P::ObjectCreated, record.data(), static_cast<std::int32_t>(record.size()));
-        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame);
         Network::SessionEvent event(Network::SessionEvent::FrameReceived, nullptr, &ZanNet::ClientHandler, &client,
-                                    ZanNet::KeyClientStream, hostAddress, frame, false);
+                                    ZanNet::KeyClientStream, hostAddress, std::move(frame), false);
         event.fromConnection = false;
         Network::DispatchEvent(&event);
     }

@@ -9,6 +9,7 @@
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "tests/netgame/NetWorld.h"
+#include "tests/support/NetSessionDefs.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +144,8 @@ TEST(NetProcesses, AClientProcessJoinsFollowsTheHostTalksAndLeaves)
         const Network::SocketAddress loopback("127.0.0.1", 0);
         host.SetHostAddress(loopback);
         host.SetBroadcastAddress(loopback);
-        ASSERT_TRUE(host.Start(true, hear, Core::String("parlour"), Core::String("sesame"), 5, 1, 60,
-                               static_cast<std::uint16_t>(discoveryPort), 0));
+        ASSERT_TRUE(
+            host.Start(TestSupport::HostDef(hear, "parlour", "sesame", static_cast<std::uint16_t>(discoveryPort))));
         ASSERT_TRUE(host.HostSession(Core::String("host"), 4, 1, 0.01f));
 
         // The client hears the announcement and joins (the host's own player joined first).

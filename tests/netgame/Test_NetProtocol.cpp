@@ -1,7 +1,7 @@
 // The game's network message payloads: each kind encoded and decoded back, and the payloads a peer could forge
 // (short, over-long, without their NUL, with counts and sizes past the end) refused whole.
 
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Frame.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +175,7 @@ TEST(NetProtocol, EveryMessageKindReadsBackWhatWasWritten)
     out.Int32(1);
     P::EncodeObjectRecordHead(out, {2, Core::String("Crate")});
     out.Int32(77);  // the object's own data
-    P::Reader in(list.data(), list.size());
+    Core::ByteReader in(list.data(), list.size());
     int32_t count = 0;
     P::ObjectRecordHead head;
     ASSERT_TRUE(P::DecodeObjectCount(in, count) && P::DecodeObjectRecordHead(in, head));
@@ -333,7 +333,7 @@ TEST(NetProtocol, ForgedFieldsAreRefused)
         {Concat({Int32Bytes(0), Int32Bytes(-5)}), false, false},
     };
     for (const ObjectCase& c : objectCases) {
-        P::Reader in(c.bytes.data(), c.bytes.size());
+        Core::ByteReader in(c.bytes.data(), c.bytes.size());
         int32_t count = 0;
         P::ObjectRecordHead head;
         EXPECT_EQ(c.count ? P::DecodeObjectCount(in, count) : P::DecodeObjectRecordHead(in, head), c.ok);
@@ -341,11 +341,11 @@ TEST(NetProtocol, ForgedFieldsAreRefused)
 
     // A failed reader stays failed.
     const uint8_t two[] = {1, 2};
-    P::Reader in(two, sizeof(two));
+    Core::ByteReader in(two, sizeof(two));
     int32_t value = 0;
     uint8_t byte = 0;
-    EXPECT_FALSE(in.Int32(value));
-    EXPECT_FALSE(in.Byte(byte));
+    EXPECT_FALSE(in.ReadI32(value));
+    EXPECT_FALSE(in.ReadU8(byte));
     EXPECT_EQ(in.Remaining(), 0u);
 }
 

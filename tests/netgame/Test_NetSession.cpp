@@ -3,13 +3,15 @@
 // peer's forged messages change nothing on the host.
 
 #include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_Net.h"
 #include "framework/Zantra_NetObject.h"
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_Net.h"
+#include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Channel.h"
 #include "network/Network_Engine.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Session.h"
+#include "tests/support/NetSessionDefs.h"
+#include "tests/support/PlainSessionDef.h"
 
 #include <gtest/gtest.h>
 
@@ -82,16 +84,15 @@ protected:
         StartClient(client);
         host.net->SetHostAddress(Loopback());
         host.net->SetBroadcastAddress(Loopback());
-        ASSERT_TRUE(host.net->Start(true, hostCallback ? host.Callback() : Zantra::NetEventCallback(),
-                                    Core::String("lounge"), Core::String(password), 5, 1, 60,
-                                    client.net->GetDiscoveryPort(), 0));
+        ASSERT_TRUE(host.net->Start(TestSupport::HostDef(hostCallback ? host.Callback() : Zantra::NetEventCallback(),
+                                                         "lounge", password, client.net->GetDiscoveryPort())));
         host.net->SetNetworkId(Core::String("sugarloom"));
         ASSERT_TRUE(host.net->HostSession(Core::String("hana"), maxPlayers, 1, 0.01f));
     }
     void StartClient(Side& side)
     {
         side.net->SetHostAddress(Loopback());
-        ASSERT_TRUE(side.net->Start(false, side.Callback(), Core::String("c"), Core::String(), 5, 1, 60, 0, 0));
+        ASSERT_TRUE(side.net->Start(TestSupport::ClientDef(side.Callback(), "c")));
         ASSERT_NE(side.net->GetDiscoveryPort(), 0);
     }
     bool Pump(const std::function<bool()>& done, std::vector<Side*> sides = {})
@@ -299,8 +300,7 @@ TEST_F(NetSession, AFloodOfAnnouncementsLeavesTheRealSessionListed)
     const std::vector<ZanBroadcast>& sessions = client.net->GetDiscoveredSessions();
     ASSERT_TRUE(Pump([&] { return sessions.size() == 1; }));
     Network::Zan_Network_Manager manager;
-    Network::Zan_Session* flooder =
-        manager.CreateSession(Core::String("flood"), Core::String(), false, nullptr, 0, false, 0, 0, 1, nullptr);
+    Network::Zan_Session* flooder = manager.CreateSession(TestSupport::PlainSessionDef("flood", nullptr, nullptr));
     ASSERT_NE(flooder, nullptr);
     ASSERT_TRUE(flooder->OpenChannel(5, Network::Socket::TypeDatagram, Loopback(), 0, 0));
     P::AnnouncementPayload payload;
@@ -347,8 +347,7 @@ protected:
     void Connect()
     {
         StartBoth("", 8);
-        raw = manager.CreateSession(Core::String("raw"), Core::String(), false, &HostilePeer::Keep, 0, false, 0, 0, 1,
-                                    this);
+        raw = manager.CreateSession(TestSupport::PlainSessionDef("raw", &HostilePeer::Keep, this));
         ASSERT_NE(raw, nullptr);
         ASSERT_TRUE(raw->OpenChannel(3, Network::Socket::TypeStream, Loopback(), Network::ChannelFlag::Watched, 0));
         ASSERT_TRUE(raw->Connect(3, host.net->GetSessionAddress()));

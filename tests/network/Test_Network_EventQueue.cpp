@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,7 +20,7 @@ using Network::SessionEvent;
 
 struct Seen {
     std::vector<int32_t> keys;
-    uint8_t* kept = nullptr;
+    Network::FrameBlock kept;
     bool keep = false;
 };
 
@@ -27,9 +28,15 @@ bool Record(SessionEvent* event)
 {
     auto* seen = static_cast<Seen*>(event->context);
     seen->keys.push_back(event->key);
-    if (seen->keep && event->frame != nullptr)
-        seen->kept = event->frame;
+    if (seen->keep && event->frame)
+        seen->kept = std::move(event->frame);
     return !seen->keep;
+}
+
+// Declines the frame without taking it.
+bool Decline(SessionEvent*)
+{
+    return false;
 }
 
 SessionEvent FrameEvent(Seen& seen, int32_t key, int32_t payloadLength)
@@ -46,18 +53,26 @@ TEST(NetworkEventQueue, FrameIsReleasedUnlessTheHandlerKeepsIt)
     Seen seen;
     SessionEvent released = FrameEvent(seen, 1, 4);
     Network::DispatchEvent(&released);
-    EXPECT_EQ(released.frame, nullptr);
+    EXPECT_FALSE(released.frame);
     EXPECT_EQ(released.payload, nullptr);
     EXPECT_EQ(released.payloadLength, 0);
 
     seen.keep = true;
     SessionEvent kept = FrameEvent(seen, 2, 4);
+    const uint8_t* bytes = kept.frame.Get();
     Network::DispatchEvent(&kept);
-    ASSERT_NE(kept.frame, nullptr);
-    EXPECT_EQ(seen.kept, kept.frame);
-    EXPECT_EQ(Network::FrameMessageId(seen.kept), 2);  // still valid: the handler owns it
-    Network::ReleaseFrame(seen.kept);
+    EXPECT_FALSE(kept.frame);
+    ASSERT_EQ(seen.kept.Get(), bytes);
+    EXPECT_EQ(Network::FrameMessageId(seen.kept.Get()), 2);  // still valid: the handler owns it
     EXPECT_EQ(seen.keys, (std::vector<int32_t>{1, 2}));
+
+    // A handler that declines without taking the frame leaves it with the event, which frees it when it goes
+    // (the leak check of the sanitizer build sees it otherwise).
+    SessionEvent declined = FrameEvent(seen, 3, 4);
+    declined.handler = &Decline;
+    Network::DispatchEvent(&declined);
+    ASSERT_TRUE(declined.frame);
+    EXPECT_EQ(Network::FrameMessageId(declined.frame.Get()), 3);
 }
 
 double PinnedClock()
@@ -107,10 +122,10 @@ TEST(NetworkEventQueue, QueuedFramesAreBounded)
     size_t taken = 0;
     for (int32_t i = 0; i < 20; ++i) {
         SessionEvent event = FrameEvent(seen, i, Network::MaxPayloadBytes);
-        if (queue.Post(event, nullptr))
+        if (queue.Post(std::move(event), nullptr))
             ++taken;
         else
-            Network::ReleaseFrame(event.frame);
+            EXPECT_TRUE(event.frame);  // refused: still the caller's
     }
     EXPECT_EQ(taken, EventQueue::MaxQueuedFrameBytes / Network::MaxFrameBytes);
     EXPECT_FALSE(queue.HasFrameRoom(1, 8));
@@ -127,11 +142,8 @@ TEST(NetworkEventQueue, QueuedFramesAreBounded)
     // By count.
     size_t small = 0;
     for (size_t i = 0; i < EventQueue::MaxQueuedFrames + 10; ++i) {
-        SessionEvent event = FrameEvent(seen, 1, 0);
-        if (queue.Post(event, nullptr))
+        if (queue.Post(FrameEvent(seen, 1, 0), nullptr))
             ++small;
-        else
-            Network::ReleaseFrame(event.frame);
     }
     EXPECT_EQ(small, EventQueue::MaxQueuedFrames);
     EXPECT_EQ(queue.GetQueuedCount(), EventQueue::MaxQueuedFrames);
@@ -142,15 +154,11 @@ TEST(NetworkEventQueue, StopRefusesPostsAndKeepsWhatWasQueued)
     EventQueue queue;
     EXPECT_FALSE(queue.Init(nullptr, false, 0, 0, 0));
     Seen seen;
-    SessionEvent early = FrameEvent(seen, 1, 1);
-    EXPECT_FALSE(queue.Post(early, nullptr));  // not initialised
-    Network::ReleaseFrame(early.frame);
+    EXPECT_FALSE(queue.Post(FrameEvent(seen, 1, 1), nullptr));  // not initialised
     ASSERT_TRUE(queue.Init(&Network::DispatchEvent, false, 0, 0, 0));
     ASSERT_TRUE(queue.Post(FrameEvent(seen, 2, 1), nullptr));
     queue.Stop();
-    SessionEvent late = FrameEvent(seen, 3, 1);
-    EXPECT_FALSE(queue.Post(late, nullptr));
-    Network::ReleaseFrame(late.frame);
+    EXPECT_FALSE(queue.Post(FrameEvent(seen, 3, 1), nullptr));
     queue.Drain();
     EXPECT_EQ(seen.keys, (std::vector<int32_t>{2}));
 }

@@ -16,10 +16,8 @@ using Network::FrameAssembler;
 
 std::vector<uint8_t> Frame(int32_t id, const std::vector<uint8_t>& payload)
 {
-    uint8_t* block = Network::NewFrame(id, payload.data(), static_cast<int32_t>(payload.size()));
-    std::vector<uint8_t> bytes(block, block + payload.size() + Network::FrameHeaderBytes);
-    Network::ReleaseFrame(block);
-    return bytes;
+    const Network::FrameBlock block = Network::NewFrame(id, payload.data(), static_cast<int32_t>(payload.size()));
+    return std::vector<uint8_t>(block.Get(), block.Get() + payload.size() + Network::FrameHeaderBytes);
 }
 
 std::vector<uint8_t> Header(int32_t id, int32_t length)
@@ -30,7 +28,7 @@ std::vector<uint8_t> Header(int32_t id, int32_t length)
     return bytes;
 }
 
-// Frames cut by one Feed, copied out and released.
+// Frames cut by one Feed, copied out.
 struct Cut {
     FrameAssembler::Result result;
     std::vector<std::vector<uint8_t>> frames;
@@ -38,12 +36,10 @@ struct Cut {
 
 Cut Feed(FrameAssembler& assembler, const std::vector<uint8_t>& bytes, size_t from, size_t count)
 {
-    std::vector<uint8_t*> frames;
+    std::vector<Network::FrameBlock> frames;
     Cut cut{assembler.Feed(bytes.data() + from, count, frames), {}};
-    for (uint8_t* frame : frames) {
-        cut.frames.emplace_back(frame, frame + Network::FrameTotalLength(frame));
-        Network::ReleaseFrame(frame);
-    }
+    for (const Network::FrameBlock& frame : frames)
+        cut.frames.emplace_back(frame.Get(), frame.Get() + Network::FrameTotalLength(frame.Get()));
     return cut;
 }
 
@@ -128,14 +124,13 @@ TEST(NetworkFrame, HeaderIsIdAndTotalLengthLittleEndian)
 {
     EXPECT_EQ(Frame(17, {1, 2, 3, 4}), (std::vector<uint8_t>{0x11, 0, 0, 0, 0x0C, 0, 0, 0, 1, 2, 3, 4}));
     EXPECT_EQ(Frame(-2, {}), (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 8, 0, 0, 0}));
-    EXPECT_EQ(Network::NewFrame(1, nullptr, -1), nullptr);
-    EXPECT_EQ(Network::NewFrame(1, nullptr, 4), nullptr);
+    EXPECT_FALSE(Network::NewFrame(1, nullptr, -1));
+    EXPECT_FALSE(Network::NewFrame(1, nullptr, 4));
     std::vector<uint8_t> big(Network::MaxPayloadBytes + 1);
-    EXPECT_EQ(Network::NewFrame(1, big.data(), static_cast<int32_t>(big.size())), nullptr);
-    uint8_t* largest = Network::NewFrame(1, big.data(), Network::MaxPayloadBytes);
-    ASSERT_NE(largest, nullptr);
-    EXPECT_EQ(Network::FrameTotalLength(largest), Network::MaxFrameBytes);
-    Network::ReleaseFrame(largest);
+    EXPECT_FALSE(Network::NewFrame(1, big.data(), static_cast<int32_t>(big.size())));
+    const Network::FrameBlock largest = Network::NewFrame(1, big.data(), Network::MaxPayloadBytes);
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(Network::FrameTotalLength(largest.Get()), Network::MaxFrameBytes);
 }
 
 TEST(NetworkFrame, StreamPiecesMakeFramesOnlyWhenComplete)
@@ -242,7 +237,8 @@ TEST(NetworkFrame, DatagramCarriesOneFrameAtItsStart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        uint8_t* frame = Network::FrameFromDatagram(c.datagram.data(), c.datagram.size());
+        const Network::FrameBlock block = Network::FrameFromDatagram(c.datagram.data(), c.datagram.size());
+        const uint8_t* frame = block.Get();
         if (c.frameLength == 0) {
             EXPECT_EQ(frame, nullptr);
             continue;
@@ -251,6 +247,5 @@ TEST(NetworkFrame, DatagramCarriesOneFrameAtItsStart)
         EXPECT_EQ(Network::FrameTotalLength(frame), c.frameLength);
         EXPECT_EQ(std::vector<uint8_t>(frame, frame + c.frameLength),
                   std::vector<uint8_t>(c.datagram.begin(), c.datagram.begin() + c.frameLength));
-        Network::ReleaseFrame(frame);
     }
 }

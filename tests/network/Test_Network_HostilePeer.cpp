@@ -11,6 +11,7 @@
 #include "network/Network_Socket.h"
 
 #include "platform/PAL_Clock.h"
+#include "tests/support/PlainSessionDef.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,8 @@ class HostilePeer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host = manager.CreateSession(Core::String("host"), Core::String(""), false, &Recorder::Handle, 0, false, 0, 0,
-                                     1, &hostEvents);
-        client = manager.CreateSession(Core::String("client"), Core::String(""), false, &Recorder::Handle, 0, false, 0,
-                                       0, 1, &clientEvents);
+        host = manager.CreateSession(TestSupport::PlainSessionDef("host", &Recorder::Handle, &hostEvents));
+        client = manager.CreateSession(TestSupport::PlainSessionDef("client", &Recorder::Handle, &clientEvents));
         ASSERT_TRUE(host != nullptr && client != nullptr);
         ASSERT_TRUE(host->StartListening(Loopback(), 128));
         ASSERT_TRUE(host->OpenChannel(KeyDatagram, 2, Loopback(), Network::ChannelFlag::Watched, 64));

@@ -11,6 +11,7 @@
 #include "core/Core_Object.h"
 
 #include "platform/PAL_Clock.h"
+#include "tests/support/PlainSessionDef.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ class NetworkSession : public ::testing::Test {
 protected:
     Network::Zan_Session* Create(Recorder& recorder, bool threaded = false, uint32_t maxEventThreads = 0)
     {
-        return manager.CreateSession(Core::String("test"), Core::String(""), false, &Recorder::Handle, 0, threaded,
-                                     maxEventThreads, 0, 1, &recorder);
+        return manager.CreateSession(
+            TestSupport::PlainSessionDef("test", &Recorder::Handle, &recorder, threaded, maxEventThreads));
     }
 
     // A host listening on loopback and a client whose blocking stream (key 3) is connected to it; the host has

@@ -1,5 +1,7 @@
 #include "tests/physics/PhysicsTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
+#include "core/Core_HandleTable.h"
 #include "physics/Physics_ConstantForce.h"
 #include "physics/Physics_DragForce.h"
 #include "physics/Physics_Forces.h"
@@ -8,6 +10,10 @@
 #include "physics/Physics_RigidBody.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -199,3 +205,140 @@ TEST_F(ForceTest, ContainerLoadRejectsForgedIndicesAndSharedForces)
 }
 
 }  // namespace
+
+// One body pushed through RigidBody::Push and its twin through a new ConstantForce per push, side by side: the
+// same indices, sums and records step by step, through pushes that outlive a step, pushes that never end, and
+// removals that make the free slots come back in another order.
+class PushTwins : public PhysicsTest {
+protected:
+    struct Action {
+        int step;
+        enum { Push, PushAlong, Gravity, RemoveAll, RemoveIndex } kind;
+        Math::Vector2D vector;
+        float seconds;  // the index for RemoveIndex
+    };
+
+    void Run(const std::vector<Action>& actions, int steps)
+    {
+        for (int step = 0; step < steps; ++step) {
+            for (const Action& action : actions) {
+                if (action.step == step)
+                    Apply(action);
+            }
+            for (Physics2D::RigidBody* body : {pushed.Get(), made.Get()}) {
+                body->AccumulateForces(Step);
+                body->Integrate(Step);
+            }
+            ASSERT_EQ(Bits(pushed->GetForce().x), Bits(made->GetForce().x)) << step;
+            ASSERT_EQ(Bits(pushed->GetForce().y), Bits(made->GetForce().y)) << step;
+            ASSERT_EQ(Bits(pushed->GetTorque()), Bits(made->GetTorque())) << step;
+            ASSERT_EQ(StreamOf(pushed.Get()), StreamOf(made.Get())) << step;
+        }
+    }
+
+    static std::uint32_t Bits(float value)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    void Apply(const Action& action)
+    {
+        switch (action.kind) {
+        case Action::Push:
+            ASSERT_EQ(pushed->Push(action.vector, action.seconds),
+                      made->AddForce(new ConstantForce(action.vector, action.seconds)));
+            break;
+        case Action::PushAlong:
+            ASSERT_EQ(pushed->Push(ConstantForce::Along(action.vector, 3.0f), action.seconds),
+                      made->AddForce(new ConstantForce(action.vector, 3.0f, action.seconds)));
+            break;
+        case Action::Gravity:
+            for (Physics2D::RigidBody* body : {pushed.Get(), made.Get()})
+                body->AddForce(new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
+            break;
+        case Action::RemoveAll:
+            pushed->RemoveAllForces();
+            made->RemoveAllForces();
+            break;
+        case Action::RemoveIndex:
+            ASSERT_EQ(pushed->RemoveForce(static_cast<std::int32_t>(action.seconds)),
+                      made->RemoveForce(static_cast<std::int32_t>(action.seconds)));
+            break;
+        }
+    }
+
+    static constexpr float Step = 1.0f / 60.0f;
+    Core::Ptr<Physics2D::RigidBody> pushed = BodyOfMass(2.5f);
+    Core::Ptr<Physics2D::RigidBody> made = BodyOfMass(2.5f);
+};
+
+TEST_F(PushTwins, APushIsTheConstantForceItReplacesBitForBit)
+{
+    // Sums of three or more terms whose order the slots decide: a rounding shows a push summed out of place.
+    const Math::Vector2D big(1.0e8f, -3.0f);
+    const Math::Vector2D small(0.3f, 7.1f);
+    const Math::Vector2D odd(-1.0e8f, 0.7f);
+    const std::vector<Action> actions = {
+        {0, Action::Gravity, {}, 0.0f},
+        {0, Action::Push, big, Step},
+        {0, Action::Push, small, 1.0f / 85.0f},
+        {1, Action::Push, small, Step},
+        {1, Action::Push, odd, Step},
+        {1, Action::Push, big, Step},
+        {2, Action::Push, small, 0.05f},  // four steps
+        {2, Action::Push, big, Step},
+        {3, Action::Push, odd, Step},
+        {4, Action::RemoveAll, {}, 0.0f},  // frees 0, 1, 2 ...: gravity comes back in the last one freed
+        {4, Action::Gravity, {}, 0.0f},
+        {4, Action::Push, odd, Step},
+        {4, Action::Push, big, Step},
+        {4, Action::Push, small, Step},
+        {5, Action::PushAlong, {3.0f, 4.0f}, Step},
+        {5, Action::PushAlong, {0.0001f, 0.0f}, Step},  // too short to normalise: taken as it is
+        {6, Action::Push, small, 0.0f},                 // never ends
+        {6, Action::Push, big, -1.0f},                  // nor does this one
+        {7, Action::Push, odd, Step},
+        {8, Action::RemoveIndex, {}, 1.0f},
+        {9, Action::Push, big, Step},
+        {9, Action::Push, small, 2.0f * Step},
+        {12, Action::RemoveAll, {}, 0.0f},
+        {13, Action::Push, small, Step},
+    };
+    Run(actions, 16);
+}
+
+TEST_F(PushTwins, PushesTakeTheirForcesAgainAndAllocateNothingOnceWarm)
+{
+    if (!ZanTest::AllocationCounter::Available())
+        GTEST_SKIP() << "allocations are counted through the AddressSanitizer build's hooks";
+    pushed->AddForce(new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
+    const auto frame = [&] {
+        pushed->Push(Math::Vector2D(1.0f, 2.0f), Step);
+        pushed->Push(Math::Vector2D(-3.0f, 0.0f), 1.0f / 85.0f);
+        pushed->AccumulateForces(Step);
+        pushed->Integrate(Step);
+    };
+    frame();
+    frame();
+    ZanTest::AllocationCounter counter;
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(counter.Stop(), 0);
+    EXPECT_EQ(pushed->GetForces().GetSlotCount(), 3u);
+
+    // A force a script still holds is not taken again; a handle to a push names nothing once its force is.
+    Core::Ptr<Force> held(pushed->GetForces().GetForce(pushed->Push(Math::Vector2D(5.0f, 0.0f), Step)));
+    const Core::HandleTable::Handle handle = Core::HandleTable::Acquire(*held);
+    pushed->AccumulateForces(Step);
+    const std::int32_t next = pushed->Push(Math::Vector2D(6.0f, 0.0f), Step);
+    EXPECT_NE(pushed->GetForces().GetForce(static_cast<std::size_t>(next)), held.Get());
+    EXPECT_EQ(held->GetVector(), Math::Vector2D(5.0f, 0.0f));
+    EXPECT_EQ(Core::HandleTable::Resolve(handle), held.Get());
+    held = nullptr;
+    pushed->AccumulateForces(Step);
+    const Force* reused = pushed->GetForces().GetForce(static_cast<std::size_t>(pushed->Push(Math::Vector2D(), Step)));
+    ASSERT_NE(reused, nullptr);
+    EXPECT_EQ(Core::HandleTable::Resolve(handle), nullptr);
+}

@@ -22,11 +22,13 @@ namespace ZanTest {
 namespace {
 
 std::atomic<bool> counting{false};
+std::atomic<bool> everyThread{true};
+thread_local bool countedThread = false;
 std::atomic<int> allocations{0};
 
 [[maybe_unused]] void OnAllocation(const volatile void*, std::size_t)
 {
-    if (counting.load(std::memory_order_relaxed))
+    if (counting.load(std::memory_order_relaxed) && (countedThread || everyThread.load(std::memory_order_relaxed)))
         allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -50,10 +52,12 @@ bool AllocationCounter::Available()
     return InstallHooks();
 }
 
-AllocationCounter::AllocationCounter()
+AllocationCounter::AllocationCounter(Threads threads)
 {
     InstallHooks();
     allocations = 0;
+    everyThread = threads == EveryThread;
+    countedThread = true;
     counting = true;
 }
 
@@ -66,6 +70,7 @@ AllocationCounter::~AllocationCounter()
 int AllocationCounter::Stop()
 {
     counting = false;
+    countedThread = false;
     running = false;
     return allocations.load();
 }

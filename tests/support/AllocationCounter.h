@@ -7,14 +7,19 @@
 //   ZanTest::AllocationCounter counter;   // starts counting
 //   RunOneFrame();
 //   EXPECT_EQ(counter.Stop(), 0);
+//
+// AllocationCounter(AllocationCounter::ThisThread) counts only the constructing thread's allocations, for code whose
+// own threads (the sound engine's) allocate as they please.
 
 namespace ZanTest {
 
 class AllocationCounter {
 public:
+    enum Threads { EveryThread, ThisThread };
+
     static bool Available();
 
-    AllocationCounter();
+    explicit AllocationCounter(Threads threads = EveryThread);
     ~AllocationCounter();
     AllocationCounter(const AllocationCounter&) = delete;
     AllocationCounter& operator=(const AllocationCounter&) = delete;

@@ -4,8 +4,9 @@
 // Both are pumped a bounded number of updates until the join has been seen on both sides. The destructor ends
 // both sessions.
 
-#include "framework/Zantra_Net.h"
+#include "framework/net/Zantra_Net.h"
 #include "network/Network_SocketAddress.h"
+#include "tests/support/NetSessionDefs.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@ public:
     static constexpr int MaxPumps = 4000;
 
     explicit LoopbackNetwork(Zantra::ZanNet& own) : self(own) {}
+    // A game's network object, which the network library makes as a ZanNet.
+    explicit LoopbackNetwork(Zantra::NetworkEngine& own) : self(static_cast<Zantra::ZanNet&>(own)) {}
     ~LoopbackNetwork()
     {
         (void)self.NetworkShutdown();
@@ -62,12 +65,11 @@ private:
         const Network::SocketAddress loopback("127.0.0.1", 0);
         const auto accept = [](Zantra::NetMessage*) { return true; };
         client.SetHostAddress(loopback);
-        if (!client.Start(false, accept, Core::String("client"), Core::String(), 5, 1, 60, 0, 0))
+        if (!client.Start(TestSupport::ClientDef(accept, "client")))
             return false;
         host.SetHostAddress(loopback);
         host.SetBroadcastAddress(loopback);
-        if (!host.Start(true, accept, Core::String("loopback"), Core::String(), 5, 1, 60, client.GetDiscoveryPort(),
-                        0) ||
+        if (!host.Start(TestSupport::HostDef(accept, "loopback", "", client.GetDiscoveryPort())) ||
             !host.HostSession(Core::String("host"), 8, 1, 0.25f) ||
             !client.JoinSession(Core::String("guest"), host.GetSessionAddress(), Core::String()))
             return false;

@@ -3,8 +3,8 @@
 // sheets move, sprites stay transparent outside their figure, every collision-layer file parses, and the particle
 // texture and the icon decode.
 //
-// The sizes are worked out here from the rows, the play layers' catalogue and the actor table alone: a sheet named
-// by a row is cut into the row's grid, else by the catalogue's; a name only the actor table knows gets one row of a
+// The sizes are worked out here from the rows, the play layers' sheets and the actor table alone: a sheet named
+// by a row is cut into the row's grid, else by the sheet list's; a name only the actor table knows gets one row of a
 // cell per frame; a cell is twice the larger extent
 // of the actor's bounding rectangle each way, so the rectangle sits centred on the sprite's origin.
 
@@ -12,8 +12,8 @@
 #include "core/Core_ReadFile.h"
 #include "framework/Zantra_CollisionLayerFile.h"
 #include "game/content/tables/Sugarloom_CollisionActorTable.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 #include "game/content/tables/Sugarloom_LevelContent.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
 #include "platform/PAL_Paths.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "tests/support/SharedResourceLock.h"
@@ -98,8 +98,8 @@ const std::map<std::string, ExpectedSheet>& ExpectedSheets()
                 }
             }
         }
-        // The play layers' catalogue cuts its sheets by its own grids, sized by the actor of the name.
-        for (const ContentRows::AnimationRow& animation : PlayLayerCatalogue::All) {
+        // The play layers' sheets are cut by its own grids, sized by the actor of the name.
+        for (const ContentRows::AnimationRow& animation : Sheets::PlayLayerSheets) {
             if (byName.count(animation.name) != 0)
                 continue;
             ExpectedSheet sheet;

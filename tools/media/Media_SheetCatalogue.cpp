@@ -1,8 +1,8 @@
 #include "tools/media/Media_SheetCatalogue.h"
 
 #include "game/content/tables/Sugarloom_CollisionActorTable.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
 #include "game/content/tables/Sugarloom_LevelContent.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -104,10 +104,10 @@ bool AddRowSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
     return true;
 }
 
-// Adds the play layers' catalogue, so that its sheets are cut by their own grid before any row shows them.
+// Adds the play layers' sheets, so that its sheets are cut by their own grid before any row shows them.
 bool AddCatalogueSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
 {
-    for (const ContentRows::AnimationRow& animation : PlayLayerCatalogue::All) {
+    for (const ContentRows::AnimationRow& animation : Sheets::PlayLayerSheets) {
         if (!AddAnimationSheet(sheets, animation, "the play-layer catalogue", nullptr, error))
             return false;
     }

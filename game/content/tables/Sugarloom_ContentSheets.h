@@ -1,8 +1,10 @@
 #pragma once
-// The animation lists that level content rows give their sprites (Sugarloom_ContentRows.h), as plain data. A list
-// is named after its one animation, which is also its sheet's file name; a sprite of several animations has its
-// list beside its row. Every row that shows a sheet uses the one list here, so a sheet has one grid and one set
-// of frames wherever it appears.
+// The one list of the sheets that level content rows give their sprites (Sugarloom_ContentRows.h), as plain data
+// that the media tool reads too. A list is named after its one animation, which is also its sheet's file name
+// ("\Resources\Animations\" + name + ".png"); it is cut into columns x rows cells and has one frame per delay,
+// which may be fewer than the cells. Every row that shows a sheet uses the one list here, so a sheet has one grid
+// and one set of frames wherever it appears; a sprite of several animations has its list beside its row or, when
+// several stages show it, among the sets below.
 #include "game/content/tables/Sugarloom_ContentRows.h"
 
 namespace Sheets {
@@ -16,15 +18,18 @@ inline constexpr float ThreeSeconds[] = {1.0f, 1.0f, 1.0f};
 inline constexpr float FourSeconds[] = {1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr float FourHalfSeconds[] = {0.5f, 0.5f, 0.5f, 0.5f};
 inline constexpr float FourSteps[] = {0.2f, 0.2f, 0.2f, 0.2f};
-inline constexpr float TwoQuarters[] = {0.25f, 0.25f};
+inline constexpr float TwoQuarters[] = {0.25f, 0.25f};  // a start, a startle
 inline constexpr float TwoBites[] = {0.2f, 0.2f};
 inline constexpr float SixTenths[] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
-inline constexpr float DoorCrumble[] = {0.4f, 0.4f, 0.4f, 1.0f};
+inline constexpr float DoorCrumble[] = {0.4f, 0.4f, 0.4f, 1.0f};  // the last frame holds
 inline constexpr float NineTenths[] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
 inline constexpr float TwoBlinks[] = {0.4f, 0.4f};
 inline constexpr float FiveSleeps[] = {0.175f, 0.175f, 0.175f, 0.175f, 0.175f};
 inline constexpr float SixteenBanners[] = {0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f,
                                            0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f};
+inline constexpr float ElevenPops[] = {0.075f, 0.075f, 0.075f, 0.075f, 0.075f, 0.075f,
+                                       0.075f, 0.075f, 0.075f, 0.075f, 0.075f};
+inline constexpr float OneBurst[] = {0.15f};
 
 // ---- One picture: a 1 x 1 sheet shown for a second ----
 inline constexpr AnimationRow Animation1[] = {{"Animation1", 1, 1, OneSecond}};
@@ -74,20 +79,30 @@ inline constexpr AnimationRow zantraLogo[] = {{"zantraLogo", 1, 1, OneSecond}};
 // ---- One picture: the stages' pieces ----
 inline constexpr AnimationRow ANOTHERMOVINGPLATFORM[] = {{"ANOTHERMOVINGPLATFORM", 1, 1, OneSecond}};
 inline constexpr AnimationRow background[] = {{"background", 1, 1, OneSecond}};
+inline constexpr AnimationRow blockin[] = {{"blockin", 1, 1, OneSecond}};
+inline constexpr AnimationRow blockout[] = {{"blockout", 1, 1, OneSecond}};
 inline constexpr AnimationRow checkpointInactive[] = {{"checkpointInactive", 1, 1, OneSecond}};
 inline constexpr AnimationRow chocoBlock[] = {{"chocoBlock", 1, 1, OneSecond}};
 inline constexpr AnimationRow CHOCOWALLBLOCK[] = {{"CHOCOWALLBLOCK", 1, 1, OneSecond}};
 inline constexpr AnimationRow chocoKey[] = {{"chocoKey", 1, 1, OneSecond}};
+inline constexpr AnimationRow cubePlatform[] = {{"cubePlatform", 1, 1, OneSecond}};
+inline constexpr AnimationRow dropTrap[] = {{"dropTrap", 1, 1, OneSecond}};
+inline constexpr AnimationRow extendTrap[] = {{"extendTrap", 1, 1, OneSecond}};
 inline constexpr AnimationRow extendVertical[] = {{"extendVertical", 1, 1, OneSecond}};
 inline constexpr AnimationRow floor[] = {{"floor", 1, 1, OneSecond}};
+inline constexpr AnimationRow inlet[] = {{"inlet", 1, 1, OneSecond}};
 inline constexpr AnimationRow keyPrompt[] = {{"keyPrompt", 1, 1, OneSecond}};
 inline constexpr AnimationRow leftcover[] = {{"leftcover", 1, 1, OneSecond}};
+inline constexpr AnimationRow level4Spikes[] = {{"level4Spikes", 1, 1, OneSecond}};
 inline constexpr AnimationRow lollipopTutorial[] = {{"lollipopTutorial", 1, 1, OneSecond}};
 inline constexpr AnimationRow MOVINGPLATFORM[] = {{"MOVINGPLATFORM", 1, 1, OneSecond}};
+inline constexpr AnimationRow outlet[] = {{"outlet", 1, 1, OneSecond}};
 inline constexpr AnimationRow playerJump[] = {{"playerJump", 1, 1, OneSecond}};
 inline constexpr AnimationRow PROJECTILE[] = {{"PROJECTILE", 1, 1, OneSecond}};
 inline constexpr AnimationRow puddingDead[] = {{"puddingDead", 1, 1, OneSecond}};
+inline constexpr AnimationRow question[] = {{"question", 1, 1, OneSecond}};
 inline constexpr AnimationRow rightcover[] = {{"rightcover", 1, 1, OneSecond}};
+inline constexpr AnimationRow SPIKES[] = {{"SPIKES", 1, 1, OneSecond}};
 inline constexpr AnimationRow syruperPointer[] = {{"syruperPointer", 1, 1, OneSecond}};
 inline constexpr AnimationRow tutorialPoint[] = {{"tutorialPoint", 1, 1, OneSecond}};
 inline constexpr AnimationRow wall[] = {{"wall", 1, 1, OneSecond}};
@@ -106,9 +121,9 @@ inline constexpr AnimationRow resumeButton0[] = {{"resumeButton0", 2, 1, TwoSeco
 inline constexpr AnimationRow settingsButton[] = {{"settingsButton", 2, 1, TwoSeconds}};
 inline constexpr AnimationRow startButton[] = {{"startButton", 2, 1, TwoSeconds}};
 inline constexpr AnimationRow yesButton[] = {{"yesButton", 2, 1, TwoSeconds}};
-inline constexpr AnimationRow pipeMaster[] = {{"pipeMaster", 2, 1, TwoSeconds}};
-// The sheet "switch" (the name is a keyword): 0 raised, 1 pressed.
-inline constexpr AnimationRow Switch[] = {{"switch", 2, 1, TwoSeconds}};
+inline constexpr AnimationRow pipeMaster[] = {{"pipeMaster", 2, 1, TwoSeconds}};      // 0 empty, 1 carrying
+inline constexpr AnimationRow spinPlatform[] = {{"spinPlatform", 2, 1, TwoSeconds}};  // 0 free, 1 locked
+inline constexpr AnimationRow switchButton[] = {{"switch", 2, 1, TwoSeconds}};        // 0 raised, 1 pressed
 
 // ---- Animated sheets ----
 inline constexpr AnimationRow Animation4[] = {{"Animation4", 2, 8, SixteenBanners}};  // cells row by row, 2.4 s
@@ -122,6 +137,9 @@ inline constexpr AnimationRow playerWalk[] = {{"playerWalk", 2, 2, FourSteps}};
 inline constexpr AnimationRow chocolateBits[] = {{"chocolateBits", 2, 2, ThreeSeconds}};  // the fourth cell is unused
 inline constexpr AnimationRow CHOCOWALL[] = {{"CHOCOWALL", 2, 2, DoorCrumble}};
 inline constexpr AnimationRow checkpointActive[] = {{"checkpointActive", 3, 2, SixTenths}};
+inline constexpr AnimationRow lollipop[] = {{"lollipop", 2, 2, ThreeSeconds}};        // 0 standing, 1 hit, 2 fallen
+inline constexpr AnimationRow POPPINGALIVE[] = {{"POPPINGALIVE", 4, 3, ElevenPops}};  // the twelfth cell is unused
+inline constexpr AnimationRow POPPINGDEAD[] = {{"POPPINGDEAD", 1, 1, OneBurst}};
 
 // ---- The thought bubble's pictures ----
 inline constexpr AnimationRow thoughtStart[] = {{"thoughtStart", 2, 1, TwoQuarters}};
@@ -134,5 +152,85 @@ inline constexpr AnimationRow spikesTutorial[] = {{"spikesTutorial", 2, 1, TwoSe
 inline constexpr AnimationRow spikeShootTutorial[] = {{"spikeShootTutorial", 2, 1, TwoSeconds}};
 inline constexpr AnimationRow teleportTutorial[] = {{"teleportTutorial", 2, 1, TwoSeconds}};
 inline constexpr AnimationRow controlsTutorial[] = {{"controlsTutorial", 2, 2, ThreeSeconds}};  // 4th cell unused
+
+// ---- The sheets of the stages' play layers ----
+// In the order the stages first show them. The media tool cuts these by their own grids before any row shows
+// them.
+inline constexpr AnimationRow PlayLayerSheets[] = {
+    background[0],
+    extendTrap[0],
+    SPIKES[0],
+    pipeMaster[0],
+    CHOCOWALLBLOCK[0],
+    question[0],
+    blockin[0],
+    floor[0],
+    wall[0],
+    chocoKey[0],
+    chocoBlock[0],
+    leftcover[0],
+    switchButton[0],
+    PROJECTILE[0],
+    CHOCOWALL[0],
+    chocolateBits[0],
+    puddingAlive[0],
+    puddingDead[0],
+    puddingSleep[0],
+    puddingSurprised[0],
+    puddingEat[0],
+    inlet[0],
+    outlet[0],
+    playerIdle[0],
+    playerWalk[0],
+    playerJump[0],
+    dropTrap[0],
+    spinPlatform[0],
+    winBox[0],
+    checkpointInactive[0],
+    checkpointActive[0],
+    tutorialPoint[0],
+    blockout[0],
+    syruperPointer[0],
+    thoughtStart[0],
+    keyPrompt[0],
+    puddingTutorial[0],
+    lollipopTutorial[0],
+    puddingChase[0],
+    blockTutorial[0],
+    droptutorial[0],
+    poppingTutorial[0],
+    spikesTutorial[0],
+    spikeShootTutorial[0],
+    teleportTutorial[0],
+    playerGun[0],
+    rightcover[0],
+    lollipop[0],
+    POPPINGALIVE[0],
+    POPPINGDEAD[0],
+    MOVINGPLATFORM[0],
+    ANOTHERMOVINGPLATFORM[0],
+    cubePlatform[0],
+    level4Spikes[0],
+};
+constexpr int PlayLayerSheetCount = 54;
+static_assert(sizeof(PlayLayerSheets) / sizeof(PlayLayerSheets[0]) == PlayLayerSheetCount,
+              "the play layers' list holds each of their sheets once");
+
+// ---- The sets the play layers show, in animation-index order ----
+// The index is the one by which the game classes switch animations: the player's 0 standing, 1 walking,
+// 2 jumping; the thought bubble's index is the hint it shows.
+inline constexpr AnimationRow PlayerSet[] = {playerIdle[0], playerWalk[0], playerJump[0]};
+inline constexpr AnimationRow PuddingSet[] = {puddingAlive[0], puddingDead[0], puddingSleep[0], puddingSurprised[0],
+                                              puddingEat[0]};
+// A pudding that never shows itself eating.
+inline constexpr AnimationRow ShortPuddingSet[] = {puddingAlive[0], puddingDead[0], puddingSleep[0],
+                                                   puddingSurprised[0]};
+inline constexpr AnimationRow CheckpointSet[] = {checkpointInactive[0], checkpointActive[0]};
+inline constexpr AnimationRow PoppingSet[] = {POPPINGALIVE[0], POPPINGDEAD[0]};
+inline constexpr AnimationRow ThoughtBubbleSet[] = {
+    thoughtStart[0],   keyPrompt[0],          puddingTutorial[0],  lollipopTutorial[0],
+    puddingChase[0],   blockTutorial[0],      droptutorial[0],     poppingTutorial[0],
+    spikesTutorial[0], spikeShootTutorial[0], teleportTutorial[0],
+};
 
 }  // namespace Sheets

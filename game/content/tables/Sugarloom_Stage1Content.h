@@ -12,6 +12,7 @@
 // closes the stage at x -235; the player starts at (-29, -93) and the goal "winBox" stands at (7178, -90).
 #include "game/content/tables/Sugarloom_ContentRows.h"
 #include "game/content/tables/Sugarloom_ContentSheets.h"
+#include "game/content/tables/Sugarloom_StageRows.h"
 
 namespace Stage1Content {
 
@@ -47,25 +48,15 @@ inline constexpr AnimationRow CheckpointLook[] = {Sheets::checkpointInactive[0],
 // The backdrop, drawn at three quarters of its size, tested by its rectangle only.
 constexpr ObjectRow Background(float x, float y, float scaleX)
 {
-    return SpriteRow("background", Sprite, Sheets::background, {x, y})
-        .Z(-1)
-        .Playing(false)
-        .Loop(false)
-        .Actor(42)
-        .Scale(scaleX, 0.75f);
+    return StageRows::Stopped(StageRows::Backdrop(x, y, scaleX));
 }
+
+// Floors and walls are still.
+inline constexpr StageRows::TerrainSetting StageTerrain{true, false};
 
 constexpr ObjectRow Floor(float x, float y)
 {
-    return SpriteRow(Terrain, Sprite, Sheets::floor, {x, y})
-        .Playing(false)
-        .Loop(false)
-        .Actor(48)
-        .Shapes()
-        .Thickness(8)
-        .Accepts({1, 2})
-        .Idle()
-        .Mass(0);
+    return StageRows::Floor(StageTerrain, x, y);
 }
 
 // A floor that also accepts group 0 until the level's first update.
@@ -89,16 +80,7 @@ constexpr ObjectRow OpenCover(ContentRows::List<AnimationRow> look, std::int32_t
 // The walls at the stage's left end stand at z-order 0, every other at 0.1.
 constexpr ObjectRow Wall(float x, float y, float zOrder = 0.1f)
 {
-    return SpriteRow(Terrain, Sprite, Sheets::wall, {x, y})
-        .Z(zOrder)
-        .Playing(false)
-        .Loop(false)
-        .Actor(47)
-        .Shapes()
-        .Thickness(8)
-        .Accepts({1, 2})
-        .Idle()
-        .Mass(0);
+    return StageRows::Wall(StageTerrain, x, y, zOrder);
 }
 
 // ---- Enemies ----
@@ -121,7 +103,7 @@ constexpr ObjectRow Pudding(float x, float y)
 // edge (user id 5), so a switch acts once.
 constexpr ObjectRow SwitchAt(const char* name, float x, float y)
 {
-    return SpriteRow(name, "switchSprite", Sheets::Switch, {x, y})
+    return SpriteRow(name, "switchSprite", Sheets::switchButton, {x, y})
         .Playing(false)
         .Loop(false)
         .Actor(52)

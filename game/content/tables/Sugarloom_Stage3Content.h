@@ -1,6 +1,6 @@
 #pragma once
 // Layer 1 "layer1" of stage 3 (level 6 "gameLevel3"): its 75 objects as rows (Sugarloom_ContentRows.h) in
-// creation order, with the animations of the play layers' catalogue (Sugarloom_PlayLayerCatalogue.h). Layer 2
+// creation order, with the animations of the one sheet list (Sugarloom_ContentSheets.h). Layer 2
 // holds only the camera; both layers read their collision files after their objects.
 //
 // The stage runs left to right from the wall at x -235: ground at y -182 to -181 up to x 2000, broken by the
@@ -14,13 +14,14 @@
 // Order matters beyond the build: a name is found at its first object in creation order, and of two objects in
 // one collision cell the one registered first decides by its accepted groups whether the pair is tested.
 #include "game/content/tables/Sugarloom_ContentRows.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
+#include "game/content/tables/Sugarloom_StageRows.h"
 
 #include <cstdint>
 
 namespace Stage3Content {
 
-namespace Cat = PlayLayerCatalogue;
+namespace Cat = Sheets;
 using ContentRows::ObjectRow;
 using ContentRows::ParticleSystemRow;
 using ContentRows::SpriteRow;
@@ -35,34 +36,19 @@ inline constexpr ContentRows::ParticleColumn JumpEffect{};
 // Backdrops, three quarters of their sheet's size; mirrored by a negative x scale or by the flip flag.
 constexpr ObjectRow Backdrop(float x, float y, float scaleX)
 {
-    return SpriteRow("background", Sprite, Cat::background, {x, y}).Scale(scaleX, 0.75f).Z(-1).Actor(42);
+    return StageRows::Backdrop(x, y, scaleX);
 }
 // Solid ground: the floors, walls and covers all answer to "levelObject". Only the two covers at the left end
-// have a body, and they are tested only while something moves against them.
+// have a body, and they are tested only while something moves against them. Floors and walls are still; the
+// floors also accept group 3.
+inline constexpr StageRows::TerrainSetting StageTerrain{true, true};
 constexpr ObjectRow Floor(float x, float y)
 {
-    return SpriteRow("levelObject", Sprite, Cat::floor, {x, y})
-        .Playing(false)
-        .Loop(false)
-        .Actor(48)
-        .Shapes()
-        .Thickness(8)
-        .Accepts({1, 2, 3})
-        .Idle()
-        .Mass(0);
+    return StageRows::Floor(StageTerrain, x, y);
 }
 constexpr ObjectRow Wall(float x, float y, float z)
 {
-    return SpriteRow("levelObject", Sprite, Cat::wall, {x, y})
-        .Z(z)
-        .Playing(false)
-        .Loop(false)
-        .Actor(47)
-        .Shapes()
-        .Thickness(8)
-        .Accepts({1, 2})
-        .Idle()
-        .Mass(0);
+    return StageRows::Wall(StageTerrain, x, y, z);
 }
 constexpr ObjectRow LeftCover(float x, float y)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Layer 1 "layer1" of stage 4 (level 7 "gameLevel4"): its 129 objects as rows (Sugarloom_ContentRows.h) in
-// creation order, with the animations of the play layers' catalogue (Sugarloom_PlayLayerCatalogue.h). Layer 2
+// creation order, with the animations of the one sheet list (Sugarloom_ContentSheets.h). Layer 2
 // holds only the camera; both layers read their collision files after their objects.
 //
 // The stage runs left to right over a floor of spike strips at y -202: the ground at its left end (x -250 to
@@ -15,11 +15,12 @@
 // decides by its accepted groups whether the pair is tested, so the doors, which do not accept group 0, never
 // meet the thought bubble made after them.
 #include "game/content/tables/Sugarloom_ContentRows.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
+#include "game/content/tables/Sugarloom_StageRows.h"
 
 namespace Stage4Content {
 
-namespace Cat = PlayLayerCatalogue;
+namespace Cat = Sheets;
 using ContentRows::ObjectRow;
 using ContentRows::ParticleSystemRow;
 using ContentRows::SpriteRow;
@@ -31,14 +32,11 @@ constexpr const char* Sprite = "Zantra::Sprite";
 inline constexpr ContentRows::ParticleColumn JumpEffect{};
 
 // ---- Kinds of object the stage places many times ----
-constexpr ObjectRow Stopped(const ObjectRow& row)
-{
-    return row.Playing(false).Loop(false);
-}
+using StageRows::Stopped;
 // Backdrops, three quarters of their sheet's size; mirrored ones have a negative x scale, never a flip.
 constexpr ObjectRow Backdrop(float x, float y, float scaleX)
 {
-    return SpriteRow("background", Sprite, Cat::background, {x, y}).Scale(scaleX, 0.75f).Z(-1).Actor(42);
+    return StageRows::Backdrop(x, y, scaleX);
 }
 constexpr ObjectRow StillBackdrop(float x, float y, float scaleX)
 {
@@ -54,27 +52,15 @@ constexpr ObjectRow Spike(float x, float y)
 {
     return SpriteRow("level4Spike", Sprite, Cat::level4Spikes, {x, y}).Actor(81).Shapes().Accepts({1, 2, 3});
 }
-// Solid ground: the floors, walls and the cover all answer to "levelObject".
+// Solid ground: the floors, walls and the cover all answer to "levelObject". Floors and walls are still.
+inline constexpr StageRows::TerrainSetting StageTerrain{true, false};
 constexpr ObjectRow Floor(float x, float y)
 {
-    return Stopped(SpriteRow("levelObject", Sprite, Cat::floor, {x, y}))
-        .Actor(48)
-        .Shapes()
-        .Thickness(8)
-        .Accepts({1, 2})
-        .Idle()
-        .Mass(0);
+    return StageRows::Floor(StageTerrain, x, y);
 }
 constexpr ObjectRow Wall(float x, float y)
 {
-    return Stopped(SpriteRow("levelObject", Sprite, Cat::wall, {x, y}))
-        .Z(0.1f)
-        .Actor(47)
-        .Shapes()
-        .Thickness(8)
-        .Accepts({1, 2})
-        .Idle()
-        .Mass(0);
+    return StageRows::Wall(StageTerrain, x, y);
 }
 // Switches pressed by the player, a shot or a block; two of them hover.
 constexpr ObjectRow Switch(const char* name, float x, float y, float rotation)

@@ -1,6 +1,6 @@
 #pragma once
 // Layer 1 "layer1" of stage 5 (level 8 "gameLevel5"): its 73 objects as rows (Sugarloom_ContentRows.h) in
-// creation order, with the animations of the play layers' catalogue (Sugarloom_PlayLayerCatalogue.h) and the
+// creation order, with the animations of the one sheet list (Sugarloom_ContentSheets.h) and the
 // few that only this stage shows. Layer 2 holds only the camera; both layers read their collision files after
 // their objects.
 //
@@ -16,11 +16,12 @@
 // accepted groups whether the pair is tested, so the boss (group 3, accepting 1 and 2), made before every floor
 // and wall, passes through them and meets only the doors, the player and the player's shots.
 #include "game/content/tables/Sugarloom_ContentRows.h"
-#include "game/content/tables/Sugarloom_PlayLayerCatalogue.h"
+#include "game/content/tables/Sugarloom_ContentSheets.h"
+#include "game/content/tables/Sugarloom_StageRows.h"
 
 namespace Stage5Content {
 
-namespace Cat = PlayLayerCatalogue;
+namespace Cat = Sheets;
 using ContentRows::AnimationRow;
 using ContentRows::ObjectRow;
 using ContentRows::ParticleSystemRow;
@@ -51,12 +52,7 @@ inline constexpr ContentRows::ParticleColumn JumpEffect{};
 // Backdrops, three quarters of their sheet's size; mirrored ones have a negative x scale. Only one plays.
 constexpr ObjectRow Backdrop(float x, float scaleX)
 {
-    return SpriteRow("background", Sprite, Cat::background, {x, -32})
-        .Scale(scaleX, 0.75f)
-        .Z(-1)
-        .Playing(false)
-        .Loop(false)
-        .Actor(42);
+    return StageRows::Stopped(StageRows::Backdrop(x, -32, scaleX));
 }
 constexpr ObjectRow Cube(float x, float y)
 {
@@ -67,20 +63,12 @@ constexpr ObjectRow Cube(float x, float y)
         .Accepts({1, 2})
         .Idle();
 }
-// Solid ground: the floors and walls both answer to "levelObject"; each is a body nothing moves.
-constexpr ObjectRow Ground(ContentRows::List<AnimationRow> look, std::int32_t actor, float x, float y)
-{
-    return SpriteRow("levelObject", Sprite, look, {x, y})
-        .Actor(actor)
-        .Shapes()
-        .Thickness(8)
-        .Accepts({1, 2})
-        .Idle()
-        .Mass(0);
-}
+// Solid ground: the floors and walls both answer to "levelObject"; each is a body nothing moves. Floors play
+// their animation; walls are still.
+inline constexpr StageRows::TerrainSetting StageTerrain{false, false};
 constexpr ObjectRow Floor(float x, float y)
 {
-    return Ground(Cat::floor, 48, x, y);
+    return StageRows::Floor(StageTerrain, x, y);
 }
 // The east end's floors and walls are made still.
 constexpr ObjectRow StillFloor(float x, float y)
@@ -89,7 +77,7 @@ constexpr ObjectRow StillFloor(float x, float y)
 }
 constexpr ObjectRow Wall(float x, float y)
 {
-    return Ground(Cat::wall, 47, x, y).Z(0.1f).Playing(false).Loop(false);
+    return StageRows::Stopped(StageRows::Wall(StageTerrain, x, y));
 }
 // The platforms the king's switch lowers.
 constexpr ObjectRow LoweringPlatform(const char* name, float x)

@@ -17,6 +17,11 @@
 #include "core/Core_Ptr.h"
 #include "core/Core_String.h"
 #include "framework/Zantra_GameObject.h"
+#include "framework/Zantra_NetBroadcast.h"
+#include "framework/Zantra_NetMessage.h"
+#include "framework/Zantra_NetPlayer.h"
+#include "framework/Zantra_NetworkEngine.h"
+#include "framework/net/Zantra_NetGroup.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "network/Network_Engine.h"
@@ -36,151 +41,16 @@ class Zan_Session;
 
 namespace Zantra {
 
+namespace NetProtocol {
+struct PlayerRecord;
+}
+
 class Level;
 class NetObjectID;
 class NetworkFile;
 
-// A machine of the session.
-class ZanPlayer : public Core::Object {
-public:
-    ZanPlayer() = default;
-    ZanPlayer(const Core::String& playerName, bool isLocal, bool isHost, const Network::SocketAddress& where)
-        : name(playerName), local(isLocal), host(isHost), address(where)
-    {}
-    // A player with its input devices given (used where no session assigns them).
-    ZanPlayer(std::int32_t playerId, Core::Ptr<Input::Keyboard> keys, Core::Ptr<Input::Mouse> pointer)
-        : keyboard(std::move(keys)), mouse(std::move(pointer)), id(playerId)
-    {}
-
-    [[nodiscard]] std::int32_t GetID() const { return id; }
-    void SetID(std::int32_t playerId) { id = playerId; }
-    [[nodiscard]] const Core::String& GetName() const { return name; }
-    void SetName(const Core::String& playerName) { name = playerName; }
-    [[nodiscard]] bool IsLocal() const { return local; }
-    [[nodiscard]] bool IsHost() const { return host; }
-    void SetHost(bool isHost) { host = isHost; }
-    [[nodiscard]] const Network::SocketAddress& GetAddress() const { return address; }
-    void SetAddress(const Network::SocketAddress& where) { address = where; }
-    [[nodiscard]] double GetPingTime() const { return pingTime; }
-    void SetPingTime(double milliseconds) { pingTime = milliseconds; }
-    // The keyboard and mouse this player's input arrives on (the host's network devices of remote players).
-    [[nodiscard]] Input::Keyboard* GetKeyboard() const { return keyboard.Get(); }
-    [[nodiscard]] Input::Mouse* GetMouse() const { return mouse.Get(); }
-    void SetInput(Core::Ptr<Input::Keyboard> keys, Core::Ptr<Input::Mouse> pointer)
-    {
-        keyboard = std::move(keys);
-        mouse = std::move(pointer);
-    }
-
-    int PushToLua(lua_State* state) override;  // "ZanPlayer"
-    const char* GetTypeName() const override { return "Zantra::ZanPlayer"; }
-
-private:
-    Core::Ptr<Input::Keyboard> keyboard;
-    Core::Ptr<Input::Mouse> mouse;
-    Core::String name;
-    std::int32_t id = 0;
-    bool local = false;
-    bool host = false;
-    Network::SocketAddress address;
-    double pingTime = 0.0;
-};
-
-// A named set of players, kept in ascending id order.
-class ZanGroup : public Core::Object {
-public:
-    ZanGroup(const Core::String& groupName, ZanPlayer* groupOwner, std::int32_t groupId)
-        : name(groupName), id(groupId), owner(groupOwner)
-    {}
-
-    [[nodiscard]] const Core::String& GetName() const { return name; }
-    [[nodiscard]] std::int32_t GetID() const { return id; }
-    void SetID(std::int32_t groupId) { id = groupId; }
-    [[nodiscard]] ZanPlayer* GetOwner() const { return owner.Get(); }
-    void SetOwner(ZanPlayer* player) { owner = player; }
-    // The number of members (GetSize is the object's own size, as for every object).
-    [[nodiscard]] std::size_t GetPlayerCount() const { return players.size(); }
-
-    // False for null or when a member has the same id.
-    bool AddPlayer(ZanPlayer* player);
-    // The first member with that id (or name) leaves; false when none matches.
-    bool RemovePlayer(std::int32_t playerId);
-    bool RemovePlayer(const Core::String& playerName);
-    [[nodiscard]] ZanPlayer* FindPlayer(std::int32_t playerId) const;
-    [[nodiscard]] ZanPlayer* FindPlayer(const Core::String& playerName) const;
-    [[nodiscard]] ZanPlayer* FindPlayer(const Network::SocketAddress& address) const;
-    // A copy of the members, for iterating while the group may change.
-    [[nodiscard]] std::vector<Core::Ptr<ZanPlayer>> GetPlayers() const { return players; }
-    void Clear() { players.clear(); }
-
-    int PushToLua(lua_State* state) override;  // "ZanGroup"
-    const char* GetTypeName() const override { return "Zantra::ZanGroup"; }
-
-private:
-    Core::String name;
-    std::int32_t id;
-    Core::Ptr<ZanPlayer> owner;
-    std::vector<Core::Ptr<ZanPlayer>> players;
-};
-
-// A session heard announcing.
-struct ZanBroadcast {
-    Core::String sessionName;
-    Core::String networkId;
-    Network::SocketAddress address;
-    std::int32_t maxPlayers = 0;
-    std::int32_t players = 0;
-    float age = 0.0f;
-    bool passwordProtected = false;
-};
-
-// An announced session as a script holds it ("ZanBroadcast"): a copy of fixed size with no parts of its own
-// to free. Names are at most NetProtocol::MaxNameBytes long, as every announcement's.
-struct ZanBroadcastValue {
-    static constexpr std::size_t NameBytes = 256;
-    char sessionName[NameBytes] = {};
-    char networkId[NameBytes] = {};
-    std::uint32_t ipv4 = 0;  // host byte order
-    std::uint16_t port = 0;
-    std::int32_t maxPlayers = 0;
-    std::int32_t players = 0;
-    bool passwordProtected = false;
-
-    static ZanBroadcastValue From(const ZanBroadcast& session);
-    [[nodiscard]] ZanBroadcast ToSession() const;
-};
-
-// What the network object tells the game.
-class NetMessage : public Core::Object {
-public:
-    enum Kind : std::int32_t {
-        Hosted = 0,
-        Joined = 1,
-        JoinRequest = 2,
-        JoinReply = 3,
-        PlayerJoined = 4,
-        PlayerLeft = 5,
-        Text = 6,
-        Data = 7,
-        Lost = 8,
-    };
-    explicit NetMessage(std::int32_t messageKind) : kind(messageKind) {}
-    const std::int32_t kind;
-    Network::SocketAddress address;      // hosted, joined, lost
-    ZanPlayer* player = nullptr;         // join request, player joined and left, the sender of text and data
-    Core::String text;                   // text
-    std::int32_t value = 0;              // join reply: the new id or a negative code; data: the value
-    const std::uint8_t* data = nullptr;  // data: valid during the call only
-    std::int32_t size = 0;
-
-    const char* GetTypeName() const override { return "Zantra::NetMessage"; }
-};
-
-// The game's answer to an event; only a join request's answer is used (true accepts).
-using NetEventCallback = std::function<bool(NetMessage*)>;
-
 // Owned by the game as a plain member (never through references); scripts reach it as a weak handle.
-class ZanNet : public Core::Object {
+class ZanNet : public NetworkEngine {
 public:
     // Channel keys of the session.
     static constexpr std::int32_t KeyDiscovery = 1;
@@ -203,51 +73,52 @@ public:
     ZanNet(const ZanNet&) = delete;
     ZanNet& operator=(const ZanNet&) = delete;
 
-    [[nodiscard]] bool IsNetworkGame() const;
+    [[nodiscard]] bool IsNetworkGame() const override;
     // Set by a host's Start and cleared by a client's; a shutdown leaves it as it was.
-    [[nodiscard]] bool IsServer() const { return server; }
+    [[nodiscard]] bool IsServer() const override { return server; }
 
     // Starts a session as host or client; a client then listens for announcements on the discovery port (0:
     // chosen by the system, see GetDiscoveryPort). False while a session runs. A send rate of 0 counts as 1;
     // the send period is 1.0f / rate in seconds (float division).
-    bool Start(bool asServer, NetEventCallback callback, const Core::String& sessionName, const Core::String& password,
-               std::int32_t maxPollMs, std::int32_t idlePollMs, std::uint32_t sendRate, std::uint16_t discoveryPort,
-               std::uint16_t hostPort);
+    bool Start(const NetSessionDef& def) override;
     // False while the network shuts down.
-    bool ListenForSessions();
+    bool ListenForSessions() override;
     // Opens the host's listener and datagram channel on the session's host address (or the address set with
     // SetHostAddress), announces the session, and makes the local host player.
     bool HostSession(const Core::String& playerName, std::int32_t maxPlayers, std::int32_t broadcastKind,
-                     float broadcastPeriod);
+                     float broadcastPeriod) override;
     // Connects to a host and sends the join request; the reply arrives through Update.
     bool JoinSession(const Core::String& playerName, const Network::SocketAddress& address,
-                     const Core::String& password);
-    bool NetworkShutdown();
-    void Update(float dt);
-    void ResetPlayerKeyboards();
+                     const Core::String& password) override;
+    bool NetworkShutdown() override;
+    void Update(float dt) override;
+    void ResetPlayerKeyboards() override;
 
     // The address this machine uses (0 address: the session's own host address for the host's listener, every
     // address for the discovery listener), and where announcements go (0 address: derived from the host address
     // and the broadcast kind).
     void SetHostAddress(const Network::SocketAddress& address) { hostAddressSetting = address; }
     void SetBroadcastAddress(const Network::SocketAddress& address) { broadcastAddressSetting = address; }
-    void SetNetworkId(const Core::String& id) { networkId = id; }
-    [[nodiscard]] const Core::String& GetNetworkId() const { return networkId; }
+    void SetNetworkId(const Core::String& id) override { networkId = id; }
+    [[nodiscard]] const Core::String& GetNetworkId() const override { return networkId; }
     // The port the discovery channel is bound to; 0 without one.
     [[nodiscard]] std::uint16_t GetDiscoveryPort() const;
     [[nodiscard]] const Network::SocketAddress& GetSessionAddress() const { return sessionAddress; }
-    [[nodiscard]] const std::vector<ZanBroadcast>& GetDiscoveredSessions() const { return discovered; }
+    [[nodiscard]] const std::vector<ZanBroadcast>& GetDiscoveredSessions() const override { return discovered; }
     // The game's own keyboard and mouse: the host player's devices, and what a client sends. Without them the
     // process's keyboard and mouse serve.
-    void SetLocalInput(Input::Keyboard* keys, Input::Mouse* pointer)
+    void SetLocalInput(Input::Keyboard* keys, Input::Mouse* pointer) override
     {
         localKeyboard = keys;
         localMouse = pointer;
     }
 
     // ---- Players and groups ----
-    [[nodiscard]] ZanPlayer* GetLocalPlayer() const { return localPlayer.Get(); }
-    [[nodiscard]] ZanPlayer* FindPlayerById(std::int32_t playerId) const { return allPlayers->FindPlayer(playerId); }
+    [[nodiscard]] ZanPlayer* GetLocalPlayer() const override { return localPlayer.Get(); }
+    [[nodiscard]] ZanPlayer* FindPlayerById(std::int32_t playerId) const override
+    {
+        return allPlayers->FindPlayer(playerId);
+    }
     [[nodiscard]] ZanGroup* GetAllPlayers() const { return allPlayers.Get(); }
     [[nodiscard]] const std::vector<Core::Ptr<ZanGroup>>& GetGroups() const { return groups; }
     // The first group with that id (or name) whose owner is none or the given player (the local player when
@@ -267,14 +138,14 @@ public:
     // Only the host registers objects, in a network game: the identity names the owner (the local player without
     // one) and the next object id; the object's record goes to every client. False on a client, outside a
     // network game and for an object already registered.
-    bool AddNetworkObject(GameObject* object, std::uint32_t layerIndex, ZanPlayer* owner);
+    bool AddNetworkObject(GameObject* object, std::uint32_t layerIndex, ZanPlayer* owner) override;
     // The host tells every client and lets the object go (true); a client asks the host and keeps the object
     // until the host's answer removes it (false). False outside a network game or without an identity.
-    bool RemoveNetworkObject(GameObject* object);
+    bool RemoveNetworkObject(GameObject* object) override;
     // A prototype that clients clone for the host's objects of that network type name; false when the name is
     // taken or empty. The prototype is not added to any layer.
     bool AddBaseNetObject(GameObject* object, const Core::String& typeName);
-    [[nodiscard]] GameObject* FindBaseNetObject(const Core::String& typeName) const;
+    [[nodiscard]] GameObject* FindBaseNetObject(const Core::String& typeName) const override;
     void ClearBaseNetObjects() { baseObjects.clear(); }
     // Removes every synchronised object the player owns from its layer.
     void RemoveNetObjectsControlledBy(ZanPlayer* player);
@@ -291,8 +162,8 @@ public:
     [[nodiscard]] bool HasObjectList() const { return objectListReceived; }
     // A level change: before the new level, prototypes go and the host forgets the old level's objects; after
     // it, a joined client asks for the host's object list.
-    void EndLevel();
-    void StartLevel();
+    void EndLevel() override;
+    void StartLevel() override;
     // The level whose layers hold this object's synchronised objects and whose name the host announces (not
     // owned); without one, the running game's current level.
     void SetLevel(Level* level) { ownLevel = level; }
@@ -342,6 +213,8 @@ private:
     bool SendLevelReady();
     void Detach(GameObject* object);
 
+    // A player as the messages carry it.
+    static NetProtocol::PlayerRecord RecordOf(const ZanPlayer& player);
     bool OnPlayerJoined(ZanPlayer* player);
     bool OnPlayerLeft(ZanPlayer* player);
     void EndClientSession();

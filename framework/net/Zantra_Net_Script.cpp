@@ -2,8 +2,8 @@
 // that has left and been released reads as nil.
 
 #include "framework/Zantra_GameObject.h"
-#include "framework/Zantra_Net.h"
 #include "framework/Zantra_ScriptRows.h"
+#include "framework/net/Zantra_Net.h"
 
 #include "core/Core_ScriptArguments.h"
 #include "core/Core_ScriptTable.h"
@@ -217,49 +217,6 @@ const Core::ScriptMethodRow netRows[] = {
 
 const Core::ScriptTable netTable(Core::ScriptTableKind::Methods, "ZanNet", Core::ScriptClassOf<ZanNet>(), netRows);
 
-// ---- ZanPlayer ----
-
-int PlayerName(lua_State* state, ZanPlayer& player)
-{
-    lua_pushlstring(state, player.GetName().data(), player.GetName().size());
-    return 1;
-}
-
-int PlayerIsLocal(lua_State* state, ZanPlayer& player)
-{
-    lua_pushboolean(state, player.IsLocal() ? 1 : 0);
-    return 1;
-}
-
-int PlayerIsHost(lua_State* state, ZanPlayer& player)
-{
-    lua_pushboolean(state, player.IsHost() ? 1 : 0);
-    return 1;
-}
-
-int PlayerId(lua_State* state, ZanPlayer& player)
-{
-    lua_pushnumber(state, player.GetID());
-    return 1;
-}
-
-int PlayerPing(lua_State* state, ZanPlayer& player)
-{
-    lua_pushnumber(state, player.GetPingTime());
-    return 1;
-}
-
-const Core::ScriptMethodRow playerRows[] = {
-    {"GetName", Row<ZanPlayer, PlayerName>},     {"IsLocal", Row<ZanPlayer, PlayerIsLocal>},
-    {"IsHost", Row<ZanPlayer, PlayerIsHost>},    {"GetID", Row<ZanPlayer, PlayerId>},
-    {"GetPingTime", Row<ZanPlayer, PlayerPing>},
-};
-
-const Core::ScriptTable playerTable(Core::ScriptTableKind::Methods, "ZanPlayer", Core::ScriptClassOf<ZanPlayer>(),
-                                    playerRows);
-
-// ---- ZanGroup ----
-
 int GroupName(lua_State* state, ZanGroup& group)
 {
     lua_pushlstring(state, group.GetName().data(), group.GetName().size());
@@ -320,61 +277,11 @@ const Core::ScriptMethodRow groupRows[] = {
 const Core::ScriptTable groupTable(Core::ScriptTableKind::Methods, "ZanGroup", Core::ScriptClassOf<ZanGroup>(),
                                    groupRows);
 
-// ---- ZanBroadcast ----
-
-using Zantra::ZanBroadcastValue;
-
-int BroadcastNetworkId(lua_State* state, ZanBroadcastValue& session)
-{
-    lua_pushstring(state, session.networkId);
-    return 1;
-}
-
-int BroadcastHostName(lua_State* state, ZanBroadcastValue& session)
-{
-    lua_pushstring(state, session.sessionName);
-    return 1;
-}
-
-int BroadcastMaxPlayers(lua_State* state, ZanBroadcastValue& session)
-{
-    lua_pushnumber(state, session.maxPlayers);
-    return 1;
-}
-
-int BroadcastPlayers(lua_State* state, ZanBroadcastValue& session)
-{
-    lua_pushnumber(state, session.players);
-    return 1;
-}
-
-int BroadcastPassword(lua_State* state, ZanBroadcastValue& session)
-{
-    lua_pushboolean(state, session.passwordProtected ? 1 : 0);
-    return 1;
-}
-
-const Core::ScriptMethodRow broadcastRows[] = {
-    {"GetNetworkID", Row<ZanBroadcastValue, BroadcastNetworkId>},
-    {"GetHostName", Row<ZanBroadcastValue, BroadcastHostName>},
-    {"GetSessionMaxPlayers", Row<ZanBroadcastValue, BroadcastMaxPlayers>},
-    {"GetSessionPlayersNumber", Row<ZanBroadcastValue, BroadcastPlayers>},
-    {"IsPasswordProtected", Row<ZanBroadcastValue, BroadcastPassword>},
-};
-
-const Core::ScriptTable broadcastTable(Core::ScriptTableKind::Functions, "ZanBroadcast",
-                                       Core::ScriptClassOf<ZanBroadcastValue>(), broadcastRows);
-
 }  // namespace
 
 int Zantra::ZanNet::PushToLua(lua_State* state)
 {
     return Core::PushHandle(state, this, "ZanNet");
-}
-
-int Zantra::ZanPlayer::PushToLua(lua_State* state)
-{
-    return Core::PushHandle(state, this, "ZanPlayer");
 }
 
 int Zantra::ZanGroup::PushToLua(lua_State* state)

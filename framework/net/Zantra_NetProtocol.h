@@ -3,8 +3,9 @@
 // the received payload as it came and accepts it only when it parses exactly: every field present, every text
 // ended by its NUL inside the payload and within its length bound, every count and size within what remains, and
 // no bytes left over where the layout has a fixed end. A payload that fails is ignored by the caller. Integers
-// are little-endian; texts are bytes followed by a NUL; an address is the 16-byte IPv4 form of
-// Network::SocketAddress. Names and passwords travel as plain text: the game is a LAN game.
+// are little-endian and read with Core::ByteReader; texts are bytes followed by a NUL; an address is the 16-byte IPv4
+// form of Network::SocketAddress. Names and passwords travel as plain text: the game is a LAN game.
+#include "core/Core_ByteReader.h"
 #include "core/Core_String.h"
 #include "network/Network_SocketAddress.h"
 
@@ -48,40 +49,6 @@ constexpr size_t MaxNameBytes = 255;       // player, session, group and level n
 constexpr size_t MaxTextBytes = 4096;      // text messages
 constexpr size_t MaxGroupMembers = 256;    // member ids of a group announced by a client
 constexpr int32_t MaxObjectCount = 65536;  // object records in one object list
-
-// Reads fields from a received payload; the first field that does not fit fails the reader for good, and every
-// later read fails too.
-class Reader {
-public:
-    Reader(const uint8_t* bytes, size_t size) : data(bytes), length(bytes != nullptr ? size : 0) {}
-
-    bool Int32(int32_t& out);
-    bool Byte(uint8_t& out);
-    // A byte of 0 or 1.
-    bool Flag(bool& out);
-    // Family 2 and zero padding.
-    bool Address(Network::SocketAddress& out);
-    // A text ended by a NUL within the payload, at most maxBytes long (the NUL not counted).
-    bool Text(Core::String& out, size_t maxBytes);
-    // A string written as an int32 length and that many bytes, the length within 0..maxBytes and the payload.
-    bool LengthString(Core::String& out, size_t maxBytes);
-    // A view of the next count bytes (null for 0).
-    bool Bytes(size_t count, const uint8_t*& out);
-
-    [[nodiscard]] size_t Remaining() const { return failed ? 0 : length - position; }
-    [[nodiscard]] size_t Position() const { return position; }
-    [[nodiscard]] bool Failed() const { return failed; }
-    // True when nothing failed and every byte was read.
-    [[nodiscard]] bool AtEnd() const { return !failed && position == length; }
-
-private:
-    bool Fail();
-
-    const uint8_t* data;
-    size_t length;
-    size_t position = 0;
-    bool failed = false;
-};
 
 // Appends fields to a payload.
 class Writer {
@@ -170,7 +137,7 @@ struct SnapshotHead {
 };
 
 void EncodePlayerRecord(Writer& out, const PlayerRecord& player);
-[[nodiscard]] bool DecodePlayerRecord(Reader& in, PlayerRecord& out);
+[[nodiscard]] bool DecodePlayerRecord(Core::ByteReader& in, PlayerRecord& out);
 
 [[nodiscard]] std::vector<uint8_t> EncodeAnnouncement(const AnnouncementPayload& payload);
 [[nodiscard]] bool DecodeAnnouncement(const uint8_t* bytes, size_t size, AnnouncementPayload& out);
@@ -198,10 +165,10 @@ void EncodePlayerRecord(Writer& out, const PlayerRecord& player);
 
 void EncodeObjectRecordHead(Writer& out, const ObjectRecordHead& head);
 // Reads the head; the object's data follows in the reader.
-[[nodiscard]] bool DecodeObjectRecordHead(Reader& in, ObjectRecordHead& out);
+[[nodiscard]] bool DecodeObjectRecordHead(Core::ByteReader& in, ObjectRecordHead& out);
 void EncodeSnapshotHead(Writer& out, const SnapshotHead& head);
-[[nodiscard]] bool DecodeSnapshotHead(Reader& in, SnapshotHead& out);
+[[nodiscard]] bool DecodeSnapshotHead(Core::ByteReader& in, SnapshotHead& out);
 // The object list's count, within 0..MaxObjectCount; the records follow.
-[[nodiscard]] bool DecodeObjectCount(Reader& in, int32_t& out);
+[[nodiscard]] bool DecodeObjectCount(Core::ByteReader& in, int32_t& out);
 
 }  // namespace Zantra::NetProtocol

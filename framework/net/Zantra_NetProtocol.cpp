@@ -1,8 +1,9 @@
-#include "framework/Zantra_NetProtocol.h"
+#include "framework/net/Zantra_NetProtocol.h"
 
 #include "network/Network_Frame.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace Zantra::NetProtocol {
 
@@ -15,47 +16,49 @@ constexpr uint8_t FamilyHigh = (Network::SocketAddress::FamilyIPv4 >> 8) & 0xFF;
 template <typename Decode>
 bool Whole(const uint8_t* bytes, size_t size, Decode decode)
 {
-    Reader in(bytes, size);
-    return decode(in) && in.AtEnd();
+    Core::ByteReader in(bytes, size);
+    return decode(in) && !in.HasFailed() && in.Remaining() == 0;
 }
 
-}  // namespace
+// ---- Fields ----
 
-// ---- Reader ----
-
-bool Reader::Fail()
+// A byte of 0 or 1.
+bool ReadFlag(Core::ByteReader& in, bool& out)
 {
-    failed = true;
-    return false;
-}
-
-bool Reader::Int32(int32_t& out)
-{
-    if (failed || length - position < 4)
-        return Fail();
-    out = Network::ReadInt32(data + position);
-    position += 4;
+    std::uint8_t value = 0;
+    if (!in.ReadU8(value))
+        return false;
+    if (value > 1) {
+        in.Fail();
+        return false;
+    }
+    out = value != 0;
     return true;
 }
 
-bool Reader::Byte(uint8_t& out)
+// A view of the next count bytes (null for 0).
+bool ReadView(Core::ByteReader& in, size_t count, const uint8_t*& out)
 {
-    if (failed || length - position < 1)
-        return Fail();
-    out = data[position++];
+    if (in.HasFailed() || in.Remaining() < count) {
+        in.Fail();
+        return false;
+    }
+    out = count > 0 ? in.Take(count) : nullptr;
     return true;
 }
 
-bool Reader::Address(Network::SocketAddress& out)
+// Family 2 and zero padding.
+bool ReadAddress(Core::ByteReader& in, Network::SocketAddress& out)
 {
     const uint8_t* bytes = nullptr;
-    if (!Bytes(Network::SocketAddress::EncodedBytes, bytes))
+    if (!ReadView(in, Network::SocketAddress::EncodedBytes, bytes))
         return false;
-    if (bytes[0] != FamilyLow || bytes[1] != FamilyHigh)
-        return Fail();
-    for (size_t i = 8; i < Network::SocketAddress::EncodedBytes; ++i) {
-        if (bytes[i] != 0)
-            return Fail();
+    bool valid = bytes[0] == FamilyLow && bytes[1] == FamilyHigh;
+    for (size_t i = 8; i < Network::SocketAddress::EncodedBytes; ++i)
+        valid = valid && bytes[i] == 0;
+    if (!valid) {
+        in.Fail();
+        return false;
     }
     Network::SocketAddress address;
     std::memcpy(&address.port, bytes + 2, sizeof(address.port));
@@ -65,54 +68,34 @@ bool Reader::Address(Network::SocketAddress& out)
     return true;
 }
 
-bool Reader::Flag(bool& out)
+// A text ended by a NUL within the payload, at most maxBytes long (the NUL not counted).
+bool ReadText(Core::ByteReader& in, Core::String& out, size_t maxBytes)
 {
-    uint8_t value = 0;
-    if (!Byte(value))
+    std::string_view text;
+    if (!in.ReadText(text, maxBytes))
         return false;
-    if (value > 1)
-        return Fail();
-    out = value != 0;
+    out.assign(text.data(), text.size());
     return true;
 }
 
-bool Reader::Text(Core::String& out, size_t maxBytes)
-{
-    if (failed)
-        return false;
-    const size_t available = length - position;
-    const size_t searched = available < maxBytes + 1 ? available : maxBytes + 1;
-    const void* end = searched > 0 ? std::memchr(data + position, 0, searched) : nullptr;
-    if (end == nullptr)
-        return Fail();
-    const size_t textBytes = static_cast<size_t>(static_cast<const uint8_t*>(end) - (data + position));
-    out.assign(reinterpret_cast<const char*>(data + position), textBytes);
-    position += textBytes + 1;
-    return true;
-}
-
-bool Reader::LengthString(Core::String& out, size_t maxBytes)
+// A string written as an int32 length and that many bytes, the length within 0..maxBytes and the payload.
+bool ReadLengthString(Core::ByteReader& in, Core::String& out, size_t maxBytes)
 {
     int32_t count = 0;
-    if (!Int32(count))
+    if (!in.ReadI32(count))
         return false;
-    if (count < 0 || static_cast<size_t>(count) > maxBytes)
-        return Fail();
+    if (count < 0 || static_cast<size_t>(count) > maxBytes) {
+        in.Fail();
+        return false;
+    }
     const uint8_t* bytes = nullptr;
-    if (!Bytes(static_cast<size_t>(count), bytes))
+    if (!ReadView(in, static_cast<size_t>(count), bytes))
         return false;
     out.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
     return true;
 }
 
-bool Reader::Bytes(size_t count, const uint8_t*& out)
-{
-    if (failed || length - position < count)
-        return Fail();
-    out = count > 0 ? data + position : nullptr;
-    position += count;
-    return true;
-}
+}  // namespace
 
 // ---- Writer ----
 
@@ -167,11 +150,11 @@ void EncodePlayerRecord(Writer& out, const PlayerRecord& player)
     out.Text(player.name);
 }
 
-bool DecodePlayerRecord(Reader& in, PlayerRecord& out)
+bool DecodePlayerRecord(Core::ByteReader& in, PlayerRecord& out)
 {
     PlayerRecord player;
-    if (!in.Int32(player.id) || !in.Flag(player.host) || !in.Address(player.address) ||
-        !in.Text(player.name, MaxNameBytes))
+    if (!in.ReadI32(player.id) || !ReadFlag(in, player.host) || !ReadAddress(in, player.address) ||
+        !ReadText(in, player.name, MaxNameBytes))
         return false;
     out = std::move(player);
     return true;
@@ -196,18 +179,19 @@ std::vector<uint8_t> EncodeAnnouncement(const AnnouncementPayload& payload)
 bool DecodeAnnouncement(const uint8_t* bytes, size_t size, AnnouncementPayload& out)
 {
     AnnouncementPayload payload;
-    const bool parsed = Whole(bytes, size, [&payload](Reader& in) {
+    const bool parsed = Whole(bytes, size, [&payload](Core::ByteReader& in) {
         int32_t nameBytes = 0;
-        if (!in.Address(payload.address) || !in.Int32(payload.maxPlayers) || !in.Int32(payload.players) ||
-            !in.Flag(payload.passwordProtected) || !in.Int32(nameBytes))
+        if (!ReadAddress(in, payload.address) || !in.ReadI32(payload.maxPlayers) || !in.ReadI32(payload.players) ||
+            !ReadFlag(in, payload.passwordProtected) || !in.ReadI32(nameBytes))
             return false;
         // The name field holds exactly the name and its NUL.
         if (nameBytes < 1 || static_cast<size_t>(nameBytes) > in.Remaining())
             return false;
-        const size_t nameStart = in.Position();
-        if (!in.Text(payload.sessionName, MaxNameBytes) || in.Position() - nameStart != static_cast<size_t>(nameBytes))
+        const size_t nameStart = in.Offset();
+        if (!ReadText(in, payload.sessionName, MaxNameBytes) ||
+            in.Offset() - nameStart != static_cast<size_t>(nameBytes))
             return false;
-        return in.Text(payload.networkId, MaxNameBytes);
+        return ReadText(in, payload.networkId, MaxNameBytes);
     });
     if (parsed)
         out = std::move(payload);
@@ -226,8 +210,8 @@ std::vector<uint8_t> EncodeJoinRequest(const JoinRequestPayload& payload)
 bool DecodeJoinRequest(const uint8_t* bytes, size_t size, JoinRequestPayload& out)
 {
     JoinRequestPayload payload;
-    if (!Whole(bytes, size, [&payload](Reader& in) {
-            return in.Text(payload.password, MaxNameBytes) && DecodePlayerRecord(in, payload.player);
+    if (!Whole(bytes, size, [&payload](Core::ByteReader& in) {
+            return ReadText(in, payload.password, MaxNameBytes) && DecodePlayerRecord(in, payload.player);
         }))
         return false;
     out = std::move(payload);
@@ -245,7 +229,7 @@ std::vector<uint8_t> EncodePlayer(const PlayerRecord& player)
 bool DecodePlayer(const uint8_t* bytes, size_t size, PlayerRecord& out)
 {
     PlayerRecord player;
-    if (!Whole(bytes, size, [&player](Reader& in) { return DecodePlayerRecord(in, player); }))
+    if (!Whole(bytes, size, [&player](Core::ByteReader& in) { return DecodePlayerRecord(in, player); }))
         return false;
     out = std::move(player);
     return true;
@@ -266,15 +250,15 @@ std::vector<uint8_t> EncodeGroupCreated(const GroupCreatedPayload& payload)
 bool DecodeGroupCreated(const uint8_t* bytes, size_t size, GroupCreatedPayload& out)
 {
     GroupCreatedPayload payload;
-    Reader in(bytes, size);
-    if (!in.Int32(payload.ownerId) || !in.Int32(payload.groupId) || !in.Text(payload.name, MaxNameBytes))
+    Core::ByteReader in(bytes, size);
+    if (!in.ReadI32(payload.ownerId) || !in.ReadI32(payload.groupId) || !ReadText(in, payload.name, MaxNameBytes))
         return false;
     // The member ids fill the rest exactly.
     if (in.Remaining() % 4 != 0 || in.Remaining() / 4 > MaxGroupMembers)
         return false;
     while (in.Remaining() > 0) {
         int32_t member = 0;
-        if (!in.Int32(member))
+        if (!in.ReadI32(member))
             return false;
         payload.memberIds.push_back(member);
     }
@@ -292,7 +276,7 @@ std::vector<uint8_t> EncodeInt32(int32_t value)
 bool DecodeInt32(const uint8_t* bytes, size_t size, int32_t& out)
 {
     int32_t value = 0;
-    if (!Whole(bytes, size, [&value](Reader& in) { return in.Int32(value); }))
+    if (!Whole(bytes, size, [&value](Core::ByteReader& in) { return in.ReadI32(value); }))
         return false;
     out = value;
     return true;
@@ -310,7 +294,8 @@ std::vector<uint8_t> EncodeIdPair(const IdPairPayload& payload)
 bool DecodeIdPair(const uint8_t* bytes, size_t size, IdPairPayload& out)
 {
     IdPairPayload payload;
-    if (!Whole(bytes, size, [&payload](Reader& in) { return in.Int32(payload.first) && in.Int32(payload.second); }))
+    if (!Whole(bytes, size,
+               [&payload](Core::ByteReader& in) { return in.ReadI32(payload.first) && in.ReadI32(payload.second); }))
         return false;
     out = payload;
     return true;
@@ -329,8 +314,9 @@ std::vector<uint8_t> EncodeText(const TextPayload& payload)
 bool DecodeText(const uint8_t* bytes, size_t size, TextPayload& out)
 {
     TextPayload payload;
-    if (!Whole(bytes, size, [&payload](Reader& in) {
-            return in.Int32(payload.senderId) && in.Int32(payload.targetId) && in.Text(payload.text, MaxTextBytes);
+    if (!Whole(bytes, size, [&payload](Core::ByteReader& in) {
+            return in.ReadI32(payload.senderId) && in.ReadI32(payload.targetId) &&
+                   ReadText(in, payload.text, MaxTextBytes);
         }))
         return false;
     out = std::move(payload);
@@ -353,11 +339,11 @@ std::vector<uint8_t> EncodeData(int32_t senderId, int32_t groupId, int32_t value
 bool DecodeData(const uint8_t* bytes, size_t size, DataPayload& out)
 {
     DataPayload payload;
-    if (!Whole(bytes, size, [&payload](Reader& in) {
-            if (!in.Int32(payload.senderId) || !in.Int32(payload.groupId) || !in.Int32(payload.value) ||
-                !in.Int32(payload.size) || payload.size < 0)
+    if (!Whole(bytes, size, [&payload](Core::ByteReader& in) {
+            if (!in.ReadI32(payload.senderId) || !in.ReadI32(payload.groupId) || !in.ReadI32(payload.value) ||
+                !in.ReadI32(payload.size) || payload.size < 0)
                 return false;
-            return in.Bytes(static_cast<size_t>(payload.size), payload.data);
+            return ReadView(in, static_cast<size_t>(payload.size), payload.data);
         }))
         return false;
     out = payload;
@@ -374,7 +360,7 @@ std::vector<uint8_t> EncodeLevelName(const Core::String& name)
 bool DecodeLevelName(const uint8_t* bytes, size_t size, Core::String& out)
 {
     Core::String name;
-    if (!Whole(bytes, size, [&name](Reader& in) { return in.Text(name, MaxNameBytes); }))
+    if (!Whole(bytes, size, [&name](Core::ByteReader& in) { return ReadText(in, name, MaxNameBytes); }))
         return false;
     out = std::move(name);
     return true;
@@ -395,11 +381,11 @@ bool DecodeInputState(const uint8_t* bytes, size_t size, InputStatePayload& out)
     if (size > static_cast<size_t>(Network::MaxPayloadBytes))
         return false;
     InputStatePayload payload;
-    Reader in(bytes, size);
-    if (!in.Int32(payload.senderId))
+    Core::ByteReader in(bytes, size);
+    if (!in.ReadI32(payload.senderId))
         return false;
     payload.recordSize = static_cast<int32_t>(in.Remaining());
-    if (!in.Bytes(in.Remaining(), payload.record))
+    if (!ReadView(in, in.Remaining(), payload.record))
         return false;
     out = payload;
     return true;
@@ -411,10 +397,10 @@ void EncodeObjectRecordHead(Writer& out, const ObjectRecordHead& head)
     out.LengthString(head.typeName);
 }
 
-bool DecodeObjectRecordHead(Reader& in, ObjectRecordHead& out)
+bool DecodeObjectRecordHead(Core::ByteReader& in, ObjectRecordHead& out)
 {
     ObjectRecordHead head;
-    if (!in.Int32(head.layerIndex) || head.layerIndex < 0 || !in.LengthString(head.typeName, MaxNameBytes) ||
+    if (!in.ReadI32(head.layerIndex) || head.layerIndex < 0 || !ReadLengthString(in, head.typeName, MaxNameBytes) ||
         head.typeName.empty())
         return false;
     out = std::move(head);
@@ -428,19 +414,19 @@ void EncodeSnapshotHead(Writer& out, const SnapshotHead& head)
     out.Int32(head.objectId);
 }
 
-bool DecodeSnapshotHead(Reader& in, SnapshotHead& out)
+bool DecodeSnapshotHead(Core::ByteReader& in, SnapshotHead& out)
 {
     SnapshotHead head;
-    if (!in.Int32(head.objectCount) || !in.Int32(head.ownerId) || !in.Int32(head.objectId))
+    if (!in.ReadI32(head.objectCount) || !in.ReadI32(head.ownerId) || !in.ReadI32(head.objectId))
         return false;
     out = head;
     return true;
 }
 
-bool DecodeObjectCount(Reader& in, int32_t& out)
+bool DecodeObjectCount(Core::ByteReader& in, int32_t& out)
 {
     int32_t count = 0;
-    if (!in.Int32(count) || count < 0 || count > MaxObjectCount)
+    if (!in.ReadI32(count) || count < 0 || count > MaxObjectCount)
         return false;
     out = count;
     return true;

@@ -1,0 +1,76 @@
+#include "game/player/Sugarloom_playerPhases.h"
+
+#include <cstddef>
+
+namespace {
+
+using Screen = PlayerPhases::Screen;
+using Clear = PlayerPhases::Clear;
+using Death = PlayerPhases::Death;
+using Event = PlayerPhases::Event;
+
+template <class State>
+struct Row {
+    State from;
+    Event event;
+    State to;
+    bool restartsTimer;  // the fade entered counts its time from this frame
+};
+
+// A restart asked for again while its fade runs starts the fade over (the boss asks in every frame it touches).
+constexpr Row<Screen> ScreenRows[] = {
+    {Screen::Opening, Event::OpeningDone, Screen::Control, true},
+    {Screen::Control, Event::CheckpointRestart, Screen::CheckpointRestart, true},
+    {Screen::CheckpointRestart, Event::CheckpointRestart, Screen::CheckpointRestart, true},
+    {Screen::CheckpointRestart, Event::RestartFadedOut, Screen::Opening, true},
+    {Screen::Control, Event::StageRestart, Screen::StageRestart, true},
+    {Screen::StageRestart, Event::StageRestart, Screen::StageRestart, true},
+    {Screen::StageRestart, Event::RestartFadedOut, Screen::Control, false},
+};
+
+constexpr Row<Clear> ClearRows[] = {
+    {Clear::None, Event::GoalReached, Clear::Reached, false},
+    {Clear::Reached, Event::ClearFadeStarted, Clear::Fading, true},
+};
+
+// A death in any other state changes nothing here: the Dead state's entry costs its hit point all the same.
+constexpr Row<Death> DeathRows[] = {
+    {Death::Alive, Event::Died, Death::Fading, false},
+    {Death::Fading, Event::DeathFadeBlack, Death::Black, false},
+    {Death::Black, Event::Respawned, Death::Respawning, false},
+    {Death::Respawning, Event::RespawnFadeCleared, Death::Alive, false},
+    {Death::Alive, Event::DeathFadeBlack, Death::BlackedOut, false},
+    {Death::BlackedOut, Event::Died, Death::Black, false},
+};
+
+// The row for (state, event), when there is one: state takes its target; true when the timer restarts.
+template <class State, std::size_t N>
+bool Step(const Row<State> (&rows)[N], State& state, Event event)
+{
+    for (const Row<State>& row : rows) {
+        if (row.from == state && row.event == event) {
+            state = row.to;
+            return row.restartsTimer;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void PlayerPhases::Reset()
+{
+    screen = Screen::Opening;
+    clear = Clear::None;
+    death = Death::Alive;
+    fadeSeconds = 0.0f;
+}
+
+void PlayerPhases::Fire(Event event)
+{
+    // Each event has rows in one region only.
+    const bool restart =
+        Step(ScreenRows, screen, event) || Step(ClearRows, clear, event) || Step(DeathRows, death, event);
+    if (restart)
+        fadeSeconds = 0.0f;
+}

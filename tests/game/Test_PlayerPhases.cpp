@@ -1,0 +1,206 @@
+// The player's phases on the stage built in code, update by update at 1/60 s: the frame each fade starts and
+// ends, when a restart respawns or asks for a level, what the shot timer does across a death and a restart, a stage
+// clear held through a checkpoint restart, and a death while respawning. The opening's frames are pinned in
+// Test_Player.cpp.
+
+#include "PlayerScene.h"
+
+#include "framework/Zantra_Sprite.h"
+#include "input/Input_KeyCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace PlayerTest;
+using Screen = PlayerPhases::Screen;
+using Clear = PlayerPhases::Clear;
+using Death = PlayerPhases::Death;
+
+constexpr int KeyD = Input::KeyCode::A + ('D' - 'A');
+constexpr int KeyO = Input::KeyCode::A + ('O' - 'A');
+constexpr int KeyF1 = Input::KeyCode::F1;
+constexpr int LeftButton = 0;
+
+// Updates of 1/60 s, added up as floats from 0, until the sum passes seconds (reaches it, when reach is set).
+int UpdatesUntil(float seconds, bool reach)
+{
+    float sum = 0.0f;
+    int updates = 0;
+    while (reach ? sum < seconds : sum <= seconds) {
+        sum += FrameSeconds;
+        ++updates;
+    }
+    return updates;
+}
+
+class PlayerPhasesScene : public PlayerScene {
+protected:
+    [[nodiscard]] float ScreenOpacity() const { return Find<Zantra::Sprite>("opacityScreen")->GetOpacity(); }
+    [[nodiscard]] const PlayerPhases& Phases() const { return Player()->phases; }
+    [[nodiscard]] std::string State() const { return Player()->machine->GetCurrentStateName().c_str(); }
+    // The opening ran out and the player has its first update with control.
+    void ExpectOpeningFor(int updates)
+    {
+        for (int update = 1; update < updates; ++update) {
+            Step();
+            ASSERT_EQ(Phases().GetScreen(), Screen::Opening) << update;
+        }
+        Step();
+        ASSERT_EQ(Phases().GetScreen(), Screen::Control);
+        EXPECT_EQ(Player()->shotSeconds, 0.0f) << "shots count from the first update with control";
+    }
+};
+
+const int OneSecond = UpdatesUntil(1.0f, true);
+
+TEST_F(PlayerPhasesScene, ASecondIsSixtyOneUpdatesAsTheTimersAddThemUp)
+{
+    EXPECT_EQ(OneSecond, 61);
+    EXPECT_EQ(UpdatesUntil(playerClass::ShotInterval, false), 7);
+}
+
+TEST_F(PlayerPhasesScene, ACheckpointRestartFadesOutForASecondFromTheLastAskThenRespawnsAndOpensAgainWithShotsHeld)
+{
+    Start();
+    StepUntilControl();
+    Hold(KeyD, true);
+    Step(10);
+    Hold(KeyD, false);
+    Step(5);
+    ASSERT_GT(Player()->GetPositionX(), StartX + 5.0f);
+    PointAtWorld(Player()->GetPositionX() + 300.0f, Player()->GetPositionY());
+    HoldButton(LeftButton, true);
+
+    Player()->StartCheckpointRestart();
+    Step(20);
+    Player()->StartCheckpointRestart();  // asked again from the pause menu: the fade starts over
+    float fade = 0.0f;
+    for (int update = 1; update < OneSecond; ++update) {
+        Step();
+        fade += FrameSeconds;
+        ASSERT_EQ(Phases().GetScreen(), Screen::CheckpointRestart) << update;
+        ASSERT_FLOAT_EQ(ScreenOpacity(), fade) << update;
+    }
+    EXPECT_EQ(CountNamed("_choco"), 0) << "no shot while the restart fades out";
+    Step();
+    EXPECT_EQ(Phases().GetScreen(), Screen::Opening);
+    EXPECT_EQ(ScreenOpacity(), 1.0f) << "the opening starts in the respawn's update";
+    EXPECT_NEAR(Player()->GetPositionX(), StartX, 0.001f);
+    ASSERT_NO_FATAL_FAILURE(ExpectOpeningFor(OneSecond));
+    EXPECT_EQ(CountNamed("_choco"), 0);
+    const int firstShot = StepUntil([] { return CountNamed("_choco") > 0; }, 30);
+    EXPECT_EQ(firstShot, UpdatesUntil(playerClass::ShotInterval, false));
+}
+
+TEST_F(PlayerPhasesScene, AStageRestartAskedAgainFadesAFullSecondFromTheLastAskThenAsksForTheLastStage)
+{
+    Start({}, FinalStage);
+    StepUntilControl();
+    Player()->StartStageRestart();
+    Step(30);
+    EXPECT_EQ(Phases().GetScreen(), Screen::StageRestart);
+    Player()->StartStageRestart();  // the boss's touch, in every frame it lasts
+    for (int update = 1; update < OneSecond; ++update) {
+        Step();
+        ASSERT_FALSE(Game().IsLevelChangePending()) << update;
+        ASSERT_EQ(Phases().GetScreen(), Screen::StageRestart) << update;
+    }
+    Step();
+    EXPECT_TRUE(Game().IsLevelChangePending());
+    EXPECT_EQ(Game().GetNextLevelIndex(), FinalStage);
+    EXPECT_EQ(Phases().GetScreen(), Screen::Control) << "control goes on until the level changes";
+}
+
+TEST_F(PlayerPhasesScene, TheShotTimerRunsOnThroughADeathSoTheRespawnsUpdateFires)
+{
+    Start();
+    StepUntilControl();
+    Hold(KeyD, true);
+    ASSERT_LT(StepUntil([this] { return Phases().IsDying(); }, 300), 300);
+    Hold(KeyD, false);
+    EXPECT_EQ(Phases().GetDeath(), Death::Fading);
+    PointAtWorld(Player()->GetPositionX() - 300.0f, Player()->GetPositionY() + 200.0f);
+    HoldButton(LeftButton, true);
+    // 0.05 a frame from the Dead state's first update: black on the twentieth.
+    EXPECT_EQ(StepUntil([this] { return Phases().GetDeath() == Death::Black; }, 40), 19);
+    EXPECT_EQ(CountNamed("_choco"), 0) << "a hidden player does not shoot";
+    Step();
+    EXPECT_EQ(Phases().GetDeath(), Death::Respawning);
+    EXPECT_EQ(CountNamed("_choco"), 1) << "shown again in the respawn's update, with its shot long due";
+    // Back in over a second, of which the respawn's update is the first sixty-first.
+    EXPECT_EQ(StepUntil([this] { return Phases().GetDeath() == Death::Alive; }, 120), OneSecond - 1);
+    EXPECT_LE(ScreenOpacity(), 0.0f);
+}
+
+TEST_F(PlayerPhasesScene, AStageClearHoldsThroughACheckpointRestartAndFadesAgainOnceControlIsBack)
+{
+    Start();
+    StepUntilControl();
+    Hold(KeyF1, true);
+    Step(2);
+    Hold(KeyF1, false);
+    Step();
+    Hold(KeyO, true);
+    Step();
+    Hold(KeyO, false);
+    EXPECT_EQ(Phases().GetClear(), Clear::Reached) << "the key is read after the clear's step";
+    Step();
+    EXPECT_EQ(Phases().GetClear(), Clear::Fading);
+    EXPECT_EQ(ScreenOpacity(), 0.0f);
+    Step(10);
+
+    Player()->StartCheckpointRestart();
+    float fade = 0.0f;
+    for (int update = 1; update < OneSecond; ++update) {
+        Step();
+        fade += FrameSeconds;
+        ASSERT_FLOAT_EQ(ScreenOpacity(), 2.0f * fade) << "the clear's fade is drawn last, update " << update;
+    }
+    Step();
+    ASSERT_EQ(Phases().GetScreen(), Screen::Opening);
+    ASSERT_NO_FATAL_FAILURE(ExpectOpeningFor(OneSecond));
+    EXPECT_EQ(Phases().GetClear(), Clear::Fading);
+    EXPECT_EQ(ScreenOpacity(), 0.0f) << "the clear's fade starts over with control";
+    EXPECT_FALSE(Game().IsLevelChangePending());
+    const int toWin = StepUntil([this] { return Game().IsLevelChangePending(); }, 120);
+    EXPECT_EQ(toWin, OneSecond);
+    EXPECT_EQ(Game().GetNextLevelIndex(), GameWinLevel);
+}
+
+// The spikes (user id 4) kill through the Dead state alone, so nothing else sees a death while respawning.
+TEST_F(PlayerPhasesScene, ADeathWhileRespawningCostsAHitPointThenBlacksTheScreenOutUntilTheNextDeath)
+{
+    StageSpec spec;
+    spec.playerX = SpikesX - 150.0f;
+    Start(spec);
+    StepUntilControl();
+    Player()->hitPoints = 9;
+    Hold(KeyD, true);
+    ASSERT_LT(StepUntil([this] { return Phases().IsDying(); }, 120), 120);
+    ASSERT_LT(StepUntil([this] { return Phases().GetDeath() == Death::Respawning; }, 40), 40);
+    ASSERT_LT(StepUntil([this] { return State() == "Dead"; }, 30), 30) << "back on the spikes while the screen clears";
+    Hold(KeyD, false);
+    EXPECT_EQ(Player()->hitPoints, 7);
+    EXPECT_EQ(Phases().GetDeath(), Death::Respawning) << "the fade back in goes on";
+
+    ASSERT_LT(StepUntil([this] { return Phases().GetDeath() == Death::Alive; }, 60), 60);
+    EXPECT_EQ(State(), "Dead");
+    EXPECT_EQ(StepUntil([this] { return Phases().GetDeath() == Death::BlackedOut; }, 40), 19);
+    Step(30);
+    EXPECT_EQ(Phases().GetDeath(), Death::BlackedOut) << "no respawn is due";
+    EXPECT_GE(ScreenOpacity(), 1.0f);
+    EXPECT_FALSE(Player()->GetVisible());
+
+    Player()->machine->SetState("Dead");  // the next hazard's touch
+    Step();
+    EXPECT_EQ(Phases().GetDeath(), Death::Black);
+    EXPECT_EQ(Player()->hitPoints, 6);
+    Step();
+    EXPECT_EQ(Phases().GetDeath(), Death::Respawning);
+    EXPECT_TRUE(Player()->GetVisible());
+}
+
+}  // namespace
