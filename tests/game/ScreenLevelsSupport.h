@@ -25,6 +25,8 @@
 #include "window/PAL_Messages.h"
 #include "window/PAL_TestBackend.h"
 
+#include "tests/support/MixingHold.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -256,6 +258,7 @@ protected:
     }
     void TearDown() override
     {
+        mixing.Release();
         game = nullptr;
         while (!PAL::PumpMessages()) {
         }
@@ -273,6 +276,7 @@ protected:
         screenFactory = factory;
         PointAt(0.0f, 0.0f);  // where the mouse finds the pointer when it is made
         game = new MyGame(factory, MyGame::GameSettings(), level);
+        ASSERT_TRUE(mixing.Hold(*game->GetSoundEngine())) << "the null output must open and pause";
         (void)game->InitGameState();
         if (prepare)
             prepare(*game);
@@ -349,6 +353,8 @@ protected:
     std::array<Content, MyGame::LevelCount> content;
     Core::Ptr<MyGame> game;
     ScreenFactory* screenFactory = nullptr;  // the game's, while it lives
+    // The game's mixing, paused from its start: an effect a frame starts still plays when the test checks it.
+    TestSupport::MixingHold mixing;
 };
 
 }  // namespace ScreenTest
