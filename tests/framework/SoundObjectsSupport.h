@@ -8,6 +8,7 @@
 #include "platform/PAL_Clock.h"
 #include "platform/PAL_Paths.h"
 #include "sound/Sound_Engine.h"
+#include "tests/support/MixingHold.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -60,7 +61,8 @@ inline bool ReplaceStoredString(std::vector<std::uint8_t>& bytes, const std::str
 }
 
 // A game whose sound engine runs on the null output; Baseline is its source count with nothing playing (the
-// engine keeps one source of its own).
+// engine keeps one source of its own). A test that checks a short sound right after starting it holds the mixing
+// around the check.
 class SoundGameFixture : public GameFixture {
 protected:
     void SetUp() override
@@ -71,9 +73,15 @@ protected:
         ASSERT_TRUE(engine->IsInitialized()) << "the null output must open";
         baseline = engine->GetSourceCount();
     }
+    void TearDown() override
+    {
+        mixing.Release();
+        GameFixture::TearDown();
+    }
 
     SoundEngine* engine = nullptr;
     std::size_t baseline = 0;
+    TestSupport::MixingHold mixing;
 };
 
 }  // namespace FrameworkTest

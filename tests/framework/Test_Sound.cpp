@@ -59,19 +59,42 @@ TEST_F(SoundObject, ShortFilesShareCachedDataAndLongFilesStreamOnePerObject)
 TEST_F(SoundObject, PlayOnceUntilFinishedThenTheNextPlayStartsAgain)
 {
     Core::Ptr<Sound> sound = MakeSound("\\Resources\\Sounds\\Tone.wav");
+    ASSERT_TRUE(mixing.Hold(*engine));
     EXPECT_TRUE(sound->Play(false));
     EXPECT_FALSE(sound->Play(false)) << "a second Play while it plays does nothing";
     ASSERT_NE(sound->GetSource(), nullptr);
     EXPECT_EQ(engine->GetSourceCount(), baseline + 1);
 
     // The streaming thread clears the flag of the finished sound; the next update gives the source back.
+    mixing.Release();
     ASSERT_TRUE(WaitFor([&] { return !engine->GetPlayingFlag(sound->GetSource()); }));
     sound->PreUpdate(0.016f);
     EXPECT_EQ(sound->GetSource(), nullptr);
     EXPECT_EQ(engine->GetSourceCount(), baseline);
 
+    ASSERT_TRUE(mixing.Hold(*engine));
     EXPECT_TRUE(sound->Play(false));
     EXPECT_TRUE(sound->IsPlaying());
+}
+
+// The hold the sound checks rely on: a started quarter-second tone still plays after twice its length of wall
+// time (the only way to show that the mixing stood still), and plays out once the hold is released. An engine
+// without a device holds nothing.
+TEST_F(SoundObject, HeldMixingKeepsAShortSoundPlayingUntilReleased)
+{
+    Core::Ptr<Sound> sound = MakeSound("\\Resources\\Sounds\\Tone.wav");
+    ASSERT_TRUE(mixing.Hold(*engine));
+    ASSERT_TRUE(sound->Play(false));
+    PAL::SleepMilliseconds(500);
+    EXPECT_TRUE(sound->IsPlaying());
+    mixing.Release();
+    EXPECT_FALSE(mixing.IsHeld());
+    EXPECT_TRUE(WaitFor([&] { return !sound->IsPlaying(); }));
+
+    SoundEngine closed;
+    TestSupport::MixingHold none;
+    EXPECT_FALSE(none.Hold(closed));
+    EXPECT_FALSE(none.IsHeld());
 }
 
 TEST_F(SoundObject, PlayWithRewindRestartsAPlayingSound)

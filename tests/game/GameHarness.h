@@ -10,6 +10,8 @@
 #include "tools/autoplay/Autoplay_Script.h"
 #include "window/PAL_TestBackend.h"
 
+#include "tests/support/MixingHold.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -72,6 +74,8 @@ protected:
     PAL::TestBackend backend;
     Core::Ptr<MyGame> game;
     int frame = 0;  // the last frame a play ran
+    // The game's mixing, paused from its start: an effect a frame starts still plays when the test checks it.
+    TestSupport::MixingHold mixing;
 
 private:
     void MakeGame(Zantra::LevelFactory* factory, std::uint32_t level, std::optional<std::uint32_t> seed);

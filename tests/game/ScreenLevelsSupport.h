@@ -26,6 +26,8 @@
 #include "window/PAL_Messages.h"
 #include "window/PAL_TestBackend.h"
 
+#include "tests/support/MixingHold.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -257,6 +259,7 @@ protected:
     }
     void TearDown() override
     {
+        mixing.Release();
         game = nullptr;
         while (!PAL::PumpMessages()) {
         }
@@ -274,6 +277,7 @@ protected:
         screenFactory = factory;
         PointAt(0.0f, 0.0f);  // where the mouse finds the pointer when it is made
         game = new MyGame(factory, MyGame::GameSettings(), level);
+        ASSERT_TRUE(mixing.Hold(*game->GetSoundEngine())) << "the null output must open and pause";
         (void)game->InitGameState();
         if (prepare)
             prepare(*game);
@@ -350,6 +354,8 @@ protected:
     std::array<Content, MyGame::LevelCount> content;
     Core::Ptr<MyGame> game;
     ScreenFactory* screenFactory = nullptr;  // the game's, while it lives
+    // The game's mixing, paused from its start: an effect a frame starts still plays when the test checks it.
+    TestSupport::MixingHold mixing;
 };
 
 }  // namespace ScreenTest
