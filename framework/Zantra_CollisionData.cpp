@@ -44,10 +44,10 @@ GameObject* OwnerOf(const Collision2D::CollisionEngine* engine, std::int32_t par
 }
 
 bool OwnerNamed(const Collision2D::CollisionEngine* engine, std::int32_t partnerId, std::int32_t kind,
-                const Core::String& name)
+                std::string_view name)
 {
     const GameObject* owner = OwnerOf(engine, partnerId, kind);
-    return owner != nullptr && owner->GetName() == name;
+    return owner != nullptr && owner->GetName().View() == name;
 }
 
 // The intersecting entries a shape contact claims, never more than its arrays hold.
@@ -155,7 +155,7 @@ GameObject* CollisionData::GetCollidedSprite(std::int32_t index, bool geometric)
     return contact != nullptr ? OwnerOf(engine, contact->id, Collision2D::KindDynamicObject) : nullptr;
 }
 
-bool CollisionData::IsCollidedWithSprite(const Core::String& name, bool geometric) const
+bool CollisionData::IsCollidedWithSprite(std::string_view name, bool geometric) const
 {
     if (results == nullptr)
         return false;

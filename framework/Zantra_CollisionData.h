@@ -10,6 +10,7 @@
 #include "core/Core_String.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace Collision2D {
@@ -74,8 +75,8 @@ public:
     // The game object owning the partner of the index-th sprite contact, the partner id resolved as a dynamic
     // object; null when it names none.
     [[nodiscard]] GameObject* GetCollidedSprite(std::int32_t index, bool geometric) const;
-    // Exact, case-sensitive comparison with the partner owners' names.
-    [[nodiscard]] bool IsCollidedWithSprite(const Core::String& name, bool geometric) const;
+    // Exact, case-sensitive comparison with the partner owners' names, as views: nothing is built per call.
+    [[nodiscard]] bool IsCollidedWithSprite(std::string_view name, bool geometric) const;
     [[nodiscard]] bool IsCollidedWithTileMap(const Core::String& name) const;
     // A partner shape of a geometric sprite contact, or a static line segment, with that user id.
     [[nodiscard]] bool IsCollidedWithSpriteLineSegment(std::int32_t userId) const;

@@ -27,6 +27,8 @@ void Engines::Clear()
     keyboard = nullptr;
     mouse = nullptr;
     resources = nullptr;
+    game = nullptr;
+    gui = nullptr;
 }
 
 bool Engines::IsNetworkGame() const

@@ -22,6 +22,9 @@ namespace Engine {
 class ResourceMap;
 class SceneGraph;
 }  // namespace Engine
+namespace GUI {
+class HUD;
+}
 namespace Input {
 class Keyboard;
 class Mouse;
@@ -32,6 +35,7 @@ class PhysicsEngine;
 
 namespace Zantra {
 
+class Game;
 class NetworkEngine;
 
 class Engines : public Core::Object {
@@ -56,6 +60,10 @@ public:
     Input::Keyboard* keyboard = nullptr;
     Input::Mouse* mouse = nullptr;
     Engine::ResourceMap* resources = nullptr;
+    // The game that owns the record, from its construction until its destruction, and its GUI root while that
+    // lives: what a game object, layer or level reaches shared state, the current level and the GUI through.
+    Game* game = nullptr;
+    GUI::HUD* gui = nullptr;
 };
 
 }  // namespace Zantra

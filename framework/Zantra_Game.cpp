@@ -35,6 +35,8 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
 {
     hud = std::make_unique<GUI::HUD>(GetMouse().Get());
     engines = new Engines();
+    engines->game = this;
+    engines->gui = hud.get();
     gameInstance = this;
     levelFactory = factory;
     clockStamp = Core::GetTime();
@@ -76,6 +78,7 @@ Game* Game::GetGame()
 
 void Game::Shutdown()
 {
+    engines->gui = nullptr;
     hud.reset();
     if (networkEngine != nullptr)
         (void)networkEngine->NetworkShutdown();

@@ -54,6 +54,7 @@ public:
     void SetClearColor(const Math::Color& color) { clearColor = color; }
     [[nodiscard]] const Math::Color& GetClearColor() const { return clearColor; }
     [[nodiscard]] bool IsUnloaded() const { return unloaded; }
+    [[nodiscard]] const Engines& GetEngines() const { return *engines; }
 
     // Numbers the layer by its position, holds it, hands it the level's engines and hangs its group under the
     // scene graph.

@@ -16,11 +16,16 @@
 #include <string_view>
 #include <vector>
 
-template <class T>
-[[nodiscard]] T* FindGameObject(std::string_view name)
+// The game's current level; null without a game or between levels.
+[[nodiscard]] inline Zantra::Level* CurrentLevelOf(const Zantra::Game* game)
 {
-    const Zantra::Game* game = Zantra::Game::GetGame();
-    const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
+    return game != nullptr ? game->GetCurrentLevel() : nullptr;
+}
+
+template <class T>
+[[nodiscard]] T* FindGameObject(const Zantra::Game* game, std::string_view name)
+{
+    const Zantra::Level* level = CurrentLevelOf(game);
     if (level == nullptr)
         return nullptr;
     for (std::uint32_t index = 0; index < level->GetLayersCount(); ++index) {
@@ -37,13 +42,26 @@ template <class T>
     return nullptr;
 }
 
+// From a game object, layer or level: its own game's current level.
+template <class T>
+[[nodiscard]] T* FindGameObject(const Zantra::Engines& from, std::string_view name)
+{
+    return FindGameObject<T>(from.game, name);
+}
+
+// Entry point for tests and callers without an object: the process's running game.
+template <class T>
+[[nodiscard]] T* FindGameObject(std::string_view name)
+{
+    return FindGameObject<T>(Zantra::Game::GetGame(), name);
+}
+
 // Every object named exactly `name` in the current level, layer by layer, each layer's in the order they were
 // added, appended to out after clearing it. Nothing without a current level.
-inline void GetGameObjectsByName(std::string_view name, std::vector<Zantra::GameObject*>& out)
+inline void GetGameObjectsByName(const Zantra::Game* game, std::string_view name, std::vector<Zantra::GameObject*>& out)
 {
     out.clear();
-    const Zantra::Game* game = Zantra::Game::GetGame();
-    const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
+    const Zantra::Level* level = CurrentLevelOf(game);
     if (level == nullptr)
         return;
     for (std::uint32_t index = 0; index < level->GetLayersCount(); ++index) {
@@ -56,10 +74,32 @@ inline void GetGameObjectsByName(std::string_view name, std::vector<Zantra::Game
     }
 }
 
+inline void GetGameObjectsByName(const Zantra::Engines& from, std::string_view name,
+                                 std::vector<Zantra::GameObject*>& out)
+{
+    GetGameObjectsByName(from.game, name, out);
+}
+
+// Entry point for tests and callers without an object: the process's running game.
+inline void GetGameObjectsByName(std::string_view name, std::vector<Zantra::GameObject*>& out)
+{
+    GetGameObjectsByName(Zantra::Game::GetGame(), name, out);
+}
+
 // Layer `index` of the current level (1 is the play layer every spawned object joins); null when there is none.
+[[nodiscard]] inline Zantra::Layer* GetCurrentLayer(const Zantra::Game* game, std::uint32_t index)
+{
+    const Zantra::Level* level = CurrentLevelOf(game);
+    return level != nullptr ? level->GetLayer(index) : nullptr;
+}
+
+[[nodiscard]] inline Zantra::Layer* GetCurrentLayer(const Zantra::Engines& from, std::uint32_t index)
+{
+    return GetCurrentLayer(from.game, index);
+}
+
+// Entry point for benchmarks, tests and callers without an object: the process's running game.
 [[nodiscard]] inline Zantra::Layer* GetCurrentLayer(std::uint32_t index)
 {
-    const Zantra::Game* game = Zantra::Game::GetGame();
-    const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
-    return level != nullptr ? level->GetLayer(index) : nullptr;
+    return GetCurrentLayer(Zantra::Game::GetGame(), index);
 }

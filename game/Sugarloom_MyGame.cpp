@@ -27,7 +27,13 @@ MyGame::~MyGame() = default;
 
 MyGame* MyGame::GetInstance()
 {
+    // Entry point: the process's running game, for callers that hold no object of it.
     return dynamic_cast<MyGame*>(Zantra::Game::GetGame());
+}
+
+MyGame* MyGame::Of(const Zantra::Engines& engines)
+{
+    return dynamic_cast<MyGame*>(engines.game);
 }
 
 Engine::ApplicationSettings MyGame::GameSettings()

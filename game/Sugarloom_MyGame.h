@@ -69,8 +69,12 @@ public:
     MyGame(Zantra::LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startLevel);
     ~MyGame() override;
 
-    // The running game as a MyGame; null when no game or another kind of game runs.
+    // The running game as a MyGame; null when no game or another kind of game runs. An entry point for scripts,
+    // tests and callers without an object: a game object, layer or level reaches its game through Of.
     [[nodiscard]] static MyGame* GetInstance();
+    // The game a record of engines belongs to (a game object's, layer's or level's GetEngines()) as a MyGame;
+    // null outside a game or when another kind of game owns it.
+    [[nodiscard]] static MyGame* Of(const Zantra::Engines& engines);
     // The settings the game runs with: 1024, 768, 60, no multisampling, full screen, vertical sync.
     [[nodiscard]] static Engine::ApplicationSettings GameSettings();
     // The game's level factory, the one the program runs on; the caller takes the first reference. Tools that

@@ -10,6 +10,7 @@
 
 #include "framework/Zantra_ContactBridge.h"
 #include "framework/Zantra_Sprite.h"
+#include "game/Sugarloom_Names.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -94,7 +95,7 @@ constexpr NameEntry Names[] = {
     {"platformLevel5_1", PlatformLevel5_1},
     {"platformLevel5_2", PlatformLevel5_2},
     {"platformSwitchLevel1_1", PlatformSwitchLevel1_1},
-    {"playerObject", PlayerObject},
+    {Names::Player, PlayerObject},
     {"puzzleGame", PuzzleGame},
 };
 static_assert(std::size(Names) == NameCount - 2, "one entry per name a rule tests");

@@ -12,6 +12,7 @@
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MasterPS.h"
+#include "game/Sugarloom_Names.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_RigidBody.h"
 
@@ -54,15 +55,15 @@ void MyGame::FreezeObjects()
         record.kind = kind;
         frozen.push_back(record);
     };
-    if (Zantra::Sprite* player = FindGameObject<Zantra::Sprite>("playerObject"))
+    if (Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(this, Names::Player))
         add(player, FrozenKind::Player);
     std::vector<Zantra::GameObject*> named;
     for (const FrozenGroup& group : Groups) {
-        GetGameObjectsByName(group.name, named);
+        GetGameObjectsByName(this, group.name, named);
         for (Zantra::GameObject* object : named)
             add(object, group.kind);
     }
-    if (Zantra::Sprite* boss = FindGameObject<Zantra::Sprite>("gigaPudding"))
+    if (Zantra::Sprite* boss = FindGameObject<Zantra::Sprite>(this, Names::Boss))
         add(boss, FrozenKind::Character);
     for (std::size_t i = 0; i < frozen.size(); ++i)
         FreezeObject(*frozen[i].object, i);
@@ -123,8 +124,8 @@ void MyGame::UnfreezeObjects()
 
 void MyGame::SpawnJumpEffect(const Math::Vector2D& point)
 {
-    const MasterPS* master = FindGameObject<MasterPS>("jump");
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    const MasterPS* master = FindGameObject<MasterPS>(this, Names::JumpEffect);
+    Zantra::Layer* layer = GetCurrentLayer(this, 1);
     if (master == nullptr || layer == nullptr)
         return;
     Core::Ptr<MasterPS> effect(master->Clone());

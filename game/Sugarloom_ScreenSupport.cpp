@@ -42,10 +42,10 @@ Core::Ptr<Zantra::Sound> StartMusic(Zantra::Level& level, const char* fileLitera
     return music;
 }
 
-bool GetViewSize(float& width, float& height)
+bool GetViewSize(const Zantra::Engines& from, float& width, float& height)
 {
     width = height = 0.0f;
-    const Zantra::Game* game = Zantra::Game::GetGame();
+    const Zantra::Game* game = from.game;
     const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     const Zantra::Viewport* view = level != nullptr ? level->GetViewport(0) : nullptr;
     if (view == nullptr)
@@ -57,9 +57,9 @@ bool GetViewSize(float& width, float& height)
 
 void FollowMouse(Zantra::GameObject& cursor)
 {
-    const Input::Mouse* mouse = Input::GetMouse();
+    const Input::Mouse* mouse = cursor.GetEngines().mouse;
     float width = 0.0f, height = 0.0f;
-    if (mouse == nullptr || !GetViewSize(width, height))
+    if (mouse == nullptr || !GetViewSize(cursor.GetEngines(), width, height))
         return;
     Math::Vector2D position;
     mouse->GetPosition(position);
@@ -69,53 +69,53 @@ void FollowMouse(Zantra::GameObject& cursor)
 void StretchToView(Zantra::GameObject& backdrop)
 {
     float width = 0.0f, height = 0.0f;
-    if (GetViewSize(width, height))
+    if (GetViewSize(backdrop.GetEngines(), width, height))
         backdrop.SetScale(width, height);
 }
 
-bool Touches(const Zantra::GameObject& object, const char* name)
+bool Touches(const Zantra::GameObject& object, std::string_view name)
 {
-    return object.GetCollisionData().IsCollidedWithSprite(Core::String(name), false);
+    return object.GetCollisionData().IsCollidedWithSprite(name, false);
 }
 
-bool ButtonWentDown(int button)
+bool ButtonWentDown(const Zantra::Engines& from, int button)
 {
-    const Input::Mouse* mouse = Input::GetMouse();
+    const Input::Mouse* mouse = from.mouse;
     return mouse != nullptr && mouse->IsTriggered(button);
 }
 
-bool ButtonHeld(int button)
+bool ButtonHeld(const Zantra::Engines& from, int button)
 {
-    const Input::Mouse* mouse = Input::GetMouse();
+    const Input::Mouse* mouse = from.mouse;
     return mouse != nullptr && mouse->IsPressed(button);
 }
 
-bool KeyWentDown(int keyCode)
+bool KeyWentDown(const Zantra::Engines& from, int keyCode)
 {
-    const Input::Keyboard* keyboard = Input::GetKeyboard();
+    const Input::Keyboard* keyboard = from.keyboard;
     return keyboard != nullptr && keyboard->IsTriggered(keyCode);
 }
 
-bool AnyKeyHeld()
+bool AnyKeyHeld(const Zantra::Engines& from)
 {
-    const Input::Keyboard* keyboard = Input::GetKeyboard();
+    const Input::Keyboard* keyboard = from.keyboard;
     return keyboard != nullptr && keyboard->AnyKey();
 }
 
-bool SkipRequested()
+bool SkipRequested(const Zantra::Engines& from)
 {
-    return AnyKeyHeld() || ButtonWentDown(LeftButton) || ButtonWentDown(RightButton);
+    return AnyKeyHeld(from) || ButtonWentDown(from, LeftButton) || ButtonWentDown(from, RightButton);
 }
 
-void RequestLevel(const char* name)
+void RequestLevel(const Zantra::Engines& from, std::string_view name)
 {
-    if (Zantra::Game* game = Zantra::Game::GetGame())
+    if (Zantra::Game* game = from.game)
         game->GoToLevel(Core::String(name));
 }
 
-void PrepareLevel(const char* name)
+void PrepareLevel(const Zantra::Engines& from, std::string_view name)
 {
-    if (Zantra::Game* game = Zantra::Game::GetGame())
+    if (Zantra::Game* game = from.game)
         game->PrepareLevel(Core::String(name));
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 // What the screen levels (title, splash, settings, story, ending, game over, stage-clear map, credits) share:
 // their music object, the cursor sprite that follows the mouse, the size of the view they stretch backdrops to,
-// the button test on the cursor's collision results, and the mouse and keyboard of this machine. Every lookup
+// the button test on the cursor's collision results, and the mouse and keyboard of this machine, each reached
+// through the record of engines of the object or level that asks (its GetEngines()). Every lookup
 // may come back empty (a content gap, a network client without collision objects): each helper then does
 // nothing and answers false or null.
 #include "core/Core_Ptr.h"
+
+#include <string_view>
 
 namespace Input {
 class Keyboard;
 class Mouse;
 }  // namespace Input
 namespace Zantra {
+class Engines;
 class GameObject;
 class Level;
 class Sound;
@@ -32,7 +36,7 @@ constexpr float MusicY = -500.0f;
 Core::Ptr<Zantra::Sound> StartMusic(Zantra::Level& level, const char* fileLiteral);
 
 // Width and height of viewport 0 of the current level; false (both 0) when there is none.
-bool GetViewSize(float& width, float& height);
+bool GetViewSize(const Zantra::Engines& from, float& width, float& height);
 
 // Moves the object to the mouse in view coordinates: the client-area position (origin bottom left, y up) minus
 // half the view, so the view's centre is the origin.
@@ -42,22 +46,22 @@ void FollowMouse(Zantra::GameObject& cursor);
 void StretchToView(Zantra::GameObject& backdrop);
 
 // True when the object's bounding-rectangle contacts of the last collision step include an object of that name.
-[[nodiscard]] bool Touches(const Zantra::GameObject& object, const char* name);
+[[nodiscard]] bool Touches(const Zantra::GameObject& object, std::string_view name);
 
 // The mouse button went down in this update (false without a mouse).
-[[nodiscard]] bool ButtonWentDown(int button);
+[[nodiscard]] bool ButtonWentDown(const Zantra::Engines& from, int button);
 // The mouse button is held in this update (false without a mouse).
-[[nodiscard]] bool ButtonHeld(int button);
+[[nodiscard]] bool ButtonHeld(const Zantra::Engines& from, int button);
 // The key went down in this update (false without a keyboard).
-[[nodiscard]] bool KeyWentDown(int keyCode);
+[[nodiscard]] bool KeyWentDown(const Zantra::Engines& from, int keyCode);
 // Any key is held in this update (false without a keyboard).
-[[nodiscard]] bool AnyKeyHeld();
+[[nodiscard]] bool AnyKeyHeld(const Zantra::Engines& from);
 // The skip of the splash and the story: any key held, or the left or right button went down.
-[[nodiscard]] bool SkipRequested();
+[[nodiscard]] bool SkipRequested(const Zantra::Engines& from);
 
-// Asks the running game for the level of that name (nothing without a game or for an unknown name).
-void RequestLevel(const char* name);
-// Asks the running game to prepare the level of that name for a later request (its files read ahead).
-void PrepareLevel(const char* name);
+// Asks the game for the level of that name (nothing without a game or for an unknown name).
+void RequestLevel(const Zantra::Engines& from, std::string_view name);
+// Asks the game to prepare the level of that name for a later request (its files read ahead).
+void PrepareLevel(const Zantra::Engines& from, std::string_view name);
 
 }  // namespace ScreenSupport

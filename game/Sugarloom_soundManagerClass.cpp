@@ -79,7 +79,7 @@ void soundManagerClass::ListSoundFiles(std::vector<Core::String>& files)
 
 void soundManagerClass::OnStart()
 {
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    Zantra::Layer* layer = GetCurrentLayer(GetEngines(), 1);
     if (layer == nullptr)
         return;
     for (std::int32_t n = 1; n <= WhooshCount; ++n) {
@@ -88,14 +88,14 @@ void soundManagerClass::OnStart()
     }
     // A second manager in the level adds no second set of these.
     for (const NamedEffect& effect : Effects) {
-        if (FindGameObject<Zantra::Sound>(effect.name) == nullptr)
+        if (FindGameObject<Zantra::Sound>(GetEngines(), effect.name) == nullptr)
             CreateSound(*layer, effect.name, effect.file);
     }
 }
 
-void soundManagerClass::PlayByName(std::string_view name)
+void soundManagerClass::PlayByName(const Zantra::Engines& from, std::string_view name)
 {
-    if (Zantra::Sound* sound = FindGameObject<Zantra::Sound>(name))
+    if (Zantra::Sound* sound = FindGameObject<Zantra::Sound>(from, name))
         sound->Play(false);
 }
 
@@ -104,45 +104,45 @@ void soundManagerClass::PlayWhoosh(std::int32_t n)
     char name[24] = "whoosh";
     constexpr std::size_t prefix = 6;
     const std::to_chars_result end = std::to_chars(name + prefix, name + sizeof name, n);
-    PlayByName(std::string_view(name, static_cast<std::size_t>(end.ptr - name)));
+    PlayByName(GetEngines(), std::string_view(name, static_cast<std::size_t>(end.ptr - name)));
 }
 
 void soundManagerClass::PlayChocoDoorOpen()
 {
-    PlayByName("chocoDoorOpenSound");
+    PlayByName(GetEngines(), "chocoDoorOpenSound");
 }
 
 void soundManagerClass::PlaySwitch()
 {
-    PlayByName("switchSound");
+    PlayByName(GetEngines(), "switchSound");
 }
 
 void soundManagerClass::PlayDoorWithdraw()
 {
-    PlayByName("doorWithdraw3secSound");
+    PlayByName(GetEngines(), "doorWithdraw3secSound");
 }
 
 void soundManagerClass::PlayWallDrop()
 {
-    PlayByName("wallDropSound");
+    PlayByName(GetEngines(), "wallDropSound");
 }
 
 void soundManagerClass::PlayPickupKey()
 {
-    PlayByName("playerpickupkeySound");
+    PlayByName(GetEngines(), "playerpickupkeySound");
 }
 
 void soundManagerClass::PlayCheckpoint()
 {
-    PlayByName("checkPointReach");
+    PlayByName(GetEngines(), "checkPointReach");
 }
 
 void soundManagerClass::PlaySwitch2()
 {
-    PlayByName("switch2Sound");
+    PlayByName(GetEngines(), "switch2Sound");
 }
 
 void soundManagerClass::PlayMunching()
 {
-    PlayByName("munchingSound");
+    PlayByName(GetEngines(), "munchingSound");
 }

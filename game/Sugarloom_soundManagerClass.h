@@ -44,7 +44,7 @@ public:
     void PlayMunching();
 
     // Plays the level's first Zantra::Sound of that name without rewinding it; nothing when there is none.
-    static void PlayByName(std::string_view name);
+    static void PlayByName(const Zantra::Engines& from, std::string_view name);
     // The files OnStart loads (full paths), for reading them ahead.
     static void ListSoundFiles(std::vector<Core::String>& files);
 };

@@ -31,7 +31,7 @@ constexpr int32_t MaxRegionSet = 4095;  // below MaxSkinRegions; a larger saved 
 
 Button::Button() : Control(Math::Vector2D(0.0f, 0.0f), Math::Vector2D(64.0f, 64.0f))
 {
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     textContext = new Engine::StringRenderContext();
     if (hud != nullptr && hud->IsLoading())
         return;
@@ -199,7 +199,7 @@ void Button::Focus()
         return;
     Control::Focus();
     // A press in progress on this button keeps its pressed look.
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     const Input::Mouse* mouse = GetMouse();
     const bool held = hud != nullptr && hud->GetHoveredControl() == this && mouse != nullptr && mouse->IsPressed(0);
     if (!held)
@@ -230,7 +230,7 @@ void Button::Draw(float)
 
 void Button::DrawText(const NRectangle& clip)
 {
-    Graphics* graphics = Graphics::GetInstance();
+    Graphics* graphics = GetGraphics();
     const Engine::BitmapFont* font = GetFont().Get();
     if (graphics == nullptr || font == nullptr)
         return;
@@ -259,7 +259,7 @@ void Button::DrawText(const NRectangle& clip)
 
 void Button::DrawArrow(const NRectangle& clip)
 {
-    Graphics* graphics = Graphics::GetInstance();
+    Graphics* graphics = GetGraphics();
     Renderer::ITexture* texture = IsEffectivelyEnabled() ? arrowTexture.Get() : disabledArrowTexture.Get();
     if (graphics == nullptr || texture == nullptr || arrowContext == nullptr)
         return;

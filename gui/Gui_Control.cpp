@@ -7,6 +7,7 @@
 #include "engine/Engine_BitmapFont.h"
 #include "gui/Gui_Cursor.h"
 #include "gui/Gui_CursorManager.h"
+#include "gui/Gui_Graphics.h"
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_RadioButton.h"
 #include "gui/Gui_Resources.h"
@@ -112,7 +113,7 @@ Control::Control(const Math::Vector2D& startPosition, const Math::Vector2D& size
 
 Control::~Control()
 {
-    if (HUD* hud = HUD::GetInstance())
+    if (HUD* hud = GetHud())
         hud->OnControlDestroyed(this);
     for (const Core::Ptr<Control>& child : children)
         if (child->parent == this)
@@ -202,7 +203,7 @@ void Control::SetEnabled(bool value)
     // Unfocus does nothing on a disabled control, so its own flag is cleared here once another holds the focus.
     if (parent != nullptr && focused && (!value || !parent->IsEffectivelyEnabled()) && parent->AdvanceTab()) {
         parent->ApplyTabFocus();
-        if (HUD* hud = HUD::GetInstance(); hud == nullptr || hud->GetFocusedControl() != this)
+        if (HUD* hud = GetHud(); hud == nullptr || hud->GetFocusedControl() != this)
             focused = false;
     }
     std::vector<Control*> pending{this};
@@ -239,6 +240,33 @@ Control* Control::GetRoot()
     return root;
 }
 
+HUD* Control::GetHud() const
+{
+    const Control* top = this;
+    while (top->parent != nullptr)
+        top = top->parent;
+    if (top->root != nullptr)
+        return top->root;
+    // Entry point: a control outside every tree (being built, or dropped) sees the process's GUI root.
+    return HUD::GetInstance();
+}
+
+Graphics* Control::GetGraphics() const
+{
+    if (const HUD* hud = GetHud())
+        return hud->GetGraphics();
+    // Entry point: without a GUI root a control draws with the process's drawing context.
+    return Graphics::GetInstance();
+}
+
+CursorManager* Control::GetCursorManager() const
+{
+    if (const HUD* hud = GetHud())
+        return hud->GetCursorManager();
+    // Entry point: without a GUI root a control sets the process's cursor.
+    return CursorManager::GetInstance();
+}
+
 bool Control::IsAncestorOf(const Control* control) const
 {
     for (const Control* c = control != nullptr ? control->parent : nullptr; c != nullptr; c = c->parent)
@@ -257,7 +285,7 @@ Control* Control::FindChild(const Core::String& childName) const
 
 bool Control::AddControl(const Core::Ptr<Control>& child)
 {
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     if (child == nullptr || child == this || child->IsAncestorOf(this) || child->parent == this ||
         (hud != nullptr && hud->IsTopLevel(child.Get())))
         return false;
@@ -284,7 +312,7 @@ bool Control::RemoveControl(Control* child)
     const Core::Ptr<Control> held(child);
     DetachChild(child);
     EraseAll(children, child);
-    if (HUD* hud = HUD::GetInstance())
+    if (HUD* hud = GetHud())
         hud->UnregisterTree(child);
     child->parent = nullptr;
     child->UpdateRectangles();
@@ -320,13 +348,13 @@ void Control::SortTabOrder()
 
 void Control::Destroy()
 {
-    if (HUD* hud = HUD::GetInstance())
+    if (HUD* hud = GetHud())
         hud->QueueDestroy(this);
 }
 
 void Control::DestroyNow()
 {
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     if (hud != nullptr)
         hud->UnregisterTree(this);
     if (parent != nullptr) {
@@ -362,7 +390,7 @@ void Control::Update(float dt)
         RadioButton::ApplyGroupDefault(*this);
         firstUpdatePending = false;
     }
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     mouseOver = hud != nullptr && hud->GetHoveredControl() == this;
     mousePosition = GUI::GetMousePosition();
     if (hud != nullptr) {
@@ -382,6 +410,7 @@ void Control::Update(float dt)
 
 void Control::HandleKeys(HUD& hud)
 {
+    // Entry point: the GUI root is handed the mouse alone; keys come from the process's local keyboard.
     const Input::Keyboard* keyboard = Input::GetKeyboard();
     if (keyboard == nullptr)
         return;
@@ -400,7 +429,7 @@ void Control::HandleMouse(HUD& hud)
         return;
     const bool modalPasses = PassesModalTest(this, hud);
     if (hovered && modalPasses && IsEffectivelyEnabled())
-        if (CursorManager* manager = CursorManager::GetInstance())
+        if (CursorManager* manager = GetCursorManager())
             manager->SetCursor(cursor.Get());
     if (hovered && modalPasses && !mouseInside) {
         mouseInside = true;
@@ -536,7 +565,7 @@ void Control::OnResize()
 void Control::OnMouseDown(const MouseEventArgs& args)
 {
     const Core::Ptr<Control> self(this);
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     if (subControl && parent != nullptr && parent->parent != nullptr) {
         if (parent->parent->SelectTab(parent->tabIndex))
             parent->parent->ApplyTabFocus();
@@ -560,7 +589,7 @@ void Control::Focus()
     if (!IsEffectivelyEnabled())
         return;
     focused = true;
-    if (HUD* hud = HUD::GetInstance())
+    if (HUD* hud = GetHud())
         hud->SetFocusedControl(this);
 }
 
@@ -569,7 +598,7 @@ void Control::Unfocus()
     if (!IsEffectivelyEnabled())
         return;
     focused = false;
-    if (HUD* hud = HUD::GetInstance(); hud != nullptr && hud->GetFocusedControl() == this)
+    if (HUD* hud = GetHud(); hud != nullptr && hud->GetFocusedControl() == this)
         hud->SetFocusedControl(nullptr);
 }
 
@@ -637,7 +666,7 @@ void Control::FocusFirstTab()
 
 void Control::Activate()
 {
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     if (hud == nullptr)
         return;
     Control* top = GetRoot();
@@ -658,7 +687,7 @@ void Control::SelectActive()
 {
     if (!IsEffectivelyEnabled() || !IsEffectivelyVisible())
         return;
-    if (HUD* hud = HUD::GetInstance())
+    if (HUD* hud = GetHud())
         hud->SetSelectedControl(this);
     if (parent != nullptr)
         parent->activeChild = this;
@@ -674,7 +703,7 @@ void Control::RestoreActiveChild()
     }
     if (!activeChild->IsEffectivelyEnabled() || !activeChild->IsEffectivelyVisible())
         return;
-    if (HUD* hud = HUD::GetInstance())
+    if (HUD* hud = GetHud())
         hud->SetSelectedControl(activeChild);
 }
 

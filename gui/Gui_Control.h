@@ -50,6 +50,8 @@ namespace GUI {
 
 class Control;
 class Cursor;
+class CursorManager;
+class Graphics;
 class HUD;
 
 // The script rows every control class carries, from "SetPosition" to "GetControlsCount" and the event handler
@@ -163,6 +165,11 @@ public:
     [[nodiscard]] Control* GetParent() const { return parent; }
     [[nodiscard]] const std::vector<Core::Ptr<Control>>& GetChildren() const { return children; }
     [[nodiscard]] Control* GetRoot();
+    // The GUI root of the control's tree (the one its top-level ancestor stands in), its drawing context and its
+    // cursor manager. A control outside every tree (being built, or dropped) gets the process's GUI root.
+    [[nodiscard]] HUD* GetHud() const;
+    [[nodiscard]] Graphics* GetGraphics() const;
+    [[nodiscard]] CursorManager* GetCursorManager() const;
     [[nodiscard]] bool IsAncestorOf(const Control* control) const;
     // The first child whose name equals name byte for byte; null without one.
     [[nodiscard]] Control* FindChild(const Core::String& name) const;
@@ -268,6 +275,8 @@ protected:
     NRectangle visibleClientRectangle;
 
 private:
+    friend class HUD;
+
     void HandleKeys(HUD& hud);
     void HandleMouse(HUD& hud);
     void HandleRelease(HUD& hud, float dt);
@@ -283,6 +292,7 @@ private:
     std::vector<Core::Ptr<Control>> children;
     std::vector<Core::Ptr<Control>> pendingRemovals;
     Control* parent = nullptr;
+    HUD* root = nullptr;  // the GUI root while the control stands in its top-level list
     Control* lastAddedChild = nullptr;
     Control* activeChild = nullptr;
     Core::String name;

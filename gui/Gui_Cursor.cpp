@@ -30,6 +30,7 @@ void Cursor::LoadTexture()
 
 void Cursor::Draw(const Math::Vector2D& mousePosition, float)
 {
+    // Entry point: a cursor belongs to no tree; it draws with the process's drawing context.
     Graphics* graphics = Graphics::GetInstance();
     if (graphics == nullptr || texture == nullptr)
         return;

@@ -25,6 +25,7 @@ CursorManager::~CursorManager()
 
 CursorManager* CursorManager::GetInstance()
 {
+    // Entry point: the manager the live GUI root published.
     return managerInstance;
 }
 

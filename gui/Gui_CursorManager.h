@@ -17,6 +17,8 @@ public:
     CursorManager();
     ~CursorManager() override;
 
+    // Entry point for scripts and drawing outside a control tree; controls use their root's
+    // (Control::GetCursorManager).
     [[nodiscard]] static CursorManager* GetInstance();
     static void SetInstance(CursorManager* manager);
 

@@ -43,7 +43,7 @@ bool ReadFinite(Core::File& file, float& value)
 Form::Form() : Control(Math::Vector2D(0.0f, 0.0f), Math::Vector2D(64.0f, 64.0f))
 {
     captionContext = new Engine::StringRenderContext();
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     if (hud != nullptr && hud->IsLoading())
         return;
     SetSize(DefaultSize, DefaultSize);
@@ -298,7 +298,7 @@ void Form::PreUpdate(float)
 
 void Form::Flash()
 {
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     if (hud != nullptr && hud->GetActiveForm() == this && !flashing)
         flashing = true;
 }
@@ -308,7 +308,7 @@ void Form::SetModal(bool value)
     if (value == modal)
         return;
     modal = value;
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     if (hud == nullptr)
         return;
     if (value) {
@@ -322,7 +322,7 @@ void Form::SetModal(bool value)
 
 Math::Color Form::CurrentTint(float dt)
 {
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     const bool active = hud != nullptr && hud->GetActiveForm() == this;
     Math::Color tint = active ? GetModulationColor() : inactiveModulation;
     if (!active || !flashing)
@@ -365,7 +365,7 @@ void Form::Draw(float dt)
 
 void Form::DrawPicture()
 {
-    Graphics* graphics = Graphics::GetInstance();
+    Graphics* graphics = GetGraphics();
     if (graphics == nullptr || pictureTexture == nullptr || pictureContext == nullptr)
         return;
     graphics->Reset();
@@ -379,7 +379,7 @@ void Form::DrawPicture()
 
 void Form::DrawCaption()
 {
-    Graphics* graphics = Graphics::GetInstance();
+    Graphics* graphics = GetGraphics();
     const Engine::BitmapFont* font = GetFont().Get();
     const Core::String text = GetText();
     if (graphics == nullptr || font == nullptr || images[Caption] == nullptr || text.empty())

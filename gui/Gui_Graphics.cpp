@@ -46,6 +46,7 @@ Graphics::~Graphics()
 
 Graphics* Graphics::GetInstance()
 {
+    // Entry point: the context the live GUI root published.
     return graphicsInstance;
 }
 

@@ -2,8 +2,9 @@
 
 // The GUI's drawing context: the state every GUI element draws with (clip rectangle, depth, colour, opacity,
 // flips, smoothing) and the turning of textured rectangles into screen objects of the render queue. One exists per
-// GUI root, reached through GetInstance. An element draws by Reset, setting its state, DrawImage into its own render
-// context, then QueueImage; the render queue draws the queued contexts at the end of the frame, by ascending depth.
+// GUI root, which controls reach through their tree (Control::GetGraphics) and other callers through GetInstance.
+// An element draws by Reset, setting its state, DrawImage into its own render context, then QueueImage; the render
+// queue draws the queued contexts at the end of the frame, by ascending depth.
 //
 // Saved form (little-endian): colour (four float32), clip rectangle (four float32), depth, opacity (float32),
 // stipple factor (int32), stipple pattern (uint16 as its two bytes), stipple flag, flip horizontal, flip vertical,
@@ -39,7 +40,7 @@ public:
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
-    // The drawing context of the GUI root; null when there is none.
+    // Entry point for elements outside a control tree: the drawing context of the GUI root; null when there is none.
     [[nodiscard]] static Graphics* GetInstance();
     static void SetInstance(Graphics* graphics);
 

@@ -262,6 +262,7 @@ void GuiImage::Prepare(const NRectangle& clip)
         lastClip = clip;
         dirty = true;
     }
+    // Entry point: an image belongs to no tree; it draws with the process's drawing context.
     Graphics* graphics = Graphics::GetInstance();
     if (!dirty || graphics == nullptr || contexts[0] == nullptr)
         return;

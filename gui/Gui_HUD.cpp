@@ -87,6 +87,7 @@ HUD::~HUD()
     scriptFace->Detach();
     scriptFace.Reset();
     defaultCursor.Reset();
+    // Entry point kept by the root that published it: the process's cursor manager goes with it.
     if (CursorManager::GetInstance() == cursorManager.Get())
         CursorManager::SetInstance(nullptr);
     cursorManager.Reset();
@@ -96,8 +97,13 @@ HUD::~HUD()
     // Controls released here find no root to leave.
     if (hudInstance == this)
         hudInstance = nullptr;
+    for (const Core::Ptr<Control>& control : topLevel)
+        ReleaseRoot(control.Get());
+    for (const Core::Ptr<Control>& control : pendingRemovals)
+        ReleaseRoot(control.Get());
     pendingRemovals.clear();
     topLevel.clear();
+    // Entry point kept by the root that published it: the process's drawing context goes with it.
     if (Graphics::GetInstance() == graphics.get())
         Graphics::SetInstance(nullptr);
     graphics.reset();
@@ -108,6 +114,12 @@ HUD::~HUD()
 HUD* HUD::GetInstance()
 {
     return hudInstance;
+}
+
+void HUD::ReleaseRoot(Control* control)
+{
+    if (control->root == this)
+        control->root = nullptr;
 }
 
 void HUD::UpdateSystemCursor()
@@ -141,8 +153,10 @@ void HUD::Update(float dt)
     if (!pendingRemovals.empty()) {
         std::vector<Core::Ptr<Control>> removals;
         removals.swap(pendingRemovals);
-        for (const Core::Ptr<Control>& removed : removals)
+        for (const Core::Ptr<Control>& removed : removals) {
             EraseAll(topLevel, removed.Get());
+            ReleaseRoot(removed.Get());
+        }
     }
     Control::SetDrawCounter(0.0f);
     if (frontRequest != nullptr) {
@@ -152,6 +166,7 @@ void HUD::Update(float dt)
         if (front->GetParent() == nullptr) {
             EraseAll(topLevel, front.Get());
             topLevel.push_back(front);
+            front->root = this;
             RegisterTree(front.Get());
         }
     }
@@ -168,7 +183,7 @@ void HUD::Update(float dt)
     cursorManager->Update(dt);
     hoveredControl = PickControl();
     if (hoveredControl == nullptr)
-        if (CursorManager* manager = CursorManager::GetInstance())
+        if (CursorManager* manager = cursorManager.Get())
             manager->SetCursor(showDefaultCursor ? defaultCursor.Get() : nullptr);
     UpdatePressedControl();
     if (!pendingDestroys.empty()) {
@@ -199,6 +214,8 @@ void HUD::Clear()
     std::vector<Core::Ptr<Control>> dropped;
     dropped.swap(topLevel);
     dropped.insert(dropped.end(), pendingRemovals.begin(), pendingRemovals.end());
+    for (const Core::Ptr<Control>& control : dropped)
+        ReleaseRoot(control.Get());
     pendingRemovals.clear();
     pendingDestroys.clear();
     ClearSlots();
@@ -217,10 +234,12 @@ bool HUD::AddForm(const Core::Ptr<Control>& form)
         return false;
     EraseAll(pendingRemovals, form.Get());
     topLevel.push_back(form);
+    form->root = this;
     RegisterTree(form.Get());
     // Forms only: the hook is a form's (a plain control is just added).
     if (auto* shown = dynamic_cast<Form*>(form.Get()))
         shown->OnShown();
+    // Only the process's GUI root activates: activation reaches the slots of the root a control finds.
     if (GetInstance() == this)
         form->Activate();
     else
@@ -415,6 +434,8 @@ bool HUD::LoadItems(Core::File& file)
             return false;
 
     topLevel.insert(topLevel.end(), readTop.begin(), readTop.end());
+    for (const Core::Ptr<Control>& control : readTop)
+        control->root = this;
     pendingRemovals.insert(pendingRemovals.end(), readRemovals.begin(), readRemovals.end());
     for (Control* control : readRegistered)
         RegisterControl(control);

@@ -3,7 +3,8 @@
 // The root of the GUI: owns the top-level controls, knows every control of their trees (for hit testing), keeps
 // the control slots (active, selected, focused, pressed, hovered, front request, modal), chooses the cursor where no
 // control is under the mouse, and runs the GUI once per frame. The game makes one in its constructor and deletes it
-// in its shutdown; controls reach it through GetInstance.
+// in its shutdown; controls reach it through their tree (Control::GetHud), scripts and callers without a control
+// through GetInstance.
 //
 // The slots and the registered and pending-destroy lists hold plain pointers: a control leaving the GUI, or
 // destroyed while still named by one of them, is taken out of all of them.
@@ -67,6 +68,7 @@ public:
     HUD(const HUD&) = delete;
     HUD& operator=(const HUD&) = delete;
 
+    // Entry point for scripts and callers without a control: the GUI root made last and still alive.
     [[nodiscard]] static HUD* GetInstance();
     // Pushes the root's script handle with the metatable "HUD"; returns 1.
     int PushToLua(lua_State* state);
@@ -129,6 +131,8 @@ public:
     [[nodiscard]] Graphics* GetGraphics() const { return graphics.get(); }
 
 private:
+    // The control no longer finds this root through its tree.
+    void ReleaseRoot(Control* control);
     void UpdateSystemCursor();
     void UpdatePressedControl();
     void ClearSlots();

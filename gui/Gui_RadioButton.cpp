@@ -19,7 +19,7 @@ constexpr uint32_t CheckedRegionOffset = 5;
 
 RadioButton::RadioButton() : Control(Math::Vector2D(0.0f, 0.0f), Math::Vector2D(64.0f, 64.0f))
 {
-    HUD* hud = HUD::GetInstance();
+    HUD* hud = GetHud();
     if (hud != nullptr && hud->IsLoading())
         return;
     SetSize(DefaultSize, DefaultSize);

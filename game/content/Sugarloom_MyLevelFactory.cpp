@@ -50,6 +50,7 @@ MyLevelFactory::~MyLevelFactory() = default;
 
 Zantra::Level* MyLevelFactory::CreateLevel(std::uint32_t index)
 {
+    // Entry point: the factory builds for the running game and is no object of it.
     const Zantra::Game* game = Zantra::Game::GetGame();
     const GameClass* levelClass = nullptr;
     const GameClass* cameraClass = nullptr;
@@ -66,6 +67,7 @@ Zantra::Level* MyLevelFactory::CreateLevel(std::uint32_t index)
 // request, the build's) find it done and return: a build forgets it, so the next change prepares again.
 void MyLevelFactory::PrepareLevel(std::uint32_t index)
 {
+    // Entry point: the factory builds for the running game and is no object of it.
     const Zantra::Game* game = Zantra::Game::GetGame();
     if (index >= LevelCount || game == nullptr || index == preparedLevel)
         return;

@@ -18,6 +18,7 @@ struct DeleteActorTree {
 // Actor `index` handed to the game, only when it lands at its index.
 void CreateCollisionActorAt(const MyLevelFactory* factory, std::int32_t index)
 {
+    // Entry point: the factory builds for the running game and is no object of it.
     Zantra::Game* game = Zantra::Game::GetGame();
     if (factory == nullptr || game == nullptr || game->GetCollisionAssets().size() != static_cast<std::size_t>(index))
         return;
@@ -30,6 +31,7 @@ void CreateCollisionActorAt(const MyLevelFactory* factory, std::int32_t index)
 
 void MyLevelFactory::BuildAllCollisionActors()
 {
+    // Entry point: the factory builds for the running game and is no object of it.
     if (Zantra::Game* game = Zantra::Game::GetGame(); game != nullptr && game->GetCollisionAssets().empty())
         ::BuildAllCollisionActors(*game);
 }

@@ -96,6 +96,8 @@ void AddCollisionObject(const ObjectRow& row, Zantra::Sprite& sprite, const Zant
 {
     const ContentRows::CollisionColumn& column = row.collision;
     auto* object = new Collision2D::DynamicObject();
+    // Entry point: the object creator serves the level factory, which builds for the running game and is no object of
+    // it.
     const Zantra::Game* game = Zantra::Game::GetGame();
     (void)object->SetCollisionFrame(game != nullptr ? GetCollisionActor(*game, row.actor) : nullptr, 0, 0);
     object->SetCollisionType(column.type);
@@ -260,6 +262,7 @@ Core::Ptr<Zantra::GameObject> Create(const ObjectRow& row, Zantra::Layer& layer,
 
 bool ContentMayCollide()
 {
+    // Entry point: asked while rows are turned into objects, before any of them stands in a level.
     const MyGame* game = MyGame::GetInstance();
     const Zantra::NetworkEngine* network = game != nullptr ? game->GetNetworkEngine() : nullptr;
     if (network == nullptr || !network->IsNetworkGame())

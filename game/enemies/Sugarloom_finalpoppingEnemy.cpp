@@ -33,14 +33,14 @@ void finalpoppingEnemy::OnStart()
 
 void finalpoppingEnemy::Shoot(float dx, float dy, float x, float y)
 {
-    projectileClass::Fire(Math::Vector2D(dx, dy), Math::Vector2D(x, y), projectileSpeed);
+    projectileClass::Fire(GetEngines(), Math::Vector2D(dx, dy), Math::Vector2D(x, y), projectileSpeed);
 }
 
 void finalpoppingEnemy::Update(float dt)
 {
     if (GetName().View() != "finalpoppingEnemy")
         return;
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || game->paused)
         return;
     dropTime += dt;

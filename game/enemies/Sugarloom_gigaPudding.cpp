@@ -3,13 +3,14 @@
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "math/Math_Vector2D.h"
 
 namespace {
 
-void ShowSign(const char* name, bool visible)
+void ShowSign(const Zantra::Engines& from, const char* name, bool visible)
 {
-    if (Zantra::Sprite* sign = FindGameObject<Zantra::Sprite>(name))
+    if (Zantra::Sprite* sign = FindGameObject<Zantra::Sprite>(from, name))
         sign->SetVisible(visible);
 }
 
@@ -42,8 +43,8 @@ void gigaPudding::OnStart()
     eating = false;
     respawnX = static_cast<std::int32_t>(GetPositionX());
     respawnY = static_cast<std::int32_t>(GetPositionY());
-    ShowSign("defeatHim", false);
-    ShowSign("walkAway", false);
+    ShowSign(GetEngines(), "defeatHim", false);
+    ShowSign(GetEngines(), "walkAway", false);
 }
 
 void gigaPudding::SetBack()
@@ -64,7 +65,7 @@ void gigaPudding::Show(std::int32_t animation)
 
 void gigaPudding::Update(float)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || game->paused)
         return;
     if (eating) {
@@ -81,25 +82,25 @@ void gigaPudding::Update(float)
 
 void gigaPudding::Chase()
 {
-    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>("playerObject");
+    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), Names::Player);
     const Zantra::CollisionData contacts = GetCollisionData();
     if (player != nullptr) {
         Math::Vector2D toPlayer = player->GetPosition() - GetPosition();
         toPlayer.Normalize();
         SetVelocity(Math::Vector2D(chaseSpeed * toPlayer.x, 0.0f));
-        if (contacts.IsCollidedWithSprite(Core::String("playerObject"), true)) {
+        if (contacts.IsCollidedWithSprite(Names::Player, true)) {
             respawnX = static_cast<std::int32_t>(player->GetPositionX() - CatchSetBack);
             respawnY = static_cast<std::int32_t>(player->GetPositionY());
             SetBack();
         }
     }
-    if (contacts.IsCollidedWithSprite(Core::String("chocoDoor"), true)) {
+    if (contacts.IsCollidedWithSprite("chocoDoor", true)) {
         eating = true;
         Show(AnimationEating);
         SetVelocity(Math::Vector2D(0.0f, 0.0f));
-    } else if (contacts.IsCollidedWithSprite(Core::String("chocoDoorFinal"), true)) {
+    } else if (contacts.IsCollidedWithSprite(Names::FinalChocoDoor, true)) {
         SetCurrentAnimationIndex(AnimationTired, false);
-        ShowSign("defeatHim", true);
-        ShowSign("walkAway", true);
+        ShowSign(GetEngines(), "defeatHim", true);
+        ShowSign(GetEngines(), "walkAway", true);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
 #include "math/Math_Vector2D.h"
 #include "physics/Physics_Engine.h"
@@ -51,15 +52,15 @@ void lollipopEnemy::Update(float)
 {
     const Zantra::CollisionData contacts = GetCollisionData();
     // The knock-over first: a player touching it in the frame a shot hits it lives.
-    if (!hit && contacts.IsCollidedWithSprite(Core::String("_choco"), true))
+    if (!hit && contacts.IsCollidedWithSprite(Names::ChocoShot, true))
         KnockOver();
     if (hit && GetRotationAngle() <= LyingAngle) {
         SetCurrentFrameIndex(FrameLying, false);
         RemoveBody();
     }
-    if (!hit && contacts.IsCollidedWithSprite(Core::String("playerObject"), true)) {
+    if (!hit && contacts.IsCollidedWithSprite(Names::Player, true)) {
         // A player already dying is not killed again in every frame it still lies against the lollipop.
-        playerClass* player = FindGameObject<playerClass>("playerObject");
+        playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
         if (player != nullptr && !player->phases.IsDying())
             player->machine->SetState("Dead");
     }

@@ -4,6 +4,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_projectileClass.h"
 #include "math/Math_Vector2D.h"
 
@@ -72,18 +73,18 @@ void poppingEnemy::Reset()
 
 void poppingEnemy::Shoot(float dx, float dy, float x, float y)
 {
-    projectileClass::Fire(Math::Vector2D(dx, dy), Math::Vector2D(x, y), ProjectileSpeed);
+    projectileClass::Fire(GetEngines(), Math::Vector2D(dx, dy), Math::Vector2D(x, y), ProjectileSpeed);
     if (popping)
         ++burstCounter;
 }
 
 void poppingEnemy::Update(float dt)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || game->paused)
         return;
     // Without a player nothing is in range: it neither aims nor pops for nearness.
-    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>("playerObject");
+    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), Names::Player);
     Math::Vector2D toPlayer;
     if (player != nullptr) {
         toPlayer = player->GetPosition() - GetPosition();
@@ -93,7 +94,7 @@ void poppingEnemy::Update(float dt)
     const bool inSight = player != nullptr && distance <= SightRange;
     if (GetCurrentFrameIndex() == LastIdleFrame && !inSight)
         GoToFirstFrame(false);
-    if (GetCollisionData().IsCollidedWithSprite(Core::String("_choco"), true))
+    if (GetCollisionData().IsCollidedWithSprite(Names::ChocoShot, true))
         --hitPoints;
     if (hitPoints < 1 || (player != nullptr && distance <= PopDistance)) {
         popping = true;

@@ -3,6 +3,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "framework/Zantra_Layer.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "math/Math_Vector2D.h"
 
@@ -14,8 +15,9 @@ namespace {
 
 // What ends a shot at once. The master block "chocoBlock" is listed, not the player's dropped "_chocoBlock":
 // a shot passes through the player's blocks.
-constexpr std::string_view EndingNames[] = {"playerObject",           "levelObject",        "chocoBlock",
-                                            "movingPlatformLevel3_2", "stationaryPlatform", "movingPlatformLevel3_3"};
+constexpr std::string_view EndingNames[] = {Names::Player,        "levelObject",
+                                            "chocoBlock",         "movingPlatformLevel3_2",
+                                            "stationaryPlatform", "movingPlatformLevel3_3"};
 
 }  // namespace
 
@@ -72,10 +74,11 @@ void projectileClass::Update(float)
     }
 }
 
-void projectileClass::Fire(const Math::Vector2D& direction, const Math::Vector2D& at, float speed)
+void projectileClass::Fire(const Zantra::Engines& from, const Math::Vector2D& direction, const Math::Vector2D& at,
+                           float speed)
 {
-    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>("projectileMaster");
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>(from, Names::ProjectileMaster);
+    Zantra::Layer* layer = GetCurrentLayer(from, 1);
     if (master != nullptr && layer != nullptr) {
         Core::Ptr<Zantra::GameObject> shot(master->Clone());
         shot->SetName(Core::String("_poppingProjectile"));
@@ -84,5 +87,5 @@ void projectileClass::Fire(const Math::Vector2D& direction, const Math::Vector2D
         shot->SetVelocity(Math::Vector2D(speed * direction.x, speed * direction.y));
         layer->AddGameObject(shot.Get(), false, nullptr);
     }
-    soundManagerClass::PlayByName("shootSound");
+    soundManagerClass::PlayByName(from, "shootSound");
 }

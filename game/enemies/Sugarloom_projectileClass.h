@@ -36,7 +36,8 @@ public:
     // A shot of the popping enemies: "projectileMaster" cloned as "_poppingProjectile" at `at`, with
     // ShotLifeTime and the velocity speed x direction, added to layer 1; then "shootSound" plays. No shot
     // without a master or a layer 1.
-    static void Fire(const Math::Vector2D& direction, const Math::Vector2D& at, float speed);
+    static void Fire(const Zantra::Engines& from, const Math::Vector2D& direction, const Math::Vector2D& at,
+                     float speed);
 
     bool live = false;  // set at start, cleared when it is destroyed
     std::int32_t hitsLeft = 0;

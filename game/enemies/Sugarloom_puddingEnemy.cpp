@@ -6,6 +6,7 @@
 #include "framework/Zantra_Sound.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "math/Math_Vector2D.h"
 #include "physics/Physics_ConstantForce.h"
@@ -20,9 +21,9 @@ constexpr const char* BoingFile = "\\Resources\\Sounds\\boing.ogg";
 
 // Calls visit for every object of that name in the current level, layer by layer, without copying the lists.
 template <class Visit>
-void ForEachNamed(std::string_view name, Visit visit)
+void ForEachNamed(const Zantra::Engines& from, std::string_view name, Visit visit)
 {
-    const Zantra::Game* game = Zantra::Game::GetGame();
+    const Zantra::Game* game = from.game;
     const Zantra::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     if (level == nullptr)
         return;
@@ -79,7 +80,7 @@ void puddingEnemy::OnStart()
     idleTime = 0.0f;
     speed = 0.0f;
     surprisePlayed = false;
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    Zantra::Layer* layer = GetCurrentLayer(GetEngines(), 1);
     if (layer == nullptr)
         return;
     const std::string path = std::string(Zantra::Game::GetDirectory()) + BoingFile;
@@ -115,7 +116,7 @@ void puddingEnemy::Show(std::int32_t animation)
 
 void puddingEnemy::Update(float dt)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || game->paused)
         return;
     if (!GetSpeed(speed))
@@ -127,13 +128,13 @@ void puddingEnemy::Update(float dt)
         RunAwake(dt);
     } else {
         SetCurrentAnimationIndex(AnimationAsleep, false);
-        if (contacts.IsCollidedWithSprite(Core::String("_choco"), true) ||
-            contacts.IsCollidedWithSprite(Core::String("playerObject"), true)) {
+        if (contacts.IsCollidedWithSprite(Names::ChocoShot, true) ||
+            contacts.IsCollidedWithSprite(Names::Player, true)) {
             awake = true;
             idleTime = 0.0f;
         }
     }
-    if (boing != nullptr && contacts.IsCollidedWithSprite(Core::String("playerObject"), true))
+    if (boing != nullptr && contacts.IsCollidedWithSprite(Names::Player, true))
         boing->Play(false);
 }
 
@@ -161,10 +162,10 @@ void puddingEnemy::RunAwake(float dt)
         Push(Physics2D::ConstantForce::Along(chase, ChaseForce), dt);
     }
     const Zantra::CollisionData contacts = GetCollisionData();
-    if (contacts.IsCollidedWithSprite(Core::String("_choco"), false))
+    if (contacts.IsCollidedWithSprite(Names::ChocoShot, false))
         idleTime = 0.0f;
     if (contacts.IsMyCircleCollided(MouthId, ShotId)) {
-        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
             sounds->PlayMunching();
         Show(AnimationEating);
     }
@@ -184,7 +185,7 @@ const Zantra::GameObject* puddingEnemy::FindTarget()
     nearestDistance = SightRange;
     const Zantra::GameObject* target = nullptr;
     const Math::Vector2D& at = GetPosition();
-    ForEachNamed("_choco", [&](const Zantra::GameObject& shot) {
+    ForEachNamed(GetEngines(), "_choco", [&](const Zantra::GameObject& shot) {
         const Math::Vector2D offset = shot.GetPosition() - at;
         if (std::fabs(offset.x) > SightRange)
             return;

@@ -3,6 +3,7 @@
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "game/menus/Sugarloom_confirmationClass.h"
 #include "input/Input_KeyCodes.h"
@@ -28,12 +29,12 @@ ScreenLevel::ScreenRow TitleRow()
 {
     ScreenLevel::ScreenRow row;
     row.musicFile = "\\Resources\\Sounds\\Bgm_titleMusic.ogg";
-    row.cursor = "cursor";
+    row.cursor = Names::Cursor;
     row.hidesGuiArrow = true;
     row.buttons = Buttons;
     row.buttonCount = std::size(Buttons);
     row.buttonsLiveWhileLeaving = true;
-    row.cover = "fadeScreen";
+    row.cover = Names::FadeScreen;
     row.fadesMusicIn = true;
     row.fadesMusicOut = true;
     row.preparesNextLevel = true;
@@ -102,7 +103,7 @@ void MainTitle::OnStart()
     ScreenLevel::OnStart();
     selected = NothingSelected;
     quitQuestion = false;
-    if (Zantra::Sprite* question = Find("confirmationMenu"))
+    if (Zantra::Sprite* question = Find(Names::ConfirmationMenu))
         question->SetVisible(false);
 }
 
@@ -110,12 +111,12 @@ void MainTitle::OnStart()
 void MainTitle::Update(float dt)
 {
     const Zantra::Sprite* cursor = MoveCursor();
-    Zantra::Sprite* question = Find("confirmationMenu");
+    Zantra::Sprite* question = Find(Names::ConfirmationMenu);
     if (question != nullptr)
         question->SetVisible(quitQuestion);
     if (quitQuestion)
         return;
-    Zantra::Sprite* highlight = Find("selection");
+    Zantra::Sprite* highlight = Find(Names::Selection);
     const char* chosen = ButtonOf(selected);
     if (const Zantra::Sprite* button = chosen != nullptr ? Find(chosen) : nullptr;
         button != nullptr && highlight != nullptr)
@@ -134,7 +135,7 @@ void MainTitle::OnButton(const ButtonRow& button, Zantra::Sprite* sprite, bool p
         return;
     if (button.action == QuitSelected) {
         // Quit only moves the highlight, and its question opens even while the screen fades out.
-        if (Zantra::Sprite* highlight = Find("selection"))
+        if (Zantra::Sprite* highlight = Find(Names::Selection))
             highlight->SetPosition(sprite->GetPosition());
         if (pressed) {
             PlayClick();
@@ -151,9 +152,10 @@ void MainTitle::OnButton(const ButtonRow& button, Zantra::Sprite* sprite, bool p
     }
 }
 
-const char* MainTitle::NextLevel() const
+std::string_view MainTitle::NextLevel() const
 {
-    return LevelOf(selected);
+    const char* level = LevelOf(selected);
+    return level != nullptr ? level : std::string_view();
 }
 
 // The title stays for a later return: the fade starts again from clear.
@@ -168,11 +170,11 @@ void MainTitle::HandleKeys()
 {
     if (leaving)
         return;
-    if (ScreenSupport::KeyWentDown(RightArrow))
+    if (ScreenSupport::KeyWentDown(GetEngines(), RightArrow))
         selected = SelectRight(selected);
-    if (ScreenSupport::KeyWentDown(LeftArrow))
+    if (ScreenSupport::KeyWentDown(GetEngines(), LeftArrow))
         selected = SelectLeft(selected);
-    if (ScreenSupport::KeyWentDown(Input::KeyCode::Return)) {
+    if (ScreenSupport::KeyWentDown(GetEngines(), Input::KeyCode::Return)) {
         PlayClick();
         switch (ActionOfEnter(selected)) {
         case EnterAction::AskToQuit:
@@ -189,8 +191,8 @@ void MainTitle::HandleKeys()
 
 void MainTitle::OpenQuitQuestion()
 {
-    for (const char* name : {"yesButton", "noButton"}) {
-        if (confirmationClass* answer = FindGameObject<confirmationClass>(name)) {
+    for (const std::string_view name : {Names::YesButton, Names::NoButton}) {
+        if (confirmationClass* answer = FindGameObject<confirmationClass>(GetEngines(), name)) {
             answer->SetArmed(true);
             answer->SetVisible(true);
         }
@@ -200,6 +202,6 @@ void MainTitle::OpenQuitQuestion()
 
 void MainTitle::PlayClick()
 {
-    if (Zantra::Sound* click = FindGameObject<Zantra::Sound>("click"))
+    if (Zantra::Sound* click = FindGameObject<Zantra::Sound>(GetEngines(), Names::ClickSound))
         click->Play(false);
 }

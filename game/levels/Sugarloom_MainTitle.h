@@ -42,7 +42,7 @@ public:
 
 private:
     void OnButton(const ButtonRow& button, Zantra::Sprite* sprite, bool pressed) override;
-    [[nodiscard]] const char* NextLevel() const override;
+    [[nodiscard]] std::string_view NextLevel() const override;
     void OnCovered() override;
     void HandleKeys();
     void OpenQuitQuestion();

@@ -12,9 +12,9 @@ ScreenLevel::ScreenLevel(const ScreenRow& row) : screen(row)
 
 ScreenLevel::~ScreenLevel() = default;
 
-Zantra::Sprite* ScreenLevel::Find(const char* name)
+Zantra::Sprite* ScreenLevel::Find(std::string_view name) const
 {
-    return FindGameObject<Zantra::Sprite>(name);
+    return name.empty() ? nullptr : FindGameObject<Zantra::Sprite>(GetEngines(), name);
 }
 
 void ScreenLevel::OnStart()
@@ -22,11 +22,11 @@ void ScreenLevel::OnStart()
     leaving = false;
     fadeLevel = 0.0f;
     musicVolume = screen.fadesMusicIn ? 0.0f : 1.0f;
-    for (const char* name : screen.backdrops) {
-        if (Zantra::Sprite* backdrop = name != nullptr ? Find(name) : nullptr)
+    for (std::string_view name : screen.backdrops) {
+        if (Zantra::Sprite* backdrop = Find(name))
             ScreenSupport::StretchToView(*backdrop);
     }
-    if (GUI::HUD* hud = screen.hidesGuiArrow ? GUI::HUD::GetInstance() : nullptr)
+    if (GUI::HUD* hud = screen.hidesGuiArrow ? GetEngines().gui : nullptr)
         hud->SetShowDefaultCursor(false);
     if (screen.musicFile != nullptr)
         music = ScreenSupport::StartMusic(*this, screen.musicFile);
@@ -43,7 +43,7 @@ void ScreenLevel::Update(float dt)
 
 Zantra::Sprite* ScreenLevel::MoveCursor()
 {
-    Zantra::Sprite* cursor = screen.cursor != nullptr ? Find(screen.cursor) : nullptr;
+    Zantra::Sprite* cursor = Find(screen.cursor);
     if (cursor != nullptr)
         ScreenSupport::FollowMouse(*cursor);
     return cursor;
@@ -51,8 +51,8 @@ Zantra::Sprite* ScreenLevel::MoveCursor()
 
 void ScreenLevel::RunButtons(const Zantra::Sprite* cursor)
 {
-    const bool click = ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton);
-    const bool held = ScreenSupport::ButtonHeld(ScreenSupport::LeftButton);
+    const bool click = ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton);
+    const bool held = ScreenSupport::ButtonHeld(GetEngines(), ScreenSupport::LeftButton);
     for (std::size_t i = 0; i < screen.buttonCount; ++i) {
         const ButtonRow& button = screen.buttons[i];
         Zantra::Sprite* sprite = Find(button.name);
@@ -67,7 +67,7 @@ void ScreenLevel::RunButtons(const Zantra::Sprite* cursor)
 // The cover clears only while the screen stays; the leave's closing cover takes over from its start.
 void ScreenLevel::ClearCover(float dt)
 {
-    Zantra::Sprite* cover = screen.cover != nullptr ? Find(screen.cover) : nullptr;
+    Zantra::Sprite* cover = Find(screen.cover);
     if (!leaving && cover != nullptr && cover->GetOpacity() > 0.0f)
         cover->SetOpacity(cover->GetOpacity() - screen.coverClearingPerSecond * dt);
 }
@@ -103,8 +103,8 @@ bool ScreenLevel::FadeOut(float dt)
     if (screen.requestsAfterCoveredFrame && fadeLevel >= 1.0f)
         return true;
     if (screen.preparesNextLevel && fadeLevel == 0.0f) {
-        if (const char* next = NextLevel())
-            ScreenSupport::PrepareLevel(next);
+        if (const std::string_view next = NextLevel(); !next.empty())
+            ScreenSupport::PrepareLevel(GetEngines(), next);
     }
     fadeLevel += dt;
     SetCoverOpacity(fadeLevel);
@@ -118,7 +118,7 @@ bool ScreenLevel::FadeOut(float dt)
 
 void ScreenLevel::SetCoverOpacity(float opacity)
 {
-    if (Zantra::Sprite* cover = screen.cover != nullptr ? Find(screen.cover) : nullptr)
+    if (Zantra::Sprite* cover = Find(screen.cover))
         cover->SetOpacity(opacity);
 }
 
@@ -133,7 +133,7 @@ void ScreenLevel::OnButton(const ButtonRow&, Zantra::Sprite*, bool pressed)
         BeginLeave();
 }
 
-const char* ScreenLevel::NextLevel() const
+std::string_view ScreenLevel::NextLevel() const
 {
     return screen.nextLevel;
 }
@@ -141,9 +141,9 @@ const char* ScreenLevel::NextLevel() const
 void ScreenLevel::OnCovered()
 {
     if (screen.clearsProgress) {
-        if (MyGame* game = MyGame::GetInstance())
+        if (MyGame* game = MyGame::Of(GetEngines()))
             game->ResetProgress();
     }
-    if (const char* next = NextLevel())
-        ScreenSupport::RequestLevel(next);
+    if (const std::string_view next = NextLevel(); !next.empty())
+        ScreenSupport::RequestLevel(GetEngines(), next);
 }

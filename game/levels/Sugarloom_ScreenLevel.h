@@ -13,13 +13,15 @@
 //                       stage progress is cleared where the screen does so, and the next level is asked for
 //   besides             FadeMusicIn, the music rising from silence over a second while the screen stays
 //
-// A screen whose frame runs in another order, or does more, overrides Update and calls the steps itself. Every
-// lookup may come back empty (a content gap): the step that uses it is then skipped.
+// A screen whose frame runs in another order, or does more, overrides Update and calls the steps itself. The
+// level reaches its game, input, GUI root and sprites through its record of engines (GetEngines). Every lookup
+// may come back empty (a content gap): the step that uses it is then skipped.
 #include "core/Core_Ptr.h"
 #include "framework/Zantra_Level.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace Zantra {
 class Sound;
@@ -42,23 +44,24 @@ public:
         Press press;
     };
 
-    // What tells the screens apart in the shared steps. A null name or a zero rate leaves that step out.
+    // What tells the screens apart in the shared steps. A null file, an empty name or a zero rate leaves that
+    // step out.
     struct ScreenRow {
         const char* musicFile = nullptr;     // below the executable's directory
-        const char* backdrops[2] = {};       // stretched to the view at the start
-        const char* cursor = nullptr;        // the sprite that follows the mouse
+        std::string_view backdrops[2] = {};  // stretched to the view at the start
+        std::string_view cursor;             // the sprite that follows the mouse
         bool hidesGuiArrow = false;          // the GUI's own arrow is switched off at the start
         const ButtonRow* buttons = nullptr;  // in the order they are handled
         std::size_t buttonCount = 0;
         bool buttonsLiveWhileLeaving = false;    // hovering and pressing go on during the leave
-        const char* cover = nullptr;             // the sprite whose opacity shows the fades
+        std::string_view cover;                  // the sprite whose opacity shows the fades
         float coverClearingPerSecond = 0.0f;     // the fade in of the cover
         bool fadesMusicIn = false;               // the music rises from silence over a second
         bool fadesMusicOut = false;              // the music falls with the closing cover
         bool preparesNextLevel = false;          // the next level's files are read ahead from the leave's start
         bool requestsAfterCoveredFrame = false;  // the covered screen shows for a frame before the request
         bool clearsProgress = false;             // the stage progress is cleared before the request
-        const char* nextLevel = nullptr;         // where the leave leads (NextLevel may choose otherwise)
+        std::string_view nextLevel;              // where the leave leads (NextLevel may choose otherwise)
     };
 
     ~ScreenLevel() override;
@@ -72,8 +75,8 @@ public:
 protected:
     explicit ScreenLevel(const ScreenRow& row);
 
-    // The sprite of that name in the current level; null when there is none.
-    [[nodiscard]] static Zantra::Sprite* Find(const char* name);
+    // The sprite of that name in the current level of the screen's game; null when there is none.
+    [[nodiscard]] Zantra::Sprite* Find(std::string_view name) const;
 
     // The frame's steps (see the top of this file).
     Zantra::Sprite* MoveCursor();
@@ -95,8 +98,8 @@ protected:
     // A live button under the cursor, every frame it is there (button null when its sprite is missing);
     // pressed in the frame it is pressed. The default starts the leave on a press.
     virtual void OnButton(const ButtonRow& row, Zantra::Sprite* button, bool pressed);
-    // Where the leave leads; null for nowhere.
-    [[nodiscard]] virtual const char* NextLevel() const;
+    // Where the leave leads; empty for nowhere.
+    [[nodiscard]] virtual std::string_view NextLevel() const;
     // The leave is done: the progress is cleared where the screen does so, and the next level asked for.
     virtual void OnCovered();
 

@@ -6,6 +6,7 @@
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "game/mechanisms/Sugarloom_chocoKeyClass.h"
 #include "game/menus/Sugarloom_confirmationClass.h"
@@ -38,31 +39,32 @@ constexpr const char* PauseMenuParts[] = {"muteCheck", "fullScreenCheck", "muteT
 constexpr const char* PauseMenuFrame[] = {"pauseCursor", "exitButton", "resumeButton"};
 constexpr const char* DebugTexts[] = {"stateText", "velocity", "distanceText", "chocoText", "viewPort", "angleVelo"};
 
-void SetVisible(const char* name, bool visible)
+void SetVisible(const Zantra::Engines& from, const char* name, bool visible)
 {
-    if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(name))
+    if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(from, name))
         sprite->SetVisible(visible);
 }
 
-void ShowDefaultCursor(bool show)
+void ShowDefaultCursor(const Zantra::Engines& from, bool show)
 {
-    if (GUI::HUD* hud = GUI::HUD::GetInstance())
+    if (GUI::HUD* hud = from.gui)
         hud->SetShowDefaultCursor(show);
 }
 
-void CloseQuestionButton(const char* name)
+void CloseQuestionButton(const Zantra::Engines& from, const char* name)
 {
-    if (confirmationClass* button = FindGameObject<confirmationClass>(name)) {
+    if (confirmationClass* button = FindGameObject<confirmationClass>(from, name)) {
         button->SetArmed(false);
         button->SetVisible(false);
     } else {
-        SetVisible(name, false);
+        SetVisible(from, name, false);
     }
 }
 
-void Place(const char* name, const StageLevel::HudAnchor& anchor, const StageLevel::HudAnchor& offset)
+void Place(const Zantra::Engines& from, const char* name, const StageLevel::HudAnchor& anchor,
+           const StageLevel::HudAnchor& offset)
 {
-    if (Zantra::GameObject* object = FindGameObject<Zantra::GameObject>(name))
+    if (Zantra::GameObject* object = FindGameObject<Zantra::GameObject>(from, name))
         object->SetPosition(static_cast<float>(anchor.x + offset.x), static_cast<float>(anchor.y + offset.y));
 }
 
@@ -87,13 +89,13 @@ void StageLevel::OnStart()
     LayOutHud();
     HideAtStart();
     // A pause never outlives its stage: a stage starts running, with no snapshot of another level held.
-    if (MyGame* game = MyGame::GetInstance()) {
+    if (MyGame* game = MyGame::Of(GetEngines())) {
         game->paused = false;
         game->UnfreezeObjects();
     }
     if (row.spawnsKey)
-        (void)chocoKeyClass::SpawnChocoKey(row.keyX, row.keyY);
-    ShowDefaultCursor(true);
+        (void)chocoKeyClass::SpawnChocoKey(GetEngines(), row.keyX, row.keyY);
+    ShowDefaultCursor(GetEngines(), true);
     musicVolumeFactor = 1.0f;
     music = ScreenSupport::StartMusic(*this, row.musicFile);
 }
@@ -101,45 +103,45 @@ void StageLevel::OnStart()
 void StageLevel::LayOutHud()
 {
     hudAnchor = HudAnchorFor(GUI::GetScreenWidth(), GUI::GetScreenHeight());
-    Place("playerHUD", hudAnchor, HudAnchor{0, 0});
-    Place("hpText", hudAnchor, HpTextOffset);
-    Place("chocoKeyHold", hudAnchor, KeyCounterOffset);
+    Place(GetEngines(), "playerHUD", hudAnchor, HudAnchor{0, 0});
+    Place(GetEngines(), "hpText", hudAnchor, HpTextOffset);
+    Place(GetEngines(), "chocoKeyHold", hudAnchor, KeyCounterOffset);
 }
 
 void StageLevel::HideAtStart()
 {
     for (const char* name : {"pauseMenu", "pauseCursor", "exitButton", "resumeButton"})
-        SetVisible(name, false);
+        SetVisible(GetEngines(), name, false);
     for (const char* name : PauseMenuParts)
-        SetVisible(name, false);
+        SetVisible(GetEngines(), name, false);
     for (const char* name : DebugTexts) {
-        if (Zantra::Text* text = FindGameObject<Zantra::Text>(name))
+        if (Zantra::Text* text = FindGameObject<Zantra::Text>(GetEngines(), name))
             text->SetVisible(false);
     }
 }
 
-void StageLevel::ShowPauseMenu(bool show)
+void StageLevel::ShowPauseMenu(const Zantra::Engines& from, bool show)
 {
     for (const char* name : PauseMenuParts)
-        SetVisible(name, show);
-    if (Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>("pauseMenu")) {
+        SetVisible(from, name, show);
+    if (Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>(from, Names::PauseMenu)) {
         panel->SetCurrentFrameIndex(0, false);
         panel->SetVisible(show);
     }
     for (const char* name : PauseMenuFrame)
-        SetVisible(name, show);
+        SetVisible(from, name, show);
     // Hidden objects go on colliding: a question left armed would answer a click on its hidden button.
     if (!show) {
-        CloseQuestionButton("yesButton");
-        CloseQuestionButton("noButton");
+        CloseQuestionButton(from, "yesButton");
+        CloseQuestionButton(from, "noButton");
     }
-    ShowDefaultCursor(!show);
+    ShowDefaultCursor(from, !show);
 }
 
 void StageLevel::Update(float dt)
 {
     CullScenery();
-    if (Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>("pauseCursor"))
+    if (Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PauseCursor))
         ScreenSupport::FollowMouse(*cursor);
     if (row.ducksMusic)
         FadeMusic(dt);
@@ -153,7 +155,7 @@ void StageLevel::Update(float dt)
 void StageLevel::CullScenery()
 {
     const Zantra::Viewport* view = GetViewport(0);
-    GetGameObjectsByName("levelObject", scenery);
+    GetGameObjectsByName(Names::Scenery, scenery);
     for (Zantra::GameObject* object : scenery) {
         Collision2D::DynamicObject* collision = object->GetCollisionObject();
         if (collision != nullptr)
@@ -169,7 +171,7 @@ void StageLevel::CullScenery()
 // The volume is applied before the factor moves, so the factor overshoots 0.5 or 1 by at most one frame.
 void StageLevel::FadeMusic(float dt)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr)
         return;
     if (music != nullptr)
@@ -184,21 +186,21 @@ void StageLevel::FadeMusic(float dt)
 
 void StageLevel::HandleRestartRequest()
 {
-    restartClass* restart = FindGameObject<restartClass>("restartCheckpoint");
+    restartClass* restart = FindGameObject<restartClass>(GetEngines(), Names::RestartCheckpoint);
     if (restart == nullptr || !restart->hideMenuRequest)
         return;
-    ShowPauseMenu(false);
+    ShowPauseMenu(GetEngines(), false);
     restart->hideMenuRequest = false;
 }
 
 void StageLevel::HandleResumeButton()
 {
-    MyGame* game = MyGame::GetInstance();
-    Zantra::Sprite* resume = FindGameObject<Zantra::Sprite>("resumeButton");
+    MyGame* game = MyGame::Of(GetEngines());
+    Zantra::Sprite* resume = FindGameObject<Zantra::Sprite>(GetEngines(), Names::ResumeButton);
     if (game == nullptr || resume == nullptr)
         return;
-    const Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>("pauseCursor");
-    const Zantra::Sprite* yes = FindGameObject<Zantra::Sprite>("yesButton");
+    const Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PauseCursor);
+    const Zantra::Sprite* yes = FindGameObject<Zantra::Sprite>(GetEngines(), Names::YesButton);
     const bool questionOpen = yes != nullptr && yes->GetVisible();
     const bool hovered = cursor != nullptr && ScreenSupport::Touches(*cursor, "resumeButton");
     if (!game->paused || questionOpen || !hovered) {
@@ -206,30 +208,30 @@ void StageLevel::HandleResumeButton()
         return;
     }
     resume->SetCurrentFrameIndex(1, false);
-    if (!ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+    if (!ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
     game->paused = false;
     game->UnfreezeObjects();
-    ShowPauseMenu(false);
+    ShowPauseMenu(GetEngines(), false);
 }
 
 // Escape pauses and resumes, but not while the player fades in or dies and waits to respawn. Without a player
 // there is nothing to wait for.
 void StageLevel::HandleEscape()
 {
-    MyGame* game = MyGame::GetInstance();
-    if (game == nullptr || !ScreenSupport::KeyWentDown(Input::KeyCode::Escape))
+    MyGame* game = MyGame::Of(GetEngines());
+    if (game == nullptr || !ScreenSupport::KeyWentDown(GetEngines(), Input::KeyCode::Escape))
         return;
-    if (const playerClass* player = FindGameObject<playerClass>("playerObject");
+    if (const playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
         player != nullptr && (player->phases.IsDying() || player->phases.IsOpening()))
         return;
     if (!game->paused) {
         game->paused = true;
         game->FreezeObjects();
-        ShowPauseMenu(true);
+        ShowPauseMenu(GetEngines(), true);
     } else {
         game->paused = false;
         game->UnfreezeObjects();
-        ShowPauseMenu(false);
+        ShowPauseMenu(GetEngines(), false);
     }
 }

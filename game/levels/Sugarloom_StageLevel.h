@@ -58,7 +58,7 @@ public:
     // Shows or hides the pause menu: the panel (at frame 0), its buttons, the two options with their labels and
     // the pause cursor. Hiding also hides and disarms the exit question's buttons. The GUI's arrow cursor is off
     // while the menu shows.
-    static void ShowPauseMenu(bool show);
+    static void ShowPauseMenu(const Zantra::Engines& from, bool show);
 
     [[nodiscard]] const HudAnchor& GetHudAnchor() const { return hudAnchor; }
     [[nodiscard]] float GetMusicVolumeFactor() const { return musicVolumeFactor; }

@@ -1,5 +1,7 @@
 #include "game/levels/Sugarloom_creditsLevel.h"
 
+#include "game/Sugarloom_Names.h"
+
 #include <iterator>
 
 namespace {
@@ -12,14 +14,14 @@ ScreenLevel::ScreenRow CreditsRow()
 {
     ScreenLevel::ScreenRow row;
     row.musicFile = "\\Resources\\Sounds\\Bgm_OverallwinScreen.ogg";
-    row.cursor = "cursor";
+    row.cursor = Names::Cursor;
     row.buttons = Buttons;
     row.buttonCount = std::size(Buttons);
     row.buttonsLiveWhileLeaving = true;
-    row.cover = "opacityScreen";
+    row.cover = Names::OpacityScreen;
     row.coverClearingPerSecond = 2.0f;
     row.fadesMusicOut = true;
-    row.nextLevel = "mainMenu";
+    row.nextLevel = Names::MainMenuLevel;
     return row;
 }
 

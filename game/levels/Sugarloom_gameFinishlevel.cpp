@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 
 #include <iterator>
 #include <string_view>
@@ -16,16 +17,16 @@ ScreenLevel::ScreenRow EndingRow()
 {
     ScreenLevel::ScreenRow row;
     row.musicFile = "\\Resources\\Sounds\\Bgm_OverallwinScreen.ogg";
-    row.backdrops[0] = "blackbg";
-    row.cursor = "cursor";
+    row.backdrops[0] = Names::BlackBackground;
+    row.cursor = Names::Cursor;
     row.hidesGuiArrow = true;
     row.buttons = Buttons;
     row.buttonCount = std::size(Buttons);
-    row.cover = "opacityScreen";
+    row.cover = Names::OpacityScreen;
     row.coverClearingPerSecond = 2.0f;
     row.fadesMusicOut = true;
     row.clearsProgress = true;
-    row.nextLevel = "mainMenu";
+    row.nextLevel = Names::MainMenuLevel;
     return row;
 }
 
@@ -54,7 +55,7 @@ const char* gameFinishlevel::PictureOf(std::int32_t ending)
 void gameFinishlevel::OnStart()
 {
     ScreenLevel::OnStart();
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     const char* shown = PictureOf(game != nullptr ? game->ending : MyGame::EndingNone);
     // The other picture is hidden first.
     for (const char* picture : {"victoryKing", "victoryExit"}) {

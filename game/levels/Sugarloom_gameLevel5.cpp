@@ -4,6 +4,7 @@
 #include "framework/Zantra_Random.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_finalpoppingEnemy.h"
 #include "game/enemies/Sugarloom_gigaPudding.h"
 #include "game/mechanisms/Sugarloom_finalDoorClass.h"
@@ -12,9 +13,9 @@ namespace {
 
 constexpr StageLevel::StageRow Stage = {"\\Resources\\Sounds\\Bgm_finallevel.ogg", false, 0.0f, 0.0f, false};
 
-void SetVisible(const char* name, bool visible)
+void SetVisible(const Zantra::Engines& from, const char* name, bool visible)
 {
-    if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(name))
+    if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(from, name))
         sprite->SetVisible(visible);
 }
 
@@ -48,7 +49,7 @@ void gameLevel5::OnStart()
 void gameLevel5::Update(float dt)
 {
     StageLevel::Update(dt);
-    const finalDoorClass* door = FindGameObject<finalDoorClass>("chocoDoorFinal");
+    const finalDoorClass* door = FindGameObject<finalDoorClass>(GetEngines(), Names::FinalChocoDoor);
     if (door == nullptr || door->finalTriggered)
         return;
     if (fightStarted)
@@ -66,8 +67,8 @@ void gameLevel5::SendReinforcements(float dt)
     if (reinforcementTimer <= ReinforcementSeconds)
         return;
     reinforcementTimer = 0.0f;
-    const finalpoppingEnemy* master = FindGameObject<finalpoppingEnemy>("poppingEnemy");
-    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>("playerObject");
+    const finalpoppingEnemy* master = FindGameObject<finalpoppingEnemy>(GetEngines(), Names::PoppingEnemy);
+    const Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), Names::Player);
     Zantra::Layer* layer = GetLayer(1);
     if (master == nullptr || player == nullptr || layer == nullptr)
         return;
@@ -87,7 +88,7 @@ void gameLevel5::Pan(float dt)
     introTimer += dt;
     if (introTimer <= IntroWaitSeconds)
         return;
-    Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>("viewChange");
+    Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>(GetEngines(), "viewChange");
     if (panel != nullptr && panel->GetPositionX() > static_cast<float>(panStopX)) {
         panel->SetPositionX(panel->GetPositionX() - PanStep);
         return;
@@ -96,9 +97,9 @@ void gameLevel5::Pan(float dt)
     if (panel != nullptr)
         panel->SetVisible(false);
     introTimer = 0.0f;
-    if (Zantra::Sprite* player = FindGameObject<Zantra::Sprite>("playerObject"))
+    if (Zantra::Sprite* player = FindGameObject<Zantra::Sprite>(GetEngines(), Names::Player))
         player->SetFlipHorizontal(true);
-    SetVisible("shock", true);
+    SetVisible(GetEngines(), "shock", true);
 }
 
 void gameLevel5::Shock(float dt)
@@ -106,8 +107,8 @@ void gameLevel5::Shock(float dt)
     introTimer += dt;
     if (introTimer <= ShockSeconds)
         return;
-    SetVisible("shock", false);
-    if (gigaPudding* boss = FindGameObject<gigaPudding>("gigaPudding"))
+    SetVisible(GetEngines(), "shock", false);
+    if (gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), Names::Boss))
         boss->active = true;
     introTimer = 0.0f;
     fightStarted = true;

@@ -1,6 +1,7 @@
 #include "game/levels/Sugarloom_gameOverLevel.h"
 
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 #include <iterator>
@@ -19,16 +20,16 @@ ScreenLevel::ScreenRow GameOverRow()
 {
     ScreenLevel::ScreenRow row;
     row.musicFile = "\\Resources\\Sounds\\Bgm_loseScreen.ogg";
-    row.backdrops[0] = "blackbg";
-    row.cursor = "cursor";
+    row.backdrops[0] = Names::BlackBackground;
+    row.cursor = Names::Cursor;
     row.hidesGuiArrow = true;
     row.buttons = Buttons;
     row.buttonCount = std::size(Buttons);
-    row.cover = "opacityScreen";
+    row.cover = Names::OpacityScreen;
     row.coverClearingPerSecond = 2.0f;
     row.requestsAfterCoveredFrame = true;
     row.clearsProgress = true;
-    row.nextLevel = "mainMenu";
+    row.nextLevel = Names::MainMenuLevel;
     return row;
 }
 
@@ -105,7 +106,7 @@ void gameOverLevel::OnButton(const ButtonRow& button, Zantra::Sprite*, bool pres
 // A progress after which no stage follows runs the fade up and then asks for nothing.
 void gameOverLevel::RequestRestart()
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (const char* stage = game != nullptr ? RestartLevelOf(game->stageProgress) : nullptr)
-        ScreenSupport::RequestLevel(stage);
+        ScreenSupport::RequestLevel(GetEngines(), stage);
 }

@@ -3,6 +3,7 @@
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "math/Math_Vector2D.h"
 
@@ -23,7 +24,7 @@ ScreenLevel::ScreenRow MapRow()
 {
     ScreenLevel::ScreenRow row;
     row.musicFile = "\\Resources\\Sounds\\Bgm_winScreen.ogg";
-    row.cover = "fadeScreen";
+    row.cover = Names::FadeScreen;
     return row;
 }
 
@@ -64,7 +65,7 @@ gameWinLevel::StageRow gameWinLevel::RowOf(std::int32_t stageProgress)
 void gameWinLevel::OnStart()
 {
     ScreenLevel::OnStart();
-    if (const MyGame* game = MyGame::GetInstance()) {
+    if (const MyGame* game = MyGame::Of(GetEngines())) {
         indicatorX = game->mapIndicatorX;
         indicatorY = game->mapIndicatorY;
     }
@@ -74,17 +75,17 @@ void gameWinLevel::OnStart()
     elapsed = 0.0f;
     fadeInDone = false;
     fadeLevel = 1.0f;
-    if (Zantra::Sprite* go = Find("goIndicator"))
+    if (Zantra::Sprite* go = Find(Names::GoIndicator))
         go->SetVisible(false);
     for (const char* stamp : Stamps) {
         if (Zantra::Sprite* sprite = Find(stamp))
             sprite->SetVisible(false);
     }
     // Where the map leads is known from its start: that level's files load while the map plays.
-    if (MyGame* game = MyGame::GetInstance()) {
+    if (MyGame* game = MyGame::Of(GetEngines())) {
         const StageRow row = RowOf(game->stageProgress);
         if (row.toEnding)
-            ScreenSupport::PrepareLevel("gameFinish");
+            ScreenSupport::PrepareLevel(GetEngines(), Names::GameFinishLevel);
         else if (row.target != nullptr)
             game->PrepareLevel(static_cast<std::uint32_t>(row.nextLevel));
     }
@@ -93,7 +94,7 @@ void gameWinLevel::OnStart()
 void gameWinLevel::Update(float dt)
 {
     phaseTime += dt;
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr)
         return;
     const StageRow row = RowOf(game->stageProgress);
@@ -102,7 +103,7 @@ void gameWinLevel::Update(float dt)
             stamp->SetVisible(true);
     }
     if (row.toEnding) {
-        ScreenSupport::RequestLevel("gameFinish");
+        ScreenSupport::RequestLevel(GetEngines(), Names::GameFinishLevel);
         return;
     }
     const Zantra::Sprite* marker = row.target != nullptr ? Find(row.target) : nullptr;
@@ -116,7 +117,7 @@ bool gameWinLevel::MoveIndicator(float dt, float targetX, float targetY)
 {
     elapsed += dt;
     Zantra::Sprite* indicator = Find("playerIndicator");
-    Zantra::Sprite* go = Find("goIndicator");
+    Zantra::Sprite* go = Find(Names::GoIndicator);
     if (!fadeInDone)
         OpeningFade(dt);
     if (go != nullptr && indicator != nullptr)
@@ -152,7 +153,7 @@ bool gameWinLevel::MoveIndicator(float dt, float targetX, float targetY)
         }
         if (phaseTime > HandOverAfterArrival) {
             moving = false;
-            if (MyGame* game = MyGame::GetInstance())
+            if (MyGame* game = MyGame::Of(GetEngines()))
                 game->SetMapIndicatorPosition(indicatorX, indicatorY);
             return true;
         }

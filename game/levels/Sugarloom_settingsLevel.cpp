@@ -4,6 +4,7 @@
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
 
@@ -123,9 +124,9 @@ void settingsLevel::Update(float)
 // state, so it goes there too.
 void settingsLevel::PlaceKnob()
 {
-    MyGame* game = MyGame::GetInstance();
-    Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>("volbit");
-    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>("volslider");
+    MyGame* game = MyGame::Of(GetEngines());
+    Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeBit);
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     if (game == nullptr || knob == nullptr || slider == nullptr)
         return;
     const float heard = game->muted ? game->volume : game->GetMasterVolume();
@@ -137,9 +138,9 @@ void settingsLevel::PlaceKnob()
 
 void settingsLevel::UpdateVolume()
 {
-    MyGame* game = MyGame::GetInstance();
-    const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>("volbit");
-    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>("volslider");
+    MyGame* game = MyGame::Of(GetEngines());
+    const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeBit);
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     if (game == nullptr || knob == nullptr || slider == nullptr)
         return;
     const auto* travel = dynamic_cast<const volBitClass*>(knob);
@@ -150,8 +151,8 @@ void settingsLevel::UpdateVolume()
 
 void settingsLevel::UpdateKeyLabels()
 {
-    const MyGame* game = MyGame::GetInstance();
-    const Input::Keyboard* keyboard = Input::GetKeyboard();
+    const MyGame* game = MyGame::Of(GetEngines());
+    const Input::Keyboard* keyboard = GetEngines().keyboard;
     if (game == nullptr || keyboard == nullptr)
         return;
     const struct {
@@ -159,7 +160,7 @@ void settingsLevel::UpdateKeyLabels()
         std::int32_t key;
     } labels[] = {{"jumpKey", game->jumpKey}, {"leftKey", game->leftKey}, {"rightKey", game->rightKey}};
     for (const auto& label : labels) {
-        if (Zantra::Text* text = FindGameObject<Zantra::Text>(label.text))
+        if (Zantra::Text* text = FindGameObject<Zantra::Text>(GetEngines(), label.text))
             text->SetText(KeyLabel(label.key, keyboard->GetKeyAsChar(label.key)));
     }
 }

@@ -1,6 +1,7 @@
 #include "game/levels/Sugarloom_splashLevel.h"
 
 #include "framework/Zantra_Sprite.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 namespace {
@@ -23,7 +24,7 @@ ScreenLevel::ScreenRow SplashRow()
 {
     ScreenLevel::ScreenRow row;
     row.backdrops[0] = "background";
-    row.backdrops[1] = "blackbg";
+    row.backdrops[1] = Names::BlackBackground;
     return row;
 }
 
@@ -64,7 +65,7 @@ void splashLevel::OnStart()
     fade = 0.0f;
     skip = 0.0f;
     // The splash always leads to the title: its images and sounds load while the logos show.
-    ScreenSupport::PrepareLevel("mainMenu");
+    ScreenSupport::PrepareLevel(GetEngines(), Names::MainMenuLevel);
 }
 
 void splashLevel::Update(float dt)
@@ -80,18 +81,18 @@ void splashLevel::Update(float dt)
         }
     }
     if (timer > RequestAfterSeconds)
-        ScreenSupport::RequestLevel("mainMenu");
-    if (ScreenSupport::SkipRequested())
+        ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
+    if (ScreenSupport::SkipRequested(GetEngines()))
         skip = 1.0f;
     if (skip != 1.0f)
         return;
-    Zantra::Sprite* cover = Find("blackbg");
+    Zantra::Sprite* cover = Find(Names::BlackBackground);
     if (cover == nullptr)
         return;
     if (cover->GetOpacity() < 1.0f) {
         fade += dt;
         cover->SetOpacity(fade);
     } else {
-        ScreenSupport::RequestLevel("mainMenu");
+        ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
     }
 }

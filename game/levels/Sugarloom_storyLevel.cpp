@@ -3,6 +3,7 @@
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr int PrepareAtUpdate = 2;
 ScreenLevel::ScreenRow StoryRow()
 {
     ScreenLevel::ScreenRow row;
-    row.backdrops[0] = "blackbg";
+    row.backdrops[0] = Names::BlackBackground;
     return row;
 }
 
@@ -60,7 +61,7 @@ void storyLevel::OnStart()
 {
     ScreenLevel::OnStart();
     for (const char* picture : Pictures) {
-        if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(picture))
+        if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(GetEngines(), picture))
             sprite->SetVisible(picture == Pictures[0]);
     }
     storyTime = 0.0f;
@@ -75,9 +76,9 @@ void storyLevel::Update(float dt)
     // second update on, so the frame that builds and first draws the story does not share the cores with their
     // decoding.
     if (++updates == PrepareAtUpdate)
-        ScreenSupport::PrepareLevel(FirstStage);
+        ScreenSupport::PrepareLevel(GetEngines(), FirstStage);
     storyTime += dt;
-    if (ScreenSupport::SkipRequested())
+    if (ScreenSupport::SkipRequested(GetEngines()))
         skipRequested = true;
     if (skipRequested)
         Skip(dt);
@@ -89,16 +90,16 @@ void storyLevel::Update(float dt)
 void storyLevel::Skip(float dt)
 {
     if (fadeLevel <= 0.0f) {
-        ScreenSupport::RequestLevel(FirstStage);
+        ScreenSupport::RequestLevel(GetEngines(), FirstStage);
         return;
     }
     fadeLevel -= FadePerSecond * dt;
     for (const char* picture : Pictures) {
-        Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(picture);
+        Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(GetEngines(), picture);
         if (sprite != nullptr && sprite->GetOpacity() > 0.0f)
             sprite->SetOpacity(fadeLevel);
     }
-    if (Zantra::Text* prompt = FindGameObject<Zantra::Text>("keyprompt"))
+    if (Zantra::Text* prompt = FindGameObject<Zantra::Text>(GetEngines(), Names::KeyPrompt))
         prompt->SetOpacity(fadeLevel);
 }
 
@@ -106,14 +107,15 @@ void storyLevel::RunTimeline(float dt)
 {
     if (const Fade* fade = FadeAt(storyTime)) {
         fadeLevel += (fade->fadeIn ? FadePerSecond : -FadePerSecond) * dt;
-        if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(fade->picture)) {
+        if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(GetEngines(), fade->picture)) {
             if (fade->fadeIn)
                 sprite->SetVisible(true);
             sprite->SetOpacity(fadeLevel);
         }
-        if (Zantra::Text* prompt = fade->withPrompt ? FindGameObject<Zantra::Text>("keyprompt") : nullptr)
+        if (Zantra::Text* prompt =
+                fade->withPrompt ? FindGameObject<Zantra::Text>(GetEngines(), Names::KeyPrompt) : nullptr)
             prompt->SetOpacity(fadeLevel);
     }
     if (storyTime > RequestAfterSeconds)
-        ScreenSupport::RequestLevel(FirstStage);
+        ScreenSupport::RequestLevel(GetEngines(), FirstStage);
 }

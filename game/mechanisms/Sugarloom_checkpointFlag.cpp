@@ -3,6 +3,7 @@
 #include "collision/Collision_DynamicObject.h"
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/player/Sugarloom_playerClass.h"
 
@@ -37,9 +38,9 @@ void checkpointFlag::OnStart()
 
 void checkpointFlag::Update(float)
 {
-    playerClass* player = FindGameObject<playerClass>("playerObject");
+    playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
     if (player != nullptr && !reached && GetCurrentAnimationIndex() == AnimationLowered &&
-        GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), false)) {
+        GetCollisionData().IsCollidedWithSprite(Names::Player, false)) {
         reached = true;
         player->respawnX = flagX;
         player->respawnY = flagY;
@@ -49,7 +50,7 @@ void checkpointFlag::Update(float)
             collision->SetZCollision(RaisedGroup);
     }
     if (reached && !soundPlayed) {
-        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
             sounds->PlayCheckpoint();
         soundPlayed = true;
     }

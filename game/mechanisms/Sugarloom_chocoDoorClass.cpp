@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/mechanisms/Sugarloom_chocoKeyClass.h"
 
@@ -38,7 +39,7 @@ void chocoDoorClass::Open()
 {
     if (opened)
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
         sounds->PlayDoorWithdraw();
     opened = rising = true;
 }
@@ -47,7 +48,7 @@ void chocoDoorClass::Drop()
 {
     if (opened)
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
         sounds->PlayWallDrop();
     opened = sinking = true;
 }
@@ -76,12 +77,12 @@ void chocoDoorClass::Update(float dt)
 
 void chocoDoorClass::OpenWithKey()
 {
-    if (opened || !GetCollisionData().IsCollidedWithSprite(Core::String("thoughtBubble"), false))
+    if (opened || !GetCollisionData().IsCollidedWithSprite(Names::ThoughtBubble, false))
         return;
-    chocoKeyClass* keys = FindGameObject<chocoKeyClass>("chocoKeyMaster");
+    chocoKeyClass* keys = FindGameObject<chocoKeyClass>(GetEngines(), Names::ChocoKeyMaster);
     if (keys == nullptr || keys->GetKeyCount() < 1)
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
         sounds->PlayDoorWithdraw();
     opened = rising = true;
     keys->UseKey();

@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_Layer.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "physics/Physics_MassProperties.h"
 
 chocoKeyClass::chocoKeyClass(const std::vector<Core::Ptr<Zantra::SpriteAnimation>>& animations)
@@ -41,10 +42,10 @@ void chocoKeyClass::UseKey()
         --keyCount;
 }
 
-Zantra::GameObject* chocoKeyClass::SpawnChocoKey(float x, float y)
+Zantra::GameObject* chocoKeyClass::SpawnChocoKey(const Zantra::Engines& from, float x, float y)
 {
-    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>("chocoKeyMaster");
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>(from, Names::ChocoKeyMaster);
+    Zantra::Layer* layer = GetCurrentLayer(from, 1);
     if (master == nullptr || layer == nullptr)
         return nullptr;
     Core::Ptr<Zantra::GameObject> key(master->Clone());

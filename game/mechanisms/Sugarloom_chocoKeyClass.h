@@ -33,7 +33,7 @@ public:
 
     // A key that hangs where it is put: a clone of "chocoKeyMaster" named "_chocoKey" at (x, y), immovable,
     // in layer 1. The key placed, or null without a template or a layer 1.
-    static Zantra::GameObject* SpawnChocoKey(float x, float y);
+    static Zantra::GameObject* SpawnChocoKey(const Zantra::Engines& from, float x, float y);
 
     std::int32_t keyCount = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_gigaPudding.h"
 #include "math/Math_Vector2D.h"
 
@@ -41,12 +42,12 @@ void finalDoorClass::Update(float dt)
     const Zantra::CollisionData contacts = GetCollisionData();
     const bool isFinal = GetName().View() == "chocoDoorFinal";
     const bool isOnTheWay = GetName().View() == "chocoDoor";
-    if (contacts.IsCollidedWithSprite(Core::String("playerObject"), true)) {
+    if (contacts.IsCollidedWithSprite(Names::Player, true)) {
         moving = true;
         if (isFinal && !finalTriggered)
             TriggerFinal();
     }
-    if (isOnTheWay && contacts.IsCollidedWithSprite(Core::String("gigaPudding"), true))
+    if (isOnTheWay && contacts.IsCollidedWithSprite(Names::Boss, true))
         Play(true);
     if (isOnTheWay && IsEndOfAnimation())
         Destroy();
@@ -56,7 +57,7 @@ void finalDoorClass::Update(float dt)
 
 void finalDoorClass::TriggerFinal()
 {
-    if (gigaPudding* boss = FindGameObject<gigaPudding>("gigaPudding"); boss != nullptr) {
+    if (gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), Names::Boss); boss != nullptr) {
         if (boss->GetPositionX() < BossCatchUpX) {
             // Moved, not swept: a sweep from far back would run it through the doors between.
             boss->SetOldPosition(Math::Vector2D(BossCatchUpX, BossCatchUpY));

@@ -3,6 +3,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_gigaPudding.h"
 #include "game/mechanisms/Sugarloom_platfromExtendVertical.h"
 #include "math/Math_Vector2D.h"
@@ -10,15 +11,15 @@
 
 namespace {
 
-bool IsPressed(const char* name)
+bool IsPressed(const Zantra::Engines& from, const char* name)
 {
-    const finishButton* button = FindGameObject<finishButton>(name);
+    const finishButton* button = FindGameObject<finishButton>(from, name);
     return button != nullptr && button->pressed;
 }
 
-void StartSinking(const char* name)
+void StartSinking(const Zantra::Engines& from, const char* name)
 {
-    if (platfromExtendVertical* platform = FindGameObject<platfromExtendVertical>(name))
+    if (platfromExtendVertical* platform = FindGameObject<platfromExtendVertical>(from, name))
         platform->StartExtend();
 }
 
@@ -52,14 +53,14 @@ void finishButton::OnStart()
 
 void finishButton::Update(float dt)
 {
-    const gigaPudding* boss = FindGameObject<gigaPudding>("gigaPudding");
+    const gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), Names::Boss);
     if (boss != nullptr && boss->GetCurrentAnimationIndex() == gigaPudding::AnimationTired &&
-        !IsPressed("switchKing") && !IsPressed("switchExit") &&
-        GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true))
+        !IsPressed(GetEngines(), "switchKing") && !IsPressed(GetEngines(), "switchExit") &&
+        GetCollisionData().IsCollidedWithSprite(Names::Player, true))
         Press();
     if (!pressed)
         return;
-    if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>("verticalBlock")) {
+    if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), "verticalBlock")) {
         if (block->GetPositionY() <= BlockTopY)
             block->SetPosition(block->GetPositionX(), block->GetPositionY() + BlockRiseSpeed * dt);
     }
@@ -67,19 +68,19 @@ void finishButton::Update(float dt)
 
 void finishButton::Press()
 {
-    if (gigaPudding* boss = FindGameObject<gigaPudding>("gigaPudding")) {
+    if (gigaPudding* boss = FindGameObject<gigaPudding>(GetEngines(), Names::Boss)) {
         boss->active = false;
         boss->AddForce(
             Core::Ptr<Physics2D::Force>(new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), BossFallGravity)));
     }
     SetCurrentFrameIndex(FramePressed, false);
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(GetEngines());
     if (GetName().View() == "switchKing") {
         pressed = true;
         if (game != nullptr)
             game->SetEndingKing();
-        StartSinking("platformLevel5_1");
-        StartSinking("platformLevel5_2");
+        StartSinking(GetEngines(), "platformLevel5_1");
+        StartSinking(GetEngines(), "platformLevel5_2");
     } else if (GetName().View() == "switchExit") {
         pressed = true;
         if (game != nullptr)

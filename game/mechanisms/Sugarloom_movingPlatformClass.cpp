@@ -3,6 +3,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
 #include "input/Internal_Keyboard.h"
 
@@ -113,15 +114,15 @@ void movingPlatformClass::Update(float dt)
 
 void movingPlatformClass::CarryPlayer()
 {
-    playerClass* player = FindGameObject<playerClass>("playerObject");
+    playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
     if (player == nullptr)
         return;
-    if (!carrying && GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true)) {
+    if (!carrying && GetCollisionData().IsCollidedWithSprite(Names::Player, true)) {
         carrying = true;
         Mount(player);
     }
-    const Input::Keyboard* keys = Input::GetKeyboard();
-    const MyGame* game = MyGame::GetInstance();
+    const Input::Keyboard* keys = GetEngines().keyboard;
+    const MyGame* game = MyGame::Of(GetEngines());
     const bool dead = player->machine != nullptr && player->machine->GetCurrentStateName() == Core::String("Dead");
     const bool jumped = keys != nullptr && game != nullptr && keys->IsTriggered(game->jumpKey);
     if (dead || jumped) {
@@ -153,7 +154,7 @@ void movingPlatformClass::StartByContact()
 {
     const std::string_view name = GetName().View();
     if (name == MirroredPlatform) {
-        const movingPlatformClass* leader = FindGameObject<movingPlatformClass>("movingPlatformLevel3_1");
+        const movingPlatformClass* leader = FindGameObject<movingPlatformClass>(GetEngines(), "movingPlatformLevel3_1");
         if (leader != nullptr && leader->active) {
             mirrored = active = outbound = true;
             distance = TouchDistance;
@@ -163,7 +164,7 @@ void movingPlatformClass::StartByContact()
     const bool waves = name == "movingPlatformLevel3_1" || name == FastPlatform;
     if (!waves && name != "movingPlatformLevel1_4")
         return;
-    if (!GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true))
+    if (!GetCollisionData().IsCollidedWithSprite(Names::Player, true))
         return;
     wave = waves;
     active = outbound = true;

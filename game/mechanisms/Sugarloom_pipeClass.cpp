@@ -61,7 +61,7 @@ void pipeClass::Empty()
 
 void pipeClass::Update(float dt)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (!busy || (game != nullptr && game->paused))
         return;
     Zantra::GameObject* object = carried.Get();

@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/mechanisms/Sugarloom_puzzleSwitchClass.h"
 
@@ -58,7 +59,7 @@ void puzzleClass::ResetPuzzle()
     matches = 0;
     evaluated = false;
     for (const char* name : Switches) {
-        if (puzzleSwitchClass* button = FindGameObject<puzzleSwitchClass>(name))
+        if (puzzleSwitchClass* button = FindGameObject<puzzleSwitchClass>(GetEngines(), name))
             button->ReleaseSwitch();
     }
 }
@@ -66,7 +67,7 @@ void puzzleClass::ResetPuzzle()
 void puzzleClass::ShowEntries()
 {
     for (std::size_t i = 0; i < Entries; ++i) {
-        Zantra::Text* box = FindGameObject<Zantra::Text>(Boxes[i]);
+        Zantra::Text* box = FindGameObject<Zantra::Text>(GetEngines(), Boxes[i]);
         if (box == nullptr)
             continue;
         char text[16];
@@ -81,7 +82,7 @@ void puzzleClass::Update(float)
     // The evaluation of the last update is acted on first; it repeats every update until the wall is done.
     if (evaluated) {
         if (matches >= static_cast<std::int32_t>(Entries) && !done) {
-            if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+            if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
                 sounds->PlayChocoDoorOpen();
             opening = true;
         } else {

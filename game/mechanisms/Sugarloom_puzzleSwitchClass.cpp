@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/mechanisms/Sugarloom_puzzleClass.h"
 
@@ -42,15 +43,14 @@ std::int32_t puzzleSwitchClass::NumberOf(std::string_view name)
 
 void puzzleSwitchClass::Update(float)
 {
-    puzzleClass* puzzle = FindGameObject<puzzleClass>("puzzleGame");
+    puzzleClass* puzzle = FindGameObject<puzzleClass>(GetEngines(), "puzzleGame");
     const std::int32_t number = NumberOf(GetName().View());
     if (puzzle == nullptr || number == 0 || puzzle->evaluated || GetCurrentFrameIndex() == FramePressed)
         return;
     const Zantra::CollisionData contacts = GetCollisionData();
-    if (!contacts.IsCollidedWithSprite(Core::String("playerObject"), true) ||
-        !contacts.IsMyLineSegmentCollided(TriggerFaceId))
+    if (!contacts.IsCollidedWithSprite(Names::Player, true) || !contacts.IsMyLineSegmentCollided(TriggerFaceId))
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
         sounds->PlaySwitch();
     SetCurrentFrameIndex(FramePressed, false);
     puzzle->PushEntry(number);

@@ -4,6 +4,7 @@
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_JointHinge.h"
@@ -30,9 +31,9 @@ const char* AnchorOf(std::string_view platform)
     return nullptr;
 }
 
-void ShowAngleText(const char* text)
+void ShowAngleText(const Zantra::Engines& from, const char* text)
 {
-    if (Zantra::Text* shown = FindGameObject<Zantra::Text>("angleVelo"))
+    if (Zantra::Text* shown = FindGameObject<Zantra::Text>(from, "angleVelo"))
         shown->SetText(Core::String(text));
 }
 
@@ -74,13 +75,14 @@ void rotatingTrap::AttachHinge()
     hingeOffsetY = HingeOffsetY;
     AddPhysicalProperties(Physics2D::MassProperties(Mass, Inertia, Math::Vector2D()), 0);
     const char* anchorName = AnchorOf(GetName().View());
-    const Zantra::Sprite* anchor = anchorName != nullptr ? FindGameObject<Zantra::Sprite>(anchorName) : nullptr;
+    const Zantra::Sprite* anchor =
+        anchorName != nullptr ? FindGameObject<Zantra::Sprite>(GetEngines(), anchorName) : nullptr;
     if (anchor == nullptr)
         return;
     const Math::Vector2D hinge(anchor->GetPositionX() - hingeOffsetX, anchor->GetPositionY() + hingeOffsetY);
     SetPositionX(hinge.x - platformOffsetX);
     SetPositionY(hinge.y + platformOffsetY);
-    const Zantra::Game* game = Zantra::Game::GetGame();
+    const Zantra::Game* game = GetEngines().game;
     Physics2D::PhysicsEngine* physics = game != nullptr ? game->GetPhysicsEngine() : nullptr;
     if (physics != nullptr && GetPhysicsId() != 0)
         physics->AddJoint(GetPhysicsId(), StaticWorld,
@@ -89,17 +91,17 @@ void rotatingTrap::AttachHinge()
     if (GetName().View() == "chocoPlatform2") {
         char text[96];
         std::snprintf(text, sizeof text, "%f %f", static_cast<double>(hinge.x), static_cast<double>(hinge.y));
-        ShowAngleText(text);
+        ShowAngleText(GetEngines(), text);
     }
 }
 
 void rotatingTrap::Update(float)
 {
-    playerClass* player = FindGameObject<playerClass>("playerObject");
+    playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
     const float angle = GetRotationAngle();
     char text[64];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(angle));
-    ShowAngleText(text);
+    ShowAngleText(GetEngines(), text);
 
     // Negative angles count as below: whatever turned the platform last step is undone.
     if (angle < HoldAngle) {
@@ -107,7 +109,7 @@ void rotatingTrap::Update(float)
         SetVelocity(Math::Vector2D(0.0f, 0.0f));
     }
     const Zantra::CollisionData contacts = GetCollisionData();
-    const bool blocked = contacts.IsCollidedWithSprite(Core::String("_chocoBlock"), true);
+    const bool blocked = contacts.IsCollidedWithSprite(Names::ChocoBlock, true);
     const bool blockGone = !blocked && !blockSeen;
     blockSeen = blocked;
     if (blocked && angle < LockAngle) {
@@ -122,6 +124,6 @@ void rotatingTrap::Update(float)
         SetMassProperties(Physics2D::MassProperties(Mass, Inertia, Math::Vector2D()));
         locked = false;
     }
-    if (player != nullptr && !locked && contacts.IsCollidedWithSprite(Core::String("playerObject"), true))
+    if (player != nullptr && !locked && contacts.IsCollidedWithSprite(Names::Player, true))
         player->Push(Math::Vector2D(PushForce, 0.0f), PushSeconds);
 }

@@ -4,6 +4,7 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/mechanisms/Sugarloom_chocoDoorClass.h"
 #include "game/mechanisms/Sugarloom_chocoKeyClass.h"
@@ -53,7 +54,7 @@ constexpr Row FiringTable[] = {
 };
 
 // The objects whose touch presses a switch.
-constexpr std::string_view Touchers[] = {"playerObject", "chocoBlock", "_choco", "_chocoBlock"};
+constexpr std::string_view Touchers[] = {Names::Player, "chocoBlock", "_choco", "_chocoBlock"};
 
 constexpr std::string_view BouncingSwitch = "verPlatSwitchLevel3_1";
 
@@ -135,7 +136,7 @@ void switchSprite::Update(float dt)
     }
     Rise(dt);
     if (pressed && !soundPlayed) {
-        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
             sounds->PlaySwitch2();
         soundPlayed = true;
     }
@@ -156,7 +157,7 @@ void switchSprite::Bounce()
 
 void switchSprite::Hover()
 {
-    if (Zantra::Text* shown = FindGameObject<Zantra::Text>("viewPort")) {
+    if (Zantra::Text* shown = FindGameObject<Zantra::Text>(GetEngines(), "viewPort")) {
         char text[64];
         std::snprintf(text, sizeof text, "%f", static_cast<double>(bobOffset));
         shown->SetText(Core::String(text));
@@ -203,7 +204,7 @@ void switchSprite::Fire(const FiringRow& row, bool firstFrame)
         TriggerVerticalTraps(row);
         break;
     case Action::ExtendVerticalTrap:
-        if (platfromExtendVertical* trap = FindGameObject<platfromExtendVertical>(partner))
+        if (platfromExtendVertical* trap = FindGameObject<platfromExtendVertical>(GetEngines(), partner))
             trap->StartExtend();
         pressed = true;
         break;
@@ -218,27 +219,28 @@ void switchSprite::Fire(const FiringRow& row, bool firstFrame)
     case Action::SpawnKey:
         pressed = true;
         if (firstFrame)
-            (void)chocoKeyClass::SpawnChocoKey(row.key.x, row.key.y);
-        if (Zantra::Sprite* placeholder = row.partner != nullptr ? FindGameObject<Zantra::Sprite>(partner) : nullptr)
+            (void)chocoKeyClass::SpawnChocoKey(GetEngines(), row.key.x, row.key.y);
+        if (Zantra::Sprite* placeholder =
+                row.partner != nullptr ? FindGameObject<Zantra::Sprite>(GetEngines(), partner) : nullptr)
             placeholder->Destroy();
         break;
     case Action::OpenDoor:
     case Action::OpenDoorAndRise:
-        if (chocoDoorClass* door = FindGameObject<chocoDoorClass>(partner))
+        if (chocoDoorClass* door = FindGameObject<chocoDoorClass>(GetEngines(), partner))
             door->Open();
         pressed = true;
         if (row.action == Action::OpenDoorAndRise)
             rising = true;
         break;
     case Action::DropDoor:
-        if (chocoDoorClass* door = FindGameObject<chocoDoorClass>(partner))
+        if (chocoDoorClass* door = FindGameObject<chocoDoorClass>(GetEngines(), partner))
             door->Drop();
         pressed = true;
         break;
     case Action::StartHorizontal:
     case Action::StartWave:
     case Action::StartDiagonal:
-        if (movingPlatformClass* platform = FindGameObject<movingPlatformClass>(partner)) {
+        if (movingPlatformClass* platform = FindGameObject<movingPlatformClass>(GetEngines(), partner)) {
             if (row.action == Action::StartHorizontal)
                 platform->StartHorizontal(PlatformDistance);
             else if (row.action == Action::StartWave)
@@ -253,7 +255,7 @@ void switchSprite::Fire(const FiringRow& row, bool firstFrame)
 
 void switchSprite::ReleasePlayerJump()
 {
-    if (playerClass* player = FindGameObject<playerClass>("playerObject"))
+    if (playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player))
         player->ClearJumpLatch();
 }
 
@@ -261,14 +263,14 @@ void switchSprite::TriggerExtendTraps(const FiringRow& row)
 {
     if (!pressed) {
         if (platformExtendTrap* trap =
-                row.partner != nullptr ? FindGameObject<platformExtendTrap>(row.partner) : nullptr)
+                row.partner != nullptr ? FindGameObject<platformExtendTrap>(GetEngines(), row.partner) : nullptr)
             trap->StartExtend();
         if (row.action == Action::ExtendTrapAndKey)
             DropKey(row.key);
         pressed = true;
     }
     if (GetName().View() == "accuracySwitchLevel05") {
-        if (Zantra::Sprite* arrow = FindGameObject<Zantra::Sprite>("tut_arrow4"))
+        if (Zantra::Sprite* arrow = FindGameObject<Zantra::Sprite>(GetEngines(), "tut_arrow4"))
             arrow->SetVisible(false);
     }
 }
@@ -278,7 +280,7 @@ void switchSprite::TriggerVerticalTraps(const FiringRow& row)
     if (pressed)
         return;
     platfromExtendVertical* trap =
-        row.partner != nullptr ? FindGameObject<platfromExtendVertical>(row.partner) : nullptr;
+        row.partner != nullptr ? FindGameObject<platfromExtendVertical>(GetEngines(), row.partner) : nullptr;
     if (trap != nullptr) {
         if (row.action == Action::VerticalExtend)
             trap->StartExtend();
@@ -291,15 +293,15 @@ void switchSprite::TriggerVerticalTraps(const FiringRow& row)
 void switchSprite::RevealPortalBlocks()
 {
     for (const char* name : {"inblock2", "outblock2"}) {
-        if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(name))
+        if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), name))
             block->SetOpacity(1.0f);
     }
 }
 
 void switchSprite::DropKey(const Math::Vector2D& point)
 {
-    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>("chocoKeyMaster");
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>(GetEngines(), Names::ChocoKeyMaster);
+    Zantra::Layer* layer = GetCurrentLayer(GetEngines(), 1);
     if (master == nullptr || layer == nullptr)
         return;
     Core::Ptr<Zantra::GameObject> key(master->Clone());

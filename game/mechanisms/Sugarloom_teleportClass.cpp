@@ -4,6 +4,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "framework/Zantra_Layer.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "game/mechanisms/Sugarloom_pipeClass.h"
 #include "physics/Physics_GravityForce.h"
@@ -20,7 +21,7 @@ struct Kind {
 constexpr Kind Kinds[] = {
     {"block", "_chocoBlock"},
     {"bits", "_choco"},
-    {"player", "playerObject"},
+    {"player", Names::Player},
 };
 
 constexpr std::size_t KindStart = 2;   // the kind follows two characters ("in")
@@ -116,9 +117,9 @@ void teleportClass::OnStart()
     if (!parsed)
         return;
     acceptedName = parsed->accepted;
-    Zantra::Sprite* exit = FindGameObject<Zantra::Sprite>(parsed->outlet);
-    const pipeClass* master = FindGameObject<pipeClass>("pipeMaster");
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    Zantra::Sprite* exit = FindGameObject<Zantra::Sprite>(GetEngines(), parsed->outlet);
+    const pipeClass* master = FindGameObject<pipeClass>(GetEngines(), "pipeMaster");
+    Zantra::Layer* layer = GetCurrentLayer(GetEngines(), 1);
     if (exit == nullptr)
         return;
     outlet.Set(exit);
@@ -156,7 +157,7 @@ void teleportClass::Update(float)
     // A busy inlet leaves the object where it is, to be tried again next frame.
     if (object == nullptr || first == nullptr || first->IsOccupied())
         return;
-    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+    if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
         sounds->PlayWhoosh(soundIndex);
     soundIndex = soundIndex % WhooshCount + 1;
     TakeOutOfPlay(*object);

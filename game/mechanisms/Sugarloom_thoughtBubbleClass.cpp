@@ -3,6 +3,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "framework/Zantra_GameObject.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
 
 #include <iterator>
@@ -77,7 +78,7 @@ std::int32_t thoughtBubbleClass::ChooseHint(const Zantra::CollisionData& playerC
 
 void thoughtBubbleClass::Update(float)
 {
-    const playerClass* player = FindGameObject<playerClass>("playerObject");
+    const playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
     if (player == nullptr)
         return;
     SetPositionX(player->GetPositionX() + OffsetX);

@@ -23,7 +23,7 @@ std::size_t FPSText::GetSize() const
 
 void FPSText::Update(float)
 {
-    const Zantra::Game* game = Zantra::Game::GetGame();
+    const Zantra::Game* game = GetEngines().game;
     if (game == nullptr)
         return;
     // A rate of 1e308 takes 309 digits before the point.

@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "input/Internal_Keyboard.h"
 
@@ -52,10 +53,11 @@ void changeControl::Update(float)
         AssignKey(BindingOf(GetName()));
         return;
     }
-    if (!ScreenSupport::Touches(*this, "cursor") || !ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+    if (!ScreenSupport::Touches(*this, Names::Cursor) ||
+        !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
     capturing = true;
-    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>("assign")) {
+    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>(GetEngines(), Names::AssignPrompt)) {
         prompt->SetPosition(GetPositionX() + PromptOffsetX, GetPositionY() + PromptOffsetY);
         prompt->SetVisible(true);
     }
@@ -63,8 +65,8 @@ void changeControl::Update(float)
 
 void changeControl::AssignKey(Binding binding)
 {
-    const Input::Keyboard* keyboard = Input::GetKeyboard();
-    MyGame* game = MyGame::GetInstance();
+    const Input::Keyboard* keyboard = GetEngines().keyboard;
+    MyGame* game = MyGame::Of(GetEngines());
     int key = 0;
     if (keyboard == nullptr || game == nullptr || !keyboard->GetTriggered(key))
         return;
@@ -82,6 +84,6 @@ void changeControl::AssignKey(Binding binding)
         break;
     }
     capturing = false;
-    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>("assign"))
+    if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>(GetEngines(), Names::AssignPrompt))
         prompt->SetVisible(false);
 }

@@ -35,14 +35,14 @@ std::size_t checkboxClass::GetSize() const
 
 void checkboxClass::OnStart()
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     ticked = game != nullptr && game->fullScreen;
     SetCurrentFrameIndex(ticked ? 1 : 0, false);
 }
 
 void checkboxClass::Update(float)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr)
         return;
     const bool onSettings = game->GetCurrentLevelIndex() == SettingsLevel;
@@ -50,7 +50,7 @@ void checkboxClass::Update(float)
         return;
     SetCurrentFrameIndex(game->fullScreen ? 1 : 0, false);
     if (!ScreenSupport::Touches(*this, onSettings ? "cursor" : "pauseCursor") ||
-        !ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+        !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
     ticked = !game->fullScreen;
     game->ToggleFullScreen(ticked);

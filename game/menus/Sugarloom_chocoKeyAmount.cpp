@@ -1,6 +1,7 @@
 #include "game/menus/Sugarloom_chocoKeyAmount.h"
 
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/mechanisms/Sugarloom_chocoKeyClass.h"
 
 #include <cstdio>
@@ -27,7 +28,7 @@ std::size_t chocoKeyAmount::GetSize() const
 
 void chocoKeyAmount::Update(float)
 {
-    const chocoKeyClass* keys = FindGameObject<chocoKeyClass>("chocoKeyMaster");
+    const chocoKeyClass* keys = FindGameObject<chocoKeyClass>(GetEngines(), Names::ChocoKeyMaster);
     if (keys == nullptr)
         return;
     char text[24];

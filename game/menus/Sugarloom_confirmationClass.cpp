@@ -3,6 +3,7 @@
 #include "app/Engine_Application.h"
 #include "framework/Zantra_Game.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 #include <string_view>
@@ -21,9 +22,9 @@ void Close(confirmationClass* button)
     button->SetVisible(false);
 }
 
-void Show(const char* name, bool visible)
+void Show(const Zantra::Engines& from, const char* name, bool visible)
 {
-    if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(name))
+    if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(from, name))
         sprite->SetVisible(visible);
 }
 
@@ -61,7 +62,7 @@ void confirmationClass::OnStart()
 
 void confirmationClass::Update(float)
 {
-    const Zantra::Game* game = Zantra::Game::GetGame();
+    const Zantra::Game* game = GetEngines().game;
     if (!armed || game == nullptr)
         return;
     const bool onTitle = game->GetCurrentLevelIndex() == TitleLevel;
@@ -70,7 +71,7 @@ void confirmationClass::Update(float)
         return;
     }
     SetCurrentFrameIndex(1, false);
-    if (!ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+    if (!ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
     if (onTitle)
         AnswerOnTitle();
@@ -84,10 +85,10 @@ void confirmationClass::AnswerOnTitle()
     if (name == YesName) {
         Engine::QuitApplication();
     } else if (name == NoName) {
-        if (auto* title = dynamic_cast<QuitQuestionHost*>(Zantra::Game::GetGame()->GetCurrentLevel()))
+        if (auto* title = dynamic_cast<QuitQuestionHost*>(GetEngines().game->GetCurrentLevel()))
             title->CloseQuitQuestion();
-        Close(FindGameObject<confirmationClass>(YesName));
-        Close(FindGameObject<confirmationClass>(NoName));
+        Close(FindGameObject<confirmationClass>(GetEngines(), YesName));
+        Close(FindGameObject<confirmationClass>(GetEngines(), NoName));
     }
 }
 
@@ -95,15 +96,15 @@ void confirmationClass::AnswerInStage()
 {
     const std::string_view name(GetName().c_str());
     if (name == YesName) {
-        if (auto* exit = FindGameObject<ExitTarget>("exitButton"))
+        if (auto* exit = FindGameObject<ExitTarget>(GetEngines(), Names::ExitButton))
             exit->ConfirmExit();
     } else if (name == NoName) {
-        if (auto* menu = FindGameObject<Zantra::Sprite>("pauseMenu"))
+        if (auto* menu = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PauseMenu))
             menu->SetCurrentFrameIndex(0, false);
-        Close(FindGameObject<confirmationClass>(YesName));
-        Close(FindGameObject<confirmationClass>(NoName));
-        Show("exitButton", true);
-        Show("resumeButton", true);
-        Show("restartCheckpoint", true);
+        Close(FindGameObject<confirmationClass>(GetEngines(), YesName));
+        Close(FindGameObject<confirmationClass>(GetEngines(), NoName));
+        Show(GetEngines(), "exitButton", true);
+        Show(GetEngines(), "resumeButton", true);
+        Show(GetEngines(), "restartCheckpoint", true);
     }
 }

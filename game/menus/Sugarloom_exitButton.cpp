@@ -2,19 +2,20 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 namespace {
 
-void ShowNamed(const char* name, bool visible)
+void ShowNamed(const Zantra::Engines& from, const char* name, bool visible)
 {
-    if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(name))
+    if (Zantra::Sprite* sprite = FindGameObject<Zantra::Sprite>(from, name))
         sprite->SetVisible(visible);
 }
 
-void Arm(const char* name)
+void Arm(const Zantra::Engines& from, const char* name)
 {
-    if (confirmationClass* button = FindGameObject<confirmationClass>(name)) {
+    if (confirmationClass* button = FindGameObject<confirmationClass>(from, name)) {
         button->SetVisible(true);
         button->SetArmed(true);
     }
@@ -53,13 +54,13 @@ void exitButton::OnStart()
 
 void exitButton::Update(float dt)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr)
         return;
     if (game->paused) {
-        const bool hovered = ScreenSupport::Touches(*this, "pauseCursor");
+        const bool hovered = ScreenSupport::Touches(*this, Names::PauseCursor);
         SetCurrentFrameIndex(hovered ? 1 : 0, false);
-        if (hovered && ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+        if (hovered && ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
             OpenQuestion();
     }
     if (exitConfirmed)
@@ -68,12 +69,12 @@ void exitButton::Update(float dt)
 
 void exitButton::OpenQuestion()
 {
-    if (Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>("pauseMenu"))
+    if (Zantra::Sprite* panel = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PauseMenu))
         panel->SetCurrentFrameIndex(1, false);
-    Arm("yesButton");
-    Arm("noButton");
-    ShowNamed("resumeButton", false);
-    ShowNamed("restartCheckpoint", false);
+    Arm(GetEngines(), "yesButton");
+    Arm(GetEngines(), "noButton");
+    ShowNamed(GetEngines(), "resumeButton", false);
+    ShowNamed(GetEngines(), "restartCheckpoint", false);
     SetVisible(false);
 }
 
@@ -81,7 +82,7 @@ void exitButton::OpenQuestion()
 void exitButton::FadeOut(MyGame& game, float dt)
 {
     fadeTime += dt;
-    if (Zantra::Sprite* cover = FindGameObject<Zantra::Sprite>("opacityScreen"))
+    if (Zantra::Sprite* cover = FindGameObject<Zantra::Sprite>(GetEngines(), Names::OpacityScreen))
         cover->SetOpacity(fadeTime);
     if (fadeTime < FadeSeconds)
         return;

@@ -1,6 +1,7 @@
 #include "game/menus/Sugarloom_hpText.h"
 
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
 
 #include <cstdio>
@@ -24,7 +25,7 @@ std::size_t hpText::GetSize() const
 
 void hpText::Update(float)
 {
-    const playerClass* player = FindGameObject<playerClass>("playerObject");
+    const playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
     if (player == nullptr)
         return;
     char text[16];

@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "game/menus/Sugarloom_volBitClass.h"
 
@@ -53,21 +54,21 @@ void muteVolumeClass::ToggleMute(MyGame& game)
 
 void muteVolumeClass::OnStart()
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     knobParked = true;
     savedKnobX = game != nullptr ? game->volumeKnobX : 0;
     const bool muted = game != nullptr && game->muted;
     parkAtFirstUpdate = muted;
     SetCurrentFrameIndex(muted ? 1 : 0, false);
-    Zantra::Sprite* knob = FindGameObject<volBitClass>("volbit");
-    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>("volslider");
+    Zantra::Sprite* knob = FindGameObject<volBitClass>(GetEngines(), Names::VolumeBit);
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     if (muted && knob != nullptr && slider != nullptr)
         MoveKnob(*knob, *slider, ParkedKnobX);
 }
 
 void muteVolumeClass::Update(float)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr)
         return;
     SetCurrentFrameIndex(game->muted ? 1 : 0, false);
@@ -75,16 +76,16 @@ void muteVolumeClass::Update(float)
         FollowMuteWithKnob(*game);
         return;
     }
-    if (GetVisible() && ScreenSupport::Touches(*this, "pauseCursor") &&
-        ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+    if (GetVisible() && ScreenSupport::Touches(*this, Names::PauseCursor) &&
+        ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         ToggleMute(*game);
 }
 
 // The knob follows the mute state of the frame before the click; the click's change shows in the next frame.
 void muteVolumeClass::FollowMuteWithKnob(MyGame& game)
 {
-    Zantra::Sprite* knob = FindGameObject<volBitClass>("volbit");
-    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>("volslider");
+    Zantra::Sprite* knob = FindGameObject<volBitClass>(GetEngines(), Names::VolumeBit);
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     const bool withKnob = knob != nullptr && slider != nullptr;
     if (withKnob) {
         if (game.muted && (!knobParked || parkAtFirstUpdate)) {
@@ -98,7 +99,8 @@ void muteVolumeClass::FollowMuteWithKnob(MyGame& game)
         }
     }
     parkAtFirstUpdate = false;
-    if (ScreenSupport::Touches(*this, "cursor") && ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+    if (ScreenSupport::Touches(*this, Names::Cursor) &&
+        ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         ToggleMute(game);
     if (withKnob)
         game.volumeKnobX = static_cast<std::int32_t>(knob->GetPositionX());

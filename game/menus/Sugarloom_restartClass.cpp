@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 #include "game/player/Sugarloom_playerClass.h"
 
@@ -36,19 +37,19 @@ void restartClass::OnStart()
 
 void restartClass::Update(float)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || !GetVisible())
         return;
-    if (!ScreenSupport::Touches(*this, "pauseCursor")) {
+    if (!ScreenSupport::Touches(*this, Names::PauseCursor)) {
         SetCurrentFrameIndex(0, false);
         return;
     }
     SetCurrentFrameIndex(1, false);
-    if (!ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+    if (!ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
     game->paused = false;
     game->UnfreezeObjects();
-    if (playerClass* player = FindGameObject<playerClass>("playerObject")) {
+    if (playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player)) {
         if (game->GetCurrentLevelIndex() == static_cast<std::uint32_t>(playerClass::FinalStage))
             player->StartStageRestart();
         else

@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 #include <cstdint>
@@ -32,21 +33,22 @@ std::size_t saveButtonClass::GetSize() const
 
 void saveButtonClass::Update(float)
 {
-    if (!ScreenSupport::Touches(*this, "cursor") || !ScreenSupport::ButtonWentDown(ScreenSupport::LeftButton))
+    if (!ScreenSupport::Touches(*this, Names::Cursor) ||
+        !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
-    SaveSettings();
-    ScreenSupport::RequestLevel("mainMenu");
+    SaveSettings(GetEngines());
+    ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);
 }
 
-void saveButtonClass::SaveSettings()
+void saveButtonClass::SaveSettings(const Zantra::Engines& from)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(from);
     if (game == nullptr)
         return;
     // A parked knob would store a volume below silence, which unmuting would then restore.
     if (const auto* settings = dynamic_cast<const VolumeSource*>(game->GetCurrentLevel());
         settings != nullptr && !game->muted)
         game->volume = settings->GetVolume();
-    if (const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>("volbit"))
+    if (const Zantra::Sprite* knob = FindGameObject<Zantra::Sprite>(from, Names::VolumeBit))
         game->volumeKnobX = static_cast<std::int32_t>(knob->GetPositionX());
 }

@@ -33,5 +33,5 @@ public:
     void Update(float dt) override;
 
     // MyGame's volume from the settings screen's VolumeSource (unless muted), its knob place from "volbit".
-    static void SaveSettings();
+    static void SaveSettings(const Zantra::Engines& from);
 };

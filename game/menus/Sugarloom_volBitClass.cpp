@@ -2,6 +2,7 @@
 
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
 
 #include <algorithm>
@@ -45,22 +46,22 @@ void volBitClass::OnStart()
     halfTravel = StartHalfTravel;
     rightLimit = StartRightLimit;
     leftLimit = StartLeftLimit;
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     startVolume = game != nullptr ? game->GetMasterVolume() : 0.0f;
-    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>("volslider");
+    const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     if (game != nullptr)
         SetPosition(static_cast<float>(game->volumeKnobX), slider != nullptr ? slider->GetPositionY() : GetPositionY());
 }
 
 void volBitClass::Update(float)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr)
         return;
     const char* cursorName = game->GetCurrentLevelIndex() == SettingsLevel ? "cursor" : "pauseCursor";
-    const Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(cursorName);
+    const Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(GetEngines(), cursorName);
     if (cursor == nullptr || !ScreenSupport::Touches(*this, cursorName) ||
-        !ScreenSupport::ButtonHeld(ScreenSupport::LeftButton))
+        !ScreenSupport::ButtonHeld(GetEngines(), ScreenSupport::LeftButton))
         return;
     SetPositionX(DraggedX(cursor->GetPositionX()));
 }

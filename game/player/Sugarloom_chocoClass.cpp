@@ -2,6 +2,7 @@
 
 #include "collision/Collision_DynamicObject.h"
 #include "framework/Zantra_CollisionData.h"
+#include "game/Sugarloom_Names.h"
 
 namespace {
 
@@ -57,17 +58,16 @@ void chocoClass::Update(float dt)
     }
     const Zantra::CollisionData contacts = GetCollisionData();
     if ((contacts.IsCollidedWithSpriteLineSegment(PuddingTopId) &&
-         contacts.IsCollidedWithSprite(Core::String("puddingEnemy"), true)) ||
+         contacts.IsCollidedWithSprite(Names::PuddingEnemy, true)) ||
         (contacts.IsCollidedWithSpriteLineSegment(PuddingTopId) &&
-         contacts.IsCollidedWithSprite(Core::String("deadPudding"), true))) {
+         contacts.IsCollidedWithSprite("deadPudding", true))) {
         BounceVertical();
         return;
     }
-    if (contacts.IsCollidedWithSprite(Core::String("puddingEnemy"), true) ||
-        contacts.IsCollidedWithSprite(Core::String("poppingEnemy"), true) ||
-        contacts.IsCollidedWithSprite(Core::String("_poppingProjectile"), true) ||
-        contacts.IsCollidedWithSprite(Core::String("gigaPudding"), true) ||
-        contacts.IsCollidedWithLineSegment(StaticHazardId)) {
+    if (contacts.IsCollidedWithSprite(Names::PuddingEnemy, true) ||
+        contacts.IsCollidedWithSprite(Names::PoppingEnemy, true) ||
+        contacts.IsCollidedWithSprite(Names::PoppingProjectile, true) ||
+        contacts.IsCollidedWithSprite(Names::Boss, true) || contacts.IsCollidedWithLineSegment(StaticHazardId)) {
         Destroy();
         return;
     }
@@ -75,7 +75,7 @@ void chocoClass::Update(float dt)
         Stick();
         return;
     }
-    if (!contacts.IsCollidedWithSprite(Core::String("_fchoco"), true))
+    if (!contacts.IsCollidedWithSprite(Names::BossShot, true))
         return;
     const std::int32_t count = contacts.GetNumberOfCollidedSprites(true);
     for (std::int32_t i = 0; i < count; ++i) {

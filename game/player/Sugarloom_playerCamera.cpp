@@ -1,6 +1,7 @@
 #include "game/player/Sugarloom_playerCamera.h"
 
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
 
 playerCamera::~playerCamera() = default;
@@ -22,7 +23,7 @@ std::size_t playerCamera::GetSize() const
 
 void playerCamera::Update(float)
 {
-    const playerClass* player = FindGameObject<playerClass>("playerObject");
+    const playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
     if (player != nullptr && player->GetVisible())
         SetPositionX(player->GetPositionX());
 }

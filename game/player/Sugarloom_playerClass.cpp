@@ -10,6 +10,7 @@
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_KeyHolder.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_Resettable.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "input/Internal_Keyboard.h"
@@ -29,16 +30,16 @@ constexpr std::int32_t PuddingBodyId = 10;
 constexpr std::int32_t LongSpikesId = 11;
 constexpr std::int32_t GroundCircleId = 0;
 
-void DestroyAllNamed(std::string_view name, std::vector<Zantra::GameObject*>& scratch)
+void DestroyAllNamed(const Zantra::Engines& from, std::string_view name, std::vector<Zantra::GameObject*>& scratch)
 {
-    GetGameObjectsByName(name, scratch);
+    GetGameObjectsByName(from, name, scratch);
     for (Zantra::GameObject* object : scratch)
         object->Destroy();
 }
 
-void ResetAllNamed(std::string_view name, std::vector<Zantra::GameObject*>& scratch)
+void ResetAllNamed(const Zantra::Engines& from, std::string_view name, std::vector<Zantra::GameObject*>& scratch)
 {
-    GetGameObjectsByName(name, scratch);
+    GetGameObjectsByName(from, name, scratch);
     for (Zantra::GameObject* object : scratch) {
         if (auto* resettable = dynamic_cast<Resettable*>(object))
             resettable->Reset();
@@ -104,9 +105,9 @@ void playerClass::StartStageRestart()
 
 void playerClass::OnStart()
 {
-    const playerClass* player = FindGameObject<playerClass>("playerObject");
-    const Zantra::Camera* camera = FindGameObject<Zantra::Camera>("playerCamera");
-    if (Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>("presentationMode"))
+    const playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player);
+    const Zantra::Camera* camera = FindGameObject<Zantra::Camera>(GetEngines(), Names::PlayerCamera);
+    if (Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PresentationMode))
         marker->SetVisible(false);
 
     jumpLatch = jumpFromIdle = jumpFromLeft = jumpFromRight = false;
@@ -125,13 +126,13 @@ void playerClass::OnStart()
     blockCreated = blockFull = false;
     deathFade = 1.0f;
     shotGravity = StartShotGravity;
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(GetEngines());
     levelIndex = game != nullptr ? static_cast<std::int32_t>(game->GetCurrentLevelIndex()) : 0;
     controlLocked = false;
     phases.Reset();
     coverOpacity = 1.0f;
 
-    if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>("playerGun")) {
+    if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun)) {
         gun->SetPosition(GetPosition());
         Mount(gun);
     }
@@ -139,26 +140,26 @@ void playerClass::OnStart()
 
 float playerClass::ScreenOpacity() const
 {
-    const Zantra::Sprite* screen = FindGameObject<Zantra::Sprite>("opacityScreen");
+    const Zantra::Sprite* screen = FindGameObject<Zantra::Sprite>(GetEngines(), Names::OpacityScreen);
     return screen != nullptr ? screen->GetOpacity() : coverOpacity;
 }
 
 void playerClass::SetScreenOpacity(float opacity)
 {
     coverOpacity = opacity;
-    if (Zantra::Sprite* screen = FindGameObject<Zantra::Sprite>("opacityScreen"))
+    if (Zantra::Sprite* screen = FindGameObject<Zantra::Sprite>(GetEngines(), Names::OpacityScreen))
         screen->SetOpacity(opacity);
 }
 
-void playerClass::ShowText(std::string_view name, const char* text)
+void playerClass::ShowText(const Zantra::Engines& from, std::string_view name, const char* text)
 {
-    if (Zantra::Text* shown = FindGameObject<Zantra::Text>(name))
+    if (Zantra::Text* shown = FindGameObject<Zantra::Text>(from, name))
         shown->SetText(Core::String(text));
 }
 
 void playerClass::Update(float dt)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr)
         return;
     if (game->GetCurrentLevelIndex() == FinalStage) {
@@ -204,7 +205,7 @@ bool playerClass::RunFades()
         SetScreenOpacity(phases.GetFadeSeconds());
         if (phases.GetFadeSeconds() >= 1.0f) {
             phases.Fire(PlayerPhases::Event::RestartFadedOut);
-            if (MyGame* game = MyGame::GetInstance())
+            if (MyGame* game = MyGame::Of(GetEngines()))
                 game->GoToLevel(Core::String("gameLevel5"));
         }
     }
@@ -228,8 +229,8 @@ void playerClass::ResetForces()
 
 void playerClass::ReadMoveKeys()
 {
-    const Input::Keyboard* keys = Input::GetKeyboard();
-    const MyGame* game = MyGame::GetInstance();
+    const Input::Keyboard* keys = GetEngines().keyboard;
+    const MyGame* game = MyGame::Of(GetEngines());
     if (keys == nullptr || game == nullptr)
         return;
     if (keys->IsPressed(game->leftKey))
@@ -256,7 +257,7 @@ void playerClass::RunRespawnFade(float dt)
 void playerClass::RunStageClear()
 {
     using Clear = PlayerPhases::Clear;
-    if (GetCollisionData().IsCollidedWithSprite(Core::String("winBox"), true))
+    if (GetCollisionData().IsCollidedWithSprite("winBox", true))
         phases.Fire(PlayerPhases::Event::GoalReached);
     if (phases.GetClear() == Clear::None)
         return;
@@ -264,7 +265,7 @@ void playerClass::RunStageClear()
         phases.Fire(PlayerPhases::Event::ClearFadeStarted);
     SetScreenOpacity(2.0f * phases.GetFadeSeconds());
     if (phases.GetFadeSeconds() >= 1.0f) {
-        if (MyGame* game = MyGame::GetInstance()) {
+        if (MyGame* game = MyGame::Of(GetEngines())) {
             game->GoToLevel(Core::String("gameWinLvl"));
             game->SetStageProgress(levelIndex);
         }
@@ -273,7 +274,7 @@ void playerClass::RunStageClear()
 
 void playerClass::ReadMouse(float dt)
 {
-    const Input::Mouse* mouse = Input::GetMouse();
+    const Input::Mouse* mouse = GetEngines().mouse;
     if (mouse == nullptr)
         return;
     if (mouse->IsPressed(0)) {
@@ -294,8 +295,8 @@ void playerClass::ReadMouse(float dt)
 
 void playerClass::ReadPresentationKeys()
 {
-    const Input::Keyboard* keys = Input::GetKeyboard();
-    Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>("presentationMode");
+    const Input::Keyboard* keys = GetEngines().keyboard;
+    Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PresentationMode);
     if (keys == nullptr || marker == nullptr)
         return;
     if (keys->IsTriggered(KeyF1))
@@ -313,14 +314,14 @@ void playerClass::TestContacts()
     const Zantra::CollisionData contacts = GetCollisionData();
     if (contacts.IsCollidedWithSpriteLineSegment(PuddingTopId))
         Bounce();
-    if (contacts.IsCollidedWithSprite(Core::String("gigaPudding"), true) && !phases.IsDying())
+    if (contacts.IsCollidedWithSprite(Names::Boss, true) && !phases.IsDying())
         StartStageRestart();
     const bool hazard = contacts.IsCollidedWithSpriteLineSegment(LongSpikesId) ||
                         contacts.IsCollidedWithLineSegment(StaticHazardId) ||
-                        contacts.IsCollidedWithSprite(Core::String("_poppingProjectile"), true) ||
+                        contacts.IsCollidedWithSprite(Names::PoppingProjectile, true) ||
                         contacts.IsCollidedWithSpriteCircle(PuddingBodyId);
     if (hazard && !phases.IsDying()) {
-        const MyGame* game = MyGame::GetInstance();
+        const MyGame* game = MyGame::Of(GetEngines());
         // The last stage has no Dead state: every frame of contact costs a hit point.
         if (game != nullptr && game->GetCurrentLevelIndex() == FinalStage)
             --hitPoints;
@@ -341,9 +342,10 @@ void playerClass::PickUpKey()
         Zantra::GameObject* key = contacts.GetCollidedSprite(i, false);
         if (key == nullptr || key->IsDestroyRequested() || key->GetName().View() != "_chocoKey")
             continue;
-        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>("soundManager"))
+        if (soundManagerClass* sounds = FindGameObject<soundManagerClass>(GetEngines(), Names::SoundManager))
             sounds->PlayPickupKey();
-        if (auto* holder = dynamic_cast<KeyHolder*>(FindGameObject<Zantra::Sprite>("chocoKeyMaster")))
+        if (auto* holder =
+                dynamic_cast<KeyHolder*>(FindGameObject<Zantra::Sprite>(GetEngines(), Names::ChocoKeyMaster)))
             holder->AddKey();
         key->Destroy();
         return;
@@ -365,8 +367,8 @@ void playerClass::Bounce()
 
 void playerClass::Respawn()
 {
-    Zantra::Camera* camera = FindGameObject<Zantra::Camera>("playerCamera");
-    Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>("playerGun");
+    Zantra::Camera* camera = FindGameObject<Zantra::Camera>(GetEngines(), Names::PlayerCamera);
+    Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun);
     if (gun != nullptr)
         gun->SetPosition(GetPosition());
     if (camera != nullptr)
@@ -378,17 +380,17 @@ void playerClass::Respawn()
         gun->SetVisible(true);
 
     std::vector<Zantra::GameObject*> named;
-    DestroyAllNamed("_fchoco", named);
-    DestroyAllNamed("_choco", named);
-    DestroyAllNamed("_chocoBlock", named);
-    ResetAllNamed("pipes", named);
-    const MyGame* game = MyGame::GetInstance();
+    DestroyAllNamed(GetEngines(), "_fchoco", named);
+    DestroyAllNamed(GetEngines(), "_choco", named);
+    DestroyAllNamed(GetEngines(), "_chocoBlock", named);
+    ResetAllNamed(GetEngines(), "pipes", named);
+    const MyGame* game = MyGame::Of(GetEngines());
     const auto level = game != nullptr ? static_cast<std::int32_t>(game->GetCurrentLevelIndex()) : -1;
     if (level >= FirstStage && level <= LastRespawnStage)
-        ResetAllNamed("puddingEnemy", named);
+        ResetAllNamed(GetEngines(), "puddingEnemy", named);
     if (level >= FirstEnemyStage && level <= LastRespawnStage) {
-        ResetAllNamed("lollipopEnemy", named);
-        ResetAllNamed("poppingEnemy", named);
-        DestroyAllNamed("_poppingProjectile", named);
+        ResetAllNamed(GetEngines(), "lollipopEnemy", named);
+        ResetAllNamed(GetEngines(), "poppingEnemy", named);
+        DestroyAllNamed(GetEngines(), "_poppingProjectile", named);
     }
 }

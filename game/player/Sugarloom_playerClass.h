@@ -154,7 +154,7 @@ private:
     [[nodiscard]] float ScreenOpacity() const;
     void SetScreenOpacity(float opacity);
     // Sets the text of the first Zantra::Text of that name, when there is one.
-    static void ShowText(std::string_view name, const char* text);
+    static void ShowText(const Zantra::Engines& from, std::string_view name, const char* text);
 
     float coverOpacity = 1.0f;  // the screen's opacity as the fades last set it
 

@@ -13,6 +13,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "input/Internal_Keyboard.h"
 
 #include <algorithm>
@@ -28,22 +29,22 @@ constexpr std::int32_t PuddingBodyId = 10;
 
 using PlayerState = Zantra::State<playerClass>;
 
-const Input::Keyboard* Keys()
+const Input::Keyboard* Keys(const Zantra::Engines& from)
 {
-    return Input::GetKeyboard();
+    return from.keyboard;
 }
 
 // The key bound in the game's settings, read every time so that a new binding applies at once.
-bool Pressed(std::int32_t MyGame::*binding)
+bool Pressed(const Zantra::Engines& from, std::int32_t MyGame::*binding)
 {
-    const MyGame* game = MyGame::GetInstance();
-    return Keys() != nullptr && game != nullptr && Keys()->IsPressed(game->*binding);
+    const MyGame* game = MyGame::Of(from);
+    return Keys(from) != nullptr && game != nullptr && Keys(from)->IsPressed(game->*binding);
 }
 
-bool Released(std::int32_t MyGame::*binding)
+bool Released(const Zantra::Engines& from, std::int32_t MyGame::*binding)
 {
-    const MyGame* game = MyGame::GetInstance();
-    return Keys() != nullptr && game != nullptr && Keys()->IsUp(game->*binding);
+    const MyGame* game = MyGame::Of(from);
+    return Keys(from) != nullptr && game != nullptr && Keys(from)->IsUp(game->*binding);
 }
 
 void AddTransition(PlayerState& state, std::int32_t target, PlayerState::Condition condition)
@@ -106,27 +107,27 @@ Core::Ptr<PlayerMachine> BuildPlayerStateMachine(playerClass* owner)
 
 bool playerClass::JumpKeyHeld() const
 {
-    return Pressed(&MyGame::jumpKey);
+    return Pressed(GetEngines(), &MyGame::jumpKey);
 }
 
 bool playerClass::RightReleased(float)
 {
-    return Released(&MyGame::rightKey);
+    return Released(GetEngines(), &MyGame::rightKey);
 }
 
 bool playerClass::LeftReleased(float)
 {
-    return Released(&MyGame::leftKey);
+    return Released(GetEngines(), &MyGame::leftKey);
 }
 
 bool playerClass::RightHeld(float)
 {
-    return Pressed(&MyGame::rightKey);
+    return Pressed(GetEngines(), &MyGame::rightKey);
 }
 
 bool playerClass::LeftHeld(float)
 {
-    return Pressed(&MyGame::leftKey);
+    return Pressed(GetEngines(), &MyGame::leftKey);
 }
 
 bool playerClass::JumpFromRight(float)
@@ -193,7 +194,7 @@ bool playerClass::TouchesGround() const
 {
     const Zantra::CollisionData contacts = GetCollisionData();
     return contacts.IsCollidedWithLineSegment(WalkableId) || contacts.IsCollidedWithSpriteLineSegment(WalkableId) ||
-           contacts.IsCollidedWithSprite(Core::String("_fchoco"), true);
+           contacts.IsCollidedWithSprite(Names::BossShot, true);
 }
 
 void playerClass::DampHorizontal()
@@ -211,7 +212,7 @@ void playerClass::AddMoveForce()
 void playerClass::StartJump()
 {
     moveForceY = jumpForce;
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(GetEngines()))
         game->SpawnJumpEffect(Math::Vector2D(GetPositionX(), GetPositionY() - JumpEffectDrop));
 }
 
@@ -238,13 +239,13 @@ void playerClass::LeftUpdate(float)
 void playerClass::WalkUpdate(bool left)
 {
     SetFlipHorizontal(left);
-    ShowText("stateText", left ? "LEFT!" : "RIGHT!");
+    ShowText(GetEngines(), "stateText", left ? "LEFT!" : "RIGHT!");
     Math::Vector2D before;
     const bool moving = GetVelocity(before);
     DampHorizontal();
     AddMoveForce();
     if (left)
-        ShowText("velocity", jumpLatch ? "Collide Lines: NO!" : "Collide Lines: YES!");
+        ShowText(GetEngines(), "velocity", jumpLatch ? "Collide Lines: NO!" : "Collide Lines: YES!");
     SetCurrentAnimationIndex(jumpLatch ? AnimationJump : AnimationWalk, false);
     if (TouchesGround())
         jumpLatch = false;
@@ -254,8 +255,8 @@ void playerClass::WalkUpdate(bool left)
 
 void playerClass::IdleUpdate(float)
 {
-    ShowText("stateText", "IDLE!");
-    ShowText("velocity", jumpLatch ? "Collide Lines: NO!" : "Collide Lines: YES!");
+    ShowText(GetEngines(), "stateText", "IDLE!");
+    ShowText(GetEngines(), "velocity", jumpLatch ? "Collide Lines: NO!" : "Collide Lines: YES!");
     SetCurrentAnimationIndex(jumpLatch ? AnimationJump : AnimationIdle, false);
     if (TouchesGround()) {
         RemoveAllForces();
@@ -264,14 +265,14 @@ void playerClass::IdleUpdate(float)
     }
     const Zantra::CollisionData contacts = GetCollisionData();
     if (contacts.IsCollidedWithSpriteLineSegment(PuddingBodyId) ||
-        contacts.IsCollidedWithSprite(Core::String("movingPlatformLevel1_2"), false))
+        contacts.IsCollidedWithSprite("movingPlatformLevel1_2", false))
         jumpLatch = false;
 }
 
 // A short upward push with the frame's horizontal force.
 void playerClass::JumpEnter(float)
 {
-    ShowText("stateText", "JUMP!");
+    ShowText(GetEngines(), "stateText", "JUMP!");
     StartJump();
     ClampVerticalSpeed();
     AddMoveForce();
@@ -292,7 +293,7 @@ void playerClass::DeadEnter(float)
     phases.Fire(PlayerPhases::Event::Died);
     SetCurrentAnimationIndex(AnimationIdle, false);
     SetVisible(false);
-    if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>("playerGun"))
+    if (Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun))
         gun->SetVisible(false);
 }
 

@@ -8,6 +8,7 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Random.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "gui/Gui_Resources.h"
 #include "input/Internal_Mouse.h"
 #include "physics/Physics_GravityForce.h"
@@ -31,24 +32,24 @@ Core::Ptr<Physics2D::Force> DownwardGravity(float magnitude)
 Math::Vector2D playerClass::MouseInWorld() const
 {
     Math::Vector2D point;
-    if (const Input::Mouse* mouse = Input::GetMouse())
+    if (const Input::Mouse* mouse = GetEngines().mouse)
         mouse->GetPosition(point);
     point.x -= static_cast<float>(GUI::GetScreenWidth() / 2);
     point.y -= static_cast<float>(GUI::GetScreenHeight() / 2);
     // The camera follows the player horizontally only.
-    if (const Zantra::Camera* camera = FindGameObject<Zantra::Camera>("playerCamera"))
+    if (const Zantra::Camera* camera = FindGameObject<Zantra::Camera>(GetEngines(), Names::PlayerCamera))
         point.x += camera->GetPositionX();
     return point;
 }
 
 bool playerClass::CanUseGun()
 {
-    const Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>("playerGun");
-    if (gun != nullptr && gun->GetCollisionData().IsCollidedWithSprite(Core::String("levelObject"), false))
+    const Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun);
+    if (gun != nullptr && gun->GetCollisionData().IsCollidedWithSprite(Names::Scenery, false))
         return false;
     if (!GetVisible())
         return false;
-    const Zantra::Sprite* block = FindGameObject<Zantra::Sprite>("tempchocoBlock");
+    const Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), Names::TempChocoBlock);
     if (block != nullptr && block->ObjectInCollision()) {
         CancelBlock();
         return false;
@@ -58,9 +59,9 @@ bool playerClass::CanUseGun()
 
 void playerClass::FireShot()
 {
-    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>("chocolate_bits");
-    const Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>("playerGun");
-    Zantra::Layer* layer = GetCurrentLayer(1);
+    const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>(GetEngines(), "chocolate_bits");
+    const Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun);
+    Zantra::Layer* layer = GetCurrentLayer(GetEngines(), 1);
     if (master == nullptr || gun == nullptr || layer == nullptr)
         return;
     const Math::Vector2D direction = Math::AngleToVector(gun->GetRotationAngle());
@@ -98,8 +99,8 @@ void playerClass::GrowBlock(float dt)
         SetFlipHorizontal(false);
     }
     if (!blockCreated) {
-        const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>("chocoBlock");
-        Zantra::Layer* layer = GetCurrentLayer(1);
+        const Zantra::Sprite* master = FindGameObject<Zantra::Sprite>(GetEngines(), "chocoBlock");
+        Zantra::Layer* layer = GetCurrentLayer(GetEngines(), 1);
         if (master == nullptr || layer == nullptr)
             return;
         Core::Ptr<Zantra::GameObject> block(master->Clone());
@@ -109,7 +110,7 @@ void playerClass::GrowBlock(float dt)
         block->SetScale(0.0f, 0.0f);
         layer->AddGameObject(block.Get(), false, nullptr);
         blockCreated = true;
-    } else if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>("tempchocoBlock")) {
+    } else if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), Names::TempChocoBlock)) {
         block->SetPosition(at);
         block->SetOldPosition(at);
         block->SetScale(blockScale, blockScale);
@@ -118,7 +119,7 @@ void playerClass::GrowBlock(float dt)
 
 void playerClass::DropBlock()
 {
-    if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>("tempchocoBlock")) {
+    if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), Names::TempChocoBlock)) {
         block->SetName(Core::String("_chocoBlock"));
         block->SetLifeTime(BlockLifeTime);
         block->AddForce(DownwardGravity(gravity));
@@ -131,7 +132,7 @@ void playerClass::DropBlock()
 
 void playerClass::CancelBlock()
 {
-    if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>("tempchocoBlock"))
+    if (Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(GetEngines(), Names::TempChocoBlock))
         block->Destroy();
     blockCreated = false;
     blockFull = false;
@@ -146,7 +147,7 @@ void playerClass::AimGun()
         SetFlipHorizontal(false);
     else if (toMouse.x < 0.0f)
         SetFlipHorizontal(true);
-    Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>("playerGun");
+    Zantra::Sprite* gun = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PlayerGun);
     if (gun == nullptr)
         return;
     gun->SetDirection(toMouse.x, toMouse.y);

@@ -1,6 +1,7 @@
 #include "GameHarness.h"
 
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Mouse.h"
 #include "physics/Physics_Settings.h"
@@ -140,7 +141,7 @@ void GameOnTestBackend::Apply(const Autoplay::Action& action)
 
 playerClass* GameOnTestBackend::Player() const
 {
-    return FindGameObject<playerClass>("playerObject");
+    return FindGameObject<playerClass>(game.Get(), Names::Player);
 }
 
 int GameOnTestBackend::CountNamed(const char* name)

@@ -2,6 +2,7 @@
 
 #include "framework/Zantra_Layer.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/mechanisms/Sugarloom_chocoDoorClass.h"
 #include "game/mechanisms/Sugarloom_movingPlatformClass.h"
 #include "game/mechanisms/Sugarloom_switchSprite.h"
@@ -71,7 +72,7 @@ movingPlatformClass* PutPlatform(Zantra::Layer& layer, const char* name, float x
 int KeysAt(float x)
 {
     std::vector<Zantra::GameObject*> keys;
-    GetGameObjectsByName("_chocoKey", keys);
+    GetGameObjectsByName(Names::ChocoKey, keys);
     int count = 0;
     for (const Zantra::GameObject* key : keys)
         count += key->GetPositionX() == x ? 1 : 0;

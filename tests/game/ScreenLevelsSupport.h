@@ -19,6 +19,7 @@
 #include "framework/Zantra_SpriteAnimation.h"
 #include "framework/Zantra_Text.h"
 #include "framework/Zantra_Viewport.h"
+#include "game/Sugarloom_Names.h"
 #include "input/Input_KeyCodes.h"
 #include "physics/Physics_Settings.h"
 #include "platform/PAL_Clock.h"
@@ -342,7 +343,7 @@ protected:
     }
 
     static Zantra::Sprite* Sprite(const char* name) { return FindGameObject<Zantra::Sprite>(name); }
-    static Zantra::Sound* Music() { return FindGameObject<Zantra::Sound>("sound1"); }
+    static Zantra::Sound* Music() { return FindGameObject<Zantra::Sound>(Names::Music); }
 
     static constexpr int LeftButton = 0x01, RightButton = 0x02, MiddleButton = 0x04;  // virtual keys
     static constexpr int LeftArrow = 32, RightArrow = 34;                             // engine key codes

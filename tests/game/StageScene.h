@@ -12,6 +12,7 @@
 #include "core/Core_Ptr.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/player/Sugarloom_playerClass.h"
 
 #include <cstdint>

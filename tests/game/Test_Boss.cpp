@@ -9,6 +9,7 @@
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
+#include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_gigaPudding.h"
 #include "game/mechanisms/Sugarloom_finalDoorClass.h"
 #include "game/mechanisms/Sugarloom_finishButton.h"
@@ -276,10 +277,7 @@ TEST_P(EndingSwitches, TheFirstSwitchTouchedAfterTheBossTiresSetsItsEndingAndThe
     boss->active = true;  // standing at the final door
     StepUntilControl();
     Hold(KeyD, true);
-    ASSERT_LT(
-        StepUntil([&] { return first->GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true); },
-                  60),
-        60);
+    ASSERT_LT(StepUntil([&] { return first->GetCollisionData().IsCollidedWithSprite(Names::Player, true); }, 60), 60);
     Hold(KeyD, false);
     Step();
     const float bossY = boss->GetPositionY();
@@ -304,7 +302,7 @@ TEST_P(EndingSwitches, TheFirstSwitchTouchedAfterTheBossTiresSetsItsEndingAndThe
     int touched = 0;
     for (int frame = 0; frame < 5; ++frame) {
         Step();
-        touched += second->GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true);
+        touched += second->GetCollisionData().IsCollidedWithSprite(Names::Player, true);
     }
     EXPECT_GT(touched, 0);
     EXPECT_LT(boss->GetPositionY(), bossY) << "it falls";

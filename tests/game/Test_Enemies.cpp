@@ -12,6 +12,7 @@
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
+#include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_finalpoppingEnemy.h"
 #include "game/enemies/Sugarloom_gigaPudding.h"
 #include "game/enemies/Sugarloom_lollipopEnemy.h"
@@ -83,7 +84,7 @@ TEST_F(Enemies, APuddingSleepsWhilePausedAndWakesWithItsBoingInTheFrameTheTouchC
            }});
     Game().paused = true;
     Step(30);
-    ASSERT_TRUE(pudding->GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true));
+    ASSERT_TRUE(pudding->GetCollisionData().IsCollidedWithSprite(Names::Player, true));
     EXPECT_FALSE(pudding->awake);
     ASSERT_NE(pudding->boing, nullptr);
     EXPECT_EQ(pudding->boing->GetName(), Core::String("sound1"));
@@ -162,10 +163,8 @@ TEST_F(Enemies, AStandingLollipopKillsThePlayerWhoTouchesItOnceNotInEveryFrameOf
     lollipopEnemy* lollipop = nullptr;
     Start({{}, [&](Zantra::Level&, Zantra::Layer& layer) { lollipop = PlaceLollipop(layer, StartX, -240.0f); }},
           Stage3);
-    ASSERT_LT(
-        StepUntil([&] { return lollipop->GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true); },
-                  30),
-        30);
+    ASSERT_LT(StepUntil([&] { return lollipop->GetCollisionData().IsCollidedWithSprite(Names::Player, true); }, 30),
+              30);
     StepUntilControl();
     ASSERT_LT(StepUntil([this] { return State() == "Dead"; }, 5), 5);
     EXPECT_EQ(Player()->hitPoints, 2);
@@ -173,7 +172,7 @@ TEST_F(Enemies, AStandingLollipopKillsThePlayerWhoTouchesItOnceNotInEveryFrameOf
     for (int frame = 0; frame < 15; ++frame) {
         Step();
         ASSERT_EQ(Game().GetCurrentLevelIndex(), Stage3) << "game over at frame " << frame;
-        touching += lollipop->GetCollisionData().IsCollidedWithSprite(Core::String("playerObject"), true);
+        touching += lollipop->GetCollisionData().IsCollidedWithSprite(Names::Player, true);
     }
     EXPECT_EQ(touching, 15) << "the dead player lies on it";
     EXPECT_EQ(Player()->hitPoints, 2) << "one death, one hit point";
@@ -344,7 +343,7 @@ TEST_F(Enemies, AnEnemyShotEndsOnTheListedNamesAndOnAChocolateShotAndOnNothingEl
     Step(2);
     std::vector<Core::Ptr<projectileClass>> shots;
     auto fire = [&](float x, float y) {
-        projectileClass::Fire(Math::Vector2D(1.0f, 0.0f), Math::Vector2D(x, y), 0.0f);
+        projectileClass::Fire(*game->GetEngines(), Math::Vector2D(1.0f, 0.0f), Math::Vector2D(x, y), 0.0f);
         shots.emplace_back(static_cast<projectileClass*>(Named("_poppingProjectile").back()));
     };
     // Each on its partner's outline: a shape wholly inside another touches nothing.

@@ -135,8 +135,8 @@ TEST_F(KeysAndDoors, AHangingKeyIsCountedWhenThePlayerTakesItAndTheKeyTextFollow
     const auto text = [&] { return std::string(Find<chocoKeyAmount>("chocoKeyHold")->GetText().c_str()); };
     EXPECT_EQ(text(), "x 0");
 
-    Core::Ptr<Zantra::GameObject> far(chocoKeyClass::SpawnChocoKey(1000.0f, 300.0f));
-    Core::Ptr<Zantra::GameObject> near(chocoKeyClass::SpawnChocoKey(100.0f, -40.0f));
+    Core::Ptr<Zantra::GameObject> far(chocoKeyClass::SpawnChocoKey(*game->GetEngines(), 1000.0f, 300.0f));
+    Core::Ptr<Zantra::GameObject> near(chocoKeyClass::SpawnChocoKey(*game->GetEngines(), 100.0f, -40.0f));
     ASSERT_NE(far, nullptr);
     ASSERT_NE(near, nullptr);
     EXPECT_EQ(far->GetName(), Core::String("_chocoKey"));

@@ -15,6 +15,7 @@
 #include "framework/Zantra_PointEmitter.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
+#include "game/Sugarloom_Names.h"
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Resources.h"
 #include "physics/Physics_Engine.h"
@@ -224,9 +225,9 @@ TEST_F(SharedStateTest, FindGameObjectSearchesLayersInOrderThenObjectsInOrderOfA
     // Of two objects of one name, each class finds its own.
     Core::Ptr<Zantra::Sprite> stateSprite = Add<Zantra::Sprite>(1, "stateText");
     Core::Ptr<Zantra::Text> stateText = Add<Zantra::Text>(1, "stateText");
-    EXPECT_EQ(FindGameObject<Zantra::Text>("stateText"), stateText.Get());
-    EXPECT_EQ(FindGameObject<Zantra::Sprite>("stateText"), stateSprite.Get());
-    EXPECT_EQ(FindGameObject<Zantra::GameObject>("stateText"), stateSprite.Get());
+    EXPECT_EQ(FindGameObject<Zantra::Text>(Names::StateText), stateText.Get());
+    EXPECT_EQ(FindGameObject<Zantra::Sprite>(Names::StateText), stateSprite.Get());
+    EXPECT_EQ(FindGameObject<Zantra::GameObject>(Names::StateText), stateSprite.Get());
     // Layer 0 comes first whatever the order of addition; a class found only in a later layer is still found.
     Core::Ptr<Zantra::Text> later = Add<Zantra::Text>(2, "shared");
     Core::Ptr<Zantra::Sprite> early = Add<Zantra::Sprite>(0, "shared");
@@ -234,16 +235,16 @@ TEST_F(SharedStateTest, FindGameObjectSearchesLayersInOrderThenObjectsInOrderOfA
     EXPECT_EQ(FindGameObject<Zantra::Text>("shared"), later.Get());
     // Derived classes count; names compare whole and case-sensitively.
     Core::Ptr<MasterPS> jump = Add<MasterPS>(1, "jump");
-    EXPECT_EQ(FindGameObject<Zantra::ParticleSystem>("jump"), jump.Get());
-    EXPECT_EQ(FindGameObject<Zantra::Sprite>("jump"), nullptr);
+    EXPECT_EQ(FindGameObject<Zantra::ParticleSystem>(Names::JumpEffect), jump.Get());
+    EXPECT_EQ(FindGameObject<Zantra::Sprite>(Names::JumpEffect), nullptr);
     EXPECT_EQ(FindGameObject<Zantra::GameObject>("Jump"), nullptr);
     EXPECT_EQ(FindGameObject<Zantra::GameObject>("jum"), nullptr);
 
     // A rename moves the object at once; a destroyed object is gone at once.
     stateSprite->SetName(Core::String("_chocoBlock"));
-    EXPECT_EQ(FindGameObject<Zantra::Sprite>("_chocoBlock"), stateSprite.Get());
-    EXPECT_EQ(FindGameObject<Zantra::Sprite>("stateText"), nullptr);
-    EXPECT_EQ(FindGameObject<Zantra::GameObject>("stateText"), stateText.Get());
+    EXPECT_EQ(FindGameObject<Zantra::Sprite>(Names::ChocoBlock), stateSprite.Get());
+    EXPECT_EQ(FindGameObject<Zantra::Sprite>(Names::StateText), nullptr);
+    EXPECT_EQ(FindGameObject<Zantra::GameObject>(Names::StateText), stateText.Get());
     early->Destroy();
     EXPECT_EQ(FindGameObject<Zantra::GameObject>("shared"), later.Get());
     later->Destroy();

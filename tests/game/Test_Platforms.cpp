@@ -5,6 +5,7 @@
 #include "framework/Zantra_CollisionData.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
+#include "game/Sugarloom_Names.h"
 #include "game/mechanisms/Sugarloom_movingPlatformClass.h"
 #include "game/mechanisms/Sugarloom_rotatingTrap.h"
 #include "game/player/Sugarloom_playerClass.h"
@@ -295,7 +296,7 @@ TEST_F(RotatingTrap, ABlockLocksItBelowFiveDegreesUntilTheBlockLeaves)
     TurnAboutHinge(6.0f);
     block = DropBlock();
     Step(10);
-    EXPECT_TRUE(Trap().GetCollisionData().IsCollidedWithSprite(Core::String("_chocoBlock"), true) ||
+    EXPECT_TRUE(Trap().GetCollisionData().IsCollidedWithSprite(Names::ChocoBlock, true) ||
                 block->GetPositionY() < Trap().GetPositionY() + 48.0f)
         << "the block has reached the trap";
     EXPECT_FALSE(Trap().locked);

@@ -11,6 +11,7 @@
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_MasterPS.h"
+#include "game/Sugarloom_Names.h"
 #include "game/mechanisms/Sugarloom_checkpointFlag.h"
 #include "game/player/Sugarloom_chocoClass.h"
 #include "input/Input_KeyCodes.h"
@@ -152,7 +153,7 @@ TEST_F(PlayerScenario, HoldingTheLeftButtonFiresAtMostOneShotPerTenthOfASecondTo
     }
     EXPECT_GE(expected, 5);
     std::vector<Zantra::GameObject*> shots;
-    GetGameObjectsByName("_choco", shots);
+    GetGameObjectsByName(Names::ChocoShot, shots);
     const Zantra::GameObject* newest = shots.back();
     Math::Vector2D velocity;
     ASSERT_TRUE(newest->GetVelocity(velocity));

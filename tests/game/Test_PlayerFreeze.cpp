@@ -6,6 +6,7 @@
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sprite.h"
+#include "game/Sugarloom_Names.h"
 #include "input/Input_KeyCodes.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_RigidBody.h"
@@ -142,7 +143,7 @@ TEST_F(PauseFreeze, RecordsBelongToTheirObjectsWhateverComesAndGoesDuringThePaus
     Game().FreezeObjects();
     // One shot goes, and a new one comes, while paused.
     std::vector<Zantra::GameObject*> shots;
-    GetGameObjectsByName("_choco", shots);
+    GetGameObjectsByName(Names::ChocoShot, shots);
     Zantra::GameObject* gone = shots.front();
     gone->Destroy();
     Core::Ptr<Zantra::GameObject> newcomer(Find<Zantra::Sprite>("chocolate_bits")->Clone());

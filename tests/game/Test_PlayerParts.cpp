@@ -192,7 +192,7 @@ TEST_F(SoundManager, WithoutTheManagerThePlayOperationsPlayNothing)
     Start({{"soundManager"}, nullptr});
     Step();
     EXPECT_EQ(CountNamed("checkPointReach"), 0);
-    soundManagerClass::PlayByName("checkPointReach");
+    soundManagerClass::PlayByName(*game->GetEngines(), "checkPointReach");
     soundManagerClass manager;
     manager.PlayPickupKey();
     manager.PlayWhoosh(1);

@@ -4,6 +4,7 @@
 
 #include "ScreenLevelsSupport.h"
 
+#include "game/Sugarloom_Names.h"
 #include "game/levels/Sugarloom_settingsLevel.h"
 #include "game/menus/Sugarloom_changeControl.h"
 #include "game/menus/Sugarloom_checkboxClass.h"
@@ -66,17 +67,17 @@ TEST_F(SettingsWidgets, ARebindingTakesTheNextKeyThatGoesDownWhateverItIs)
     StartSettings();
     HoverAt(-206, 25);
     Click();
-    EXPECT_TRUE(FindGameObject<changeControl>("changeJump")->capturing);
+    EXPECT_TRUE(FindGameObject<changeControl>(Names::ChangeJump)->capturing);
     EXPECT_FALSE(FindGameObject<changeControl>("changeLeft")->capturing);
     ASSERT_TRUE(Sprite("assign")->GetVisible());
     EXPECT_EQ(Sprite("assign")->GetPosition(), Math::Vector2D(-206 + 120, 25 + 130));
     EXPECT_EQ(game->jumpKey, MyGame::DefaultJumpKey) << "the click is no key";
     Updates(3);
-    EXPECT_TRUE(FindGameObject<changeControl>("changeJump")->capturing) << "no key went down yet";
+    EXPECT_TRUE(FindGameObject<changeControl>(Names::ChangeJump)->capturing) << "no key went down yet";
 
     Press(Input::KeyCode::Space);
     EXPECT_EQ(game->jumpKey, Input::KeyCode::Space);
-    EXPECT_FALSE(FindGameObject<changeControl>("changeJump")->capturing);
+    EXPECT_FALSE(FindGameObject<changeControl>(Names::ChangeJump)->capturing);
     EXPECT_FALSE(Sprite("assign")->GetVisible());
     EXPECT_EQ(FindGameObject<Zantra::Text>("jumpKey")->GetText(), Core::String("SPACE"));
 

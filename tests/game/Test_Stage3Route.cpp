@@ -12,6 +12,7 @@
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "game/enemies/Sugarloom_poppingEnemy.h"
 #include "game/mechanisms/Sugarloom_checkpointFlag.h"
@@ -99,7 +100,7 @@ TEST_F(Stage3Route, ThePlayerWalksTheStageFromItsStartToTheGoal)
 
     // Under the door and past the first flag, which is raised; back out of the popping enemy's sight, alive.
     PlayUntil(1590);
-    const auto* flag = FindGameObject<checkpointFlag>("checkpointFlag");
+    const auto* flag = FindGameObject<checkpointFlag>(Names::CheckpointFlag);
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->GetPositionX(), FirstCheckpointX);
     EXPECT_EQ(flag->GetCurrentAnimationIndex(), 1) << "raised";
@@ -111,7 +112,7 @@ TEST_F(Stage3Route, ThePlayerWalksTheStageFromItsStartToTheGoal)
     // The shots bring the popping enemy on the wall's corner down from out of its sight; it pops, bursts and is
     // gone, and the player, back there, is unhurt.
     PlayUntil(2070);
-    const auto* popper = FindGameObject<poppingEnemy>("poppingEnemy");
+    const auto* popper = FindGameObject<poppingEnemy>(Names::PoppingEnemy);
     ASSERT_NE(popper, nullptr);
     EXPECT_EQ(popper->GetPositionX(), 1990.0f);
     EXPECT_LT(popper->hitPoints, 1);

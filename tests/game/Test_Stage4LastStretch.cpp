@@ -41,6 +41,7 @@
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "game/player/Sugarloom_playerClass.h"
 #include "input/Input_KeyCodes.h"
@@ -286,7 +287,7 @@ protected:
         player->SetOldPosition(Math::Vector2D(x, y));
         if (Zantra::Sprite* gun = Sprite("playerGun"))
             gun->SetPosition(x, y);
-        if (auto* camera = FindGameObject<Zantra::Camera>("playerCamera"))
+        if (auto* camera = FindGameObject<Zantra::Camera>(Names::PlayerCamera))
             camera->SetPositionX(x);
     }
 
@@ -341,7 +342,7 @@ TEST_F(Stage4LastStretch, BlocksOnTheSpikesAndTwoStepsTakeThePlayerOntoTheColumn
     StartAt(5065.0f, StandingOnLollipopFloorY + 3.0f);
     playerClass* player = Player();
     std::vector<Zantra::GameObject*> flags;
-    GetGameObjectsByName("checkpointFlag", flags);
+    GetGameObjectsByName(Names::CheckpointFlag, flags);
     ASSERT_EQ(flags.size(), 3u);
     const auto* flag = dynamic_cast<const Zantra::Sprite*>(flags[1]);
     ASSERT_NE(flag, nullptr);
@@ -378,7 +379,7 @@ TEST_F(Stage4LastStretch, ShotsFromThreeStepsOfBlocksPressTheHoveringSwitchAndTh
     ASSERT_NE(door, nullptr);
     ASSERT_NE(hovering, nullptr);
     std::vector<Zantra::GameObject*> enemies;
-    GetGameObjectsByName("poppingEnemy", enemies);
+    GetGameObjectsByName(Names::PoppingEnemy, enemies);
     const auto near = std::find_if(enemies.begin(), enemies.end(),
                                    [](const Zantra::GameObject* enemy) { return enemy->GetPositionX() == 8024.0f; });
     ASSERT_NE(near, enemies.end());
@@ -511,7 +512,7 @@ TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThe
     PlayUntil(Arrival + TrapLocked, Arrival, EndRoute, EndPointer, [&] {
         watchPlayer();
         std::vector<Zantra::GameObject*> blocks;
-        GetGameObjectsByName("_chocoBlock", blocks);
+        GetGameObjectsByName(Names::ChocoBlock, blocks);
         for (const Zantra::GameObject* block : blocks)
             cameOut = cameOut || (std::fabs(block->GetPositionX() - OutletX) < 1.0f && block->GetPositionY() > 150.0f);
     });

@@ -27,6 +27,7 @@
 #include "Stage4Play.h"
 #include "framework/Zantra_Sprite.h"
 #include "game/Sugarloom_FindGameObject.h"
+#include "game/Sugarloom_Names.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "game/enemies/Sugarloom_lollipopEnemy.h"
 #include "game/enemies/Sugarloom_poppingEnemy.h"
@@ -213,13 +214,13 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     EXPECT_GT(player->GetPositionX(), SecondPuddingX);
     EXPECT_GT(highest, 100.0f) << "the puddings throw the player high";
     EXPECT_TRUE(player->GetVisible());
-    const Zantra::Sprite* block = FindGameObject<Zantra::Sprite>("_chocoBlock");
+    const Zantra::Sprite* block = FindGameObject<Zantra::Sprite>(Names::ChocoBlock);
     ASSERT_NE(block, nullptr) << "the block was let go";
-    EXPECT_EQ(FindGameObject<Zantra::Sprite>("tempchocoBlock"), nullptr);
+    EXPECT_EQ(FindGameObject<Zantra::Sprite>(Names::TempChocoBlock), nullptr);
 
     // The block comes to rest on the spike strips; the player lands on it and stands there, alive.
     PlayUntil(LandedOnFirstBlock);
-    block = FindGameObject<Zantra::Sprite>("_chocoBlock");
+    block = FindGameObject<Zantra::Sprite>(Names::ChocoBlock);
     ASSERT_NE(block, nullptr);
     EXPECT_NEAR(block->GetPositionY(), BlockOnSpikesY, 1.0f);
     EXPECT_GT(block->GetPositionX(), SecondPuddingX + 200.0f);
@@ -232,7 +233,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     EXPECT_TRUE(player->GetVisible());
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 
-    const poppingEnemy* enemy = FindGameObject<poppingEnemy>("poppingEnemy");
+    const poppingEnemy* enemy = FindGameObject<poppingEnemy>(Names::PoppingEnemy);
     ASSERT_NE(enemy, nullptr);
     ASSERT_EQ(enemy->GetPositionX(), 1054.0f) << "the first of the name is the one over the spikes";
 
@@ -260,7 +261,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
         if (player->GetPositionX() < NextFloorStartX - 40.0f)
             lowest = std::min(lowest, player->GetPositionY());
         std::vector<Zantra::GameObject*> blocks;
-        GetGameObjectsByName("_chocoBlock", blocks);
+        GetGameObjectsByName(Names::ChocoBlock, blocks);
         rested.erase(std::remove_if(rested.begin(), rested.end(),
                                     [&](const Zantra::GameObject* block) {
                                         return std::find(blocks.begin(), blocks.end(), block) == blocks.end();
@@ -323,7 +324,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     PlayUntil(OnFourthStair, [&] { seenAlways = seenAlways && player->GetVisible(); });
     EXPECT_TRUE(seenAlways) << "the player was hit";
     std::vector<Zantra::GameObject*> stairs;
-    GetGameObjectsByName("_chocoBlock", stairs);
+    GetGameObjectsByName(Names::ChocoBlock, stairs);
     stairs.erase(
         std::remove_if(stairs.begin(), stairs.end(),
                        [](const Zantra::GameObject* block) { return block->GetPositionX() < RaisedFloorStartX; }),
@@ -374,7 +375,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     PlayUntil(OnSpikesBeforeDoor, [&] { seenAlways = seenAlways && player->GetVisible(); });
     const auto restingBelowPlayer = [&]() -> const Zantra::GameObject* {
         std::vector<Zantra::GameObject*> blocks;
-        GetGameObjectsByName("_chocoBlock", blocks);
+        GetGameObjectsByName(Names::ChocoBlock, blocks);
         for (const Zantra::GameObject* dropped : blocks) {
             if (std::fabs(dropped->GetPositionY() - BlockOnSpikesY) < 1.5f &&
                 std::fabs(dropped->GetPositionX() - player->GetPositionX()) < 37.0f + 24.0f)
@@ -406,7 +407,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     PlayUntil(OnStep, [&] { seenAlways = seenAlways && player->GetVisible(); });
     EXPECT_TRUE(seenAlways) << "the player was hit";
     std::vector<Zantra::GameObject*> row;
-    GetGameObjectsByName("_chocoBlock", row);
+    GetGameObjectsByName(Names::ChocoBlock, row);
     row.erase(std::remove_if(row.begin(), row.end(),
                              [](const Zantra::GameObject* block) { return block->GetPositionX() < DoorRightX; }),
               row.end());
@@ -453,7 +454,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     EXPECT_TRUE(seenAlways) << "the player was hit";
     EXPECT_GT(lowestToColumn, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
     std::vector<Zantra::GameObject*> toColumn;
-    GetGameObjectsByName("_chocoBlock", toColumn);
+    GetGameObjectsByName(Names::ChocoBlock, toColumn);
     toColumn.erase(
         std::remove_if(toColumn.begin(), toColumn.end(),
                        [](const Zantra::GameObject* block) { return block->GetPositionX() < FloorPastLollipopEndX; }),
@@ -483,7 +484,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     // down onto a block beyond it on the spikes; the pudding never wakes.
     const puddingEnemy* pudding = nullptr;
     std::vector<Zantra::GameObject*> puddings;
-    GetGameObjectsByName("puddingEnemy", puddings);
+    GetGameObjectsByName(Names::PuddingEnemy, puddings);
     for (Zantra::GameObject* candidate : puddings) {
         if (candidate->GetPositionX() == SpikePuddingX)
             pudding = static_cast<const puddingEnemy*>(candidate);
@@ -497,7 +498,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     EXPECT_TRUE(seenAlways) << "the player was hit";
     EXPECT_TRUE(puddingSlept) << "the pudding woke";
     std::vector<Zantra::GameObject*> pastColumn;
-    GetGameObjectsByName("_chocoBlock", pastColumn);
+    GetGameObjectsByName(Names::ChocoBlock, pastColumn);
     pastColumn.erase(
         std::remove_if(pastColumn.begin(), pastColumn.end(),
                        [](const Zantra::GameObject* block) { return block->GetPositionX() < CheckpointColumnRightX; }),
@@ -528,7 +529,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     EXPECT_TRUE(puddingSlept) << "the pudding woke";
     EXPECT_GT(lowestToSwitchColumn, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
     std::vector<Zantra::GameObject*> toSwitchColumn;
-    GetGameObjectsByName("_chocoBlock", toSwitchColumn);
+    GetGameObjectsByName(Names::ChocoBlock, toSwitchColumn);
     toSwitchColumn.erase(
         std::remove_if(toSwitchColumn.begin(), toSwitchColumn.end(),
                        [](const Zantra::GameObject* block) { return block->GetPositionX() < SpikePuddingX + 150.0f; }),
@@ -593,7 +594,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     }
     ASSERT_NE(corridorPudding, nullptr);
     std::vector<Zantra::GameObject*> poppingEnemies;
-    GetGameObjectsByName("poppingEnemy", poppingEnemies);
+    GetGameObjectsByName(Names::PoppingEnemy, poppingEnemies);
     const auto secondEnemyAt = std::find_if(poppingEnemies.begin(), poppingEnemies.end(),
                                             [](const auto* enemy) { return enemy->GetPositionX() == SecondEnemyX; });
     ASSERT_NE(secondEnemyAt, poppingEnemies.end());
@@ -644,7 +645,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     };
     PlayUntil(OnFourthBlockPastPudding, watchPastPudding);
     std::vector<Zantra::GameObject*> rowPastPudding;
-    GetGameObjectsByName("_chocoBlock", rowPastPudding);
+    GetGameObjectsByName(Names::ChocoBlock, rowPastPudding);
     std::sort(
         rowPastPudding.begin(), rowPastPudding.end(),
         [](const Zantra::GameObject* a, const Zantra::GameObject* b) { return a->GetPositionX() < b->GetPositionX(); });
@@ -665,7 +666,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     EXPECT_TRUE(seenAlways) << "the player was hit";
     EXPECT_GT(lowestPastPudding, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
     std::vector<Zantra::GameObject*> toSwitch;
-    GetGameObjectsByName("_chocoBlock", toSwitch);
+    GetGameObjectsByName(Names::ChocoBlock, toSwitch);
     std::sort(toSwitch.begin(), toSwitch.end(), [](const Zantra::GameObject* a, const Zantra::GameObject* b) {
         return a->GetPositionX() < b->GetPositionX();
     });
@@ -716,7 +717,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     EXPECT_TRUE(seenAlways) << "the player was hit";
     EXPECT_GT(lowestToWall, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
     std::vector<Zantra::GameObject*> toWall;
-    GetGameObjectsByName("_chocoBlock", toWall);
+    GetGameObjectsByName(Names::ChocoBlock, toWall);
     toWall.erase(std::remove_if(
                      toWall.begin(), toWall.end(),
                      [](const Zantra::GameObject* block) { return block->GetPositionX() < HoveringSwitchColumnLeftX; }),
@@ -737,7 +738,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     // risen door and down onto the platform beyond, past the flag: the third checkpoint is raised, and the player
     // stands there.
     std::vector<Zantra::GameObject*> flags;
-    GetGameObjectsByName("checkpointFlag", flags);
+    GetGameObjectsByName(Names::CheckpointFlag, flags);
     const auto thirdFlagAt = std::find_if(flags.begin(), flags.end(), [](const Zantra::GameObject* flag) {
         return flag->GetPositionX() == ThirdCheckpointX;
     });
@@ -797,7 +798,7 @@ TEST_F(Stage4Route, ThePlayerCrossesTheSpikesOnGrownBlocksPassesBothDoorsLocksTh
     PlayUntil(TrapLocked, [&] {
         watchPlayer();
         std::vector<Zantra::GameObject*> blocks;
-        GetGameObjectsByName("_chocoBlock", blocks);
+        GetGameObjectsByName(Names::ChocoBlock, blocks);
         for (const Zantra::GameObject* dropped : blocks) {
             cameOut =
                 cameOut || (std::fabs(dropped->GetPositionX() - OutletX) < 1.0f && dropped->GetPositionY() > 150.0f);

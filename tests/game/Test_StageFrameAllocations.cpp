@@ -25,11 +25,12 @@ using MechanismTest::Put;
 
 // The heap blocks one update takes in a sanitizer build, where the small-block pools are off and every engine object
 // and pooled string goes to the heap (outside sanitizer builds the pools serve them):
-// - Core::String temporaries longer than the short-string buffer: the FPS text, the player's contact test and its
-//   walk update's ground test, and each of the two chocolate shots' enemy test (the shot master and the bait);
+// - Core::String temporaries longer than the short-string buffer: the FPS text and the walk update's "velocity"
+//   text (the contact tests by name, the player's and the two chocolate shots', compare string views and build
+//   none);
 // - the player's gravity, which playerClass::ResetForces makes anew every update (a lasting force: it stays an
 //   object).
-constexpr int StringTemporaries = 5;
+constexpr int StringTemporaries = 2;
 constexpr int PlayerGravity = 1;
 constexpr int PerFrame = StringTemporaries + PlayerGravity;
 constexpr int CountedFrames = 30;

@@ -13,6 +13,7 @@
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
+#include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_gigaPudding.h"
 #include "game/levels/Sugarloom_StageLevel.h"
 #include "game/levels/Sugarloom_gameLevel5.h"
@@ -86,7 +87,7 @@ TEST_P(StageStart, LaysOutTheHudHidesTheMenuSpawnsTheFirstKeyAndLoopsTheMusic)
     EXPECT_TRUE(FindGameObject<Zantra::Text>("text0")->GetVisible());
 
     std::vector<Zantra::GameObject*> keys;
-    GetGameObjectsByName("_chocoKey", keys);
+    GetGameObjectsByName(Names::ChocoKey, keys);
     if (c.key) {
         ASSERT_EQ(keys.size(), 1u);
         EXPECT_EQ(keys[0]->GetPosition(), Math::Vector2D(c.keyX, c.keyY));
@@ -95,7 +96,7 @@ TEST_P(StageStart, LaysOutTheHudHidesTheMenuSpawnsTheFirstKeyAndLoopsTheMusic)
         EXPECT_TRUE(keys.empty());
     }
 
-    const Zantra::Sound* music = FindGameObject<Zantra::Sound>("sound1");
+    const Zantra::Sound* music = FindGameObject<Zantra::Sound>(Names::Music);
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->GetFileName().EndsWith((std::string("\\Resources\\Sounds\\") + c.music).c_str()));
     EXPECT_TRUE(music->GetLooping());
@@ -140,7 +141,7 @@ TEST_F(StageScene, SceneryOutsideTheViewIsHiddenAndCollidesWithGroupThreeNotZero
 {
     Start(Stage1, SceneryContent);
     std::vector<Zantra::GameObject*> scenery;
-    GetGameObjectsByName("levelObject", scenery);
+    GetGameObjectsByName(Names::Scenery, scenery);
     ASSERT_EQ(scenery.size(), 3u);
     for (Zantra::GameObject* object : scenery) {
         if (Collision2D::DynamicObject* collision = object->GetCollisionObject()) {
@@ -173,7 +174,7 @@ void ExpectMenuShown(bool shown)
     for (const char* name : {"pauseMenu", "pauseCursor", "exitButton", "resumeButton", "restartCheckpoint", "muteCheck",
                              "fullScreenCheck", "muteText", "fullscreenText"})
         EXPECT_EQ(FindGameObject<Zantra::Sprite>(name)->GetVisible(), shown) << name;
-    EXPECT_EQ(FindGameObject<Zantra::Sprite>("pauseMenu")->GetCurrentFrameIndex(), 0);
+    EXPECT_EQ(FindGameObject<Zantra::Sprite>(Names::PauseMenu)->GetCurrentFrameIndex(), 0);
     for (const char* name : {"yesButton", "noButton"}) {
         const auto* button = FindGameObject<confirmationClass>(name);
         EXPECT_FALSE(button->GetVisible() || button->IsArmed()) << name;
@@ -260,7 +261,7 @@ TEST_F(StageScene, ExitAsksTheQuestionAndYesFadesOutForASecondToTheTitleWithProg
 
     HoverAt(YesSpot);
     Click();
-    auto* exit = FindGameObject<exitButton>("exitButton");
+    auto* exit = FindGameObject<exitButton>(Names::ExitButton);
     ASSERT_TRUE(exit->IsExitConfirmed());
     const int updates = StepUntil(
         [&] {
@@ -293,14 +294,14 @@ TEST_F(StageScene, TheQuestionHiddenByEscapeIsDisarmedAndTheConfirmedExitStillEn
     ExpectMenuShown(false);
     HoverAt(YesSpot);
     Click();
-    EXPECT_FALSE(FindGameObject<exitButton>("exitButton")->IsExitConfirmed());
+    EXPECT_FALSE(FindGameObject<exitButton>(Names::ExitButton)->IsExitConfirmed());
 
     Press(Escape);
     HoverAt(ExitSpot);
     Click();
     HoverAt(YesSpot);
     Click();
-    ASSERT_TRUE(FindGameObject<exitButton>("exitButton")->IsExitConfirmed());
+    ASSERT_TRUE(FindGameObject<exitButton>(Names::ExitButton)->IsExitConfirmed());
     Press(Escape);
     EXPECT_FALSE(Game().paused);
     EXPECT_FALSE(Game().HasFrozenObjects());
@@ -326,7 +327,7 @@ void RestartContent(Zantra::Level& level, Zantra::Layer& play)
 TEST_F(StageScene, PauseRestartPauseLeavesNothingFrozenOrHeldLongerThanItsPause)
 {
     Start(Stage1, RestartContent);
-    Core::Ptr<Zantra::GameObject> shot(FindGameObject<Zantra::GameObject>("_choco"));
+    Core::Ptr<Zantra::GameObject> shot(FindGameObject<Zantra::GameObject>(Names::ChocoShot));
     Pause();
     ASSERT_EQ(Game().GetFrozenRecords().size(), 3u);
     const float respawnX = Player()->respawnX;
@@ -341,10 +342,10 @@ TEST_F(StageScene, PauseRestartPauseLeavesNothingFrozenOrHeldLongerThanItsPause)
     EXPECT_FALSE(Game().paused);
     EXPECT_FALSE(Game().HasFrozenObjects());
     EXPECT_EQ(Player()->phases.GetScreen(), PlayerPhases::Screen::CheckpointRestart);
-    EXPECT_TRUE(FindGameObject<restartClass>("restartCheckpoint")->hideMenuRequest);
+    EXPECT_TRUE(FindGameObject<restartClass>(Names::RestartCheckpoint)->hideMenuRequest);
     EXPECT_TRUE(Sprite("pauseMenu")->GetVisible()) << "hidden by the level in the next update";
     Step();
-    EXPECT_FALSE(FindGameObject<restartClass>("restartCheckpoint")->hideMenuRequest);
+    EXPECT_FALSE(FindGameObject<restartClass>(Names::RestartCheckpoint)->hideMenuRequest);
     ExpectMenuShown(false);
 
     // The fade out, the respawn (which takes the shots away) and the opening fade again.
@@ -362,7 +363,7 @@ TEST_F(StageScene, PauseRestartPauseLeavesNothingFrozenOrHeldLongerThanItsPause)
     EXPECT_FALSE(Game().HasFrozenObjects());
     EXPECT_TRUE(Game().GetFrozenRecords().empty());
     Physics2D::MassProperties mass;
-    ASSERT_TRUE(FindGameObject<Zantra::GameObject>("puddingEnemy")->GetMassProperties(mass));
+    ASSERT_TRUE(FindGameObject<Zantra::GameObject>(Names::PuddingEnemy)->GetMassProperties(mass));
     EXPECT_EQ(mass.GetMass(), 1.0f);
 }
 
@@ -431,7 +432,7 @@ class PausedMusic : public StageScene, public ::testing::WithParamInterface<Duck
 TEST_P(PausedMusic, StageOneFallsToHalfInHalfASecondAndComesBackTheOthersPlayOn)
 {
     Start(GetParam().stage);
-    const Zantra::Sound& music = *FindGameObject<Zantra::Sound>("sound1");
+    const Zantra::Sound& music = *FindGameObject<Zantra::Sound>(Names::Music);
     Pause();
     std::vector<float> volumes;
     for (int i = 0; i < 40; ++i) {
@@ -484,7 +485,7 @@ TEST_F(StageScene, LastStageOpeningWaitsPansShocksThenFightsWithAReinforcementEv
     EXPECT_TRUE(Sprite("shock")->GetVisible());
     EXPECT_TRUE(Player()->GetFlipHorizontal());
     EXPECT_TRUE(stage.IsShockShown());
-    auto* boss = FindGameObject<gigaPudding>("gigaPudding");
+    auto* boss = FindGameObject<gigaPudding>(Names::Boss);
     EXPECT_FALSE(boss->active);
 
     // The shock's 2 s count from the update that showed it.
@@ -498,7 +499,7 @@ TEST_F(StageScene, LastStageOpeningWaitsPansShocksThenFightsWithAReinforcementEv
     ASSERT_TRUE(Game().paused);
     const Math::Vector2D player = Player()->GetPosition();
     EXPECT_EQ(StepUntil([] { return CountNamed("finalpoppingEnemy") == 1; }, 300), UpdatesUntil(3.0f) - 2);
-    auto* enemy = FindGameObject<Zantra::Sprite>("finalpoppingEnemy");
+    auto* enemy = FindGameObject<Zantra::Sprite>(Names::FinalPoppingEnemy);
     EXPECT_GE(enemy->GetPositionX(), player.x - 512.0f);
     EXPECT_LE(enemy->GetPositionX(), player.x + 512.0f + 10.0f);
     EXPECT_NEAR(enemy->GetPositionY(), player.y + 400.0f, 1.0f);
@@ -512,7 +513,7 @@ TEST_F(StageScene, LastStageOpeningWaitsPansShocksThenFightsWithAReinforcementEv
     EXPECT_EQ(velocity, Math::Vector2D(20.0f, 0.0f));
 
     // Once the player has reached the final door, nothing of it runs again.
-    FindGameObject<finalDoorClass>("chocoDoorFinal")->finalTriggered = true;
+    FindGameObject<finalDoorClass>(Names::FinalChocoDoor)->finalTriggered = true;
     const float reinforcement = stage.GetReinforcementTimer();
     Step(3);
     EXPECT_EQ(stage.GetReinforcementTimer(), reinforcement);

@@ -438,7 +438,7 @@ TEST_F(Switches, EveryMechanismMadeByItsClassNameRunsWithoutPartnersOrCollisions
     Step(5);
     EXPECT_EQ(CountNamed("pipes"), 0);
     EXPECT_EQ(CountNamed("_chocoKey"), 0);
-    EXPECT_EQ(chocoKeyClass::SpawnChocoKey(0.0f, 0.0f), nullptr) << "no key template";
+    EXPECT_EQ(chocoKeyClass::SpawnChocoKey(*game->GetEngines(), 0.0f, 0.0f), nullptr) << "no key template";
     for (const Core::Ptr<Zantra::GameObject>& object : objects) {
         SCOPED_TRACE(object->GetTypeName());
         EXPECT_FALSE(object->IsDestroyRequested());

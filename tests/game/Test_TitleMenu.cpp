@@ -7,6 +7,7 @@
 #include "game/levels/Sugarloom_MainTitle.h"
 #include "game/menus/Sugarloom_confirmationClass.h"
 
+#include "game/Sugarloom_Names.h"
 #include "gui/Gui_HUD.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(TitleMenuTest, ArrowsWalkTheChoicesAndEnterAsksTheQuitQuestionWhichItsBut
     Press(LeftArrow);
     ASSERT_EQ(Title().GetSelected(), MainTitle::NothingSelected);
     Press(Input::KeyCode::Return);  // nothing chosen: only the click plays
-    EXPECT_TRUE(FindGameObject<Zantra::Sound>("click")->IsPlaying());
+    EXPECT_TRUE(FindGameObject<Zantra::Sound>(Names::ClickSound)->IsPlaying());
     EXPECT_FALSE(Title().IsLeaving());
     EXPECT_FALSE(Title().IsQuitQuestionOpen());
 
@@ -222,7 +223,7 @@ protected:
         Updates(2);
     }
     static confirmationClass* Answer(const char* name) { return FindGameObject<confirmationClass>(name); }
-    static RecordingExit& Exit() { return *FindGameObject<RecordingExit>("exitButton"); }
+    static RecordingExit& Exit() { return *FindGameObject<RecordingExit>(Names::ExitButton); }
 };
 
 TEST_F(ExitQuestionTest, NoClosesTheQuestionAndBringsTheMenuBackYesConfirmsTheExit)

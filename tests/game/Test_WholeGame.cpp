@@ -20,6 +20,7 @@
 #include "framework/Zantra_Level.h"
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
+#include "game/Sugarloom_Names.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "game/player/Sugarloom_playerClass.h"
 #include "input/Input_KeyCodes.h"
@@ -156,7 +157,7 @@ protected:
     {
         FramesUntil(
             [] {
-                const playerClass* player = FindGameObject<playerClass>("playerObject");
+                const playerClass* player = FindGameObject<playerClass>(Names::Player);
                 return player != nullptr && !player->phases.IsOpening() && !player->controlLocked;
             },
             1200, "the player's control");
@@ -180,7 +181,7 @@ protected:
         ASSERT_TRUE(hazardY.has_value()) << "the stage's play layer has no hazard line";
         for (std::int32_t left = playerClass::StartHitPoints - 1; left >= 0; --left) {
             ASSERT_NO_FATAL_FAILURE(AwaitControl());
-            playerClass* player = FindGameObject<playerClass>("playerObject");
+            playerClass* player = FindGameObject<playerClass>(Names::Player);
             ASSERT_FALSE(player->phases.IsDying());
             player->SetOldPosition(Math::Vector2D(player->GetPositionX(), *hazardY + 40.0f));
             ASSERT_NO_FATAL_FAILURE(FramesUntil([player] { return player->phases.IsDying(); }, 120, "the death"));
@@ -240,7 +241,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AwaitLevel(Stage4, 300));
         backend.GetInput().SetKeyDown(PAL::VirtualKey::LeftButton, false);
         PointAt(Away);
-        EXPECT_EQ(FindGameObject<playerClass>("playerObject")->hitPoints, playerClass::StartHitPoints);
+        EXPECT_EQ(FindGameObject<playerClass>(Names::Player)->hitPoints, playerClass::StartHitPoints);
     }
 
     // The live objects, and the entries of the application's resource map, once the title has run a second.

@@ -7,7 +7,10 @@
 // does not change keeps the default below, and the creator still applies it. Rows are written as a kind's
 // maker followed by the settings that differ:
 //
-//   SpriteRow("cursor", "Zantra::Sprite", CursorAnimations, {-40, -132}).Z(1).Actor(11).Idle()
+//   SpriteRow(Names::Cursor, "Zantra::Sprite", CursorAnimations, {-40, -132}).Z(1).Actor(11).Idle()
+//
+// A name the game's classes look up comes from the names header (game/Sugarloom_Names.h), so the row and the
+// lookup spell it once.
 //
 // Sprite defaults: playing and looping on animation 0, frame 0, speed 1, no flip; a collision object of type 0
 // (bounding rectangle) with thickness 4, tile maps tested by the bounding rectangle, group 0, accepting group
@@ -15,9 +18,12 @@
 // scale (1, 1), centre (0, 0), z-order 0.
 //
 // Paths are the engine's literals: relative to the executable's directory, with backslash separators.
+#include "game/Sugarloom_Names.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 namespace ContentRows {
 
@@ -125,6 +131,16 @@ struct ParticleColumn {
     Point endScaleB{1.0f, 1.0f};
     bool localCoordinates = true;
     float warmUp = 0.0f;  // seconds
+};
+
+// A maker's name argument: a literal, or a name of the names header. The header's views are whole literals, so the
+// byte after one is its terminator and the row keeps its characters as a C string; a view ending elsewhere gives a
+// null name, which the content digest pins.
+struct RowName {
+    constexpr RowName(const char* literal) : text(literal) {}
+    constexpr RowName(std::string_view name) : text(name.data()[name.size()] == '\0' ? name.data() : nullptr) {}
+
+    const char* text;
 };
 
 struct ObjectRow {
@@ -406,11 +422,11 @@ struct ObjectRow {
 // ---- The kinds ----
 
 // A sprite of class className (Zantra::Sprite or a game class derived from it) from its animations in order.
-constexpr ObjectRow SpriteRow(const char* name, const char* className, List<AnimationRow> animations, Point position)
+constexpr ObjectRow SpriteRow(RowName name, const char* className, List<AnimationRow> animations, Point position)
 {
     ObjectRow row;
     row.kind = Kind::Sprite;
-    row.name = name;
+    row.name = name.text;
     row.className = className;
     row.animations = animations;
     row.position = position;
@@ -419,11 +435,11 @@ constexpr ObjectRow SpriteRow(const char* name, const char* className, List<Anim
 
 // A text of class className (Zantra::Text or a game class derived from it) in the bitmap font
 // "\Resources\Fonts\" + font + "\" + font.
-constexpr ObjectRow TextRow(const char* name, const char* className, const char* text, Point position)
+constexpr ObjectRow TextRow(RowName name, const char* className, const char* text, Point position)
 {
     ObjectRow row;
     row.kind = Kind::Text;
-    row.name = name;
+    row.name = name.text;
     row.className = className;
     row.text = text;
     row.position = position;
@@ -431,11 +447,11 @@ constexpr ObjectRow TextRow(const char* name, const char* className, const char*
 }
 
 // A Zantra::Sound of the file (an engine literal such as "\Resources\Sounds\Sfx_click.wav"), not playing.
-constexpr ObjectRow SoundRow(const char* name, const char* file, Point position)
+constexpr ObjectRow SoundRow(RowName name, const char* file, Point position)
 {
     ObjectRow row;
     row.kind = Kind::Sound;
-    row.name = name;
+    row.name = name.text;
     row.className = "Zantra::Sound";
     row.soundFile = file;
     row.position = position;
@@ -444,12 +460,12 @@ constexpr ObjectRow SoundRow(const char* name, const char* file, Point position)
 
 // A particle system of class className with a line emitter and the settings of `particles`, which must outlive
 // the row (a constant).
-constexpr ObjectRow ParticleSystemRow(const char* name, const char* className, const ParticleColumn& particles,
+constexpr ObjectRow ParticleSystemRow(RowName name, const char* className, const ParticleColumn& particles,
                                       Point position)
 {
     ObjectRow row;
     row.kind = Kind::ParticleSystem;
-    row.name = name;
+    row.name = name.text;
     row.className = className;
     row.particles = &particles;
     row.position = position;

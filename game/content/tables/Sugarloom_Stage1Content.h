@@ -23,7 +23,7 @@ using ContentRows::SpriteRow;
 using ContentRows::TextRow;
 
 constexpr const char* Sprite = "Zantra::Sprite";
-constexpr const char* Terrain = "levelObject";
+constexpr std::string_view Terrain = Names::Scenery;
 
 // ---- Animation lists of several animations; the classes use them by index ----
 // 0 standing (and dead), 1 walking on the ground, 2 in the air.
@@ -88,7 +88,7 @@ constexpr ObjectRow Wall(float x, float y, float zOrder = 0.1f)
 // puts it back.
 constexpr ObjectRow Pudding(float x, float y)
 {
-    return SpriteRow("puddingEnemy", "puddingEnemy", PuddingLook, {x, y})
+    return SpriteRow(Names::PuddingEnemy, "puddingEnemy", PuddingLook, {x, y})
         .Actor(58)
         .Shapes()
         .Group(1)
@@ -137,7 +137,7 @@ constexpr ObjectRow TutorialPoint(const char* name, float x, float y)
 
 constexpr ObjectRow CheckpointFlag(float x, float y)
 {
-    return SpriteRow("checkpointFlag", "checkpointFlag", CheckpointLook, {x, y}).Actor(64);
+    return SpriteRow(Names::CheckpointFlag, "checkpointFlag", CheckpointLook, {x, y}).Actor(64);
 }
 
 // ---- Objects named on their own ----
@@ -145,13 +145,14 @@ constexpr ObjectRow CheckpointFlag(float x, float y)
 // 32-unit line, fading to clear white while they grow from a tenth to full size (ParticleColumn's defaults).
 inline constexpr ObjectRow FirstPudding = Pudding(468, -111);
 inline constexpr ContentRows::ParticleColumn JumpSparks{};
-inline constexpr ObjectRow JumpParticles = ParticleSystemRow("jump", "MasterPS", JumpSparks, {-777, -42}).Hidden();
+inline constexpr ObjectRow JumpParticles =
+    ParticleSystemRow(Names::JumpEffect, "MasterPS", JumpSparks, {-777, -42}).Hidden();
 
 // ---- Layer 1, in creation order ----
 // clang-format off
 inline constexpr ObjectRow Layer1[] = {
     // #1: a hidden copy of the HUD's "stateText"; lookups find the HUD's first.
-    TextRow("stateText", "hpText", "MyText", {-28, -264}).Hidden(),
+    TextRow(Names::StateText, "hpText", "MyText", {-28, -264}).Hidden(),
     // #2-#8: the backdrop; every second one mirrored by its scale, #8 by its flip, one unit left of #3.
     Background(-154, -32, 0.75f),
     Background(1381, -32, -0.75f).Playing(true).Loop(true),
@@ -169,7 +170,7 @@ inline constexpr ObjectRow Layer1[] = {
     // #11: the left end's cover; of the covers only it has a body, and only it is not tested while idle.
     Cover(Sheets::leftcover, 45, -250, -181).Mass(0),
     // #12
-    SpriteRow("playerObject", "playerClass", PlayerLook, {-29, -93})
+    SpriteRow(Names::Player, "playerClass", PlayerLook, {-29, -93})
         .Actor(46).Shapes().Thickness(19).Group(1).Accepts({0, 1, 3}).Idle().Mass(0.7f).Gravity(10),
     // #13-#22: the left end's wall column, the first floors.
     Wall(-235, -66, 0),
@@ -183,7 +184,7 @@ inline constexpr ObjectRow Layer1[] = {
     Floor(2550, -181),
     Wall(-235, 94, 0),
     // #23-#25: the key template, which also holds the key count; the block template; the goal.
-    SpriteRow("chocoKeyMaster", "chocoKeyClass", Sheets::chocoKey, {-839, 31})
+    SpriteRow(Names::ChocoKeyMaster, "chocoKeyClass", Sheets::chocoKey, {-839, 31})
         .Actor(49).Group(1).Accepts({0, 1}).Idle().Mass(1),
     SpriteRow("chocoBlock", Sprite, Sheets::chocoBlock, {-804, 142})
         .Actor(50).Shapes().Group(3).Accepts({0, 1, 2, 3}).Idle().Mass(1),
@@ -192,7 +193,7 @@ inline constexpr ObjectRow Layer1[] = {
     OpenFloor(1386, -181),
     Floor(3056, 30),
     SwitchAt("verPlatSwitchLevel1_1", 709, -141),
-    SpriteRow("projectileMaster", "projectileClass", Sheets::PROJECTILE, {-796, 4})
+    SpriteRow(Names::ProjectileMaster, "projectileClass", Sheets::PROJECTILE, {-796, 4})
         .Actor(53).Shapes().Accepts({0, 1, 2}).Idle().Mass(1),
     SpriteRow("deadPudding", Sprite, DeadPuddingLook, {3690, -113})
         .Animation(1).Actor(54).Shapes().Accepts({1, 2}).Idle().Mass(0).Gravity(9.8f),
@@ -236,14 +237,14 @@ inline constexpr ObjectRow Layer1[] = {
     SpriteRow("extendVerTrapLevel1_1", "platfromExtendVertical", Sheets::extendVertical, {980, 2})
         .Actor(61).Shapes().Accepts({1, 2, 3}).Idle().Rotation(90).Mass(0),
     // #63-#71: the bubble (group 10, which the key doors accept), tutorial points, checkpoints.
-    SpriteRow("thoughtBubble", "thoughtBubbleClass", BubbleLook, {131, -5}).Actor(62).Group(10),
+    SpriteRow(Names::ThoughtBubble, "thoughtBubbleClass", BubbleLook, {131, -5}).Actor(62).Group(10),
     TutorialPoint("puddingTutorialPoint", 298, -16),
     TutorialPoint("doorTutorialPoint", 1755, -128),
     TutorialPoint("pudding2TutorialPoint", 1072, -131),
     CheckpointFlag(1616, -81),
     CheckpointFlag(3989, -81),
     Floor(3321, -114),
-    SpriteRow("soundManager", "soundManagerClass", Sheets::syruperPointer, {-848, -45}).Actor(65),
+    SpriteRow(Names::SoundManager, "soundManagerClass", Sheets::syruperPointer, {-848, -45}).Actor(65),
     TutorialPoint("controlsTutorialPoint", -30, -136),
     // #72-#90: the right end's wall column at x 7277 and the walls on the way.
     Wall(7277, 3),
@@ -266,7 +267,7 @@ inline constexpr ObjectRow Layer1[] = {
     Wall(3186, -125),
     Wall(2393, 36),
     // #91-#92: the gun, which the player mounts when it starts, and the jump effect's template.
-    SpriteRow("playerGun", Sprite, Sheets::playerGun, {-30, -94})
+    SpriteRow(Names::PlayerGun, Sprite, Sheets::playerGun, {-30, -94})
         .Z(0.5f).Actor(66).Group(2).Idle().Mass(1),
     JumpParticles,
 };

@@ -50,7 +50,7 @@ constexpr ObjectRow Wall(float x, float y, float z)
 }
 constexpr ObjectRow Cover(float x, float y)
 {
-    return SpriteRow("levelObject", Sprite, Cat::leftcover, {x, y}).Actor(45).Shapes();
+    return SpriteRow(Names::Scenery, Sprite, Cat::leftcover, {x, y}).Actor(45).Shapes();
 }
 constexpr ObjectRow Spikes(const char* name, float x, float y, float z)
 {
@@ -122,7 +122,7 @@ constexpr ObjectRow PuzzleText(const char* name, const char* text, float x, floa
 }
 constexpr ObjectRow Pudding(ContentRows::List<ContentRows::AnimationRow> set, std::int32_t actor, float x, float y)
 {
-    return SpriteRow("puddingEnemy", "puddingEnemy", set, {x, y})
+    return SpriteRow(Names::PuddingEnemy, "puddingEnemy", set, {x, y})
         .Actor(actor)
         .Shapes()
         .Group(1)
@@ -140,7 +140,7 @@ constexpr ObjectRow TutorialPoint(const char* name, float x, float y)
 // ---- Layer 1, in creation order ----
 inline constexpr ObjectRow Layer1[] = {
     // 1-10: the hidden debug text, the puzzle's box texts and the number labels under its switches.
-    TextRow("stateText", "hpText", "MyText", {-80, -292}).Hidden(),
+    TextRow(Names::StateText, "hpText", "MyText", {-80, -292}).Hidden(),
     PuzzleText("puzzleBox3", "MyText", 5767, 59, 0.1f),
     PuzzleText("puzzleBox1", "MyText", 5766, 159, 0.1f),
     PuzzleText("puzzleBox2", "MyText", 5766, 111, 0.1f),
@@ -186,7 +186,7 @@ inline constexpr ObjectRow Layer1[] = {
     Floor(6315, 90),
     Wall(-235, 94, 0),
     // 35-45
-    SpriteRow("chocoKeyMaster", "chocoKeyClass", Cat::chocoKey, {-783, -65})
+    SpriteRow(Names::ChocoKeyMaster, "chocoKeyClass", Cat::chocoKey, {-783, -65})
         .Actor(49)
         .Group(1)
         .Accepts({0, 1})
@@ -204,7 +204,7 @@ inline constexpr ObjectRow Layer1[] = {
     Floor(2322, 166),
     Floor(5413, -178),
     Switch("verPlatSwitchLevel2_4", 5268, 175, 90),
-    SpriteRow("projectileMaster", "projectileClass", Cat::PROJECTILE, {-796, 4})
+    SpriteRow(Names::ProjectileMaster, "projectileClass", Cat::PROJECTILE, {-796, 4})
         .Actor(53)
         .Shapes()
         .Accepts({0, 1, 2, 3})
@@ -229,7 +229,7 @@ inline constexpr ObjectRow Layer1[] = {
     Pudding(Cat::PuddingSet, 58, 212, -117),
     ShotInlet("inbits1", 2144, 86).Rotation(180).Idle(),
     ShotExit("outbits1", 2311, 286),
-    SpriteRow("playerObject", "playerClass", Cat::PlayerSet, {-85, -94})
+    SpriteRow(Names::Player, "playerClass", Cat::PlayerSet, {-85, -94})
         .Actor(46)
         .Shapes()
         .Thickness(19)
@@ -286,7 +286,7 @@ inline constexpr ObjectRow Layer1[] = {
     Floor(5978, -178),
     Spikes("spikes", 1604, -201, 0),
     Spikes("spikes", 1317, -202, 0),
-    SpriteRow("checkpointFlag", "checkpointFlag", Cat::CheckpointSet, {2541, -78}).Actor(64),
+    SpriteRow(Names::CheckpointFlag, "checkpointFlag", Cat::CheckpointSet, {2541, -78}).Actor(64),
     TutorialPoint("spikeTutorialPoint", 328, -17),
     TutorialPoint("spikeShootTutorialPoint", 1125, -132),
     TutorialPoint("teleportTutorialPoint", 2052, -131),
@@ -302,7 +302,7 @@ inline constexpr ObjectRow Layer1[] = {
     BlockExit("outblock2", 3434, 256),
     BlockInlet("inblock1", 4158, -133),
     BlockExit("outblock1", 4579, 137),
-    SpriteRow("soundManager", "soundManagerClass", Cat::syruperPointer, {-848, -51}).Actor(65),
+    SpriteRow(Names::SoundManager, "soundManagerClass", Cat::syruperPointer, {-848, -51}).Actor(65),
     // 94-107: the walls made last stand in front of the floors.
     Wall(2503, 287, 0.1f),
     Wall(5305, 216, 0.1f),
@@ -319,9 +319,9 @@ inline constexpr ObjectRow Layer1[] = {
     Wall(6443, -121, 0.1f),
     Wall(6443, -25, 0.1f),
     // 108-110: the thought bubble and the gun, in front of the player, and the hidden jump effect.
-    SpriteRow("thoughtBubble", "thoughtBubbleClass", Cat::ThoughtBubbleSet, {77, -23}).Z(0.5f).Actor(77).Group(10),
-    SpriteRow("playerGun", Sprite, Cat::playerGun, {-86, -95}).Z(0.5f).Actor(66).Group(2).Idle().Mass(1),
-    ParticleSystemRow("jump", "MasterPS", JumpEffect, {-866, 28}).Hidden(),
+    SpriteRow(Names::ThoughtBubble, "thoughtBubbleClass", Cat::ThoughtBubbleSet, {77, -23}).Z(0.5f).Actor(77).Group(10),
+    SpriteRow(Names::PlayerGun, Sprite, Cat::playerGun, {-86, -95}).Z(0.5f).Actor(66).Group(2).Idle().Mass(1),
+    ParticleSystemRow(Names::JumpEffect, "MasterPS", JumpEffect, {-866, 28}).Hidden(),
 };
 
 }  // namespace Stage2Content

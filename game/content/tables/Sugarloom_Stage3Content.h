@@ -52,11 +52,11 @@ constexpr ObjectRow Wall(float x, float y, float z)
 }
 constexpr ObjectRow LeftCover(float x, float y)
 {
-    return SpriteRow("levelObject", Sprite, Cat::leftcover, {x, y}).Actor(45).Shapes().Accepts({0, 1, 2}).Idle();
+    return SpriteRow(Names::Scenery, Sprite, Cat::leftcover, {x, y}).Actor(45).Shapes().Accepts({0, 1, 2}).Idle();
 }
 constexpr ObjectRow RightCover(float x, float y)
 {
-    return SpriteRow("levelObject", Sprite, Cat::rightcover, {x, y}).Actor(55).Shapes().Accepts({0, 1, 2}).Idle();
+    return SpriteRow(Names::Scenery, Sprite, Cat::rightcover, {x, y}).Actor(55).Shapes().Accepts({0, 1, 2}).Idle();
 }
 // The bobbing switch opens the door; the other has no partner.
 constexpr ObjectRow Switch(const char* name, float x, float y)
@@ -95,7 +95,7 @@ constexpr ObjectRow StationaryPlatform(float x, float y)
 }
 constexpr ObjectRow Checkpoint(float x, float y)
 {
-    return SpriteRow("checkpointFlag", "checkpointFlag", Cat::CheckpointSet, {x, y}).Actor(64);
+    return SpriteRow(Names::CheckpointFlag, "checkpointFlag", Cat::CheckpointSet, {x, y}).Actor(64);
 }
 constexpr ObjectRow Lollipop(float x, float y)
 {
@@ -111,7 +111,7 @@ constexpr ObjectRow Lollipop(float x, float y)
 // The popping enemies stand still and shoot; one accepts no group 0, one starts in group 2.
 constexpr ObjectRow Popping(float x, float y)
 {
-    return SpriteRow("poppingEnemy", "poppingEnemy", Cat::PoppingSet, {x, y})
+    return SpriteRow(Names::PoppingEnemy, "poppingEnemy", Cat::PoppingSet, {x, y})
         .Actor(79)
         .Shapes()
         .Group(1)
@@ -124,7 +124,7 @@ constexpr ObjectRow Popping(float x, float y)
 inline constexpr ObjectRow Layer1[] = {
     // 1-10: the hidden debug text, the backdrops (two look-alike pairs, one of each mirrored by its scale and the
     // other by its flip flag) and the spike strip in the pit.
-    TextRow("stateText", "hpText", "MyText", {-80, -292}).Hidden(),
+    TextRow(Names::StateText, "hpText", "MyText", {-80, -292}).Hidden(),
     Backdrop(-154, -32, 0.75f),
     Backdrop(1381, -32, -0.75f),
     Backdrop(2909, -31, 0.75f),
@@ -150,7 +150,7 @@ inline constexpr ObjectRow Layer1[] = {
     Floor(1277, -181),
     Floor(3795, -145).Playing(true).Loop(true),
     Wall(-235, 94, 0),
-    SpriteRow("chocoKeyMaster", "chocoKeyClass", Cat::chocoKey, {-818, 57})
+    SpriteRow(Names::ChocoKeyMaster, "chocoKeyClass", Cat::chocoKey, {-818, 57})
         .Actor(49)
         .Shapes()
         .Group(1)
@@ -167,7 +167,7 @@ inline constexpr ObjectRow Layer1[] = {
         .Mass(1),
     // 21-30
     LeftCover(3632, -145),
-    SpriteRow("projectileMaster", "projectileClass", Cat::PROJECTILE, {-796, 4})
+    SpriteRow(Names::ProjectileMaster, "projectileClass", Cat::PROJECTILE, {-796, 4})
         .Actor(53)
         .Shapes()
         .Accepts({2, 3})
@@ -177,7 +177,7 @@ inline constexpr ObjectRow Layer1[] = {
     RightCover(2285, 63),
     LeftCover(6430, -21),
     // The two covers at the left end share one place; the second is tested only against group 0.
-    SpriteRow("levelObject", Sprite, Cat::leftcover, {-250, -182}).Actor(45).Shapes().Accepts({0, 1, 2}).Mass(0),
+    SpriteRow(Names::Scenery, Sprite, Cat::leftcover, {-250, -182}).Actor(45).Shapes().Accepts({0, 1, 2}).Mass(0),
     SpriteRow("chocolate_bits", "chocoClass", Cat::chocolateBits, {-753, 5})
         .Playing(false)
         .Actor(44)
@@ -186,14 +186,14 @@ inline constexpr ObjectRow Layer1[] = {
         .Accepts({0, 2, 3})
         .Idle()
         .Mass(0.5f),
-    SpriteRow("levelObject", Sprite, Cat::leftcover, {-250, -182})
+    SpriteRow(Names::Scenery, Sprite, Cat::leftcover, {-250, -182})
         .Playing(false)
         .Loop(false)
         .Actor(45)
         .Shapes()
         .Mass(0),
     Switch("verPlatSwitchLevel3_1", 1164, 105),
-    SpriteRow("puddingEnemy", "puddingEnemy", Cat::PuddingSet, {1886, -109})
+    SpriteRow(Names::PuddingEnemy, "puddingEnemy", Cat::PuddingSet, {1886, -109})
         .Actor(58)
         .Shapes()
         .Group(1)
@@ -204,7 +204,7 @@ inline constexpr ObjectRow Layer1[] = {
     // 31-40
     Switch("verPlatSwitchLevel3_2", 1099, 474),
     SpriteRow("winBox", Sprite, Cat::winBox, {6604, 59}).Actor(51).Shapes().Accepts({0, 1, 2}).Idle(),
-    SpriteRow("playerObject", "playerClass", Cat::PlayerSet, {-62, -89})
+    SpriteRow(Names::Player, "playerClass", Cat::PlayerSet, {-62, -89})
         .Actor(46)
         .Shapes()
         .Thickness(19)
@@ -245,8 +245,8 @@ inline constexpr ObjectRow Layer1[] = {
         .Mass(0),
     Checkpoint(1643, -81),
     Checkpoint(4236, 199),
-    SpriteRow("thoughtBubble", "thoughtBubbleClass", Cat::ThoughtBubbleSet, {108, -20}).Actor(77),
-    SpriteRow("soundManager", "soundManagerClass", Cat::syruperPointer, {-848, -51}).Actor(65),
+    SpriteRow(Names::ThoughtBubble, "thoughtBubbleClass", Cat::ThoughtBubbleSet, {108, -20}).Actor(77),
+    SpriteRow(Names::SoundManager, "soundManagerClass", Cat::syruperPointer, {-848, -51}).Actor(65),
     // 59-73: the walls made last stand in front of the play objects.
     Wall(6446, -137, 0.1f).Playing(true).Loop(true),
     Wall(1201, 234, 0.1f).Playing(true).Loop(true).Accepts({0, 1, 2}),
@@ -264,8 +264,8 @@ inline constexpr ObjectRow Layer1[] = {
     Wall(593, -125, 0.1f),
     Wall(1991, 4, 0.1f).Playing(true).Loop(true).Accepts({1, 2, 3}),
     // 74-75: the gun, in front of the player, and the hidden jump effect.
-    SpriteRow("playerGun", Sprite, Cat::playerGun, {-63, -90}).Z(0.5f).Actor(66).Shapes().Group(2).Idle().Mass(1),
-    ParticleSystemRow("jump", "MasterPS", JumpEffect, {-795, -44}).Hidden(),
+    SpriteRow(Names::PlayerGun, Sprite, Cat::playerGun, {-63, -90}).Z(0.5f).Actor(66).Shapes().Group(2).Idle().Mass(1),
+    ParticleSystemRow(Names::JumpEffect, "MasterPS", JumpEffect, {-795, -44}).Hidden(),
 };
 
 }  // namespace Stage3Content

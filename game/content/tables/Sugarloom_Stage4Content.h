@@ -95,7 +95,7 @@ constexpr ObjectRow LoweringPlatform(float x, float y)
 }
 constexpr ObjectRow PoppingEnemy(float x, float y)
 {
-    return SpriteRow("poppingEnemy", "poppingEnemy", Cat::PoppingSet, {x, y})
+    return SpriteRow(Names::PoppingEnemy, "poppingEnemy", Cat::PoppingSet, {x, y})
         .Actor(79)
         .Shapes()
         .Group(1)
@@ -105,7 +105,7 @@ constexpr ObjectRow PoppingEnemy(float x, float y)
 }
 constexpr ObjectRow PuddingEnemy(float x, float y)
 {
-    return SpriteRow("puddingEnemy", "puddingEnemy", Cat::PuddingSet, {x, y})
+    return SpriteRow(Names::PuddingEnemy, "puddingEnemy", Cat::PuddingSet, {x, y})
         .Actor(58)
         .Shapes()
         .Group(1)
@@ -116,12 +116,12 @@ constexpr ObjectRow PuddingEnemy(float x, float y)
 }
 constexpr ObjectRow Checkpoint(float x, float y)
 {
-    return SpriteRow("checkpointFlag", "checkpointFlag", Cat::CheckpointSet, {x, y}).Actor(64);
+    return SpriteRow(Names::CheckpointFlag, "checkpointFlag", Cat::CheckpointSet, {x, y}).Actor(64);
 }
 
 // ---- Layer 1, in creation order ----
 inline constexpr ObjectRow Layer1[] = {
-    TextRow("stateText", "hpText", "MyText", {-80, -292}).Hidden(),
+    TextRow(Names::StateText, "hpText", "MyText", {-80, -292}).Hidden(),
     // 2-12
     StillBackdrop(-154, -32, 0.75f),
     Backdrop(1381, -32, -0.75f),
@@ -169,7 +169,7 @@ inline constexpr ObjectRow Layer1[] = {
     PoppingEnemy(1054, 47),
     PuddingEnemy(422, -155),
     // 36-38
-    Stopped(SpriteRow("levelObject", Sprite, Cat::leftcover, {-250, -181})).Actor(45).Shapes().Mass(0),
+    Stopped(SpriteRow(Names::Scenery, Sprite, Cat::leftcover, {-250, -181})).Actor(45).Shapes().Mass(0),
     Floor(3153, 32),
     Floor(3608, 70),
     // 39-41
@@ -177,7 +177,7 @@ inline constexpr ObjectRow Layer1[] = {
     Spike(4564, -202),
     Spike(4852, -202),
     // 42
-    SpriteRow("playerObject", "playerClass", Cat::PlayerSet, {-33, -93})
+    SpriteRow(Names::Player, "playerClass", Cat::PlayerSet, {-33, -93})
         .Actor(46)
         .Shapes()
         .Thickness(19)
@@ -223,7 +223,7 @@ inline constexpr ObjectRow Layer1[] = {
     Spike(7803, -202),
     Spike(8094, -202),
     PuddingEnemy(7480, -156),
-    SpriteRow("chocoKeyMaster", "chocoKeyClass", Cat::chocoKey, {-828, 40})
+    SpriteRow(Names::ChocoKeyMaster, "chocoKeyClass", Cat::chocoKey, {-828, 40})
         .Actor(49)
         .Group(1)
         .Accepts({0, 1})
@@ -252,7 +252,7 @@ inline constexpr ObjectRow Layer1[] = {
         .Mass(0.5f),
     // 83-86
     SpriteRow("winBox", Sprite, Cat::winBox, {10823, -183}).Actor(51).Shapes().Accepts({0, 1, 2}).Idle(),
-    SpriteRow("projectileMaster", "projectileClass", Cat::PROJECTILE, {-796, 4})
+    SpriteRow(Names::ProjectileMaster, "projectileClass", Cat::PROJECTILE, {-796, 4})
         .Actor(53)
         .Shapes()
         .Accepts({0, 1, 2})
@@ -279,10 +279,10 @@ inline constexpr ObjectRow Layer1[] = {
     Checkpoint(5710, 180),
     Checkpoint(8791, -174),
     // 96-99
-    SpriteRow("thoughtBubble", "thoughtBubbleClass", Cat::ThoughtBubbleSet, {140, -15}).Actor(77),
+    SpriteRow(Names::ThoughtBubble, "thoughtBubbleClass", Cat::ThoughtBubbleSet, {140, -15}).Actor(77),
     SpriteRow("inblock1", "teleportClass", Cat::blockin, {10219, -291}).Actor(70).Accepts({1, 2, 3}),
     SpriteRow("outblock1", Sprite, Cat::blockout, {10285, 234}).Rotation(-90).Actor(76),
-    SpriteRow("soundManager", "soundManagerClass", Cat::syruperPointer, {-848, -40}).Actor(65),
+    SpriteRow(Names::SoundManager, "soundManagerClass", Cat::syruperPointer, {-848, -40}).Actor(65),
     // 100-127
     Wall(5890, 184),
     Wall(5890, 344),
@@ -313,7 +313,7 @@ inline constexpr ObjectRow Layer1[] = {
     Wall(7355, 442),
     Wall(3335, -27),
     // 128-129
-    SpriteRow("playerGun", Sprite, Cat::playerGun, {-34, -94})
+    SpriteRow(Names::PlayerGun, Sprite, Cat::playerGun, {-34, -94})
         .Z(0.5f)
         .Actor(66)
         .Shapes()
@@ -321,7 +321,7 @@ inline constexpr ObjectRow Layer1[] = {
         .Accepts({0})
         .Idle()
         .Mass(1),
-    ParticleSystemRow("jump", "MasterPS", JumpEffect, {-785, -56}).Hidden(),
+    ParticleSystemRow(Names::JumpEffect, "MasterPS", JumpEffect, {-785, -56}).Hidden(),
 };
 static_assert(sizeof(Layer1) / sizeof(Layer1[0]) == 129, "stage 4's play layer holds 129 objects");
 

@@ -93,7 +93,7 @@ constexpr ObjectRow LoweringPlatform(const char* name, float x)
         .Mass(0);
 }
 // The doors: the player lifts each once, the boss eats those named "chocoDoor".
-constexpr ObjectRow Door(const char* name, float x, float y)
+constexpr ObjectRow Door(ContentRows::RowName name, float x, float y)
 {
     return SpriteRow(name, "finalDoorClass", Cat::CHOCOWALL, {x, y})
         .Playing(false)
@@ -124,7 +124,7 @@ constexpr ObjectRow Sign(const char* name, ContentRows::List<AnimationRow> look,
 // ---- Layer 1, in creation order ----
 inline constexpr ObjectRow Layer1[] = {
     // 1-8: the hidden debug text and the backdrops; #3 and #4 lie one unit apart, and only #3 plays.
-    TextRow("stateText", "hpText", "MyText", {-80, -292}).Hidden(),
+    TextRow(Names::StateText, "hpText", "MyText", {-80, -292}).Hidden(),
     Backdrop(-154, 0.75f),
     Backdrop(1381, -0.75f).Playing(true).Loop(true),
     Backdrop(1382, -0.75f),
@@ -139,15 +139,15 @@ inline constexpr ObjectRow Layer1[] = {
     Cube(6795, 17),
     Cube(7069, 15),
     // 14-22: the shot master, the first platform, the bubble, the boss, its first door and four floors.
-    SpriteRow("projectileMaster", "projectileClass", Cat::PROJECTILE, {-796, 4})
+    SpriteRow(Names::ProjectileMaster, "projectileClass", Cat::PROJECTILE, {-796, 4})
         .Actor(53)
         .Shapes()
         .Accepts({1, 2})
         .Idle()
         .Mass(1),
     LoweringPlatform("platformLevel5_1", 6246),
-    SpriteRow("thoughtBubble", "thoughtBubbleClass", Cat::ThoughtBubbleSet, {140, -15}).Actor(77),
-    SpriteRow("gigaPudding", "gigaPudding", BossSet, {-505, -15})
+    SpriteRow(Names::ThoughtBubble, "thoughtBubbleClass", Cat::ThoughtBubbleSet, {140, -15}).Actor(77),
+    SpriteRow(Names::Boss, "gigaPudding", BossSet, {-505, -15})
         .FlipHorizontal()
         .Actor(83)
         .Shapes()
@@ -182,7 +182,7 @@ inline constexpr ObjectRow Layer1[] = {
         .Accepts({2, 0, 3})
         .Idle()
         .Mass(0.5f),
-    SpriteRow("poppingEnemy", "finalpoppingEnemy", Cat::PoppingSet, {-840, -16})
+    SpriteRow(Names::PoppingEnemy, "finalpoppingEnemy", Cat::PoppingSet, {-840, -16})
         .Actor(79)
         .Shapes()
         .Group(9)
@@ -194,7 +194,7 @@ inline constexpr ObjectRow Layer1[] = {
     Floor(3307, -182),
     Floor(195, -181),
     StillFloor(-87, -181),
-    SpriteRow("chocoKeyMaster", "chocoKeyClass", Cat::chocoKey, {-828, 40})
+    SpriteRow(Names::ChocoKeyMaster, "chocoKeyClass", Cat::chocoKey, {-828, 40})
         .Actor(49)
         .Group(1)
         .Accepts({0, 1})
@@ -203,7 +203,7 @@ inline constexpr ObjectRow Layer1[] = {
     Door("chocoDoor", 3480, 21).Accepts({1}),  // shots and blocks pass it
     Floor(5373, -182),
     Floor(5090, -182),
-    SpriteRow("puddingEnemy", "puddingEnemy", Cat::ShortPuddingSet, {6909, -564})
+    SpriteRow(Names::PuddingEnemy, "puddingEnemy", Cat::ShortPuddingSet, {6909, -564})
         .Actor(75)
         .Shapes()
         .Group(1)
@@ -220,11 +220,11 @@ inline constexpr ObjectRow Layer1[] = {
     SpriteRow("verticalBlock", Sprite, extendVertical, {7254, -1}).Rotation(90).Actor(61).Accepts({1, 2}),
     EndingSwitch("switchExit", 7069, 53),
     EndingSwitch("switchKing", 6796, 57),
-    Door("chocoDoorFinal", 6702, 17),
+    Door(Names::FinalChocoDoor, 6702, 17),
     StillFloor(7404, -184),
     StillFloor(7436, 182),
     // 56-60: the sound manager, the intro's hidden picture, the block master, the goal, the dead pudding.
-    SpriteRow("soundManager", "soundManagerClass", Cat::syruperPointer, {-874, -63}).Actor(65),
+    SpriteRow(Names::SoundManager, "soundManagerClass", Cat::syruperPointer, {-874, -63}).Actor(65),
     SpriteRow("shock", Sprite, shocked, {-40, -14}).Playing(false).Loop(false).Hidden().Actor(84).NoCollision(),
     SpriteRow("chocoBlock", "chocoBlock", Cat::chocoBlock, {-795, 126})
         .Actor(50)
@@ -254,7 +254,7 @@ inline constexpr ObjectRow Layer1[] = {
     Wall(-234, -65),
     Wall(-234, 109),
     // 71-73: the player and its gun, and last the hidden jump effect.
-    SpriteRow("playerObject", "playerClass", Cat::PlayerSet, {42, -93})
+    SpriteRow(Names::Player, "playerClass", Cat::PlayerSet, {42, -93})
         .Z(0.2f)
         .Actor(46)
         .Shapes()
@@ -264,8 +264,8 @@ inline constexpr ObjectRow Layer1[] = {
         .Idle()
         .Mass(0.7f)
         .Gravity(10),
-    SpriteRow("playerGun", Sprite, Cat::playerGun, {41, -94}).Z(0.5f).Actor(66).Shapes().Group(2).Idle().Mass(1),
-    ParticleSystemRow("jump", "MasterPS", JumpEffect, {-785, -56}).Hidden(),
+    SpriteRow(Names::PlayerGun, Sprite, Cat::playerGun, {41, -94}).Z(0.5f).Actor(66).Shapes().Group(2).Idle().Mass(1),
+    ParticleSystemRow(Names::JumpEffect, "MasterPS", JumpEffect, {-785, -56}).Hidden(),
 };
 
 }  // namespace Stage5Content

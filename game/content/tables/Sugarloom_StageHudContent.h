@@ -28,7 +28,7 @@ inline constexpr ObjectRow ChocoText = TextRow("chocoText", Text, "amt", {-234, 
 inline constexpr ObjectRow ViewPort = TextRow("viewPort", Text, "MyText", {86, -288});
 inline constexpr ObjectRow AngleVelo = TextRow("angleVelo", Text, "MyText", {171, -288});
 inline constexpr ObjectRow Fps = TextRow("FPS", "FPSText", "MyText", {-32, 247}).Hidden();
-inline constexpr ObjectRow StateText = TextRow("stateText", "hpText", "MyText", {-20, -287});
+inline constexpr ObjectRow StateText = TextRow(Names::StateText, "hpText", "MyText", {-20, -287});
 inline constexpr ObjectRow Velocity = TextRow("velocity", Text, "MyText", {-168, -288});
 inline constexpr ObjectRow DistanceText = TextRow("distanceText", Text, "MyText", {-335, -287});
 inline constexpr ObjectRow ChocoKeyHold =
@@ -40,17 +40,20 @@ inline constexpr ObjectRow PlayerHud = SpriteRow("playerHUD", Sprite, Sheets::HU
 // None plays its animation: the classes show frame 1 while the pause cursor touches a button. The buttons are
 // tested while they stand still, so that the cursor's touch is found.
 inline constexpr ObjectRow PauseMenu =
-    SpriteRow("pauseMenu", Sprite, Sheets::pauseMenu0, {0, -40}).Z(-0.1f).Playing(false).Actor(35);
+    SpriteRow(Names::PauseMenu, Sprite, Sheets::pauseMenu0, {0, -40}).Z(-0.1f).Playing(false).Actor(35);
 inline constexpr ObjectRow ExitButton =
-    SpriteRow("exitButton", "exitButton", Sheets::exitButtonPause0, {123, -91}).Playing(false).Actor(36).Idle();
+    SpriteRow(Names::ExitButton, "exitButton", Sheets::exitButtonPause0, {123, -91}).Playing(false).Actor(36).Idle();
 inline constexpr ObjectRow ResumeButton =
-    SpriteRow("resumeButton", Sprite, Sheets::resumeButton0, {-125, -91}).Playing(false).Actor(38).Idle();
+    SpriteRow(Names::ResumeButton, Sprite, Sheets::resumeButton0, {-125, -91}).Playing(false).Actor(38).Idle();
 inline constexpr ObjectRow YesButton =
-    SpriteRow("yesButton", "confirmationClass", Sheets::yesButton, {-125, 18}).Playing(false).Actor(8).Idle();
+    SpriteRow(Names::YesButton, "confirmationClass", Sheets::yesButton, {-125, 18}).Playing(false).Actor(8).Idle();
 inline constexpr ObjectRow NoButton =
-    SpriteRow("noButton", "confirmationClass", Sheets::noButton, {-125, -91}).Playing(false).Actor(9).Idle();
+    SpriteRow(Names::NoButton, "confirmationClass", Sheets::noButton, {-125, -91}).Playing(false).Actor(9).Idle();
 inline constexpr ObjectRow RestartCheckpoint =
-    SpriteRow("restartCheckpoint", "restartClass", Sheets::restartCheckpoint, {-1, 18}).Playing(false).Actor(40).Idle();
+    SpriteRow(Names::RestartCheckpoint, "restartClass", Sheets::restartCheckpoint, {-1, 18})
+        .Playing(false)
+        .Actor(40)
+        .Idle();
 
 // ---- Options, pointer and overlays ----
 inline constexpr ObjectRow MuteCheck =
@@ -64,10 +67,11 @@ inline constexpr ObjectRow MuteText = SpriteRow("muteText", Sprite, Sheets::mute
 inline constexpr ObjectRow FullscreenText =
     SpriteRow("fullscreenText", Sprite, Sheets::fullscrn2, {86, -189}).Actor(39);
 inline constexpr ObjectRow PresentationMode =
-    SpriteRow("presentationMode", Sprite, Sheets::Animation3, {425, 305}).Playing(false).Actor(41);
+    SpriteRow(Names::PresentationMode, Sprite, Sheets::Animation3, {425, 305}).Playing(false).Actor(41);
 inline constexpr ObjectRow PauseCursor =
-    SpriteRow("pauseCursor", Sprite, Sheets::pauseCursor0, {-69, -42}).Z(1).Actor(11);
-inline constexpr ObjectRow OpacityScreen = SpriteRow("opacityScreen", Sprite, Sheets::opacity, {0, 0}).Z(1).Actor(10);
+    SpriteRow(Names::PauseCursor, Sprite, Sheets::pauseCursor0, {-69, -42}).Z(1).Actor(11);
+inline constexpr ObjectRow OpacityScreen =
+    SpriteRow(Names::OpacityScreen, Sprite, Sheets::opacity, {0, 0}).Z(1).Actor(10);
 // Stage 5's wipe panel, which the level slides out to the left; it accepts no collision group.
 inline constexpr ObjectRow ViewChange = SpriteRow("viewChange", Sprite, Sheets::blackBackground, {-372, -39})
                                             .Playing(false)

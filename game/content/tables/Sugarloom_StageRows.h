@@ -12,7 +12,7 @@ namespace StageRows {
 
 using ContentRows::ObjectRow;
 
-constexpr const char* TerrainName = "levelObject";
+constexpr std::string_view TerrainName = Names::Scenery;
 constexpr std::int32_t BackdropActor = 42;
 constexpr std::int32_t FloorActor = 48;
 constexpr std::int32_t WallActor = 47;
