@@ -76,7 +76,7 @@ endfunction()
 # zan_library(name SOURCES ... DEPS ... [EXTERNAL ...] [HOT]): one folder's static library. HOT libraries (the
 # solver and collision loops, the renderer's image loops, the vector and matrix maths every layer calls) are
 # optimised in Debug builds too: scenario tests step them thousands of times, which at -O0 under the sanitizers takes
-# minutes.
+# minutes. Their arithmetic inner loops also go without libFuzzer's edge counters (CoverageIgnore.txt).
 function(zan_library name)
   cmake_parse_arguments(ARG "HOT" "" "SOURCES;DEPS;EXTERNAL" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -87,6 +87,9 @@ function(zan_library name)
   endif()
   if(ARG_HOT)
     target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O1>)
+    if(ZAN_FUZZ)
+      target_compile_options(${name} PRIVATE -fsanitize-coverage-ignorelist=${ZAN_ROOT}/cmake/CoverageIgnore.txt)
+    endif()
   endif()
   # The standard headers most engine files include, precompiled (clang builds: with them precompiled, GCC 12 reports
   # a false array-bounds overflow inside std::string's move). Libraries compiled with the common options share one
