@@ -18,6 +18,7 @@ namespace GameHarness {
 void GameOnTestBackend::SetUp()
 {
     backend.Install();
+    clock.emplace();
 }
 
 void GameOnTestBackend::TearDown()
@@ -26,6 +27,7 @@ void GameOnTestBackend::TearDown()
     game = nullptr;
     while (!PAL::PumpMessages()) {
     }
+    clock.reset();
     Physics2D::Settings::ResetToDefaults();
 }
 
@@ -44,7 +46,7 @@ void GameOnTestBackend::StartGame(Zantra::LevelFactory* factory, std::uint32_t l
 {
     MakeGame(factory, level, seed);
     PointAtPixel(pointer);
-    game->Frame();
+    Frame();
 }
 
 void GameOnTestBackend::StartPlay(Zantra::LevelFactory* factory, std::uint32_t level, const Replay& replay,
@@ -53,7 +55,7 @@ void GameOnTestBackend::StartPlay(Zantra::LevelFactory* factory, std::uint32_t l
     MakeGame(factory, level, seed);
     for (const Autoplay::Action& action : replay.At(0))
         Apply(action);
-    game->Frame();
+    Frame();
 }
 
 void GameOnTestBackend::PlayUntil(const Replay& replay, int last, std::uint32_t level,
@@ -68,6 +70,12 @@ void GameOnTestBackend::PlayUntil(const Replay& replay, int last, std::uint32_t 
         if (watch && game->GetCurrentLevelIndex() == level)
             watch();
     }
+}
+
+void GameOnTestBackend::Frame()
+{
+    game->Frame();
+    clock->Step();
 }
 
 void GameOnTestBackend::Step(int n)

@@ -3,11 +3,14 @@
 // level factory at a start level, the window's client area at the screen's origin (so window pixels are screen
 // pixels), the pointer placed before the frame that builds the level, and the play scripts' words for input (keys by
 // engine key code, the three mouse buttons, the pointer in window pixels with y from the window's top). Updates run
-// at 1/60 s. A Replay reads a .play file with the play tool's own reader and hands each frame its actions.
+// at 1/60 s, either called directly (Step) or measured by the game's own frame on the play tool's stepped clock
+// (Frame), which reads 0 when each test starts. A Replay reads a .play file with the play tool's own reader and hands
+// each frame its actions.
 #include "core/Core_Ptr.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/player/Sugarloom_playerClass.h"
 #include "tools/autoplay/Autoplay_Script.h"
+#include "tools/autoplay/Autoplay_SteppedClock.h"
 #include "window/PAL_TestBackend.h"
 
 #include "tests/support/MixingHold.h"
@@ -43,6 +46,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Makes the game on the factory at the level and nothing more: no frame runs, so the level is built by the first
+    // Frame (or by a level change the test asks for). Seeds the engine's random generator when asked (after the game
+    // exists, as the play tool does); the mouse finds the pointer where it was put before.
+    void MakeGame(Zantra::LevelFactory* factory, std::uint32_t level, std::optional<std::uint32_t> seed = std::nullopt);
     // Makes the game on the factory at the level, seeds the engine's random generator when asked (after the game
     // exists, as the play tool does), puts the pointer there and runs the frame that builds the level (no update).
     void StartGame(Zantra::LevelFactory* factory, std::uint32_t level, Pixel pointer,
@@ -54,7 +61,11 @@ protected:
     // actions, then its update from frame 2 on (as in the program, the frame after the build measures no time yet,
     // so frame n runs the (n-1)-th update), then `watch` while the level is still on.
     void PlayUntil(const Replay& replay, int last, std::uint32_t level, const std::function<void()>& watch = nullptr);
-    // n updates of FrameSeconds.
+    // One turn of the program's loop as the play tool runs it: the game's frame (the build of a level when none is on;
+    // otherwise an update of the time the clock measured since the last frame, none in the frame after a build or a
+    // level change), then the clock moves 1/60 s.
+    void Frame();
+    // n updates of FrameSeconds, called directly: the clock does not move.
     void Step(int n = 1);
     // Updates until done() or the limit; the number of updates run.
     int StepUntil(const std::function<bool()>& done, int limit);
@@ -78,7 +89,7 @@ protected:
     TestSupport::MixingHold mixing;
 
 private:
-    void MakeGame(Zantra::LevelFactory* factory, std::uint32_t level, std::optional<std::uint32_t> seed);
+    std::optional<Autoplay::SteppedClock> clock;  // installed for the test's length
 };
 
 // A play's actions, read from its file; frames count as the play counts them, frame 0 being the build.

@@ -1,21 +1,17 @@
 #pragma once
 // The game with its level factory on the test backend, for the tests of the factory and of the levels' content:
-// levels are built as a level change builds them, on a clock that moves only when the fixture moves it.
+// levels are built as a level change builds them, and frames run on the harness's stepped clock.
+#include "GameHarness.h"
+
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Layer.h"
-#include "core/Core_Ptr.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sound.h"
-#include "game/Sugarloom_MyGame.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_RigidBody.h"
-#include "physics/Physics_Settings.h"
-#include "platform/PAL_Clock.h"
-#include "window/PAL_Messages.h"
-#include "window/PAL_TestBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -25,42 +21,23 @@
 
 namespace GameTest {
 
-class LevelFactoryTest : public ::testing::Test {
+class LevelFactoryTest : public GameHarness::GameOnTestBackend {
 protected:
     void SetUp() override
     {
-        backend.Install();
-        previousClock = Core::GetTimeSource();
-        Core::SetTimeSource(&ReadClock);
+        GameOnTestBackend::SetUp();
         factory = new MyLevelFactory();
-        game = new MyGame(factory, MyGame::GameSettings(), MyGame::FirstLevel);
-    }
-    void TearDown() override
-    {
-        game = nullptr;
-        while (!PAL::PumpMessages()) {
-        }
-        Core::SetTimeSource(previousClock);
-        Physics2D::Settings::ResetToDefaults();
+        MakeGame(factory, MyGame::FirstLevel);
     }
 
     // The level of that index, built as a level change builds it.
     Zantra::Level* Build(std::uint32_t index)
     {
-        if (game->GetCurrentLevel() == nullptr) {
-            game->Frame();  // builds the first level, the splash screen
-            Now() += 1000.0 / 60.0;
-        }
+        if (game->GetCurrentLevel() == nullptr)
+            Frame();  // builds the first level, the splash screen
         game->GoToLevel(index);
         game->ChangeLevel();
         return game->GetCurrentLevel();
-    }
-
-    // One frame of the game; the clock moves 1/60 s.
-    void Frame()
-    {
-        game->Frame();
-        Now() += 1000.0 / 60.0;
     }
 
     // The layer's objects in the order they were added, those not started yet included.
@@ -96,18 +73,7 @@ protected:
         return game->GetPhysicsEngine()->GetRigidBody(object.GetPhysicsId()).Get();
     }
 
-    PAL::TestBackend backend;
-    Core::TimeSource previousClock = nullptr;
     MyLevelFactory* factory = nullptr;  // owned by the game
-    Core::Ptr<MyGame> game;
-
-private:
-    static double& Now()
-    {
-        static double milliseconds = 0.0;
-        return milliseconds;
-    }
-    static double ReadClock() { return Now(); }
 };
 
 }  // namespace GameTest

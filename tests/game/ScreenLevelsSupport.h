@@ -2,8 +2,10 @@
 // The screen levels on the test backend: the game object on a level factory that knows the game's thirteen
 // level names and builds each screen level as the game's factory does (the level of its registered class, three
 // layers, the camera in layer 2, the 1024 x 768 viewport, the 104 collision actors), filled by the test with the
-// named objects its screen needs. A clock that moves only when the test moves it steps every frame by 1/60 s;
-// keys, buttons and the pointer are scripted.
+// named objects its screen needs. Frames run on the harness's stepped clock, 1/60 s each; keys, buttons and the
+// pointer are scripted.
+#include "GameHarness.h"
+
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/content/Sugarloom_CollisionActors.h"
@@ -21,12 +23,6 @@
 #include "framework/Zantra_Viewport.h"
 #include "game/Sugarloom_Names.h"
 #include "input/Input_KeyCodes.h"
-#include "physics/Physics_Settings.h"
-#include "platform/PAL_Clock.h"
-#include "window/PAL_Messages.h"
-#include "window/PAL_TestBackend.h"
-
-#include "tests/support/MixingHold.h"
 
 #include <gtest/gtest.h>
 
@@ -238,35 +234,8 @@ public:
     std::vector<std::uint32_t> prepared;  // the levels asked to be prepared, in order
 };
 
-inline double& ClockNow()
-{
-    static double now = 1000.0;
-    return now;
-}
-
-inline double ReadClock()
-{
-    return ClockNow();
-}
-
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public GameHarness::GameOnTestBackend {
 protected:
-    void SetUp() override
-    {
-        backend.Install();
-        previousClock = Core::GetTimeSource();
-        Core::SetTimeSource(&ReadClock);
-    }
-    void TearDown() override
-    {
-        mixing.Release();
-        game = nullptr;
-        while (!PAL::PumpMessages()) {
-        }
-        Core::SetTimeSource(previousClock);
-        Physics2D::Settings::ResetToDefaults();
-    }
-
     // The game on the level; `prepare` sets the shared state the level starts with. The level is built and the
     // frame after it runs, so every later Update() is one update of 1/60 s. The pointer rests at the view's
     // centre, so the mouse reports from the first update on.
@@ -276,20 +245,13 @@ protected:
         factory->content = content;
         screenFactory = factory;
         PointAt(0.0f, 0.0f);  // where the mouse finds the pointer when it is made
-        game = new MyGame(factory, MyGame::GameSettings(), level);
-        ASSERT_TRUE(mixing.Hold(*game->GetSoundEngine())) << "the null output must open and pause";
+        ASSERT_NO_FATAL_FAILURE(MakeGame(factory, level));
         (void)game->InitGameState();
         if (prepare)
             prepare(*game);
-        backend.GetInput().SetClientRect(game->GetWindow().GetHandle(), 0, 0, MyGame::Width, MyGame::Height);
         Frame();
         Frame();
         ASSERT_NE(game->GetCurrentLevel(), nullptr);
-    }
-    void Frame()
-    {
-        game->Frame();
-        ClockNow() += 1000.0 / 60.0;
     }
     // One update; the level's change, when one was asked for, happens at the start of the next.
     void Update()
@@ -348,14 +310,9 @@ protected:
     static constexpr int LeftButton = 0x01, RightButton = 0x02, MiddleButton = 0x04;  // virtual keys
     static constexpr int LeftArrow = 32, RightArrow = 34;                             // engine key codes
 
-    PAL::TestBackend backend;
-    Core::TimeSource previousClock = nullptr;
     // Each level's content, handed to the factory that Start makes.
     std::array<Content, MyGame::LevelCount> content;
-    Core::Ptr<MyGame> game;
     ScreenFactory* screenFactory = nullptr;  // the game's, while it lives
-    // The game's mixing, paused from its start: an effect a frame starts still plays when the test checks it.
-    TestSupport::MixingHold mixing;
 };
 
 }  // namespace ScreenTest

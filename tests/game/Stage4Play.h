@@ -1,22 +1,17 @@
 #pragma once
-// Stage 4 on the test backend as the play tool drives it: the play's seed, the window, a pointer in window pixels and
-// controls held over counted frames, or the inputs of tests/plays/stage4_route.play.
+// Stage 4 on the test backend as the play tool drives it: the play's seed, the window, and the inputs of a play read
+// with the play tool's reader (tests/plays/stage4_route.play, or a stretch of tests/game/routes/stage4_last_stretch).
 #include "StageScene.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
-#include "input/Input_KeyCodes.h"
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace Stage4Play {
 
 constexpr std::uint32_t Stage4 = 7;
 constexpr std::uint32_t PlaySeed = 1;
-constexpr int RightKey = Input::KeyCode::A + ('D' - 'A');
-constexpr int JumpKey = Input::KeyCode::A + ('W' - 'A');
-constexpr int LeftKey = Input::KeyCode::A;
 
 // Places on the stage that the route tests check against.
 namespace Places {
@@ -44,77 +39,18 @@ constexpr std::uint32_t StageClear = 2;  // "gameWinLvl"
 
 }  // namespace Places
 
-// What the player holds: the D key, the A key, the W key, the right button (a block grows) or the left button
-// (shots).
-enum class Control { Walk, Back, Jump, Block, Fire };
-// A control goes down at the start of frame `from` and up at the start of frame `to`, counted from the inputs' start.
-struct Held {
-    int from;
-    int to;
-    Control control;
-};
-struct PointerMove {
-    int frame;
-    int x;  // window pixels, y from the top
-    int y;
-};
-
 class Stage4Scene : public StageTest::StageScene {
 protected:
-    // The game on the stage as the play tool builds it: the play's seed, then the frame that builds the level.
-    void StartStage() { StartGame(new MyLevelFactory(), Stage4, {1000, 20}, PlaySeed); }
-    // The same with the play's own start.
+    // The game on the stage as the play tool builds it: the play's seed, then the frame that builds the level with
+    // the play's frame-0 inputs.
     void StartStage(const GameHarness::Replay& play) { StartPlay(new MyLevelFactory(), Stage4, play, PlaySeed); }
 
-    // Runs the level up to and including frame `last`, with the inputs of `route` and `pointer` counted from
-    // `start`, calling `watch` after every frame while the stage lasts. As in the program, the frame after the
-    // level's build measures no time yet, so frame n runs the (n-1)-th update.
-    void PlayUntil(int last, int start, const std::vector<Held>& route, const std::vector<PointerMove>& pointer,
-                   const std::function<void()>& watch = nullptr)
-    {
-        while (frame < last && game->GetCurrentLevelIndex() == Stage4) {
-            ++frame;
-            for (const PointerMove& move : pointer) {
-                if (start + move.frame == frame)
-                    backend.GetInput().SetCursor(move.x, move.y);
-            }
-            for (const Held& held : route) {
-                if (start + held.from == frame)
-                    Press(held.control, true);
-                else if (start + held.to == frame)
-                    Press(held.control, false);
-            }
-            if (frame >= 2)
-                Step();
-            if (watch && game->GetCurrentLevelIndex() == Stage4)
-                watch();
-        }
-    }
-    // The play's inputs up to and including frame `last`, as above.
+    // Runs the level up to and including frame `last` with the play's inputs, calling `watch` after every frame while
+    // the stage lasts. As in the program, the frame after the level's build measures no time yet, so frame n runs the
+    // (n-1)-th update.
     void PlayUntil(const GameHarness::Replay& play, int last, const std::function<void()>& watch = nullptr)
     {
         GameOnTestBackend::PlayUntil(play, last, Stage4, watch);
-    }
-
-    void Press(Control control, bool down)
-    {
-        switch (control) {
-        case Control::Walk:
-            Hold(RightKey, down);
-            break;
-        case Control::Back:
-            Hold(LeftKey, down);
-            break;
-        case Control::Jump:
-            Hold(JumpKey, down);
-            break;
-        case Control::Block:
-            HoldButton(Autoplay::MouseButton::Right, down);
-            break;
-        case Control::Fire:
-            HoldButton(Autoplay::MouseButton::Left, down);
-            break;
-        }
     }
 };
 

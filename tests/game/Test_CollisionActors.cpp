@@ -2,6 +2,8 @@
 // circles, the shape totals over all actors, the frame list of the pudding (five animations of different
 // shapes), and the game owning each build through any number of level changes.
 
+#include "GameHarness.h"
+
 #include "game/content/Sugarloom_CollisionActors.h"
 #include "game/content/tables/Sugarloom_CollisionActorTable.h"
 
@@ -11,8 +13,6 @@
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_LevelFactory.h"
 #include "game/Sugarloom_MyGame.h"
-#include "window/PAL_Messages.h"
-#include "window/PAL_TestBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -251,18 +251,13 @@ public:
     bool GetLevelIndex(const Core::String&, std::uint32_t&) const override { return false; }
 };
 
-class CollisionActorOwnership : public ::testing::Test {
+// The game's shutdown, at the test's end, deletes the last set.
+class CollisionActorOwnership : public GameHarness::GameOnTestBackend {
 protected:
     void SetUp() override
     {
-        backend.Install();
-        game = new MyGame(new ActorLevels(), MyGame::GameSettings(), MyGame::FirstLevel);
-    }
-    void TearDown() override
-    {
-        game = nullptr;  // its shutdown deletes the last set
-        while (!PAL::PumpMessages()) {
-        }
+        GameOnTestBackend::SetUp();
+        MakeGame(new ActorLevels(), MyGame::FirstLevel);
     }
 
     // Actor N is element N of the game's list: its animation count and first rectangle are actor N's.
@@ -284,15 +279,12 @@ protected:
         EXPECT_EQ(GetCollisionActor(*game, -1), nullptr);
         EXPECT_EQ(GetCollisionActor(*game, CollisionActorTable::ActorCount), nullptr);
     }
-
-    PAL::TestBackend backend;
-    Core::Ptr<MyGame> game;
 };
 
 TEST_F(CollisionActorOwnership, EveryLevelChangeReplacesTheWholeSet)
 {
     EXPECT_EQ(GetCollisionActor(*game, 0), nullptr);  // nothing built yet
-    game->Frame();
+    Frame();
     ASSERT_NE(game->GetCurrentLevel(), nullptr);
     ExpectActorsInIndexOrder();
     // A level change clears the set before the factory builds the next one; the restart rebuilds the same level.

@@ -1,6 +1,8 @@
 // The contact rules, one row per rule of every rule set and per result the rules imply, pairs in both orders
 // where the order matters; and the game's contact filter handing a sprite pair and the current level to them.
 
+#include "GameHarness.h"
+
 #include "game/Sugarloom_MyGame.h"
 
 #include "app/Engine_Main.h"
@@ -8,9 +10,6 @@
 #include "framework/Zantra_LevelFactory.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_SpriteAnimation.h"
-#include "physics/Physics_Settings.h"
-#include "window/PAL_Messages.h"
-#include "window/PAL_TestBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -226,15 +225,11 @@ public:
     bool GetLevelIndex(const Core::String&, std::uint32_t&) const override { return false; }
 };
 
-class ContactFilterTest : public ::testing::Test {
+class ContactFilterTest : public GameHarness::GameOnTestBackend {
 protected:
-    void SetUp() override { backend.Install(); }
     void TearDown() override
     {
-        game = nullptr;
-        while (!PAL::PumpMessages()) {
-        }
-        Physics2D::Settings::ResetToDefaults();
+        GameOnTestBackend::TearDown();
         Zantra::ContactBridge::SetOneWayCollision(false);
     }
 
@@ -244,14 +239,11 @@ protected:
         sprite->SetName(Core::String(name));
         return sprite;
     }
-
-    PAL::TestBackend backend;
-    Core::Ptr<MyGame> game;
 };
 
 TEST_F(ContactFilterTest, FilterContactRunsTheCurrentLevelsRulesOnTheSpriteNames)
 {
-    game = new MyGame(new ThirteenLevels(), MyGame::GameSettings(), Stage1);
+    ASSERT_NO_FATAL_FAILURE(MakeGame(new ThirteenLevels(), Stage1));
     ASSERT_EQ(game->GetCurrentLevelIndex(), Stage1);
     Core::Ptr<Zantra::Sprite> player = Named("playerObject"), platform = Named("movingPlatformLevel1_1");
 
@@ -276,7 +268,7 @@ TEST_F(ContactFilterTest, FilterContactRunsTheCurrentLevelsRulesOnTheSpriteNames
 
 TEST_F(ContactFilterTest, OnAScreenThePlayerKeepsThePresets)
 {
-    game = new MyGame(new ThirteenLevels(), MyGame::GameSettings(), MyGame::FirstLevel);
+    ASSERT_NO_FATAL_FAILURE(MakeGame(new ThirteenLevels(), MyGame::FirstLevel));
     Core::Ptr<Zantra::Sprite> player = Named("playerObject"), scenery = Named("levelObject");
     float restitution = R, friction = F;
     EXPECT_TRUE(game->FilterContact(player.Get(), scenery.Get(), &restitution, &friction));

@@ -560,30 +560,30 @@ constexpr float FiveOfSix[] = {0.1f, 0.1f, 0.1f, 0.1f, 0.2f};
 constexpr ContentRows::AnimationRow PlayerLooks[] = {{"SolidSheet", 3, 2, SlowPair}, {"SolidSheet", 3, 2, FiveOfSix}};
 
 // A sprite with every column away from its default, a rigid body and gravity.
-constexpr ObjectRow Player = ContentRows::SpriteRow("playerObject", "playerClass", PlayerLooks, {120, -40})
-                                 .Z(0.25f)
-                                 .Actor(46)
-                                 .Shapes()
-                                 .Thickness(19)
-                                 .TileMapByHotSpots()
-                                 .Group(1)
-                                 .Accepts({3, 0, 1})
-                                 .Idle()
-                                 .Mass(0.7f)
-                                 .CentreOfMass(0, 10)
-                                 .Gravity(10)
-                                 .Velocity(2, -1)
-                                 .AngularVelocity(30)
-                                 .Animation(1)
-                                 .Frame(3)
-                                 .Playing(false)
-                                 .Loop(false)
-                                 .Opacity(0.5f)
-                                 .FlipHorizontal()
-                                 .Hidden()
-                                 .Rotation(15)
-                                 .Scale(-0.75f, 0.75f)
-                                 .LifeTime(12);
+constexpr ObjectRow PlayerRow = ContentRows::SpriteRow("playerObject", "playerClass", PlayerLooks, {120, -40})
+                                    .Z(0.25f)
+                                    .Actor(46)
+                                    .Shapes()
+                                    .Thickness(19)
+                                    .TileMapByHotSpots()
+                                    .Group(1)
+                                    .Accepts({3, 0, 1})
+                                    .Idle()
+                                    .Mass(0.7f)
+                                    .CentreOfMass(0, 10)
+                                    .Gravity(10)
+                                    .Velocity(2, -1)
+                                    .AngularVelocity(30)
+                                    .Animation(1)
+                                    .Frame(3)
+                                    .Playing(false)
+                                    .Loop(false)
+                                    .Opacity(0.5f)
+                                    .FlipHorizontal()
+                                    .Hidden()
+                                    .Rotation(15)
+                                    .Scale(-0.75f, 0.75f)
+                                    .LifeTime(12);
 
 constexpr ObjectRow StateText = ContentRows::TextRow("stateText", "hpText", "MyText", {-80, -292})
                                     .Font("Font0")
@@ -641,7 +641,7 @@ protected:
 
 TEST_F(CreatorTest, ASpriteGetsItsAnimationsSettingsCollisionObjectAndRigidBody)
 {
-    auto* player = dynamic_cast<Zantra::Sprite*>(factory->CreateObject(Player, 1));
+    auto* player = dynamic_cast<Zantra::Sprite*>(factory->CreateObject(PlayerRow, 1));
     ASSERT_NE(player, nullptr);
     EXPECT_STREQ(player->GetTypeName(), "playerClass");
     EXPECT_EQ(player->GetLayer(), game->GetCurrentLevel()->GetLayer(1));
@@ -820,7 +820,7 @@ TEST_F(CreatorTest, ATextASoundAndAParticleSystemGetTheirSettings)
 
 TEST_F(CreatorTest, OnlyTheHudLayersObjectsAreHudObjects)
 {
-    auto* player = dynamic_cast<Zantra::Sprite*>(factory->CreateObject(Player, 0));
+    auto* player = dynamic_cast<Zantra::Sprite*>(factory->CreateObject(PlayerRow, 0));
     auto* text = dynamic_cast<Zantra::Text*>(factory->CreateObject(StateText, 0));
     auto* jump = dynamic_cast<Zantra::ParticleSystem*>(factory->CreateObject(Jump, 0));
     ASSERT_NE(player, nullptr);
@@ -832,7 +832,7 @@ TEST_F(CreatorTest, OnlyTheHudLayersObjectsAreHudObjects)
     // Its collision object is in the HUD layer's collision layer.
     EXPECT_EQ(CollisionLayerOf(0).GetDynamicObject(player->GetCollisionObject()->GetLayerIndex()),
               player->GetCollisionObject());
-    auto* played = dynamic_cast<Zantra::Sprite*>(factory->CreateObject(Player, 2));
+    auto* played = dynamic_cast<Zantra::Sprite*>(factory->CreateObject(PlayerRow, 2));
     ASSERT_NE(played, nullptr);
     EXPECT_FALSE(played->GetSprite()->IsHudObject());
 }
@@ -873,7 +873,7 @@ TEST_F(CreatorTest, ARowOfAnUnknownClassOrTheWrongKindMakesNothing)
         SCOPED_TRACE(row.className);
         EXPECT_EQ(factory->CreateObject(row, 1), nullptr);
     }
-    EXPECT_EQ(factory->CreateObject(Player, 3), nullptr);  // no such layer
+    EXPECT_EQ(factory->CreateObject(PlayerRow, 3), nullptr);  // no such layer
     EXPECT_TRUE(Held(1).empty());
     EXPECT_EQ(factory->GetObjectGlobalCount(), content);
 }
@@ -900,7 +900,7 @@ TEST_P(NetworkCreatorTest, OnlyTheServerOrAGameOutsideOneGetsCollisionObjectsAnd
     ASSERT_NE(Build(9), nullptr);   // a level whose play layer has no content of its own
     ASSERT_EQ(Held(2).size(), 1u);  // the level is whole, camera included
 
-    const ObjectRow rows[] = {Player, StateText, Click, Jump};
+    const ObjectRow rows[] = {PlayerRow, StateText, Click, Jump};
     for (const ObjectRow& row : rows) {
         Zantra::GameObject* object = factory->CreateObject(row, 1);
         ASSERT_NE(object, nullptr) << row.name;

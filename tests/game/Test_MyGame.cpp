@@ -2,6 +2,8 @@
 // ResetProgress, not stored in saved games), the lookup of objects by name and class, the GUI root the game
 // classes use, and the game's particle system.
 
+#include "GameHarness.h"
+
 #include "game/Sugarloom_FindGameObject.h"
 #include "game/Sugarloom_MasterPS.h"
 #include "game/Sugarloom_MyGame.h"
@@ -103,23 +105,13 @@ public:
     std::uint32_t failOnce = MyGame::LevelCount;
 };
 
-class SharedStateTest : public MyGameTest {
+class SharedStateTest : public GameHarness::GameOnTestBackend {
 protected:
     void SetUp() override
     {
-        MyGameTest::SetUp();
+        GameOnTestBackend::SetUp();
         factory = new ThreeLayerLevels();
-        game = new MyGame(factory, MyGame::GameSettings(), MyGame::FirstLevel);
-    }
-    void TearDown() override
-    {
-        game = nullptr;
-        MyGameTest::TearDown();
-    }
-    void Frame()
-    {
-        game->Frame();
-        now += 1000.0 / 60.0;
+        MakeGame(factory, MyGame::FirstLevel);
     }
     // Frames until the level changes: a frame right after a level was built measures no time and runs no
     // update, so a request may wait a frame or two.
@@ -140,7 +132,6 @@ protected:
     }
 
     ThreeLayerLevels* factory = nullptr;  // owned by the game
-    Core::Ptr<MyGame> game;
 };
 
 TEST_F(SharedStateTest, FirstLevelStartsTheSharedStateOncePerRun)
@@ -262,7 +253,6 @@ TEST_F(SharedStateTest, GuiRootIsTheGamesWithItsCursorSwitchAndTheScreenSize)
     EXPECT_EQ(GUI::GetScreenWidth(), MyGame::Width);
     EXPECT_EQ(GUI::GetScreenHeight(), MyGame::Height);
     game = nullptr;
-    application = nullptr;
     EXPECT_EQ(GUI::HUD::GetInstance(), nullptr);
     EXPECT_EQ(MyGame::GetInstance(), nullptr);
 }

@@ -3,32 +3,31 @@
 // accepts before and after the level's first update, spot checks of every kind of object's settings, the bodies,
 // the switch block carrying its door, the creators named on their own, and the layer on a network client.
 
-#include "LevelFactoryFixture.h"
-#include "collision/Collision_DynamicObject.h"
+#include "StageContentFixture.h"
 #include "engine/Engine_Sprite.h"
 #include "engine/Engine_SpriteAnimation.h"
 #include "framework/Zantra_NetObject.h"
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
-#include "game/content/Sugarloom_CollisionActors.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "math/Math_Vector2D.h"
-#include "physics/Physics_GravityForce.h"
-#include "physics/Physics_MassProperties.h"
 #include "tests/support/LoopbackNetwork.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-using GameTest::LevelFactoryTest;
+using GameTest::NoBody;
+using GameTest::StageContentTest;
 using Math::Vector2D;
 
 constexpr std::uint32_t Stage1 = 4;
@@ -40,35 +39,13 @@ std::string NameOf(const Zantra::GameObject& object)
     return std::string(object.GetName().View());
 }
 
-// The groups 0..254 the object's collision object accepts, ascending.
-std::vector<int> AcceptedGroups(const Zantra::GameObject& object)
-{
-    std::vector<int> groups;
-    const Collision2D::DynamicObject* collision = object.GetCollisionObject();
-    if (collision == nullptr)
-        return groups;
-    for (int group = 0; group < 255; ++group) {
-        if (collision->GetCanCollid(static_cast<std::uint8_t>(group)))
-            groups.push_back(group);
-    }
-    return groups;
-}
-
-class Stage1ContentTest : public LevelFactoryTest {
+class Stage1ContentTest : public StageContentTest {
 protected:
     void SetUp() override
     {
-        LevelFactoryTest::SetUp();
-        ASSERT_NE(Build(Stage1), nullptr);
-        objects = Content(PlayLayer);
-        ASSERT_EQ(objects.size(), ObjectCount);
+        StageContentTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(BuildStage(Stage1, ObjectCount));
     }
-
-    // The object at place `place` (from 1) of the creation order.
-    Zantra::GameObject& At(std::size_t place) const { return *objects.at(place - 1); }
-    Zantra::Sprite* SpriteAt(std::size_t place) const { return dynamic_cast<Zantra::Sprite*>(&At(place)); }
-
-    std::vector<Zantra::GameObject*> objects;
 };
 
 // ---- Creation order ----
@@ -141,7 +118,7 @@ TEST_F(Stage1ContentTest, ThePlayLayerIsMadeInTheStagesOrder)
         expected.insert(expected.end(), static_cast<std::size_t>(entry.count), entry.name);
     ASSERT_EQ(expected.size(), ObjectCount);
     std::vector<std::string> made;
-    for (const Zantra::GameObject* object : objects)
+    for (const Zantra::GameObject* object : layer1)
         made.push_back(NameOf(*object));
     EXPECT_EQ(made, expected);
 
@@ -151,7 +128,7 @@ TEST_F(Stage1ContentTest, ThePlayLayerIsMadeInTheStagesOrder)
     EXPECT_EQ(NameOf(*cameraLayer[0]), "playerCamera");
     std::vector<Zantra::GameObject*> puddings;
     game->GetCurrentLevel()->GetGameObjectsByName(Core::String("puddingEnemy"), puddings);
-    const std::vector<Zantra::GameObject*> inOrder = {&At(39), &At(40), &At(43), &At(45), &At(48)};
+    const std::vector<Zantra::GameObject*> inOrder = {At(39), At(40), At(43), At(45), At(48)};
     EXPECT_EQ(puddings, inOrder);
     const Vector2D places[] = {{468, -111}, {1187, -112}, {2164, -113}, {2678, -111}, {4859, -32}};
     for (std::size_t i = 0; i < puddings.size(); ++i)
@@ -159,8 +136,8 @@ TEST_F(Stage1ContentTest, ThePlayLayerIsMadeInTheStagesOrder)
     std::vector<Zantra::GameObject*> terrain;
     game->GetCurrentLevel()->GetGameObjectsByName(Core::String("levelObject"), terrain);
     EXPECT_EQ(terrain.size(), 45u);
-    EXPECT_EQ(terrain.front(), &At(11));
-    EXPECT_EQ(terrain.back(), &At(90));
+    EXPECT_EQ(terrain.front(), At(11));
+    EXPECT_EQ(terrain.back(), At(90));
 }
 
 // ---- Terrain groups ----
@@ -181,23 +158,23 @@ TEST_F(Stage1ContentTest, TerrainAcceptsItsGroupsUntilTheLevelsFirstUpdateAddsTh
     ASSERT_EQ(terrain.size(), 45u);
     for (const int place : terrain) {
         SCOPED_TRACE(place);
-        ASSERT_EQ(NameOf(At(place)), "levelObject");
+        ASSERT_EQ(NameOf(*At(place)), "levelObject");
         const auto found = opened.find(place);
-        EXPECT_EQ(AcceptedGroups(At(place)), found != opened.end() ? found->second : std::vector<int>({1, 2}));
+        EXPECT_EQ(AcceptedGroups(*At(place)), found != opened.end() ? found->second : std::vector<int>({1, 2}));
     }
-    const std::vector<int> player = AcceptedGroups(At(12));
-    const std::vector<int> shot = AcceptedGroups(At(10));
+    const std::vector<int> player = AcceptedGroups(*At(12));
+    const std::vector<int> shot = AcceptedGroups(*At(10));
 
     // A few frames on, the layers have started and the level's own update has set the terrain's groups.
     for (int frame = 0; frame < 4; ++frame)
         Frame();
     for (const int place : terrain) {
         SCOPED_TRACE(place);
-        EXPECT_EQ(AcceptedGroups(At(place)), place == 11 ? std::vector<int>({3}) : std::vector<int>({1, 2, 3}));
+        EXPECT_EQ(AcceptedGroups(*At(place)), place == 11 ? std::vector<int>({3}) : std::vector<int>({1, 2, 3}));
     }
     // What is not terrain keeps its groups.
-    EXPECT_EQ(AcceptedGroups(At(12)), player);
-    EXPECT_EQ(AcceptedGroups(At(10)), shot);
+    EXPECT_EQ(AcceptedGroups(*At(12)), player);
+    EXPECT_EQ(AcceptedGroups(*At(10)), shot);
     EXPECT_EQ(player, std::vector<int>({0, 1, 3}));
     EXPECT_EQ(shot, std::vector<int>({0, 2, 3}));
 }
@@ -387,36 +364,14 @@ TEST_F(Stage1ContentTest, SpritesStandWithTheirLookPlaybackAndCollisionSettings)
     };
     for (const SpriteCase& c : cases) {
         SCOPED_TRACE(c.place);
-        const Zantra::Sprite* sprite = SpriteAt(static_cast<std::size_t>(c.place));
+        const Zantra::Sprite* sprite = SpriteAt(c.place);
         ASSERT_NE(sprite, nullptr);
         EXPECT_STREQ(sprite->GetTypeName(), c.className);
-        EXPECT_EQ(sprite->GetPosition(), c.position);
-        EXPECT_EQ(sprite->GetZOrder(), c.zOrder);
-        EXPECT_EQ(sprite->GetSprite()->IsPlaying(), c.playing);
-        EXPECT_EQ(sprite->GetSprite()->GetLoop(), c.loop);
-        EXPECT_EQ(sprite->GetCollisionActorIndex(), c.actor);
-        EXPECT_EQ(sprite->GetRotationAngle(), c.rotation);
-        EXPECT_EQ(sprite->GetScaleX(), c.scale.x);
-        EXPECT_EQ(sprite->GetScaleY(), c.scale.y);
-        EXPECT_EQ(sprite->GetFlipHorizontal(), c.flipped);
-        EXPECT_FALSE(sprite->GetSprite()->GetFlipVertical());
-        EXPECT_EQ(sprite->GetOpacity(), c.opacity);
-        EXPECT_EQ(sprite->GetVisible(), c.visible);
-        EXPECT_EQ(sprite->GetCurrentAnimationIndex(), c.animation);
-        EXPECT_EQ(sprite->GetCurrentFrameIndex(), 0);
-        EXPECT_EQ(sprite->GetLifeTime(), 0.0f);
-        EXPECT_EQ(sprite->GetCenter(), Vector2D(0, 0));
-        const Collision2D::DynamicObject* collision = sprite->GetCollisionObject();
-        ASSERT_EQ(collision != nullptr, c.type >= 0);
-        if (collision == nullptr)
-            continue;
-        EXPECT_EQ(collision->GetCollisionActor(), GetCollisionActor(*game, c.actor));
-        EXPECT_EQ(collision->GetCollisionType(), c.type);
-        EXPECT_EQ(collision->GetCollisionThickness(), c.thickness);
-        EXPECT_EQ(collision->GetZCollision(), c.group);
-        EXPECT_EQ(AcceptedGroups(*sprite), c.accepts);
-        EXPECT_EQ(collision->GetUpdateOnIdle(), c.idle);
-        EXPECT_TRUE(collision->GetBoundingRectangleCheckingTileMap());
+        ExpectPlacement(*sprite, {c.position, c.scale, c.rotation, c.zOrder, c.visible, c.opacity});
+        ExpectPlayback(*sprite, {c.playing, c.loop, c.flipped, c.animation});
+        ExpectCollision(*sprite, {c.actor, static_cast<std::uint8_t>(std::max(c.type, 0)), c.thickness,
+                                  static_cast<std::uint8_t>(c.group), std::set<int>(c.accepts.begin(), c.accepts.end()),
+                                  c.idle, c.type >= 0});
     }
 }
 
@@ -441,7 +396,7 @@ TEST_F(Stage1ContentTest, ClassesFindTheirAnimationsAtTheirIndices)
     };
     for (const Looks& look : looks) {
         SCOPED_TRACE(look.place);
-        const Engine::Sprite& sprite = *SpriteAt(static_cast<std::size_t>(look.place))->GetSprite();
+        const Engine::Sprite& sprite = *SpriteAt(look.place)->GetSprite();
         ASSERT_EQ(sprite.GetAnimationsCount(), static_cast<std::int32_t>(look.animations.size()));
         for (std::size_t a = 0; a < look.animations.size(); ++a)
             EXPECT_EQ(sprite.GetAnimation(static_cast<std::int32_t>(a))->GetName(), Core::String(look.animations[a]));
@@ -454,7 +409,7 @@ TEST_F(Stage1ContentTest, ClassesFindTheirAnimationsAtTheirIndices)
 
 TEST_F(Stage1ContentTest, TheHiddenStateTextAndTheJumpTemplateCloseTheirEnds)
 {
-    const auto* state = dynamic_cast<const Zantra::Text*>(&At(1));
+    const auto* state = dynamic_cast<const Zantra::Text*>(At(1));
     ASSERT_NE(state, nullptr);
     EXPECT_STREQ(state->GetTypeName(), "hpText");
     EXPECT_EQ(state->GetText(), Core::String("MyText"));
@@ -462,7 +417,7 @@ TEST_F(Stage1ContentTest, TheHiddenStateTextAndTheJumpTemplateCloseTheirEnds)
     EXPECT_FALSE(state->GetVisible());
     EXPECT_FALSE(state->IsHUDObject());
 
-    const auto* jump = dynamic_cast<const Zantra::ParticleSystem*>(&At(92));
+    const auto* jump = dynamic_cast<const Zantra::ParticleSystem*>(At(92));
     ASSERT_NE(jump, nullptr);
     EXPECT_STREQ(jump->GetTypeName(), "MasterPS");
     EXPECT_EQ(jump->GetPosition(), Vector2D(-777, -42));
@@ -506,26 +461,13 @@ TEST_F(Stage1ContentTest, BodiesHaveTheirMassAndGravityAndTerrainNeverMoves)
     expected[11] = {11, 0, 0};  // of the covers only the left end's
     ASSERT_EQ(expected.size(), 63u);
 
-    for (std::size_t place = 1; place <= ObjectCount; ++place) {
+    for (int place = 1; place <= static_cast<int>(ObjectCount); ++place) {
         SCOPED_TRACE(place);
-        const Physics2D::RigidBody* body = BodyOf(At(place));
-        const auto found = expected.find(static_cast<int>(place));
-        ASSERT_EQ(body != nullptr, found != expected.end());
-        if (body == nullptr)
-            continue;
-        const BodyCase& c = found->second;
-        EXPECT_EQ(body->GetMassProperties().GetMass(), c.mass);
-        EXPECT_EQ(body->GetMassProperties().GetInertia(), 0.0f);
-        EXPECT_EQ(body->GetMassProperties().GetInverseInertia(), 0.0f);
-        EXPECT_EQ(body->GetVelocity(), Vector2D(0, 0));
-        const Physics2D::Forces& forces = body->GetForces();
-        ASSERT_EQ(forces.GetSlotCount(), c.gravity > 0.0f ? 1u : 0u);
-        if (c.gravity > 0.0f) {
-            const auto* gravity = dynamic_cast<const Physics2D::GravityForce*>(forces.GetForce(0));
-            ASSERT_NE(gravity, nullptr);
-            EXPECT_EQ(gravity->GetDirection(), Vector2D(0, -1));
-            EXPECT_EQ(gravity->GetMagnitude(), c.gravity);
-        }
+        const auto found = expected.find(place);
+        if (found == expected.end())
+            ExpectBody(*At(place), NoBody, 0.0f);
+        else
+            ExpectBody(*At(place), found->second.mass, found->second.gravity);
     }
 }
 
@@ -533,15 +475,15 @@ TEST_F(Stage1ContentTest, BodiesHaveTheirMassAndGravityAndTerrainNeverMoves)
 
 TEST_F(Stage1ContentTest, TheSwitchBlockCarriesTheSwitchDoor)
 {
-    Zantra::GameObject& door = At(9);
-    Zantra::GameObject& block = At(49);
+    Zantra::GameObject& door = *At(9);
+    Zantra::GameObject& block = *At(49);
     ASSERT_EQ(NameOf(block), "chocoBlockSwitchLevel1_1");
     EXPECT_EQ(door.GetMountSupport(), &block);
     ASSERT_EQ(block.GetMounts().size(), 1u);
     block.SetPosition(3755.0f, 217.0f);
     EXPECT_EQ(door.GetPosition(), Vector2D(3684, 388));
     // No other object of the layer is mounted by the build.
-    for (const Zantra::GameObject* object : objects) {
+    for (const Zantra::GameObject* object : layer1) {
         if (object != &door) {
             EXPECT_EQ(object->GetMountSupport(), nullptr) << NameOf(*object);
         }
@@ -559,8 +501,8 @@ TEST_F(Stage1ContentTest, TheFirstPuddingAndTheJumpTemplateHaveCreatorsOfTheirOw
     const auto* pudding = dynamic_cast<const Zantra::Sprite*>(held[ObjectCount]);
     ASSERT_NE(pudding, nullptr);
     EXPECT_STREQ(pudding->GetTypeName(), "puddingEnemy");
-    EXPECT_EQ(pudding->GetPosition(), At(39).GetPosition());
-    EXPECT_EQ(AcceptedGroups(*pudding), AcceptedGroups(At(39)));
+    EXPECT_EQ(pudding->GetPosition(), At(39)->GetPosition());
+    EXPECT_EQ(AcceptedGroups(*pudding), AcceptedGroups(*At(39)));
     EXPECT_EQ(BodyOf(*pudding)->GetMassProperties().GetMass(), 5.0f);
     EXPECT_EQ(pudding->GetSprite()->GetAnimationsCount(), 5);
     const auto* jump = dynamic_cast<const Zantra::ParticleSystem*>(held[ObjectCount + 1]);
@@ -573,25 +515,22 @@ TEST_F(Stage1ContentTest, TheFirstPuddingAndTheJumpTemplateHaveCreatorsOfTheirOw
 
 // ---- A network client ----
 
-TEST_F(LevelFactoryTest, OnANetworkClientStageOneHasEveryObjectWithoutCollisionOrBodies)
+TEST_F(StageContentTest, OnANetworkClientStageOneHasEveryObjectWithoutCollisionOrBodies)
 {
     TestSupport::LoopbackNetwork network(*game->GetNetworkEngine());
     ASSERT_TRUE(network.Join());
-    ASSERT_NE(Build(Stage1), nullptr);
-    const std::vector<Zantra::GameObject*> objects = Content(PlayLayer);
-    ASSERT_EQ(objects.size(), ObjectCount);
-    for (const Zantra::GameObject* object : objects) {
+    ASSERT_NO_FATAL_FAILURE(BuildStage(Stage1, ObjectCount));
+    for (const Zantra::GameObject* object : layer1) {
         SCOPED_TRACE(NameOf(*object));
-        EXPECT_EQ(object->GetCollisionObject(), nullptr);
-        EXPECT_EQ(BodyOf(*object), nullptr);
+        ExpectNoCollisionOrBody(*object);
         if (const auto* sprite = dynamic_cast<const Zantra::Sprite*>(object)) {
             EXPECT_GE(sprite->GetCollisionActorIndex(), 42);
         }
     }
-    EXPECT_EQ(NameOf(*objects[11]), "playerObject");
-    EXPECT_EQ(objects[11]->GetPosition(), Vector2D(-29, -93));
+    EXPECT_EQ(NameOf(*At(12)), "playerObject");
+    EXPECT_EQ(At(12)->GetPosition(), Vector2D(-29, -93));
     // The door is carried all the same.
-    EXPECT_EQ(objects[8]->GetMountSupport(), objects[48]);
+    EXPECT_EQ(At(9)->GetMountSupport(), At(49));
 }
 
 }  // namespace

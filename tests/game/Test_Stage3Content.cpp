@@ -415,8 +415,7 @@ TEST_F(Stage3Test, ANetworkClientMakesEveryObjectWithoutCollisionObjectsOrBodies
     for (std::size_t i = 0; i < ObjectCount; ++i) {
         SCOPED_TRACE("#" + std::to_string(i + 1));
         EXPECT_EQ(NameOf(*layer1[i]), Order[i].name);
-        EXPECT_EQ(layer1[i]->GetCollisionId(), 0u);
-        EXPECT_EQ(layer1[i]->GetPhysicsId(), 0u);
+        ExpectNoCollisionOrBody(*layer1[i]);
     }
     const auto* player = dynamic_cast<const Zantra::Sprite*>(At(33));
     ASSERT_NE(player, nullptr);

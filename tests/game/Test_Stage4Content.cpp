@@ -137,7 +137,6 @@ std::vector<Made> ExpandOrder()
 class Stage4Test : public StageContentTest {
 protected:
     void BuildStage() { StageContentTest::BuildStage(Stage4, ObjectCount); }
-    const Zantra::Sprite* SpriteAt(int index) const { return dynamic_cast<const Zantra::Sprite*>(At(index)); }
 };
 
 TEST_F(Stage4Test, LayerOneMakesItsObjectsInTheStagesOrderAsTheirClasses)
@@ -453,8 +452,7 @@ TEST_F(Stage4Test, ANetworkClientMakesEveryObjectWithoutCollisionObjectsOrBodies
     for (std::size_t i = 0; i < ObjectCount; ++i) {
         SCOPED_TRACE("#" + std::to_string(i + 1));
         EXPECT_EQ(NameOf(*layer1[i]), order[i].name);
-        EXPECT_EQ(layer1[i]->GetCollisionId(), 0u);
-        EXPECT_EQ(layer1[i]->GetPhysicsId(), 0u);
+        ExpectNoCollisionOrBody(*layer1[i]);
     }
     // The actor index is kept; the mass centre is never applied.
     EXPECT_EQ(SpriteAt(54)->GetCollisionActorIndex(), 72);

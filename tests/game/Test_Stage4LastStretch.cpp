@@ -1,6 +1,8 @@
 // Stage 4 beyond the door at x 4083, on its real content through the game's level factory, frame by frame with the
-// keys, pointer and buttons a player would use. Each case places the player where an earlier stretch of the route
-// leaves it, before the level's first update, as a checkpoint would; the cases prove the stretches that follow.
+// keys, pointer and buttons a player would use, read from a play of tests/game/routes/stage4_last_stretch. Each case
+// places the player where an earlier stretch of the route leaves it, before the level's first update, as a checkpoint
+// would; the cases prove the stretches that follow. (The play tool starts a play only at a level's own start, so
+// these plays are not scripted plays of their own.)
 //
 // Past the door: the player stands on a block on the spikes. The cube at (4576, -4) cannot be passed underneath, and
 // the lollipop standing on it kills at a touch until a shot hits it. Three more blocks on the spikes and one on the
@@ -44,23 +46,19 @@
 #include "game/Sugarloom_Names.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "game/player/Sugarloom_playerClass.h"
-#include "input/Input_KeyCodes.h"
 #include "physics/Physics_GravityForce.h"
 #include "platform/PAL_Random.h"
-#include "window/PAL_Input.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
-using Stage4Play::Control;
-using Stage4Play::Held;
-using Stage4Play::PointerMove;
 using namespace Stage4Play::Places;
 using Stage4Play::Stage4;
 
@@ -103,170 +101,26 @@ constexpr float ColumnLeftX = 5678.0f;
 constexpr float ColumnRightX = 5733.0f;
 constexpr float StandingOnColumnY = 110.0f + 57.0f;
 
-const std::vector<PointerMove> BridgePointer = {
-    {60, 720, 200},  // right of and above the player
-    {615, 592, 0},   // up at the lollipop's head
-};
-const std::vector<Held> BridgeRoute = {
-    // Three blocks on the spikes, each grown from the right edge of the last and walked onto.
-    {70, 80, Control::Walk},
-    {85, 147, Control::Block},
-    {180, 200, Control::Walk},
-    {205, 267, Control::Block},
-    {295, 315, Control::Walk},
-    {320, 382, Control::Block},
-    {410, 428, Control::Walk},
-    // A step on the right edge of the third, short of the cube; straight up onto it, then right.
-    {440, 443, Control::Walk},
-    {450, 512, Control::Block},
-    {545, 547, Control::Jump},
-    {557, 562, Control::Walk},
-    // Fire at the candy head until the lollipop lies; over the cube onto it, a jump at its head, onto the floor.
-    {620, 760, Control::Fire},
-    {800, 802, Control::Jump},
-    {812, 985, Control::Walk},
-    {903, 905, Control::Jump},
-};
+// The frames the cases check at, in the frames of their plays in tests/game/routes/stage4_last_stretch.
 constexpr int OnStep = 615;
 constexpr int LollipopDown = 800;
 constexpr int OnLollipopFloor = 1000;
 
-const std::vector<PointerMove> ColumnPointer = {
-    {60, 720, 200},  // right of and above the player
-};
-const std::vector<Held> ColumnRoute = {
-    // To the floor's end; a block falls from there onto the spikes; off the edge, braking in the air, onto it.
-    {70, 92, Control::Walk},
-    {100, 162, Control::Block},
-    {220, 232, Control::Walk},
-    {235, 243, Control::Back},
-    // Three more blocks, each grown from the last and walked onto.
-    {280, 290, Control::Walk},
-    {295, 357, Control::Block},
-    {390, 410, Control::Walk},
-    {415, 423, Control::Walk},
-    {428, 490, Control::Block},
-    {520, 540, Control::Walk},
-    {565, 571, Control::Walk},
-    {578, 640, Control::Block},
-    {670, 690, Control::Walk},
-    // A step back, a block on the last one's right edge; straight up onto it and right.
-    {705, 713, Control::Back},
-    {720, 782, Control::Block},
-    {815, 817, Control::Jump},
-    {827, 830, Control::Walk},
-    // Back to its left part, the second step on its right edge, short of the column; up onto it, then onto the
-    // column.
-    {900, 915, Control::Back},
-    {920, 982, Control::Block},
-    {1015, 1017, Control::Jump},
-    {1027, 1031, Control::Walk},
-    {1105, 1107, Control::Jump},
-    {1121, 1123, Control::Walk},
-};
 constexpr int OnSecondStep = 1100;
 constexpr int OnColumn = 1180;
 
-const std::vector<PointerMove> SecondDoorPointer = {
-    {62, 836, 233},   // at the popping enemy
-    {340, 720, 200},  // right of and above the player
-    {1195, 591, 83},  // up at the hovering switch from the third step
-};
-const std::vector<Held> SecondDoorRoute = {
-    {64, 330, Control::Fire},
-    // Three blocks on the spikes; the third falls onto the edge of the second: the first step.
-    {345, 353, Control::Walk},
-    {360, 422, Control::Block},
-    {455, 475, Control::Walk},
-    {480, 486, Control::Walk},
-    {490, 552, Control::Block},
-    {585, 605, Control::Walk},
-    {610, 616, Control::Walk},
-    {620, 682, Control::Block},
-    // Up onto it; a step back, the next step on its right edge; and once more.
-    {720, 722, Control::Jump},
-    {732, 734, Control::Walk},
-    {800, 804, Control::Back},
-    {810, 872, Control::Block},
-    {905, 907, Control::Jump},
-    {917, 919, Control::Walk},
-    {1005, 1008, Control::Back},
-    {1012, 1074, Control::Block},
-    {1105, 1107, Control::Jump},
-    {1117, 1119, Control::Walk},
-    // From the third step, shots at the switch.
-    {1200, 1230, Control::Fire},
-};
 constexpr int EnemyGone = 340;
 constexpr int OnThirdStep = 1190;
 constexpr int SecondDoorOpen = 1450;
 
-// A lob comes down on the sleeping pudding's top near x 7225, is bounced up past the right end of the wall over it
-// and meets the switch's button; the platform sinks and the player walks off the column's edge down onto it.
-const std::vector<PointerMove> LoweringPointer = {
-    {60, 780, 40},  // up and right: world (player x + 268, 343)
-};
-const std::vector<Held> LoweringRoute = {
-    {70, 130, Control::Fire},
-    {345, 490, Control::Walk},
-};
+// The lowering platform.
 constexpr int SwitchPressed = 150;
 constexpr int PlatformDown = 340;
 constexpr int InCorridor = 520;
 
-// Run right from the checkpoint; jump as soon as the player stands on each cube; short of the last cube's side, up
-// and over onto it, braking in the air.
-std::vector<Held> CubesRoute()
-{
-    std::vector<Held> route = {{70, 386, Control::Walk}};
-    for (int jump = 284; jump <= 368; jump += 6)
-        route.push_back({jump, jump + 2, Control::Jump});
-    route.push_back({392, 394, Control::Jump});
-    route.push_back({406, 411, Control::Walk});
-    route.push_back({428, 429, Control::Back});
-    return route;
-}
 constexpr int OnLastCube = 470;
 
-const std::vector<PointerMove> EndPointer = {
-    {-10, 722, 83},   // right of and above the player: blocks grow on its right
-    {775, 300, 300},  // left of it: blocks grow on its left
-};
-const std::vector<Held> EndRoute = {
-    // From the cube's right edge a block falls onto the spikes; the player walks off the edge, brakes in the air
-    // and lands on it.
-    {0, 62, Control::Block},
-    {100, 115, Control::Walk},
-    {118, 135, Control::Back},
-    // Two more blocks on the spikes, each grown from the right part of the last and walked onto.
-    {190, 200, Control::Walk},
-    {210, 272, Control::Block},
-    {300, 318, Control::Walk},
-    {400, 410, Control::Walk},
-    {420, 482, Control::Block},
-    {520, 540, Control::Walk},
-    // From x 10097 the next block falls into the teleporter.
-    {600, 610, Control::Walk},
-    {620, 682, Control::Block},
-    // Back on the second block, a staircase to the left: a block on the first two, then one on that beside the
-    // cube; each time straight up and only then sideways.
-    {700, 738, Control::Back},
-    {762, 768, Control::Walk},
-    {780, 842, Control::Block},
-    {900, 902, Control::Jump},
-    {912, 914, Control::Back},
-    {965, 1027, Control::Block},
-    {1055, 1057, Control::Jump},
-    {1067, 1071, Control::Back},
-    // Straight up from the top stair and left over the cube's top; then a running jump onto the locked platform.
-    {1135, 1137, Control::Jump},
-    {1157, 1185, Control::Back},
-    {1195, 1322, Control::Walk},
-    {1211, 1213, Control::Jump},
-    // Short of the teleported block, straight up and right over it, along the anchor and off its end into the pit.
-    {1328, 1330, Control::Jump},
-    {1342, 1600, Control::Walk},
-};
+// The goal, counted from Arrival.
 constexpr int OnFirstBlock = 180;
 constexpr int TeleportBlockDropped = 682;
 constexpr int TrapLocked = 940;
@@ -274,13 +128,19 @@ constexpr int BackOnCube = 1190;
 constexpr int OffTrap = 1400;
 constexpr int Cleared = 1600;
 
+// The inputs of a stretch: a play in the play tool's words, frames counted from the level's build.
+GameHarness::Replay Stretch(const char* name)
+{
+    return GameHarness::LoadReplay(std::string(ZAN_ROUTES_DIR) + "/stage4_last_stretch/" + name + ".play");
+}
+
 class Stage4LastStretch : public Stage4Play::Stage4Scene {
 protected:
-    // The game on the stage as the play tool builds it, with the player moved to (x, y) before the first update:
-    // its start, and so its respawn point, is there.
-    void StartAt(float x, float y)
+    // The game on the stage as the play tool builds it with the play's start, with the player moved to (x, y) before
+    // the first update: its start, and so its respawn point, is there.
+    void StartAt(const GameHarness::Replay& play, float x, float y)
     {
-        StartStage();
+        StartStage(play);
         playerClass* player = Player();
         ASSERT_NE(player, nullptr);
         player->SetPosition(x, y);
@@ -310,7 +170,8 @@ protected:
 
 TEST_F(Stage4LastStretch, PastTheDoorShotsKnockTheLollipopOverAndThePlayerCrossesOnItToTheFloorBeyond)
 {
-    StartAt(PastDoorX, StandingOnBlockY + 5.0f);
+    const GameHarness::Replay play = Stretch("past_the_door");
+    StartAt(play, PastDoorX, StandingOnBlockY + 5.0f);
     DropBlockAt(PastDoorX, BlockOnSpikesY + 8.0f);
     playerClass* player = Player();
     const Zantra::Sprite* lollipop = Sprite("lollipopEnemyLevel4_1");
@@ -318,15 +179,15 @@ TEST_F(Stage4LastStretch, PastTheDoorShotsKnockTheLollipopOverAndThePlayerCrosse
 
     bool seenAlways = true;
     const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
-    PlayUntil(OnStep, 0, BridgeRoute, BridgePointer, watchPlayer);
+    PlayUntil(play, OnStep, watchPlayer);
     EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY + 72.0f, 4.0f) << "on the step beside the cube";
     EXPECT_EQ(lollipop->GetRotationAngle(), 0.0f) << "still standing";
 
-    PlayUntil(LollipopDown, 0, BridgeRoute, BridgePointer, watchPlayer);
+    PlayUntil(play, LollipopDown, watchPlayer);
     EXPECT_LE(lollipop->GetRotationAngle(), LollipopLying) << "knocked over";
 
     float highest = player->GetPositionY();
-    PlayUntil(OnLollipopFloor, 0, BridgeRoute, BridgePointer, [&] {
+    PlayUntil(play, OnLollipopFloor, [&] {
         watchPlayer();
         highest = std::max(highest, player->GetPositionY());
     });
@@ -339,7 +200,8 @@ TEST_F(Stage4LastStretch, PastTheDoorShotsKnockTheLollipopOverAndThePlayerCrosse
 
 TEST_F(Stage4LastStretch, BlocksOnTheSpikesAndTwoStepsTakeThePlayerOntoTheColumnWithTheSecondCheckpoint)
 {
-    StartAt(5065.0f, StandingOnLollipopFloorY + 3.0f);
+    const GameHarness::Replay play = Stretch("column");
+    StartAt(play, 5065.0f, StandingOnLollipopFloorY + 3.0f);
     playerClass* player = Player();
     std::vector<Zantra::GameObject*> flags;
     GetGameObjectsByName(Names::CheckpointFlag, flags);
@@ -354,12 +216,12 @@ TEST_F(Stage4LastStretch, BlocksOnTheSpikesAndTwoStepsTakeThePlayerOntoTheColumn
         seenAlways = seenAlways && player->GetVisible();
         lowest = std::min(lowest, player->GetPositionY());
     };
-    PlayUntil(OnSecondStep, 0, ColumnRoute, ColumnPointer, watchPlayer);
+    PlayUntil(play, OnSecondStep, watchPlayer);
     EXPECT_GT(lowest, StandingOnBlockY - 3.0f) << "it never sank between two blocks";
     EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY + 2.0f * 72.0f, 4.0f) << "on the second step";
     EXPECT_LT(player->GetPositionX() + 23.0f, ColumnLeftX);
 
-    PlayUntil(OnColumn, 0, ColumnRoute, ColumnPointer, watchPlayer);
+    PlayUntil(play, OnColumn, watchPlayer);
     EXPECT_TRUE(seenAlways) << "the player was hit";
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
     EXPECT_GT(player->GetPositionX(), ColumnLeftX);
@@ -371,7 +233,8 @@ TEST_F(Stage4LastStretch, BlocksOnTheSpikesAndTwoStepsTakeThePlayerOntoTheColumn
 
 TEST_F(Stage4LastStretch, ShotsFromThreeStepsOfBlocksPressTheHoveringSwitchAndTheSecondDoorRises)
 {
-    StartAt(BeforeSecondDoorX, StandingOnBlockY + 5.0f);
+    const GameHarness::Replay play = Stretch("second_door");
+    StartAt(play, BeforeSecondDoorX, StandingOnBlockY + 5.0f);
     DropBlockAt(BeforeSecondDoorX, BlockOnSpikesY + 7.0f);
     playerClass* player = Player();
     const Zantra::Sprite* door = Sprite("chocoDoorLevel4_2");
@@ -387,16 +250,16 @@ TEST_F(Stage4LastStretch, ShotsFromThreeStepsOfBlocksPressTheHoveringSwitchAndTh
 
     bool seenAlways = true;
     const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
-    PlayUntil(EnemyGone, 0, SecondDoorRoute, SecondDoorPointer, watchPlayer);
+    PlayUntil(play, EnemyGone, watchPlayer);
     EXPECT_FALSE(enemy->GetVisible()) << "shot down, its burst over";
 
-    PlayUntil(OnThirdStep, 0, SecondDoorRoute, SecondDoorPointer, watchPlayer);
+    PlayUntil(play, OnThirdStep, watchPlayer);
     EXPECT_NEAR(player->GetPositionY(), StandingOnBlockY + 3.0f * 72.0f, 4.0f) << "on the third step";
     EXPECT_EQ(hovering->GetCurrentFrameIndex(), 0);
     EXPECT_EQ(door->GetPositionY(), SecondDoorY);
 
     float switchHeight = 0.0f;
-    PlayUntil(SecondDoorOpen, 0, SecondDoorRoute, SecondDoorPointer, [&] {
+    PlayUntil(play, SecondDoorOpen, [&] {
         watchPlayer();
         if (switchHeight == 0.0f && hovering->GetCurrentFrameIndex() == 1)
             switchHeight = hovering->GetPositionY();
@@ -409,7 +272,8 @@ TEST_F(Stage4LastStretch, ShotsFromThreeStepsOfBlocksPressTheHoveringSwitchAndTh
 
 TEST_F(Stage4LastStretch, UnderItsSwitchThePlayerLowersTheFirstPlatformOfTheNameAndOnlyThatOne)
 {
-    StartAt(UnderSwitchX, StandingUnderSwitchY + 3.0f);
+    const GameHarness::Replay play = Stretch("under_the_switch");
+    StartAt(play, UnderSwitchX, StandingUnderSwitchY + 3.0f);
     std::vector<Zantra::GameObject*> platforms;
     GetGameObjectsByName("platformLevel4_1", platforms);
     ASSERT_EQ(platforms.size(), 5u);
@@ -418,7 +282,7 @@ TEST_F(Stage4LastStretch, UnderItsSwitchThePlayerLowersTheFirstPlatformOfTheName
         startY.push_back(platform->GetPositionY());
     ASSERT_EQ(startY[0], LoweringPlatformY);
 
-    PlayUntil(2 + static_cast<int>(LoweringDepth) + 60, 0, {}, {});
+    PlayUntil(play, 2 + static_cast<int>(LoweringDepth) + 60);
     EXPECT_EQ(Sprite("switchLevel4_2")->GetCurrentFrameIndex(), 1) << "pressed";
     EXPECT_NEAR(platforms[0]->GetPositionY(), LoweringPlatformY - LoweringDepth, 1.0f) << "lowered, and it stays";
     for (std::size_t i = 1; i < platforms.size(); ++i)
@@ -428,7 +292,8 @@ TEST_F(Stage4LastStretch, UnderItsSwitchThePlayerLowersTheFirstPlatformOfTheName
 
 TEST_F(Stage4LastStretch, ShotsBouncedOffThePuddingPressTheSwitchAndThePlayerGoesDownIntoTheCorridorBelow)
 {
-    StartAt(DeckX, StandingOnDeckY + 3.0f);
+    const GameHarness::Replay play = Stretch("lowering");
+    StartAt(play, DeckX, StandingOnDeckY + 3.0f);
     playerClass* player = Player();
     const Zantra::Sprite* button = Sprite("switchLevel4_2");
     std::vector<Zantra::GameObject*> platforms;
@@ -440,15 +305,15 @@ TEST_F(Stage4LastStretch, ShotsBouncedOffThePuddingPressTheSwitchAndThePlayerGoe
 
     bool seenAlways = true;
     const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
-    PlayUntil(SwitchPressed, 0, LoweringRoute, LoweringPointer, watchPlayer);
+    PlayUntil(play, SwitchPressed, watchPlayer);
     EXPECT_EQ(button->GetCurrentFrameIndex(), 1) << "pressed";
     EXPECT_GT(player->GetPositionY(), StandingOnDeckY - 10.0f) << "still up on the column's edge";
 
-    PlayUntil(PlatformDown, 0, LoweringRoute, LoweringPointer, watchPlayer);
+    PlayUntil(play, PlatformDown, watchPlayer);
     EXPECT_EQ(lowering->GetPositionY(), LoweringPlatformY - LoweringDepth);
 
     float highestInCorridor = StandingInCorridorY;
-    PlayUntil(InCorridor, 0, LoweringRoute, LoweringPointer, [&] {
+    PlayUntil(play, InCorridor, [&] {
         watchPlayer();
         if (player->GetPositionX() > 7100.0f)
             highestInCorridor = std::max(highestInCorridor, player->GetPositionY());
@@ -463,12 +328,13 @@ TEST_F(Stage4LastStretch, ShotsBouncedOffThePuddingPressTheSwitchAndThePlayerGoe
 
 TEST_F(Stage4LastStretch, FromTheThirdCheckpointThePuddingThrowsThePlayerOntoTheCubesAndItClimbsThem)
 {
-    StartAt(ThirdCheckpointX, StandingOnPlatformY + 2.0f);
+    const GameHarness::Replay play = Stretch("cubes");
+    StartAt(play, ThirdCheckpointX, StandingOnPlatformY + 2.0f);
     playerClass* player = Player();
     bool seenAlways = true;
     float lowestPast = 0.0f;  // the lowest point right of the platforms' end, where the pudding lies
     float bouncedAt = 0.0f;
-    PlayUntil(OnLastCube, 0, CubesRoute(), {}, [&] {
+    PlayUntil(play, OnLastCube, [&] {
         seenAlways = seenAlways && player->GetVisible();
         if (player->GetPositionX() > 9200.0f && player->GetPositionY() < lowestPast) {
             lowestPast = player->GetPositionY();
@@ -485,15 +351,15 @@ TEST_F(Stage4LastStretch, FromTheThirdCheckpointThePuddingThrowsThePlayerOntoThe
 
 TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThePlayerCrossesItToTheGoal)
 {
-    StartAt(CubeX, StandingOnCubeY + 1.0f);
+    const GameHarness::Replay play = Stretch("goal");
+    StartAt(play, CubeX, StandingOnCubeY + 1.0f);
     playerClass* player = Player();
     const Zantra::Sprite* trap = Sprite("chocoPlatform1");
     ASSERT_NE(trap, nullptr);
 
     // Standing on the cube while the unloaded platform swings past the angle under which a block would lock it.
     float steepest = 0.0f;
-    PlayUntil(Arrival - 1, Arrival, EndRoute, EndPointer,
-              [&] { steepest = std::max(steepest, trap->GetRotationAngle()); });
+    PlayUntil(play, Arrival - 1, [&] { steepest = std::max(steepest, trap->GetRotationAngle()); });
     EXPECT_NEAR(player->GetPositionY(), StandingOnCubeY, 1.0f);
     EXPECT_GT(steepest, 2.0f * LockAngle) << "left alone it turns far past the lock angle";
     EXPECT_GT(trap->GetRotationAngle(), LockAngle);
@@ -501,15 +367,15 @@ TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThe
 
     bool seenAlways = true;
     const auto watchPlayer = [&] { seenAlways = seenAlways && player->GetVisible(); };
-    PlayUntil(Arrival + OnFirstBlock, Arrival, EndRoute, EndPointer, watchPlayer);
+    PlayUntil(play, Arrival + OnFirstBlock, watchPlayer);
     EXPECT_NEAR(player->GetPositionY(), BlockOnLowSpikesY + 37.0f + 56.0f, 1.0f) << "on a block on the spikes";
 
     // The block grown from x 10097 drops into the teleporter, comes out above the platform's right arm and falls
     // onto it; the platform turns back level and locks.
-    PlayUntil(Arrival + TeleportBlockDropped, Arrival, EndRoute, EndPointer, watchPlayer);
+    PlayUntil(play, Arrival + TeleportBlockDropped, watchPlayer);
     EXPECT_GT(player->GetPositionX(), 10085.0f);
     bool cameOut = false;
-    PlayUntil(Arrival + TrapLocked, Arrival, EndRoute, EndPointer, [&] {
+    PlayUntil(play, Arrival + TrapLocked, [&] {
         watchPlayer();
         std::vector<Zantra::GameObject*> blocks;
         GetGameObjectsByName(Names::ChocoBlock, blocks);
@@ -521,12 +387,12 @@ TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThe
     EXPECT_LT(std::fabs(trap->GetRotationAngle()), 1.0f) << "level";
 
     // Up the staircase onto the cube again, and over onto the locked platform.
-    PlayUntil(Arrival + BackOnCube, Arrival, EndRoute, EndPointer, watchPlayer);
+    PlayUntil(play, Arrival + BackOnCube, watchPlayer);
     EXPECT_NEAR(player->GetPositionY(), StandingOnCubeY, 1.0f) << "back on the cube";
     // It lands on the platform and walks along it, never lower than standing on it.
     float lowestOnTrap = StandingOnTrapY;
     float furthest = 0.0f;
-    PlayUntil(Arrival + OffTrap, Arrival, EndRoute, EndPointer, [&] {
+    PlayUntil(play, Arrival + OffTrap, [&] {
         watchPlayer();
         if (player->GetPositionX() > TrapLeftX && player->GetPositionX() < TrapRightX) {
             lowestOnTrap = std::min(lowestOnTrap, player->GetPositionY());
@@ -539,7 +405,7 @@ TEST_F(Stage4LastStretch, ABlockThroughTheTeleporterLocksTheTurnedPlatformAndThe
     EXPECT_EQ(player->hitPoints, playerClass::StartHitPoints);
 
     // On to the goal box: the stage is cleared.
-    PlayUntil(Arrival + Cleared, Arrival, EndRoute, EndPointer, watchPlayer);
+    PlayUntil(play, Arrival + Cleared, watchPlayer);
     EXPECT_TRUE(seenAlways) << "the player was hit";
     EXPECT_EQ(game->GetCurrentLevelIndex(), StageClear);
 }

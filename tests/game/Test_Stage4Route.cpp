@@ -49,7 +49,6 @@
 
 namespace {
 
-using Stage4Play::Control;
 using namespace Stage4Play::Places;
 
 constexpr float StartGroundEndX = 351.0f;

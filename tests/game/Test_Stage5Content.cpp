@@ -4,8 +4,7 @@
 // sheet holds more cells than frames; the hidden text and jump template; a network client's build without
 // collision objects and bodies; and the collision files of both layers.
 
-#include "LevelFactoryFixture.h"
-#include "collision/Collision_DynamicObject.h"
+#include "StageContentFixture.h"
 #include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_Sprite.h"
 #include "engine/Engine_SpriteAnimation.h"
@@ -14,10 +13,7 @@
 #include "framework/Zantra_ParticleSystem.h"
 #include "framework/Zantra_Sprite.h"
 #include "framework/Zantra_Text.h"
-#include "game/content/Sugarloom_CollisionActors.h"
 #include "math/Math_Vector2D.h"
-#include "physics/Physics_GravityForce.h"
-#include "physics/Physics_MassProperties.h"
 #include "tests/support/LoopbackNetwork.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +25,8 @@
 
 namespace {
 
-using GameTest::LevelFactoryTest;
+using GameTest::NoBody;
+using GameTest::StageContentTest;
 using Math::Vector2D;
 
 constexpr std::uint32_t Stage5 = 8;
@@ -43,15 +40,15 @@ struct Profile {
     std::uint8_t group;
     std::vector<std::uint8_t> accepts;
     bool idle;
-    float mass;     // < 0: no body
+    float mass;     // NoBody: no body
     float gravity;  // 0: no gravity force
 };
 
-const Profile Backdrop{42, true, 0, 4, 0, {0}, false, -1, 0};
-const Profile Cube{80, true, 1, 4, 0, {1, 2}, true, -1, 0};
+const Profile Backdrop{42, true, 0, 4, 0, {0}, false, NoBody, 0};
+const Profile Cube{80, true, 1, 4, 0, {1, 2}, true, NoBody, 0};
 const Profile ShotMaster{53, true, 1, 4, 0, {1, 2}, true, 1, 0};
 const Profile Lowering{48, true, 1, 8, 0, {1, 2, 3}, true, 0, 0};
-const Profile Bubble{77, true, 0, 4, 0, {0}, false, -1, 0};
+const Profile Bubble{77, true, 0, 4, 0, {0}, false, NoBody, 0};
 const Profile Boss{83, true, 1, 100, 3, {1, 2}, true, 1, 0};
 const Profile Door{56, true, 1, 4, 1, {1, 2, 3}, true, 0, 0};
 const Profile PlayerOnlyDoor{56, true, 1, 4, 1, {1}, true, 0, 0};
@@ -61,18 +58,18 @@ const Profile Chocolate{44, true, 1, 4, 2, {2, 0, 3}, true, 0.5f, 0};
 const Profile Popping{79, true, 1, 4, 9, {}, true, 0, 0};
 const Profile KeyMaster{49, true, 0, 4, 1, {0, 1}, true, 1, 0};
 const Profile Pudding{75, true, 1, 4, 1, {0, 1, 2, 3}, true, 5, 9.8f};
-const Profile Block{61, true, 0, 4, 0, {1, 2}, false, -1, 0};
-const Profile Switch{52, true, 1, 4, 0, {1, 2, 3}, true, -1, 0};
-const Profile Sounds{65, true, 0, 4, 0, {0}, false, -1, 0};
-const Profile Shock{84, false, 0, 0, 0, {}, false, -1, 0};
+const Profile Block{61, true, 0, 4, 0, {1, 2}, false, NoBody, 0};
+const Profile Switch{52, true, 1, 4, 0, {1, 2, 3}, true, NoBody, 0};
+const Profile Sounds{65, true, 0, 4, 0, {0}, false, NoBody, 0};
+const Profile Shock{84, false, 0, 0, 0, {}, false, NoBody, 0};
 const Profile BlockMaster{50, true, 1, 4, 3, {0, 1, 2, 3}, true, 0.5f, 0};
-const Profile Goal{51, true, 1, 4, 0, {0, 1, 2}, true, -1, 0};
+const Profile Goal{51, true, 1, 4, 0, {0, 1, 2}, true, NoBody, 0};
 const Profile DeadPudding{54, true, 1, 4, 0, {1, 2}, true, 0, 9.8f};
-const Profile SignDefeat{85, true, 0, 4, 0, {}, false, -1, 0};
-const Profile SignWalk{86, true, 0, 4, 0, {}, false, -1, 0};
+const Profile SignDefeat{85, true, 0, 4, 0, {}, false, NoBody, 0};
+const Profile SignWalk{86, true, 0, 4, 0, {}, false, NoBody, 0};
 const Profile Player{46, true, 1, 19, 1, {0, 1, 3}, true, 0.7f, 10};
 const Profile Gun{66, true, 1, 4, 2, {0}, true, 1, 0};
-const Profile None{-1, false, 0, 0, 0, {}, false, -1, 0};  // the text and the particle template
+const Profile None{-1, false, 0, 0, 0, {}, false, NoBody, 0};  // the text and the particle template
 
 struct Placed {
     const char* name;
@@ -170,58 +167,21 @@ const Placed Layer1[] = {
     {"jump", "MasterPS", -785, -56, 0, &None, Plays, 1, 1, 0, false},
 };
 
-class Stage5ContentTest : public LevelFactoryTest {
+class Stage5ContentTest : public StageContentTest {
 protected:
-    void CheckCollision(const Zantra::Sprite& sprite, const Profile& profile)
-    {
-        EXPECT_EQ(sprite.GetCollisionActorIndex(), profile.actor);
-        const Collision2D::DynamicObject* collision = sprite.GetCollisionObject();
-        ASSERT_EQ(collision != nullptr, profile.collides);
-        if (collision == nullptr)
-            return;
-        EXPECT_EQ(collision->GetCollisionActor(), GetCollisionActor(*game, profile.actor));
-        EXPECT_EQ(collision->GetCollisionType(), profile.type);
-        EXPECT_EQ(collision->GetCollisionThickness(), profile.thickness);
-        EXPECT_TRUE(collision->GetBoundingRectangleCheckingTileMap());
-        EXPECT_EQ(collision->GetZCollision(), profile.group);
-        EXPECT_EQ(collision->GetUpdateOnIdle(), profile.idle);
-        for (std::uint8_t group = 0; group < 16; ++group) {
-            bool accepted = false;
-            for (const std::uint8_t g : profile.accepts)
-                accepted = accepted || g == group;
-            EXPECT_EQ(collision->GetCanCollid(group), accepted) << "group " << int(group);
-        }
-        EXPECT_EQ(CollisionLayerOf(1).GetDynamicObject(collision->GetLayerIndex()), collision);
-    }
+    void BuildStage() { StageContentTest::BuildStage(Stage5, std::size(Layer1)); }
 
-    void CheckBody(const Zantra::GameObject& object, const Profile& profile)
+    // The collision settings of the kind of object.
+    static GameTest::CollisionCase CollisionOf(const Profile& p)
     {
-        const Physics2D::RigidBody* body = BodyOf(object);
-        ASSERT_EQ(body != nullptr, profile.mass >= 0.0f);
-        if (body == nullptr)
-            return;
-        EXPECT_EQ(body->GetMassProperties().GetMass(), profile.mass);
-        EXPECT_EQ(body->GetMassProperties().GetInertia(), 0.0f);
-        EXPECT_EQ(body->GetMassProperties().GetCenterOfMass(), Vector2D(0.0f, 0.0f));
-        EXPECT_EQ(body->GetVelocity(), Vector2D(0.0f, 0.0f));
-        const Physics2D::Forces& forces = body->GetForces();
-        if (profile.gravity == 0.0f) {
-            EXPECT_EQ(forces.GetSlotCount(), 0u);
-            return;
-        }
-        ASSERT_EQ(forces.GetSlotCount(), 1u);
-        const auto* gravity = dynamic_cast<const Physics2D::GravityForce*>(forces.GetForce(0));
-        ASSERT_NE(gravity, nullptr);
-        EXPECT_EQ(gravity->GetDirection(), Vector2D(0.0f, -1.0f));
-        EXPECT_EQ(gravity->GetMagnitude(), profile.gravity);
+        return {p.actor, p.type, p.thickness, p.group, {p.accepts.begin(), p.accepts.end()}, p.idle, p.collides};
     }
 };
 
 TEST_F(Stage5ContentTest, ThePlayLayerIsMadeInItsOrderWithEverySetting)
 {
-    ASSERT_NE(Build(Stage5), nullptr);
-    const std::vector<Zantra::GameObject*> made = Content(1);
-    ASSERT_EQ(made.size(), std::size(Layer1));
+    ASSERT_NO_FATAL_FAILURE(BuildStage());
+    const std::vector<Zantra::GameObject*>& made = layer1;
     int collisionObjects = 0;
     int bodies = 0;
     int gravities = 0;
@@ -231,17 +191,9 @@ TEST_F(Stage5ContentTest, ThePlayLayerIsMadeInItsOrderWithEverySetting)
         SCOPED_TRACE("#" + std::to_string(i + 1) + " " + p.name);
         EXPECT_EQ(object.GetName(), Core::String(p.name));
         EXPECT_STREQ(object.GetTypeName(), p.className);
-        EXPECT_EQ(object.GetPosition(), Vector2D(p.x, p.y));
-        EXPECT_EQ(object.GetZOrder(), p.z);
-        EXPECT_EQ(object.GetScaleX(), p.scaleX);
-        EXPECT_EQ(object.GetScaleY(), p.scaleY);
-        EXPECT_EQ(object.GetRotationAngle(), p.rotation);
-        EXPECT_EQ(object.GetVisible(), p.visible);
-        EXPECT_EQ(object.GetOpacity(), 1.0f);
-        EXPECT_EQ(object.GetLifeTime(), 0.0f);
-        EXPECT_EQ(object.GetCenter(), Vector2D(0.0f, 0.0f));
+        ExpectPlacement(object, {Vector2D(p.x, p.y), Vector2D(p.scaleX, p.scaleY), p.rotation, p.z, p.visible});
         EXPECT_EQ(factory->GetObjectGlobal(i + Held(0).size()), &object) << "its own global, in order";
-        CheckBody(object, *p.profile);
+        ExpectBody(object, p.profile->mass, p.profile->gravity);
         const auto* sprite = dynamic_cast<const Zantra::Sprite*>(&object);
         if (p.profile == &None) {
             EXPECT_EQ(sprite, nullptr);
@@ -249,16 +201,11 @@ TEST_F(Stage5ContentTest, ThePlayLayerIsMadeInItsOrderWithEverySetting)
             continue;
         }
         ASSERT_NE(sprite, nullptr);
-        CheckCollision(*sprite, *p.profile);
-        EXPECT_EQ(sprite->GetSprite()->IsPlaying(), p.playing);
-        EXPECT_EQ(sprite->GetSprite()->GetLoop(), p.playing);
-        EXPECT_EQ(sprite->GetCurrentAnimationIndex(), p.animation);
-        EXPECT_EQ(sprite->GetCurrentFrameIndex(), 0);
+        ExpectCollision(*sprite, CollisionOf(*p.profile));
+        ExpectPlayback(*sprite, {p.playing, p.playing, p.flipped, p.animation});
         EXPECT_EQ(sprite->GetAnimationSpeed(), 1.0f);
-        EXPECT_EQ(sprite->GetFlipHorizontal(), p.flipped);
-        EXPECT_FALSE(sprite->GetFlipVertical());
         collisionObjects += p.profile->collides ? 1 : 0;
-        bodies += p.profile->mass >= 0.0f ? 1 : 0;
+        bodies += p.profile->mass != NoBody ? 1 : 0;
         gravities += p.profile->gravity > 0.0f ? 1 : 0;
     }
     EXPECT_EQ(collisionObjects, 70);
@@ -300,11 +247,11 @@ TEST_F(Stage5ContentTest, SheetsAreCutByTheirGridsAndShowOnlyTheirFrames)
         {"walkAway", 0, "walkAway", 1, 1, {1}},
         {"playerObject", 1, "playerWalk", 2, 2, {0.2f, 0.2f, 0.2f, 0.2f}},
     };
-    ASSERT_NE(Build(Stage5), nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildStage());
     for (const SheetCase& c : sheets) {
         SCOPED_TRACE(std::string(c.object) + " " + c.name);
         const Zantra::Sprite* sprite = nullptr;
-        for (Zantra::GameObject* object : Content(1)) {
+        for (Zantra::GameObject* object : layer1) {
             if (object->GetName() == Core::String(c.object))
                 sprite = dynamic_cast<const Zantra::Sprite*>(object);
         }
@@ -324,9 +271,8 @@ TEST_F(Stage5ContentTest, SheetsAreCutByTheirGridsAndShowOnlyTheirFrames)
 
 TEST_F(Stage5ContentTest, TheDebugTextAndTheJumpTemplateAreHiddenWithTheirSettings)
 {
-    ASSERT_NE(Build(Stage5), nullptr);
-    const std::vector<Zantra::GameObject*> made = Content(1);
-    ASSERT_EQ(made.size(), std::size(Layer1));
+    ASSERT_NO_FATAL_FAILURE(BuildStage());
+    const std::vector<Zantra::GameObject*>& made = layer1;
 
     const auto* text = dynamic_cast<const Zantra::Text*>(made.front());
     ASSERT_NE(text, nullptr);
@@ -345,18 +291,14 @@ TEST_F(Stage5ContentTest, ANetworkClientBuildsEveryObjectWithoutCollisionObjects
 {
     TestSupport::LoopbackNetwork network(*game->GetNetworkEngine());
     ASSERT_TRUE(network.Join());
-    ASSERT_NE(Build(Stage5), nullptr);
-    const std::vector<Zantra::GameObject*> made = Content(1);
-    ASSERT_EQ(made.size(), std::size(Layer1));
-    for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_NO_FATAL_FAILURE(BuildStage());
+    for (std::size_t i = 0; i < layer1.size(); ++i) {
         const Placed& p = Layer1[i];
         SCOPED_TRACE("#" + std::to_string(i + 1) + " " + p.name);
-        EXPECT_EQ(made[i]->GetName(), Core::String(p.name));
-        EXPECT_EQ(made[i]->GetPosition(), Vector2D(p.x, p.y));
-        EXPECT_EQ(made[i]->GetCollisionId(), 0u);
-        EXPECT_EQ(BodyOf(*made[i]), nullptr);
-        if (const auto* sprite = dynamic_cast<const Zantra::Sprite*>(made[i])) {
-            EXPECT_EQ(sprite->GetCollisionObject(), nullptr);
+        EXPECT_EQ(layer1[i]->GetName(), Core::String(p.name));
+        EXPECT_EQ(layer1[i]->GetPosition(), Vector2D(p.x, p.y));
+        ExpectNoCollisionOrBody(*layer1[i]);
+        if (const auto* sprite = dynamic_cast<const Zantra::Sprite*>(layer1[i])) {
             EXPECT_EQ(sprite->GetCollisionActorIndex(), p.profile->actor);
         }
     }

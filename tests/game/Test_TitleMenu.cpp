@@ -9,6 +9,7 @@
 
 #include "game/Sugarloom_Names.h"
 #include "gui/Gui_HUD.h"
+#include "window/PAL_Messages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The whole game on its real content, built by the game's level factory on the test backend (no drawing), frame
-// by frame on a clock that moves 1/60 s per frame as the program's does: the splash, the title's start button, the
-// story, the five stages each left through the presentation shortcut (F1, then O), the stage-clear map after each,
+// by frame on the harness's stepped clock, 1/60 s per frame as the play tool's: the splash, the title's start button,
+// the story, the five stages each left through the presentation shortcut (F1, then O), the stage-clear map after each,
 // and the ending's end button back to the title; then a second round from the title in the same game object.
 //
 // In the first round only, the player loses every hit point in stage 4: dropped three times over the stage's hazard
@@ -10,11 +10,12 @@
 // the second round as after the first, and after the first as before it but for the fonts the game keeps once loaded;
 // the process's peak memory is printed.
 
+#include "GameHarness.h"
+
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Layer.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "core/Core_Object.h"
-#include "core/Core_Ptr.h"
 #include "engine/Engine_ResourceMap.h"
 #include "framework/Zantra_Layer.h"
 #include "framework/Zantra_Level.h"
@@ -24,11 +25,7 @@
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "game/player/Sugarloom_playerClass.h"
 #include "input/Input_KeyCodes.h"
-#include "physics/Physics_Settings.h"
-#include "platform/PAL_Clock.h"
 #include "window/PAL_Input.h"
-#include "window/PAL_Messages.h"
-#include "window/PAL_TestBackend.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -48,25 +45,13 @@ constexpr std::uint32_t MainMenu = 0, GameOver = 1, StageMap = 2, Stage1 = 4, St
 constexpr std::uint32_t HazardUserId = 3;  // static line segments that kill
 constexpr int TapFrames = 2;               // a key or button is held this long, then released as long
 
+using GameHarness::Pixel;
+
 // Window pixels (y from the top) of the buttons the rounds press.
-struct Pixel {
-    int x;
-    int y;
-};
 constexpr Pixel StartButton{210, 498};
 constexpr Pixel EndingEndButton{885, 701};
 constexpr Pixel RestartButton{223, 686};
 constexpr Pixel Away{1000, 20};
-
-double& ClockNow()
-{
-    static double milliseconds = 1000.0;
-    return milliseconds;
-}
-double ReadClock()
-{
-    return ClockNow();
-}
 
 long PeakResidentKiB()
 {
@@ -74,31 +59,20 @@ long PeakResidentKiB()
     return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
 }
 
-class WholeGame : public ::testing::Test {
+class WholeGame : public GameHarness::GameOnTestBackend {
 protected:
+    // The game on the splash screen, not built yet; the pointer away from every button.
     void SetUp() override
     {
-        backend.Install();
-        previousClock = Core::GetTimeSource();
-        Core::SetTimeSource(&ReadClock);
-        game = new MyGame(new MyLevelFactory(), MyGame::GameSettings(), MyGame::FirstLevel);
-        backend.GetInput().SetClientRect(game->GetWindow().GetHandle(), 0, 0, MyGame::Width, MyGame::Height);
-        PointAt(Away);
-    }
-    void TearDown() override
-    {
-        game = nullptr;
-        while (!PAL::PumpMessages()) {
-        }
-        Core::SetTimeSource(previousClock);
-        Physics2D::Settings::ResetToDefaults();
+        GameOnTestBackend::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MakeGame(new MyLevelFactory(), MyGame::FirstLevel));
+        PointAtPixel(Away);
     }
 
     // One turn of the program's frame; a level built in it joins the trace.
     void Frame()
     {
-        game->Frame();
-        ClockNow() += 1000.0 / 60.0;
+        GameOnTestBackend::Frame();
         if (game->GetLevelGeneration() == seenGeneration || game->GetCurrentLevel() == nullptr)
             return;
         seenGeneration = game->GetLevelGeneration();
@@ -143,12 +117,11 @@ protected:
         backend.GetInput().SetKeyDown(Input::KeyCodeToVirtualKey(keyCode), false);
         Frames(TapFrames);
     }
-    void PointAt(const Pixel& pixel) { backend.GetInput().SetCursor(pixel.x, pixel.y); }
     // The pointer there and resting: a screen's cursor sprite sweeps through every button on its way, and the
     // mouse of a new level reports only once the pointer rests.
     void MoveTo(const Pixel& pixel)
     {
-        PointAt(pixel);
+        PointAtPixel(pixel);
         Frames(10);
     }
 
@@ -217,7 +190,7 @@ protected:
         CountOnTitle();
         MoveTo(StartButton);
         ASSERT_NO_FATAL_FAILURE(TapUntilLevel(PAL::VirtualKey::LeftButton, Story, 900));
-        PointAt(Away);
+        PointAtPixel(Away);
         ASSERT_NO_FATAL_FAILURE(TapUntilLevel(Input::KeyCodeToVirtualKey(Input::KeyCode::Space), Stage1, 600));
         for (std::uint32_t stage = Stage1; stage < Stage4; ++stage)
             ASSERT_NO_FATAL_FAILURE(ClearStage(stage + 1));
@@ -228,7 +201,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ClearStage(Ending));
         MoveTo(EndingEndButton);
         ASSERT_NO_FATAL_FAILURE(TapUntilLevel(PAL::VirtualKey::LeftButton, MainMenu, 600));
-        PointAt(Away);
+        PointAtPixel(Away);
     }
 
     // The game over, then its restart button: the stage after the last one cleared starts afresh.
@@ -240,7 +213,7 @@ protected:
         backend.GetInput().SetKeyDown(PAL::VirtualKey::LeftButton, true);
         ASSERT_NO_FATAL_FAILURE(AwaitLevel(Stage4, 300));
         backend.GetInput().SetKeyDown(PAL::VirtualKey::LeftButton, false);
-        PointAt(Away);
+        PointAtPixel(Away);
         EXPECT_EQ(FindGameObject<playerClass>(Names::Player)->hitPoints, playerClass::StartHitPoints);
     }
 
@@ -252,9 +225,6 @@ protected:
         titleResources.push_back(Engine::ResourceMap::GetCurrent()->GetCount());
     }
 
-    PAL::TestBackend backend;
-    Core::TimeSource previousClock = nullptr;
-    Core::Ptr<MyGame> game;
     std::uint32_t seenGeneration = 0;
     std::vector<std::uint32_t> trace;
     std::vector<std::int32_t> titleLiveCounts;
