@@ -22,10 +22,10 @@ constexpr Row<Screen> ScreenRows[] = {
     {Screen::Opening, Event::OpeningDone, Screen::Control, true},
     {Screen::Control, Event::CheckpointRestart, Screen::CheckpointRestart, true},
     {Screen::CheckpointRestart, Event::CheckpointRestart, Screen::CheckpointRestart, true},
-    {Screen::CheckpointRestart, Event::RestartFadedOut, Screen::Opening, true},
+    {Screen::CheckpointRestart, Event::CheckpointFadedOut, Screen::Opening, true},
     {Screen::Control, Event::StageRestart, Screen::StageRestart, true},
     {Screen::StageRestart, Event::StageRestart, Screen::StageRestart, true},
-    {Screen::StageRestart, Event::RestartFadedOut, Screen::Control, false},
+    {Screen::StageRestart, Event::StageRestartFadedOut, Screen::Control, false},
 };
 
 constexpr Row<Clear> ClearRows[] = {
@@ -41,6 +41,11 @@ constexpr Row<Death> DeathRows[] = {
     {Death::Respawning, Event::RespawnFadeCleared, Death::Alive, false},
     {Death::Alive, Event::DeathFadeBlack, Death::BlackedOut, false},
     {Death::BlackedOut, Event::Died, Death::Black, false},
+    // The checkpoint restart's respawn stands the player up, shown: a death that outlasted the fade-out is over.
+    {Death::Fading, Event::CheckpointFadedOut, Death::Alive, false},
+    {Death::Black, Event::CheckpointFadedOut, Death::Alive, false},
+    {Death::Respawning, Event::CheckpointFadedOut, Death::Alive, false},
+    {Death::BlackedOut, Event::CheckpointFadedOut, Death::Alive, false},
 };
 
 // The row for (state, event), when there is one: state takes its target; true when the timer restarts.
@@ -68,9 +73,10 @@ void PlayerPhases::Reset()
 
 void PlayerPhases::Fire(Event event)
 {
-    // Each event has rows in one region only.
-    const bool restart =
-        Step(ScreenRows, screen, event) || Step(ClearRows, clear, event) || Step(DeathRows, death, event);
-    if (restart)
+    // An event may move several regions: each is stepped.
+    const bool screenRestarts = Step(ScreenRows, screen, event);
+    const bool clearRestarts = Step(ClearRows, clear, event);
+    const bool deathRestarts = Step(DeathRows, death, event);
+    if (screenRestarts || clearRestarts || deathRestarts)
         fadeSeconds = 0.0f;
 }

@@ -10,6 +10,7 @@
 //   death    Alive -> Fading -> Black -> Respawning -> Alive
 //            Alive -> BlackedOut -> Black: the Dead state entered while respawning outlasts the respawn fade
 //            and blacks the screen out again with no respawn due; its next death respawns at once
+//            Fading, Black, Respawning -> Alive: the checkpoint restart's respawn ends the death
 //
 // Every change is an event looked up in the table (Sugarloom_playerPhases.cpp); an event without a row for the
 // current state changes nothing. The fades share one timer, which some rows restart; the player's shots keep
@@ -22,16 +23,17 @@ public:
     enum class Clear : std::uint8_t { None, Reached, Fading, Count };
     enum class Death : std::uint8_t { Alive, Fading, Black, Respawning, BlackedOut, Count };
     enum class Event : std::uint8_t {
-        OpeningDone,         // the opening's second is over
-        CheckpointRestart,   // the pause menu's restart in stages 1 to 4
-        StageRestart,        // the pause menu's restart in the last stage, or the boss's touch
-        RestartFadedOut,     // a restart's fade-out has run its second
-        GoalReached,         // the goal touched, or the presentation key
-        ClearFadeStarted,    // the first frame with control after the goal
-        Died,                // the Dead state entered
-        DeathFadeBlack,      // the screen is black while in the Dead state
-        Respawned,           // the respawn, on the first frame with control after the black
-        RespawnFadeCleared,  // the screen clear again after the respawn
+        OpeningDone,           // the opening's second is over
+        CheckpointRestart,     // the pause menu's restart in stages 1 to 4
+        StageRestart,          // the pause menu's restart in the last stage, or the boss's touch
+        CheckpointFadedOut,    // the checkpoint restart's fade-out has run its second: the respawn
+        StageRestartFadedOut,  // the stage restart's fade-out has run its second: the level asked for
+        GoalReached,           // the goal touched, or the presentation key
+        ClearFadeStarted,      // the first frame with control after the goal
+        Died,                  // the Dead state entered
+        DeathFadeBlack,        // the screen is black while in the Dead state
+        Respawned,             // the respawn, on the first frame with control after the black
+        RespawnFadeCleared,    // the screen clear again after the respawn
         Count
     };
 

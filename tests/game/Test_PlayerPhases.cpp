@@ -1,7 +1,7 @@
 // The player's phases on the stage built in code, update by update at 1/60 s: the frame each fade starts and
 // ends, when a restart respawns or asks for a level, what the shot timer does across a death and a restart, a stage
-// clear held through a checkpoint restart, and a death while respawning. The opening's frames are pinned in
-// Test_Player.cpp.
+// clear held through a checkpoint restart, a death while respawning and one that outlasts a checkpoint restart.
+// The opening's frames are pinned in Test_Player.cpp.
 
 #include "PlayerScene.h"
 
@@ -168,6 +168,33 @@ TEST_F(PlayerPhasesScene, AStageClearHoldsThroughACheckpointRestartAndFadesAgain
     const int toWin = StepUntil([this] { return Game().IsLevelChangePending(); }, 120);
     EXPECT_EQ(toWin, OneSecond);
     EXPECT_EQ(Game().GetNextLevelIndex(), GameWinLevel);
+}
+
+// A lollipop's touch forces the Dead state late in a checkpoint restart's fade-out, so the restart's respawn comes
+// before the death's fade is black. The respawn point lies on the hazard (as a flag placed there would set it): once
+// the opening is over, standing there costs a hit point in the first update with control.
+TEST_F(PlayerPhasesScene, ADeathOutlastingACheckpointRestartEndsWithItsRespawnSoHazardsHurtAgain)
+{
+    Start();
+    StepUntilControl();
+    Player()->respawnX = (HazardLeft + HazardRight) / 2.0f;
+    Player()->respawnY = StartY;
+    Player()->StartCheckpointRestart();
+    const int deathUpdate = OneSecond - 10;
+    Step(deathUpdate - 1);
+    Player()->machine->SetState("Dead");
+    Step();
+    ASSERT_EQ(Phases().GetDeath(), Death::Fading);
+    EXPECT_EQ(Player()->hitPoints, playerClass::StartHitPoints - 1);
+
+    Step(OneSecond - deathUpdate);
+    ASSERT_EQ(Phases().GetScreen(), Screen::Opening);
+    EXPECT_EQ(Phases().GetDeath(), Death::Alive) << "the respawn ends the death before its fade is black";
+    EXPECT_TRUE(Player()->GetVisible());
+    ASSERT_NO_FATAL_FAILURE(ExpectOpeningFor(OneSecond));
+    EXPECT_EQ(State(), "Dead") << "the hazard under the respawn point";
+    EXPECT_EQ(Player()->hitPoints, playerClass::StartHitPoints - 2);
+    EXPECT_EQ(Phases().GetDeath(), Death::Fading);
 }
 
 // The spikes (user id 4) kill through the Dead state alone, so nothing else sees a death while respawning.
