@@ -33,19 +33,18 @@ constexpr Row<Clear> ClearRows[] = {
     {Clear::Reached, Event::ClearFadeStarted, Clear::Fading, true},
 };
 
-// A death in any other state changes nothing here: the Dead state's entry costs its hit point all the same.
+// Died comes with the Dead state's entry. While respawning it starts the fade to black anew, so the fade back in
+// stops and a respawn is due again; in Fading and Black a death is already under way.
 constexpr Row<Death> DeathRows[] = {
     {Death::Alive, Event::Died, Death::Fading, false},
     {Death::Fading, Event::DeathFadeBlack, Death::Black, false},
     {Death::Black, Event::Respawned, Death::Respawning, false},
     {Death::Respawning, Event::RespawnFadeCleared, Death::Alive, false},
-    {Death::Alive, Event::DeathFadeBlack, Death::BlackedOut, false},
-    {Death::BlackedOut, Event::Died, Death::Black, false},
+    {Death::Respawning, Event::Died, Death::Fading, false},
     // The checkpoint restart's respawn stands the player up, shown: a death that outlasted the fade-out is over.
     {Death::Fading, Event::CheckpointFadedOut, Death::Alive, false},
     {Death::Black, Event::CheckpointFadedOut, Death::Alive, false},
     {Death::Respawning, Event::CheckpointFadedOut, Death::Alive, false},
-    {Death::BlackedOut, Event::CheckpointFadedOut, Death::Alive, false},
 };
 
 // The row for (state, event), when there is one: state takes its target; true when the timer restarts.

@@ -8,8 +8,7 @@
 //                       Control -> StageRestart -> Control (the level change asked for ends it)
 //   clear    None -> Reached -> Fading, held until the level changes
 //   death    Alive -> Fading -> Black -> Respawning -> Alive
-//            Alive -> BlackedOut -> Black: the Dead state entered while respawning outlasts the respawn fade
-//            and blacks the screen out again with no respawn due; its next death respawns at once
+//            Respawning -> Fading: a death while the screen clears again is a death like any other
 //            Fading, Black, Respawning -> Alive: the checkpoint restart's respawn ends the death
 //
 // Every change is an event looked up in the table (Sugarloom_playerPhases.cpp); an event without a row for the
@@ -21,7 +20,7 @@ class PlayerPhases {
 public:
     enum class Screen : std::uint8_t { Opening, Control, CheckpointRestart, StageRestart, Count };
     enum class Clear : std::uint8_t { None, Reached, Fading, Count };
-    enum class Death : std::uint8_t { Alive, Fading, Black, Respawning, BlackedOut, Count };
+    enum class Death : std::uint8_t { Alive, Fading, Black, Respawning, Count };
     enum class Event : std::uint8_t {
         OpeningDone,           // the opening's second is over
         CheckpointRestart,     // the pause menu's restart in stages 1 to 4
@@ -55,10 +54,7 @@ public:
         return death == Death::Fading || death == Death::Black || death == Death::Respawning;
     }
     // The Dead state's fade to black has ended and stays ended until the respawn fade clears.
-    [[nodiscard]] bool IsDeathFadeDone() const
-    {
-        return death == Death::Black || death == Death::Respawning || death == Death::BlackedOut;
-    }
+    [[nodiscard]] bool IsDeathFadeDone() const { return death == Death::Black || death == Death::Respawning; }
     // A fade-out runs or is due: shots wait.
     [[nodiscard]] bool IsFadingOut() const
     {

@@ -197,8 +197,10 @@ TEST_F(PlayerPhasesScene, ADeathOutlastingACheckpointRestartEndsWithItsRespawnSo
     EXPECT_EQ(Phases().GetDeath(), Death::Fading);
 }
 
-// The spikes (user id 4) kill through the Dead state alone, so nothing else sees a death while respawning.
-TEST_F(PlayerPhasesScene, ADeathWhileRespawningCostsAHitPointThenBlacksTheScreenOutUntilTheNextDeath)
+// Respawned beside the spikes (user id 4, which kill through the Dead state alone) with the right key still held,
+// the player walks back onto them while the screen clears. That death costs its hit point and runs as any other:
+// darker from where the screen stood until black, a new respawn, the fade back in.
+TEST_F(PlayerPhasesScene, ADeathWhileRespawningFadesToBlackFromWhereTheScreenStoodThenRespawnsAgain)
 {
     StageSpec spec;
     spec.playerX = SpikesX - 150.0f;
@@ -208,26 +210,39 @@ TEST_F(PlayerPhasesScene, ADeathWhileRespawningCostsAHitPointThenBlacksTheScreen
     Hold(KeyD, true);
     ASSERT_LT(StepUntil([this] { return Phases().IsDying(); }, 120), 120);
     ASSERT_LT(StepUntil([this] { return Phases().GetDeath() == Death::Respawning; }, 40), 40);
-    ASSERT_LT(StepUntil([this] { return State() == "Dead"; }, 30), 30) << "back on the spikes while the screen clears";
+    float cover = ScreenOpacity();
+    for (int update = 0; update < 30 && State() != "Dead"; ++update) {
+        cover = ScreenOpacity();
+        Step();
+    }
+    ASSERT_EQ(State(), "Dead") << "back on the spikes while the screen clears";
     Hold(KeyD, false);
     EXPECT_EQ(Player()->hitPoints, 7);
-    EXPECT_EQ(Phases().GetDeath(), Death::Respawning) << "the fade back in goes on";
-
-    ASSERT_LT(StepUntil([this] { return Phases().GetDeath() == Death::Alive; }, 60), 60);
-    EXPECT_EQ(State(), "Dead");
-    EXPECT_EQ(StepUntil([this] { return Phases().GetDeath() == Death::BlackedOut; }, 40), 19);
-    Step(30);
-    EXPECT_EQ(Phases().GetDeath(), Death::BlackedOut) << "no respawn is due";
-    EXPECT_GE(ScreenOpacity(), 1.0f);
+    EXPECT_EQ(Phases().GetDeath(), Death::Fading);
     EXPECT_FALSE(Player()->GetVisible());
+    // The fade back in took this update's step before the death, whose fade adds its own.
+    EXPECT_FLOAT_EQ(ScreenOpacity(), cover - FrameSeconds + playerClass::DeathFadeStep);
 
-    Player()->machine->SetState("Dead");  // the next hazard's touch
-    Step();
-    EXPECT_EQ(Phases().GetDeath(), Death::Black);
-    EXPECT_EQ(Player()->hitPoints, 6);
+    int toBlack = 0;
+    while (Phases().GetDeath() == Death::Fading && toBlack < 30) {
+        const float before = ScreenOpacity();
+        Step();
+        ++toBlack;
+        ASSERT_FLOAT_EQ(ScreenOpacity(), before + playerClass::DeathFadeStep) << toBlack;
+    }
+    ASSERT_EQ(Phases().GetDeath(), Death::Black);
+    EXPECT_GE(ScreenOpacity(), 1.0f);
     Step();
     EXPECT_EQ(Phases().GetDeath(), Death::Respawning);
     EXPECT_TRUE(Player()->GetVisible());
+    EXPECT_NEAR(Player()->GetPositionX(), spec.playerX, 0.001f);
+    // Back in over about a second: the black may stand up to one step of the death's fade past opaque.
+    const int back = StepUntil([this] { return Phases().GetDeath() == Death::Alive; }, 120);
+    EXPECT_GE(back, OneSecond - 1);
+    EXPECT_LE(back, OneSecond + 2);
+    EXPECT_LE(ScreenOpacity(), 0.0f);
+    EXPECT_EQ(State(), "Idle");
+    EXPECT_EQ(Player()->hitPoints, 7);
 }
 
 }  // namespace
