@@ -14,18 +14,21 @@ struct Row {
     State from;
     Event event;
     State to;
-    bool restartsTimer;  // the fade entered counts its time from this frame
+    bool restartsTimer;             // the fade entered counts its time from this frame
+    bool refusedAfterGoal = false;  // the row does not apply once the goal is reached
 };
 
 // A restart asked for again while its fade runs starts the fade over (the boss asks in every frame it touches).
+// The goal outranks a stage restart, whichever comes first, so that the clear's level is the only one asked for.
 constexpr Row<Screen> ScreenRows[] = {
     {Screen::Opening, Event::OpeningDone, Screen::Control, true},
     {Screen::Control, Event::CheckpointRestart, Screen::CheckpointRestart, true},
     {Screen::CheckpointRestart, Event::CheckpointRestart, Screen::CheckpointRestart, true},
     {Screen::CheckpointRestart, Event::CheckpointFadedOut, Screen::Opening, true},
-    {Screen::Control, Event::StageRestart, Screen::StageRestart, true},
+    {Screen::Control, Event::StageRestart, Screen::StageRestart, true, true},
     {Screen::StageRestart, Event::StageRestart, Screen::StageRestart, true},
     {Screen::StageRestart, Event::StageRestartFadedOut, Screen::Control, false},
+    {Screen::StageRestart, Event::GoalReached, Screen::Control, false},
 };
 
 constexpr Row<Clear> ClearRows[] = {
@@ -47,12 +50,12 @@ constexpr Row<Death> DeathRows[] = {
     {Death::Respawning, Event::CheckpointFadedOut, Death::Alive, false},
 };
 
-// The row for (state, event), when there is one: state takes its target; true when the timer restarts.
+// The row for (state, event), when there is one that applies: state takes its target; true when the timer restarts.
 template <class State, std::size_t N>
-bool Step(const Row<State> (&rows)[N], State& state, Event event)
+bool Step(const Row<State> (&rows)[N], State& state, Event event, bool goalReached)
 {
     for (const Row<State>& row : rows) {
-        if (row.from == state && row.event == event) {
+        if (row.from == state && row.event == event && !(row.refusedAfterGoal && goalReached)) {
             state = row.to;
             return row.restartsTimer;
         }
@@ -72,10 +75,11 @@ void PlayerPhases::Reset()
 
 void PlayerPhases::Fire(Event event)
 {
-    // An event may move several regions: each is stepped.
-    const bool screenRestarts = Step(ScreenRows, screen, event);
-    const bool clearRestarts = Step(ClearRows, clear, event);
-    const bool deathRestarts = Step(DeathRows, death, event);
+    // An event may move several regions: each is stepped, against the phases as the event found them.
+    const bool goalReached = clear != Clear::None;
+    const bool screenRestarts = Step(ScreenRows, screen, event, goalReached);
+    const bool clearRestarts = Step(ClearRows, clear, event, goalReached);
+    const bool deathRestarts = Step(DeathRows, death, event, goalReached);
     if (screenRestarts || clearRestarts || deathRestarts)
         fadeSeconds = 0.0f;
 }

@@ -5,11 +5,14 @@
 // a stage clear once reached holds through a checkpoint restart and the opening after it.
 //
 //   screen   Opening -> Control -> CheckpointRestart -> Opening
-//                       Control -> StageRestart -> Control (the level change asked for ends it)
+//                       Control -> StageRestart -> Control (the level change asked for ends it, or the goal)
 //   clear    None -> Reached -> Fading, held until the level changes
 //   death    Alive -> Fading -> Black -> Respawning -> Alive
 //            Respawning -> Fading: a death while the screen clears again is a death like any other
 //            Fading, Black, Respawning -> Alive: the checkpoint restart's respawn ends the death
+//
+// The last stage asks for one level at a time: a stage restart is refused once the goal is reached, and one that
+// runs gives way to the goal, so the clear's request is the stage's only one.
 //
 // Every change is an event looked up in the table (Sugarloom_playerPhases.cpp); an event without a row for the
 // current state changes nothing. The fades share one timer, which some rows restart; the player's shots keep

@@ -1,7 +1,7 @@
 // The player's phases on the stage built in code, update by update at 1/60 s: the frame each fade starts and
 // ends, when a restart respawns or asks for a level, what the shot timer does across a death and a restart, a stage
-// clear held through a checkpoint restart, a death while respawning and one that outlasts a checkpoint restart.
-// The opening's frames are pinned in Test_Player.cpp.
+// clear held through a checkpoint restart, the last stage's goal outranking its restart, a death while respawning
+// and one that outlasts a checkpoint restart. The opening's frames are pinned in Test_Player.cpp.
 
 #include "PlayerScene.h"
 
@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,17 @@ protected:
     [[nodiscard]] float ScreenOpacity() const { return Find<Zantra::Sprite>("opacityScreen")->GetOpacity(); }
     [[nodiscard]] const PlayerPhases& Phases() const { return Player()->phases; }
     [[nodiscard]] std::string State() const { return Player()->machine->GetCurrentStateName().c_str(); }
+    // The presentation mode's goal key, read after the clear's step of its update: Reached, Fading in the next.
+    void ReachGoalByKey()
+    {
+        Hold(KeyF1, true);
+        Step(2);
+        Hold(KeyF1, false);
+        Step();
+        Hold(KeyO, true);
+        Step();
+        Hold(KeyO, false);
+    }
     // The opening ran out and the player has its first update with control.
     void ExpectOpeningFor(int updates)
     {
@@ -169,6 +182,52 @@ TEST_F(PlayerPhasesScene, AStageClearHoldsThroughACheckpointRestartAndFadesAgain
     EXPECT_EQ(toWin, OneSecond);
     EXPECT_EQ(Game().GetNextLevelIndex(), GameWinLevel);
 }
+
+// The boss catches the player in the last stage while the goal's fade runs (it asks for the restart in every frame
+// of the touch), or a restart fades out when the goal is reached. Either way the goal wins: the stage asks for one
+// level, the clear's, a second after the clear's fade started, and the stage counts as cleared.
+class PlayerPhasesLastStage : public PlayerPhasesScene, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlayerPhasesLastStage, TheGoalOutranksARestartSoTheClearIsTheOneLevelAskedFor)
+{
+    const bool restartFirst = GetParam();
+    std::vector<std::uint32_t> asked;
+    StageSpec spec;
+    spec.prepared = [&asked](std::uint32_t index) { asked.push_back(index); };
+    Start(spec, FinalStage);
+    StepUntilControl();
+    asked.clear();
+    if (restartFirst) {
+        Player()->StartStageRestart();
+        Step(30);
+        ASSERT_EQ(Phases().GetScreen(), Screen::StageRestart);
+    }
+    ReachGoalByKey();
+    ASSERT_EQ(Phases().GetClear(), Clear::Reached);
+    EXPECT_EQ(Phases().GetScreen(), Screen::Control) << "a restart that runs gives way";
+    Step();
+    ASSERT_EQ(Phases().GetClear(), Clear::Fading);
+
+    int toWin = 0;
+    int restarting = 0;
+    while (asked.empty() && toWin < 2 * OneSecond) {
+        if (toWin < 10)
+            Player()->StartStageRestart();  // the boss's touch
+        Step();
+        ++toWin;
+        restarting += Phases().GetScreen() == Screen::StageRestart ? 1 : 0;
+    }
+    EXPECT_EQ(restarting, 0) << "no restart once the goal is reached";
+    EXPECT_EQ(toWin, OneSecond);
+    EXPECT_EQ(asked, std::vector<std::uint32_t>{GameWinLevel});
+    EXPECT_EQ(Game().GetNextLevelIndex(), GameWinLevel);
+    EXPECT_EQ(Game().stageProgress, static_cast<std::int32_t>(FinalStage));
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerPhases, PlayerPhasesLastStage, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "RestartThenGoal" : "GoalThenRestart";
+                         });
 
 // A lollipop's touch forces the Dead state late in a checkpoint restart's fade-out, so the restart's respawn comes
 // before the death's fade is black. The respawn point lies on the hazard (as a flag placed there would set it): once
