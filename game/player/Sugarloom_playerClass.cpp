@@ -198,13 +198,13 @@ bool playerClass::RunFades()
         SetScreenOpacity(phases.GetFadeSeconds());
         if (phases.GetFadeSeconds() >= 1.0f) {
             Respawn();
-            phases.Fire(PlayerPhases::Event::RestartFadedOut);
+            phases.Fire(PlayerPhases::Event::CheckpointFadedOut);
         }
     }
     if (phases.GetScreen() == Screen::StageRestart) {
         SetScreenOpacity(phases.GetFadeSeconds());
         if (phases.GetFadeSeconds() >= 1.0f) {
-            phases.Fire(PlayerPhases::Event::RestartFadedOut);
+            phases.Fire(PlayerPhases::Event::StageRestartFadedOut);
             if (MyGame* game = MyGame::Of(GetEngines()))
                 game->GoToLevel(Core::String("gameLevel5"));
         }

@@ -289,7 +289,9 @@ void playerClass::JumpUpdate(float)
 void playerClass::DeadEnter(float)
 {
     --hitPoints;
-    deathFade = 0.0f;
+    // A death that cuts the fade back in short darkens the screen on from there rather than clearing it first.
+    const bool respawning = phases.GetDeath() == PlayerPhases::Death::Respawning;
+    deathFade = respawning ? std::clamp(ScreenOpacity(), 0.0f, 1.0f) : 0.0f;
     phases.Fire(PlayerPhases::Event::Died);
     SetCurrentAnimationIndex(AnimationIdle, false);
     SetVisible(false);

@@ -14,18 +14,21 @@ struct Row {
     State from;
     Event event;
     State to;
-    bool restartsTimer;  // the fade entered counts its time from this frame
+    bool restartsTimer;             // the fade entered counts its time from this frame
+    bool refusedAfterGoal = false;  // the row does not apply once the goal is reached
 };
 
 // A restart asked for again while its fade runs starts the fade over (the boss asks in every frame it touches).
+// The goal outranks a stage restart, whichever comes first, so that the clear's level is the only one asked for.
 constexpr Row<Screen> ScreenRows[] = {
     {Screen::Opening, Event::OpeningDone, Screen::Control, true},
     {Screen::Control, Event::CheckpointRestart, Screen::CheckpointRestart, true},
     {Screen::CheckpointRestart, Event::CheckpointRestart, Screen::CheckpointRestart, true},
-    {Screen::CheckpointRestart, Event::RestartFadedOut, Screen::Opening, true},
-    {Screen::Control, Event::StageRestart, Screen::StageRestart, true},
+    {Screen::CheckpointRestart, Event::CheckpointFadedOut, Screen::Opening, true},
+    {Screen::Control, Event::StageRestart, Screen::StageRestart, true, true},
     {Screen::StageRestart, Event::StageRestart, Screen::StageRestart, true},
-    {Screen::StageRestart, Event::RestartFadedOut, Screen::Control, false},
+    {Screen::StageRestart, Event::StageRestartFadedOut, Screen::Control, false},
+    {Screen::StageRestart, Event::GoalReached, Screen::Control, false},
 };
 
 constexpr Row<Clear> ClearRows[] = {
@@ -33,22 +36,26 @@ constexpr Row<Clear> ClearRows[] = {
     {Clear::Reached, Event::ClearFadeStarted, Clear::Fading, true},
 };
 
-// A death in any other state changes nothing here: the Dead state's entry costs its hit point all the same.
+// Died comes with the Dead state's entry. While respawning it starts the fade to black anew, so the fade back in
+// stops and a respawn is due again; in Fading and Black a death is already under way.
 constexpr Row<Death> DeathRows[] = {
     {Death::Alive, Event::Died, Death::Fading, false},
     {Death::Fading, Event::DeathFadeBlack, Death::Black, false},
     {Death::Black, Event::Respawned, Death::Respawning, false},
     {Death::Respawning, Event::RespawnFadeCleared, Death::Alive, false},
-    {Death::Alive, Event::DeathFadeBlack, Death::BlackedOut, false},
-    {Death::BlackedOut, Event::Died, Death::Black, false},
+    {Death::Respawning, Event::Died, Death::Fading, false},
+    // The checkpoint restart's respawn stands the player up, shown: a death that outlasted the fade-out is over.
+    {Death::Fading, Event::CheckpointFadedOut, Death::Alive, false},
+    {Death::Black, Event::CheckpointFadedOut, Death::Alive, false},
+    {Death::Respawning, Event::CheckpointFadedOut, Death::Alive, false},
 };
 
-// The row for (state, event), when there is one: state takes its target; true when the timer restarts.
+// The row for (state, event), when there is one that applies: state takes its target; true when the timer restarts.
 template <class State, std::size_t N>
-bool Step(const Row<State> (&rows)[N], State& state, Event event)
+bool Step(const Row<State> (&rows)[N], State& state, Event event, bool goalReached)
 {
     for (const Row<State>& row : rows) {
-        if (row.from == state && row.event == event) {
+        if (row.from == state && row.event == event && !(row.refusedAfterGoal && goalReached)) {
             state = row.to;
             return row.restartsTimer;
         }
@@ -68,9 +75,11 @@ void PlayerPhases::Reset()
 
 void PlayerPhases::Fire(Event event)
 {
-    // Each event has rows in one region only.
-    const bool restart =
-        Step(ScreenRows, screen, event) || Step(ClearRows, clear, event) || Step(DeathRows, death, event);
-    if (restart)
+    // An event may move several regions: each is stepped, against the phases as the event found them.
+    const bool goalReached = clear != Clear::None;
+    const bool screenRestarts = Step(ScreenRows, screen, event, goalReached);
+    const bool clearRestarts = Step(ClearRows, clear, event, goalReached);
+    const bool deathRestarts = Step(DeathRows, death, event, goalReached);
+    if (screenRestarts || clearRestarts || deathRestarts)
         fadeSeconds = 0.0f;
 }

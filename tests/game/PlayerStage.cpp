@@ -61,6 +61,11 @@ public:
         }
         return level;
     }
+    void PrepareLevel(std::uint32_t index) override
+    {
+        if (spec.prepared)
+            spec.prepared(index);
+    }
     void ResetLevelGlobals() override {}
     bool GetLevelIndex(const Core::String& name, std::uint32_t& index) const override
     {

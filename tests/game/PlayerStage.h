@@ -50,11 +50,12 @@ constexpr float SpikesX = 2000.0f;
 constexpr float CameraX = -1.0f;
 
 // The stage's objects and extras: names in `omit` are not built; `extra` runs last on layer 1. The player starts
-// at (playerX, StartY).
+// at (playerX, StartY). `prepared`, when set, sees the index of every level prepared, so of every level asked for.
 struct StageSpec {
     std::set<std::string> omit;
     std::function<void(Zantra::Level&, Zantra::Layer&)> extra;
     float playerX = StartX;
+    std::function<void(std::uint32_t)> prepared = nullptr;
 };
 
 // The game's thirteen level names, the stage among them built by BuildStage.

@@ -1,7 +1,7 @@
 // The player's phases on the stage built in code, update by update at 1/60 s: the frame each fade starts and
 // ends, when a restart respawns or asks for a level, what the shot timer does across a death and a restart, a stage
-// clear held through a checkpoint restart, and a death while respawning. The opening's frames are pinned in
-// Test_Player.cpp.
+// clear held through a checkpoint restart, the last stage's goal outranking its restart, a death while respawning
+// and one that outlasts a checkpoint restart. The opening's frames are pinned in Test_Player.cpp.
 
 #include "PlayerScene.h"
 
@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,17 @@ protected:
     [[nodiscard]] float ScreenOpacity() const { return Find<Zantra::Sprite>("opacityScreen")->GetOpacity(); }
     [[nodiscard]] const PlayerPhases& Phases() const { return Player()->phases; }
     [[nodiscard]] std::string State() const { return Player()->machine->GetCurrentStateName().c_str(); }
+    // The presentation mode's goal key, read after the clear's step of its update: Reached, Fading in the next.
+    void ReachGoalByKey()
+    {
+        Hold(KeyF1, true);
+        Step(2);
+        Hold(KeyF1, false);
+        Step();
+        Hold(KeyO, true);
+        Step();
+        Hold(KeyO, false);
+    }
     // The opening ran out and the player has its first update with control.
     void ExpectOpeningFor(int updates)
     {
@@ -170,8 +183,83 @@ TEST_F(PlayerPhasesScene, AStageClearHoldsThroughACheckpointRestartAndFadesAgain
     EXPECT_EQ(Game().GetNextLevelIndex(), GameWinLevel);
 }
 
-// The spikes (user id 4) kill through the Dead state alone, so nothing else sees a death while respawning.
-TEST_F(PlayerPhasesScene, ADeathWhileRespawningCostsAHitPointThenBlacksTheScreenOutUntilTheNextDeath)
+// The boss catches the player in the last stage while the goal's fade runs (it asks for the restart in every frame
+// of the touch), or a restart fades out when the goal is reached. Either way the goal wins: the stage asks for one
+// level, the clear's, a second after the clear's fade started, and the stage counts as cleared.
+class PlayerPhasesLastStage : public PlayerPhasesScene, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlayerPhasesLastStage, TheGoalOutranksARestartSoTheClearIsTheOneLevelAskedFor)
+{
+    const bool restartFirst = GetParam();
+    std::vector<std::uint32_t> asked;
+    StageSpec spec;
+    spec.prepared = [&asked](std::uint32_t index) { asked.push_back(index); };
+    Start(spec, FinalStage);
+    StepUntilControl();
+    asked.clear();
+    if (restartFirst) {
+        Player()->StartStageRestart();
+        Step(30);
+        ASSERT_EQ(Phases().GetScreen(), Screen::StageRestart);
+    }
+    ReachGoalByKey();
+    ASSERT_EQ(Phases().GetClear(), Clear::Reached);
+    EXPECT_EQ(Phases().GetScreen(), Screen::Control) << "a restart that runs gives way";
+    Step();
+    ASSERT_EQ(Phases().GetClear(), Clear::Fading);
+
+    int toWin = 0;
+    int restarting = 0;
+    while (asked.empty() && toWin < 2 * OneSecond) {
+        if (toWin < 10)
+            Player()->StartStageRestart();  // the boss's touch
+        Step();
+        ++toWin;
+        restarting += Phases().GetScreen() == Screen::StageRestart ? 1 : 0;
+    }
+    EXPECT_EQ(restarting, 0) << "no restart once the goal is reached";
+    EXPECT_EQ(toWin, OneSecond);
+    EXPECT_EQ(asked, std::vector<std::uint32_t>{GameWinLevel});
+    EXPECT_EQ(Game().GetNextLevelIndex(), GameWinLevel);
+    EXPECT_EQ(Game().stageProgress, static_cast<std::int32_t>(FinalStage));
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerPhases, PlayerPhasesLastStage, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "RestartThenGoal" : "GoalThenRestart";
+                         });
+
+// A lollipop's touch forces the Dead state late in a checkpoint restart's fade-out, so the restart's respawn comes
+// before the death's fade is black. The respawn point lies on the hazard (as a flag placed there would set it): once
+// the opening is over, standing there costs a hit point in the first update with control.
+TEST_F(PlayerPhasesScene, ADeathOutlastingACheckpointRestartEndsWithItsRespawnSoHazardsHurtAgain)
+{
+    Start();
+    StepUntilControl();
+    Player()->respawnX = (HazardLeft + HazardRight) / 2.0f;
+    Player()->respawnY = StartY;
+    Player()->StartCheckpointRestart();
+    const int deathUpdate = OneSecond - 10;
+    Step(deathUpdate - 1);
+    Player()->machine->SetState("Dead");
+    Step();
+    ASSERT_EQ(Phases().GetDeath(), Death::Fading);
+    EXPECT_EQ(Player()->hitPoints, playerClass::StartHitPoints - 1);
+
+    Step(OneSecond - deathUpdate);
+    ASSERT_EQ(Phases().GetScreen(), Screen::Opening);
+    EXPECT_EQ(Phases().GetDeath(), Death::Alive) << "the respawn ends the death before its fade is black";
+    EXPECT_TRUE(Player()->GetVisible());
+    ASSERT_NO_FATAL_FAILURE(ExpectOpeningFor(OneSecond));
+    EXPECT_EQ(State(), "Dead") << "the hazard under the respawn point";
+    EXPECT_EQ(Player()->hitPoints, playerClass::StartHitPoints - 2);
+    EXPECT_EQ(Phases().GetDeath(), Death::Fading);
+}
+
+// Respawned beside the spikes (user id 4, which kill through the Dead state alone) with the right key still held,
+// the player walks back onto them while the screen clears. That death costs its hit point and runs as any other:
+// darker from where the screen stood until black, a new respawn, the fade back in.
+TEST_F(PlayerPhasesScene, ADeathWhileRespawningFadesToBlackFromWhereTheScreenStoodThenRespawnsAgain)
 {
     StageSpec spec;
     spec.playerX = SpikesX - 150.0f;
@@ -181,26 +269,39 @@ TEST_F(PlayerPhasesScene, ADeathWhileRespawningCostsAHitPointThenBlacksTheScreen
     Hold(KeyD, true);
     ASSERT_LT(StepUntil([this] { return Phases().IsDying(); }, 120), 120);
     ASSERT_LT(StepUntil([this] { return Phases().GetDeath() == Death::Respawning; }, 40), 40);
-    ASSERT_LT(StepUntil([this] { return State() == "Dead"; }, 30), 30) << "back on the spikes while the screen clears";
+    float cover = ScreenOpacity();
+    for (int update = 0; update < 30 && State() != "Dead"; ++update) {
+        cover = ScreenOpacity();
+        Step();
+    }
+    ASSERT_EQ(State(), "Dead") << "back on the spikes while the screen clears";
     Hold(KeyD, false);
     EXPECT_EQ(Player()->hitPoints, 7);
-    EXPECT_EQ(Phases().GetDeath(), Death::Respawning) << "the fade back in goes on";
-
-    ASSERT_LT(StepUntil([this] { return Phases().GetDeath() == Death::Alive; }, 60), 60);
-    EXPECT_EQ(State(), "Dead");
-    EXPECT_EQ(StepUntil([this] { return Phases().GetDeath() == Death::BlackedOut; }, 40), 19);
-    Step(30);
-    EXPECT_EQ(Phases().GetDeath(), Death::BlackedOut) << "no respawn is due";
-    EXPECT_GE(ScreenOpacity(), 1.0f);
+    EXPECT_EQ(Phases().GetDeath(), Death::Fading);
     EXPECT_FALSE(Player()->GetVisible());
+    // The fade back in took this update's step before the death, whose fade adds its own.
+    EXPECT_FLOAT_EQ(ScreenOpacity(), cover - FrameSeconds + playerClass::DeathFadeStep);
 
-    Player()->machine->SetState("Dead");  // the next hazard's touch
-    Step();
-    EXPECT_EQ(Phases().GetDeath(), Death::Black);
-    EXPECT_EQ(Player()->hitPoints, 6);
+    int toBlack = 0;
+    while (Phases().GetDeath() == Death::Fading && toBlack < 30) {
+        const float before = ScreenOpacity();
+        Step();
+        ++toBlack;
+        ASSERT_FLOAT_EQ(ScreenOpacity(), before + playerClass::DeathFadeStep) << toBlack;
+    }
+    ASSERT_EQ(Phases().GetDeath(), Death::Black);
+    EXPECT_GE(ScreenOpacity(), 1.0f);
     Step();
     EXPECT_EQ(Phases().GetDeath(), Death::Respawning);
     EXPECT_TRUE(Player()->GetVisible());
+    EXPECT_NEAR(Player()->GetPositionX(), spec.playerX, 0.001f);
+    // Back in over about a second: the black may stand up to one step of the death's fade past opaque.
+    const int back = StepUntil([this] { return Phases().GetDeath() == Death::Alive; }, 120);
+    EXPECT_GE(back, OneSecond - 1);
+    EXPECT_LE(back, OneSecond + 2);
+    EXPECT_LE(ScreenOpacity(), 0.0f);
+    EXPECT_EQ(State(), "Idle");
+    EXPECT_EQ(Player()->hitPoints, 7);
 }
 
 }  // namespace
