@@ -11,8 +11,9 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/LookShots.cmake)
 
-# Pixels for every tenth frame and the frames a play photographs: the others still run and draw whole.
-set(arguments --frames ${FRAMES} --raster-every 10)
+# Pixels once a second of play (every 60th frame) and for the frames a play photographs: the others still run and
+# draw whole.
+set(arguments --frames ${FRAMES} --raster-every 60)
 if(DEFINED START)
   list(APPEND arguments --start ${START})
 endif()

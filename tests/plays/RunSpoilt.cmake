@@ -29,7 +29,7 @@ file(WRITE ${WORK}/${layer} "%PDF-1.4 garbage where the floor was\n")
 file(WRITE ${WORK}/spoilt.play "60 probe playerObject\n120 close\n")
 get_filename_component(toolName ${TOOL} NAME)
 set(ENV{ALSOFT_DRIVERS} null)
-execute_process(COMMAND ${WORK}/${toolName} --start 4 --frames 200 --raster-every 10 ${WORK}/spoilt.play
+execute_process(COMMAND ${WORK}/${toolName} --start 4 --frames 200 --raster-every 60 ${WORK}/spoilt.play
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
 message("${output}")
 message("${errors}")

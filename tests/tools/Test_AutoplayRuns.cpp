@@ -285,9 +285,10 @@ TEST_F(AutoplayDisplayRun, ProbesShotsAndExpectationsReportTheStateAfterTheirFra
 
 TEST_F(AutoplayDisplayRun, TheRealGameBuildsItsStartLevelAtFrameZeroAndEndsAtTheClose)
 {
-    // The script comes on standard input; the start level is the game's first, by index and by name.
+    // The script comes on standard input; the start level is the game's first, by index and by name. No pixels
+    // are checked, so only the first frame is rasterized.
     for (const char* start : {"9", "splash"}) {
-        const Outcome run = Start(ZAN_AUTOPLAY_PATH, {"--start", start, "--frames", "600"},
+        const Outcome run = Start(ZAN_AUTOPLAY_PATH, {"--start", start, "--frames", "600", "--raster-every", "1000"},
                                   "0 probe player\n"
                                   "3 expect level splash\n"
                                   "6 close\n"
@@ -299,7 +300,7 @@ TEST_F(AutoplayDisplayRun, TheRealGameBuildsItsStartLevelAtFrameZeroAndEndsAtThe
             << start;
     }
     // Without a close the budget ends the run.
-    const Outcome budget = Start(ZAN_AUTOPLAY_PATH, {"--frames", "3"}, "");
+    const Outcome budget = Start(ZAN_AUTOPLAY_PATH, {"--frames", "3", "--raster-every", "1000"}, "");
     ASSERT_EQ(budget.status, 0) << budget.err;
     EXPECT_EQ(Lines(budget.out), (std::vector<std::string>{"frame 0 level 9 splash", "end frame 3 exit 0"}));
 }
@@ -312,13 +313,13 @@ TEST_F(AutoplayDisplayRun, ShotsAreTheSamePicturesWhicheverFramesAreRasterized)
     for (const char* every : {"1", "1000"}) {
         const std::string first = Scratch(std::string("first-") + every + ".png");
         const std::string second = Scratch(std::string("second-") + every + ".png");
-        const Outcome run = Start(ZAN_AUTOPLAY_PATH, {"--start", "0", "--frames", "30", "--raster-every", every},
-                                  "5 mouse 500 400\n"
-                                  "12 shot " +
+        const Outcome run = Start(ZAN_AUTOPLAY_PATH, {"--start", "0", "--frames", "16", "--raster-every", every},
+                                  "4 mouse 500 400\n"
+                                  "8 shot " +
                                       first +
                                       "\n"
-                                      "20 mouse 520 380\n"
-                                      "29 shot " +
+                                      "10 mouse 520 380\n"
+                                      "15 shot " +
                                       second + "\n");
         ASSERT_EQ(run.status, 0) << run.err;
         std::string out = run.out;
