@@ -152,13 +152,7 @@ TEST_F(PlayerPhasesScene, AStageClearHoldsThroughACheckpointRestartAndFadesAgain
 {
     Start();
     StepUntilControl();
-    Hold(KeyF1, true);
-    Step(2);
-    Hold(KeyF1, false);
-    Step();
-    Hold(KeyO, true);
-    Step();
-    Hold(KeyO, false);
+    ReachGoalByKey();
     EXPECT_EQ(Phases().GetClear(), Clear::Reached) << "the key is read after the clear's step";
     Step();
     EXPECT_EQ(Phases().GetClear(), Clear::Fading);
