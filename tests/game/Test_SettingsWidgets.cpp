@@ -111,13 +111,37 @@ TEST_F(SettingsWidgets, TheFullScreenBoxSwitchesTheWindowAndShowsTheChoice)
     EXPECT_TRUE(game->IsFullScreen());
     EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 1);
 
-    // A display that refuses full screen leaves the window as it is; the choice is still recorded.
+    // A display that refuses full screen leaves the window as it is; the choice is still recorded, and the box
+    // shows the window.
     Click();
     backend.FailNext(PAL::TestBackend::Call::EnterFullScreen, PAL::ErrorCode::DisplayMode, "refused");
     Click();
     EXPECT_TRUE(game->fullScreen);
     EXPECT_FALSE(game->IsFullScreen());
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
     EXPECT_TRUE(backend.GetMessageBoxes().empty());
+
+    // A switch made elsewhere (a script's row) shows from the next update.
+    game->ToggleFullScreen(true);
+    Update();
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 1);
+}
+
+// A display without a 1024 x 768 mode keeps the game in its window from the start: the box starts clear, and a
+// click that asks for full screen again leaves it clear.
+TEST_F(SettingsWidgets, OnADisplayWithoutTheGamesModeTheFullScreenBoxShowsTheWindow)
+{
+    const PAL::DisplayMode desktop{1280, 1024, 32, 60};
+    backend.SetDisplayModes({desktop}, desktop);
+    StartSettings();
+    ASSERT_FALSE(game->IsFullScreen());
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
+    HoverAt(325, -151);
+    Click();
+    EXPECT_TRUE(game->fullScreen) << "the click asks for full screen";
+    EXPECT_FALSE(game->IsFullScreen());
+    Update();
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
 }
 
 TEST_F(SettingsWidgets, MuteParksTheKnobAndUnmuteBringsItAndTheChosenVolumeBack)

@@ -469,6 +469,33 @@ TEST_F(StageScene, OptionBoxesOfTheMenuActOnlyWhileItShows)
     Click();
     EXPECT_TRUE(Game().fullScreen);
     EXPECT_TRUE(Game().IsFullScreen());
+
+    // A switch made while the menu is closed (a script's row) shows in the update that opens it.
+    Press(Escape);
+    Game().ToggleFullScreen(false);
+    Hold(Escape, true);
+    Step();
+    ASSERT_TRUE(Game().paused);
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
+    Hold(Escape, false);
+    Step();
+}
+
+// The box shows whether the window is full screen, whatever was asked: on a display without the game's mode the
+// game stays a window from the start.
+TEST_F(StageScene, ThePauseMenusFullScreenBoxShowsTheWindowAsItIs)
+{
+    const PAL::DisplayMode desktop{1280, 1024, 32, 60};
+    backend.SetDisplayModes({desktop}, desktop);
+    Start(Stage1);
+    ASSERT_FALSE(Game().IsFullScreen());
+    Pause();
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
+    HoverAt(FullScreenSpot);
+    Click();
+    EXPECT_TRUE(Game().fullScreen) << "the click asks for full screen";
+    EXPECT_FALSE(Game().IsFullScreen());
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
 }
 
 // ---- Stage 1's music under the pause ----
