@@ -45,7 +45,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names, std:
 }  // namespace
 
 bool ListShots(const std::string& references, const std::vector<std::string>& shotFolders, bool withGone,
-               std::vector<ShotEntry>& entries, std::string& error)
+               std::vector<ShotEntry>& entries, std::string& error, const std::string& base)
 {
     std::map<std::string, ShotEntry> byName;
     for (const std::string& folder : shotFolders) {
@@ -72,9 +72,15 @@ bool ListShots(const std::string& references, const std::vector<std::string>& sh
     }
     entries.clear();
     for (auto& [name, entry] : byName) {
-        entry.reference = (fs::path(references) / name).string();
+        entry.own = (fs::path(references) / name).string();
+        entry.reference = entry.own;
         std::error_code code;
         entry.hasReference = fs::is_regular_file(entry.reference, code);
+        if (!entry.hasReference && !base.empty() && !entry.shot.empty()) {
+            entry.reference = (fs::path(base) / name).string();
+            entry.hasReference = fs::is_regular_file(entry.reference, code);
+            entry.fromBase = true;
+        }
         entries.push_back(std::move(entry));
     }
     return true;
@@ -112,6 +118,22 @@ Checked Check(const ShotEntry& entry)
     checked.comparison = Compare(checked.reference, checked.shot);
     checked.outcome = Describe(checked.comparison);
     return checked;
+}
+
+UpdateStep StepFor(const Checked& row, const std::string& base, bool all)
+{
+    if (row.entry.shot.empty())
+        return UpdateStep::Remove;
+    if (base.empty())
+        return all || !row.Passes() ? UpdateStep::Write : UpdateStep::Keep;
+    ShotEntry againstBase = row.entry;
+    againstBase.reference = (fs::path(base) / row.entry.name).string();
+    std::error_code code;
+    againstBase.hasReference = fs::is_regular_file(againstBase.reference, code);
+    const bool ownExists = !row.entry.fromBase && row.entry.hasReference;
+    if (Check(againstBase).Passes())
+        return ownExists ? UpdateStep::Remove : UpdateStep::Keep;
+    return all || !ownExists || !row.Passes() ? UpdateStep::Write : UpdateStep::Keep;
 }
 
 }  // namespace Look
