@@ -31,7 +31,9 @@
 // - The keyboard starts out, and restarts after every level change, waiting for all keys to be up: a key held
 //   across a change (or from the start) is ignored until it is released and pressed again. The mouse likewise
 //   waits for its buttons to be up and the pointer to rest for one update.
-// - Input is read once per update: a key that goes down and up between two updates is never seen.
+// - Input is read once per update, and a key or button that went down since the last one reads as down in it: a
+//   key that goes down and up between two updates (both in one frame's lines) is down in the next update and up
+//   in the one after, as a quick tap on a real keyboard is. Taps while the keyboard or mouse waits are dropped.
 // - A frame without an update draws nothing, so its shot shows whatever the back buffer held.
 
 #include "game/Sugarloom_MyGame.h"
