@@ -390,6 +390,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"unknown level name", {"--start", "nowhere"}, "0 close\n", "unknown level 'nowhere'"},
         RefusedCase{"level index past the last", {"--start", "4000"}, "0 close\n", "unknown level '4000'"},
         RefusedCase{"unknown option", {"--speed", "2"}, "0 close\n", "unknown option '--speed'"},
-        RefusedCase{"frames not a number", {"--frames", "ten"}, "0 close\n", "--frames takes"}));
+        RefusedCase{"frames not a number", {"--frames", "ten"}, "0 close\n", "--frames takes"},
+        RefusedCase{"input lines with input from the display",
+                    {"--display-input"},
+                    "3 probe hero\n4 mouse 1 2\n5 key A down\n",
+                    ".play:2: the input comes from the display"}));
 
 }  // namespace
