@@ -29,6 +29,12 @@ struct SessionEvent {
         ConnectionClosed = 7,  // an accepted connection
         SessionStopped = 8,    // handed at once by Stop, last
     };
+    // Why the session closed a record, in its close event (6 or 7).
+    enum CloseReason : int32_t {
+        NoReason = 0,            // the owner asked, the peer went, or the stream failed
+        SendQueueFull = 1,       // the peer read too slowly: its connection's send queue overflowed
+        AdmitDeadlinePassed = 2  // an accepted connection the owner did not admit in time
+    };
 
     SessionEvent() = default;
     // An event with the header fields of frame (when given) derived.
@@ -48,6 +54,7 @@ struct SessionEvent {
     const uint8_t* payload = nullptr;
     int32_t payloadLength = 0;
     bool failed = false;
+    int32_t reason = NoReason;  // close events: a CloseReason
 };
 
 // The dispatch rule: the handler (when there is one) gets the event; a frame event whose handler is missing or

@@ -50,6 +50,17 @@ Socket::Endpoint ToEndpoint(const Network::SocketAddress& address)
     return Socket::Endpoint{address.ipv4, address.port};
 }
 
+// Where a raw socket is bound: its address as the host sees it.
+Network::SocketAddress LocalAddress(Socket::Handle socket)
+{
+    Socket::Endpoint endpoint;
+    EXPECT_TRUE(Socket::LocalEndpoint(socket, endpoint));
+    Network::SocketAddress address;
+    address.ipv4 = endpoint.ipv4;
+    address.port = endpoint.port;
+    return address;
+}
+
 // Sends all bytes on a raw socket, waiting for room; false when the socket failed.
 bool SendAll(Socket::Handle socket, const std::vector<uint8_t>& bytes)
 {
@@ -306,4 +317,116 @@ TEST_F(HostilePeer, ConnectionStormsWaitOnceTheQueueHoldsItsNotices)
     ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) == 1 + made; }));
     EXPECT_EQ(host->GetConnectionCount(), Network::Zan_Session::MaxConnections);
     ExpectHostServes();
+}
+
+// A peer that stops reading never holds up the host's sends: what its socket can't take waits in the connection's
+// queue, and reaches the peer whole and in order once it reads again. A peer that never reads is closed once its queue
+// would pass either bound, the frame that overflowed refused and the close event naming why.
+TEST_F(HostilePeer, SendsToAPeerThatStopsReadingWaitInItsQueueUpToABound)
+{
+    const Socket::Handle slow = Hostile();
+    const Network::SocketAddress slowAddress = LocalAddress(slow);
+    std::vector<uint8_t> payload(64 * 1024);
+    int32_t sent = 0;
+    const auto sendNext = [&] {
+        std::fill(payload.begin(), payload.end(), static_cast<uint8_t>(sent * 7 + 1));
+        return host->Send(KeyListener, sent++, payload.data(), static_cast<int32_t>(payload.size()), slowAddress,
+                          nullptr);
+    };
+    while (host->GetQueuedSendBytes(KeyListener, slowAddress) == 0) {
+        ASSERT_LT(sent, 2000) << "the socket never filled";
+        ASSERT_TRUE(sendNext());
+    }
+    for (int32_t more = 0; more < 16; ++more)
+        ASSERT_TRUE(sendNext());
+    EXPECT_LE(host->GetQueuedSendBytes(KeyListener, slowAddress), Network::Zan_Session::MaxConnectionQueueBytes);
+    Network::FrameAssembler assembler;
+    std::vector<Network::FrameBlock> frames;
+    std::vector<uint8_t> chunk(64 * 1024);
+    while (frames.size() < static_cast<size_t>(sent)) {
+        ASSERT_TRUE(Socket::WaitOne(slow, Socket::WatchRead, 5000));
+        size_t received = 0;
+        ASSERT_EQ(Socket::Receive(slow, chunk.data(), chunk.size(), received), Socket::Transfer::Done);
+        ASSERT_EQ(assembler.Feed(chunk.data(), received, frames), Network::FrameAssembler::Result::Ok);
+    }
+    for (int32_t i = 0; i < sent; ++i) {
+        const uint8_t* frame = frames[static_cast<size_t>(i)].Get();
+        ASSERT_EQ(Network::FrameMessageId(frame), i);
+        ASSERT_EQ(Network::FrameTotalLength(frame), static_cast<int32_t>(payload.size()) + 8);
+        const std::vector<uint8_t> bytes(frame + 8, frame + 8 + payload.size());
+        ASSERT_EQ(bytes, std::vector<uint8_t>(payload.size(), static_cast<uint8_t>(i * 7 + 1)));
+    }
+    EXPECT_TRUE(PumpUntil(*host, [&] { return host->GetQueuedSendBytes(KeyListener, slowAddress) == 0; }));
+
+    // Large frames overflow the bytes, empty ones the frames; the socket is filled with large frames first.
+    struct Case {
+        const char* name;
+        int32_t payloadBytes;
+    };
+    std::vector<uint8_t> large(static_cast<size_t>(Network::MaxPayloadBytes), 3);
+    for (const Case& c : {Case{"bytes", Network::MaxPayloadBytes}, Case{"frames", 0}}) {
+        SCOPED_TRACE(c.name);
+        const Socket::Handle stuck = Hostile();
+        const Network::SocketAddress stuckAddress = LocalAddress(stuck);
+        for (int32_t filling = 0; host->GetQueuedSendBytes(KeyListener, stuckAddress) == 0; ++filling) {
+            ASSERT_LT(filling, 200) << "the socket never filled";
+            ASSERT_TRUE(host->Send(KeyListener, 1, large.data(), Network::MaxPayloadBytes, stuckAddress, nullptr));
+        }
+        const size_t closed = hostEvents.Count(SessionEvent::ConnectionClosed);
+        size_t taken = 0;
+        while (host->Send(KeyListener, 2, large.data(), c.payloadBytes, stuckAddress, nullptr)) {
+            ASSERT_LE(host->GetQueuedSendBytes(KeyListener, stuckAddress),
+                      Network::Zan_Session::MaxConnectionQueueBytes);
+            ASSERT_LT(++taken, Network::Zan_Session::MaxConnectionQueueFrames);
+        }
+        ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
+        const NetworkTest::Recorded& event = hostEvents.events.back();
+        EXPECT_EQ(event.kind, SessionEvent::ConnectionClosed);
+        EXPECT_TRUE(event.address.SameEndpoint(stuckAddress));
+        EXPECT_EQ(event.reason, SessionEvent::SendQueueFull);
+        EXPECT_FALSE(host->Send(KeyListener, 3, nullptr, 0, stuckAddress, nullptr));
+    }
+    ExpectHostServes();
+}
+
+// An accepted connection the owner does not admit in time is closed, the close event naming why; an admitted one
+// stays, and no other connection's deadline is moved by it.
+TEST(SessionAdmitDeadline, ConnectionsNotAdmittedInTimeAreClosed)
+{
+    Recorder events;
+    std::vector<Socket::Handle> raw;
+    Network::Zan_Network_Manager manager;
+    Network::SessionDef def = TestSupport::PlainSessionDef("host", &Recorder::Handle, &events);
+    def.admitDeadlineMs = 100;
+    Network::Zan_Session* host = manager.CreateSession(def);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->StartListening(Loopback(), 8));
+    Network::SocketAddress listener;
+    ASSERT_TRUE(host->GetLocalAddress(KeyListener, listener));
+    const auto connect = [&] {
+        const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
+        raw.push_back(socket);
+        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000));
+        const size_t accepted = events.Count(SessionEvent::ConnectionAccepted) + 1;
+        EXPECT_TRUE(PumpUntil(*host, [&] { return events.Count(SessionEvent::ConnectionAccepted) == accepted; }));
+        return LocalAddress(socket);
+    };
+    const auto expectClosedInTime = [&](const Network::SocketAddress& address) {
+        const size_t closed = events.Count(SessionEvent::ConnectionClosed);
+        ASSERT_TRUE(PumpUntil(*host, [&] { return events.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
+        EXPECT_TRUE(events.events.back().address.SameEndpoint(address));
+        EXPECT_EQ(events.events.back().reason, SessionEvent::AdmitDeadlinePassed);
+    };
+    const Network::SocketAddress admitted = connect();
+    const Network::SocketAddress silent = connect();
+    EXPECT_TRUE(host->AdmitConnection(KeyListener, admitted));
+    EXPECT_FALSE(host->AdmitConnection(KeyListener, Loopback(9)));
+    expectClosedInTime(silent);
+    expectClosedInTime(connect());  // accepted after the admitted one: its deadline passes later
+    EXPECT_EQ(host->GetConnectionCount(), 1u);
+    ASSERT_TRUE(SendAll(raw[0], Frame(77, 0)));
+    EXPECT_TRUE(PumpUntil(*host, [&] { return events.Frames(KeyListener).size() == 1; }));
+    ASSERT_TRUE(manager.DestroySession(host));
+    for (Socket::Handle socket : raw)
+        Socket::Close(socket);
 }
