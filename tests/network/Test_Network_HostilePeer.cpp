@@ -11,6 +11,7 @@
 #include "network/Network_Socket.h"
 
 #include "platform/PAL_Clock.h"
+#include "tests/support/OpenFileLimit.h"
 #include "tests/support/PlainSessionDef.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,11 @@ TEST_F(HostilePeer, ConnectionStormsWaitOnceTheQueueHoldsItsNotices)
     const size_t bound = Network::EventQueue::MaxQueuedNotices;
     // The closes of the connections accepted before the bound, and the fixture's own events.
     const size_t slack = Network::Zan_Session::MaxConnections + 16;
+    // Every connection made holds a descriptor here until the end, more than a user's usual soft limit.
+    TestSupport::OpenFileLimit limit;
+    const size_t descriptors = 4 * bound + Network::Zan_Session::MaxConnections + 256;
+    if (!limit.AtLeast(descriptors))
+        GTEST_SKIP() << "needs " << descriptors << " open descriptors; the hard limit is " << limit.Hard();
     size_t made = 0;
     size_t stalls = 0;
     for (size_t attempt = 0; attempt < 4 * bound; ++attempt) {
