@@ -188,6 +188,7 @@ void Zan_Session::DestroyRecord(Channel* record)
 {
     if (record->socket != Socket::None && Socket::Close(record->socket))
         record->socket = Socket::None;
+    acceptResumeMs = 0;  // a descriptor is free: listeners resting for lack of one try again
     record->type = -1;
     PAL::ThreadManager& threads = events.GetThreadManager();
     if (record->sendLock != nullptr)

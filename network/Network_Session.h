@@ -61,6 +61,10 @@ struct SessionDef {
 // the connection's send queue, which the worker writes as the peer reads, so the bytes and their order on the
 // connection are those of the sends. A peer that lets the queue pass a bound can't keep up: its connection is
 // closed (event 7, reason SendQueueFull) and the send that overflowed fails.
+//
+// Out of descriptors: a listener whose accept finds none free (the process's open-file limit, or the system's)
+// rests AcceptRetryMs, or until a socket of the session closes, while every other socket is served; the owner
+// hears of it once, by a failed event 1 without a peer address, until the listeners have emptied their backlogs.
 class Zan_Session : public Core::Object {
 public:
     static constexpr size_t MaxConnections = 64;
@@ -74,6 +78,9 @@ public:
     static constexpr uint32_t CloseWaitLimitMs = 5000;         // CloseChannel with wait gives up after this
     static constexpr uint32_t SendWaitLimitMs = 2000;          // a direct send on a channel waits this long for room
     static constexpr uint32_t ConnectWaitLimitMs = 5000;       // a blocking connect gives up after this
+    // A listener out of descriptors is tried again after this; shorter wakes the worker more often while the
+    // process stays at its limit, longer leaves connections queued longer once descriptors are free elsewhere.
+    static constexpr uint32_t AcceptRetryMs = 250;
 
     Zan_Session();
     ~Zan_Session() override;
@@ -156,6 +163,9 @@ public:
     [[nodiscard]] bool IsRunning() const { return running; }
     [[nodiscard]] bool IsListening() const { return listening; }
     [[nodiscard]] size_t GetQueuedEventCount() const { return events.GetQueuedCount(); }
+    // How often the worker's poll returned with a socket ready. Tests tell by it a worker that waits from one that
+    // keeps waking on a socket it can't serve.
+    [[nodiscard]] uint64_t GetReadyWakeCount() const { return readyWakeCount.load(); }
 
     const char* GetTypeName() const override { return "Network::Zan_Session"; }
 
@@ -213,6 +223,8 @@ private:
     void Watch(Channel* record, WatchRole role, int16_t wanted);
     void HandleReady();
     void AcceptOn(Channel& listener);
+    void RestAccepting(int32_t key);
+    [[nodiscard]] uint32_t WaitThisPass(uint32_t waitMs) const;
     void ReadStream(Channel& record);
     void ReadDatagrams(Channel& record);
     void FinishConnect(Channel& record);
@@ -250,6 +262,11 @@ private:
     uint32_t admitDeadlineMs = 0;
     EventHandler handler = nullptr;
     void* context = nullptr;
+
+    // The worker's alone (and Stop's once it has ended).
+    double acceptResumeMs = 0;  // HighResolutionTime at which resting listeners are watched again; 0: not resting
+    bool acceptShortageReported = false;
+    std::atomic<uint64_t> readyWakeCount{0};
 
     // Worker scratch, reused every pass.
     std::vector<Socket::Watch> watches;

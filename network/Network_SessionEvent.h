@@ -19,9 +19,11 @@ using EventHandler = bool (*)(SessionEvent* event);
 struct SessionEvent {
     enum Kind : int32_t {
         None = -1,
-        SessionStarted = 0,      // handed at once by Start
-        ConnectionAccepted = 1,  // on a listening channel; failed when the connection was not set up
-        ConnectResult = 2,       // of a non-blocking connect
+        SessionStarted = 0,  // handed at once by Start
+        // On a listening channel; failed when the connection was not set up, failed without a peer address
+        // when the listener lacks descriptors to accept (see Zan_Session).
+        ConnectionAccepted = 1,
+        ConnectResult = 2,  // of a non-blocking connect
         FrameReceived = 3,
         SendResult = 4,     // of a queued send
         ChannelOpened = 5,  // handed at once by OpenChannel

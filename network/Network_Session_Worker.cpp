@@ -15,6 +15,7 @@
 #include "platform/PAL_ThreadInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Network {
@@ -49,13 +50,25 @@ void Zan_Session::WorkerThread(PAL::ThreadInfo* thread)
                 continue;
             session->WorkerPass();
         }
+        const uint32_t passWaitMs = session->WaitThisPass(waitMs);
         if (session->watches.empty()) {
-            PAL::InterruptibleSleep(waitMs, thread);
+            PAL::InterruptibleSleep(passWaitMs, thread);
             continue;
         }
-        if (Socket::Wait(session->watches.data(), session->watches.size(), static_cast<int32_t>(waitMs)) > 0)
+        if (Socket::Wait(session->watches.data(), session->watches.size(), static_cast<int32_t>(passWaitMs)) > 0) {
+            session->readyWakeCount.fetch_add(1);
             session->HandleReady();
+        }
     }
+}
+
+// The session's wait, cut short where resting listeners are due to be watched again before it ends.
+uint32_t Zan_Session::WaitThisPass(uint32_t waitMs) const
+{
+    if (acceptResumeMs <= 0)
+        return waitMs;
+    const double left = std::ceil(acceptResumeMs - Core::HighResolutionTime());
+    return left < 1 ? 1 : std::min(waitMs, static_cast<uint32_t>(left));
 }
 
 // Under channelLock for writing.
@@ -189,7 +202,9 @@ void Zan_Session::CarryOutSends()
 void Zan_Session::CollectReaders()
 {
     const bool room = events.HasFrameRoom(ReadChunkBytes / MinFrameBytesRead, MaxFrameBytes + ReadChunkBytes);
-    const bool acceptRoom = events.HasNoticeRoom(1);
+    if (acceptResumeMs > 0 && Core::HighResolutionTime() >= acceptResumeMs)
+        acceptResumeMs = 0;
+    const bool acceptRoom = events.HasNoticeRoom(1) && acceptResumeMs <= 0;
     for (std::list<Channel>* list : {&channels, &connections})
         for (Channel& record : *list) {
             if (record.closing || record.socket == Socket::None || (record.flags.load() & ChannelFlag::Watched) == 0)
@@ -234,8 +249,13 @@ void Zan_Session::AcceptOn(Channel& listener)
 {
     for (size_t n = 0; n < AcceptsPerPass && events.HasNoticeRoom(1); ++n) {
         Socket::Endpoint peer;
-        const Socket::Handle socket = Socket::Accept(listener.socket, peer);
-        if (socket == Socket::None)
+        Socket::Handle socket = Socket::None;
+        const Socket::AcceptOutcome outcome = Socket::Accept(listener.socket, socket, peer);
+        if (outcome == Socket::AcceptOutcome::OutOfResources)
+            RestAccepting(listener.key);
+        if (outcome == Socket::AcceptOutcome::NothingWaiting)
+            acceptShortageReported = false;
+        if (outcome != Socket::AcceptOutcome::Accepted)
             return;
         // The accepted socket takes the listener's no-delay setting explicitly, whatever the platform inherits.
         if ((listener.options & ChannelOption::NoDelay) != 0)
@@ -274,6 +294,17 @@ void Zan_Session::AcceptOn(Channel& listener)
         event.fromConnection = accepted;
         Post(std::move(event));
     }
+}
+
+// The connection stays queued and the listener readable, so watching it would wake poll at once, pass after pass,
+// for as long as the process stays at its limit.
+void Zan_Session::RestAccepting(int32_t key)
+{
+    acceptResumeMs = Core::HighResolutionTime() + AcceptRetryMs;
+    if (acceptShortageReported)
+        return;
+    acceptShortageReported = true;
+    Post(MakeEvent(SessionEvent::ConnectionAccepted, key, SocketAddress(), nullptr, true));
 }
 
 void Zan_Session::ReadStream(Channel& record)

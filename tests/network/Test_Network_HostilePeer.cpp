@@ -11,11 +11,13 @@
 #include "network/Network_Socket.h"
 
 #include "platform/PAL_Clock.h"
+#include "tests/support/OpenFileLimit.h"
 #include "tests/support/PlainSessionDef.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -293,6 +295,11 @@ TEST_F(HostilePeer, ConnectionStormsWaitOnceTheQueueHoldsItsNotices)
     const size_t bound = Network::EventQueue::MaxQueuedNotices;
     // The closes of the connections accepted before the bound, and the fixture's own events.
     const size_t slack = Network::Zan_Session::MaxConnections + 16;
+    // Every connection made holds a descriptor here until the end, more than a user's usual soft limit.
+    TestSupport::OpenFileLimit limit;
+    const size_t descriptors = 4 * bound + Network::Zan_Session::MaxConnections + 256;
+    if (!limit.AtLeast(descriptors))
+        GTEST_SKIP() << "needs " << descriptors << " open descriptors; the hard limit is " << limit.Hard();
     size_t made = 0;
     size_t stalls = 0;
     for (size_t attempt = 0; attempt < 4 * bound; ++attempt) {
@@ -429,4 +436,93 @@ TEST(SessionAdmitDeadline, ConnectionsNotAdmittedInTimeAreClosed)
     ASSERT_TRUE(manager.DestroySession(host));
     for (Socket::Handle socket : raw)
         Socket::Close(socket);
+}
+
+// At the process's open-file limit the host can't accept the connections waiting for it: it rests its listener
+// instead of waking on it pass after pass, says so once, keeps serving its client both ways, takes a waiting
+// connection when one of its own closes, and accepts the rest once descriptors are free again.
+TEST_F(HostilePeer, OutOfDescriptorsTheHostRestsItsListenerAndKeepsServing)
+{
+    constexpr size_t Waiting = 3;
+    constexpr int32_t Exchanges = 40;
+    constexpr int MaxFillers = 256;
+    Network::SocketAddress clientOnHost;
+    ASSERT_TRUE(client->GetLocalAddress(KeyClient, clientOnHost));
+    const auto exchange = [&](int32_t n) {
+        const size_t before = FramesFromClient();
+        if (!client->Send(KeyClient, 77, &n, 4, listener, nullptr) ||
+            !PumpUntil(*host, [&] { return FramesFromClient() == before + 1; }) ||
+            !host->Send(KeyListener, 78, &n, 4, clientOnHost, nullptr))
+            return false;
+        std::vector<SessionEvent> received;
+        const bool answered = client->Receive(KeyClient, received, 5000) && received.size() == 1 &&
+                              received[0].messageId == 78 && received[0].payloadLength == 4;
+        Network::Zan_Session::ReleaseEvents(received);
+        return answered;
+    };
+    const auto shortageReports = [&] {
+        std::lock_guard<std::mutex> guard(hostEvents.lock);
+        size_t count = 0;
+        for (const NetworkTest::Recorded& event : hostEvents.events)
+            count += event.kind == SessionEvent::ConnectionAccepted && event.failed && event.address.port == 0;
+        return count;
+    };
+    const auto accepted = [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted, 0); };
+    // Everything done at the limit runs once before it (see OpenFileLimit.h): an exchange, an accept and a close.
+    ASSERT_TRUE(exchange(0));
+    const Socket::Handle leaving = Hostile();
+    const size_t closedBefore = hostEvents.Count(SessionEvent::ConnectionClosed);
+    Socket::Shutdown(Hostile());
+    ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closedBefore + 1; }));
+    std::vector<Socket::Handle> waiting;
+    for (size_t i = 0; i < Waiting; ++i) {
+        waiting.push_back(Socket::Open(Socket::TypeStream, ToEndpoint(Loopback())));
+        ASSERT_NE(waiting.back(), Socket::None);
+        raw.push_back(waiting.back());
+    }
+    const size_t acceptedBefore = accepted();
+
+    // The lowest free descriptor and a few above it are taken; the limit keeps the process from any other.
+    std::vector<Socket::Handle> fillers = {Socket::Open(Socket::TypeDatagram, ToEndpoint(Loopback()))};
+    ASSERT_NE(fillers[0], Socket::None);
+    TestSupport::OpenFileLimit limit;
+    ASSERT_TRUE(limit.SetSoft(static_cast<rlim_t>(fillers[0]) + 16));
+    for (Socket::Handle socket = fillers[0]; socket != Socket::None && fillers.size() < MaxFillers;) {
+        socket = Socket::Open(Socket::TypeDatagram, ToEndpoint(Loopback()));
+        if (socket != Socket::None)
+            fillers.push_back(socket);
+    }
+    bool connected = true;
+    for (Socket::Handle socket : waiting)
+        connected = Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000) && connected;
+    const bool reported = PumpUntil(*host, [&] { return shortageReports() == 1; });
+    const uint64_t wakesBefore = host->GetReadyWakeCount();
+    bool served = true;
+    for (int32_t n = 1; n <= Exchanges && served; ++n)
+        served = exchange(n);
+    const uint64_t wakes = host->GetReadyWakeCount() - wakesBefore;
+    const size_t acceptedAtLimit = accepted() - acceptedBefore;
+    // A peer leaving frees the host's descriptor of its connection (its own stays open): one waiting connection
+    // takes it, and the listener rests again.
+    Socket::Shutdown(leaving);
+    const bool tookFreed = PumpUntil(*host, [&] { return accepted() == acceptedBefore + 1; });
+    const bool openedAtLimit = host->OpenChannel(9, Socket::TypeDatagram, Loopback(), 0, 0);
+    const size_t reports = shortageReports();
+    limit.Restore();
+    for (Socket::Handle socket : fillers)
+        Socket::Close(socket);
+
+    EXPECT_LT(fillers.size(), static_cast<size_t>(MaxFillers));
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(served);
+    // A frame from the client wakes the worker once; the resting listener once for each retry.
+    EXPECT_LE(wakes, 3u * Exchanges);
+    EXPECT_EQ(acceptedAtLimit, 0u);
+    EXPECT_TRUE(tookFreed);
+    EXPECT_FALSE(openedAtLimit);
+    EXPECT_EQ(reports, 1u);
+    ASSERT_TRUE(PumpUntil(*host, [&] { return accepted() == acceptedBefore + Waiting; }));
+    EXPECT_EQ(shortageReports(), 1u);
+    ExpectHostServes();
 }
