@@ -459,8 +459,10 @@ struct Placement {
 
 TEST_F(LevelContentTest, ObjectsStandWhereTheirLevelPutsThemWithTheirLook)
 {
+    // A backdrop one unit behind the view's plane is scaled up to fill the view there.
+    const float filling = LevelTable::ViewFillingScale(-1.0f);
     const Placement placements[] = {
-        {0, 1, "mainMenuBackground", "Zantra::Sprite", 0, 0, -1, true, 1, 1, 1},
+        {0, 1, "mainMenuBackground", "Zantra::Sprite", 0, 0, -1, true, 1, filling, filling},
         {0, 1, "menuPudding2", "menuPudding", 748, -321, 0, true, 1, 1, 1},
         {0, 1, "QuitButton", "Zantra::Sprite", 326, -114, 0.1f, true, 1, 1, 1},
         {0, 1, "confirmationMenu", "Zantra::Sprite", 6, -11, 0.2f, false, 1, 1, 1},  // the title hides its question

@@ -1,6 +1,9 @@
 #include "tools/look/Look_Shots.h"
 
+#include "game/content/tables/Sugarloom_LevelTable.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -87,6 +90,12 @@ std::string DifferencesPath(const std::string& shot)
     return stem + DifferencesSuffix;
 }
 
+Rgb ClearColour()
+{
+    const auto level = static_cast<std::uint8_t>(LevelTable::GreyLevel * 255.0f + 0.5f);
+    return Rgb{level, level, level};
+}
+
 Checked Check(const ShotEntry& entry)
 {
     Checked checked;
@@ -105,12 +114,16 @@ Checked Check(const ShotEntry& entry)
         checked.outcome = "no play takes this shot any more";
         return checked;
     }
-    if (!entry.hasReference) {
+    if (entry.hasReference) {
+        checked.comparison = Compare(checked.reference, checked.shot);
+        checked.outcome = Describe(checked.comparison);
+    } else {
         checked.outcome = "new: no reference yet";
-        return checked;
     }
-    checked.comparison = Compare(checked.reference, checked.shot);
-    checked.outcome = Describe(checked.comparison);
+    checked.clearEdgeRun = LongestEdgeRun(checked.shot, ClearColour());
+    if (checked.clearEdgeRun >= UncoveredEdgeRun)
+        checked.outcome += "; UNCOVERED EDGE: " + std::to_string(checked.clearEdgeRun) +
+                           " pixels in a row along an edge show the clear colour";
     return checked;
 }
 
