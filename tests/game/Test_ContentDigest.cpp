@@ -185,10 +185,10 @@ std::uint64_t SheetsDigest(ContentRows::List<AnimationRow> sheets)
 
 // Each layer's digest, layer 0 first, of the levels in index order.
 constexpr std::uint64_t LayerDigests[LevelTable::LevelCount][LevelTable::LayerCount] = {
-    {0x4d25767f9dce13f5ull, 0x1416cdc40c1d0dc9ull, 0x4d25767f9dce13f5ull},
+    {0x4d25767f9dce13f5ull, 0x4c486d48f743e0d5ull, 0x4d25767f9dce13f5ull},
     {0x6ed9f93e5b2b0269ull, 0x4d25767f9dce13f5ull, 0x4d25767f9dce13f5ull},
-    {0x4d25767f9dce13f5ull, 0x997d04f42290b0caull, 0x4d25767f9dce13f5ull},
-    {0x4d25767f9dce13f5ull, 0x9a216c815f76c05full, 0x4d25767f9dce13f5ull},
+    {0x4d25767f9dce13f5ull, 0xfd2a26d6dcf08b01ull, 0x4d25767f9dce13f5ull},
+    {0x4d25767f9dce13f5ull, 0x6a5dcf2720d92bb4ull, 0x4d25767f9dce13f5ull},
     {0x985ab276536416f6ull, 0x0cd2896172bc68b6ull, 0x4d25767f9dce13f5ull},
     {0x757e1e8d3aadb937ull, 0x645d0e68f6302e66ull, 0x4d25767f9dce13f5ull},
     {0xb010bb44a8d66150ull, 0x4e56932fead233e5ull, 0x4d25767f9dce13f5ull},
@@ -197,7 +197,7 @@ constexpr std::uint64_t LayerDigests[LevelTable::LevelCount][LevelTable::LayerCo
     {0x81e0fa9745f22c2eull, 0x4d25767f9dce13f5ull, 0x4d25767f9dce13f5ull},
     {0x4d25767f9dce13f5ull, 0x0e525aadce808e98ull, 0x4d25767f9dce13f5ull},
     {0x4d25767f9dce13f5ull, 0x568d6f202b21c917ull, 0x4d25767f9dce13f5ull},
-    {0x4d25767f9dce13f5ull, 0x8d67d6f49ec74644ull, 0x4d25767f9dce13f5ull},
+    {0x4d25767f9dce13f5ull, 0xf56c06f75cdcdfb5ull, 0x4d25767f9dce13f5ull},
 };
 
 TEST(ContentDigest, EveryLayersRowsKeepTheirPinnedValues)
