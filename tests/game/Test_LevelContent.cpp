@@ -505,7 +505,7 @@ TEST_F(LevelContentTest, ObjectsStandWhereTheirLevelPutsThemWithTheirLook)
         {12, 1, "sprite2", "Zantra::Sprite", -249, -288, 0, true, 1, 0.2f, 0.2f},
         {12, 1, "sprite5", "Zantra::Sprite", -361, -149, 0, true, 1, 1, 1},
         {12, 1, "cursor", "Zantra::Sprite", -250, 38, 0.5f, true, 1, 1, 1},
-        {4, 0, "text0", "Zantra::Text", 370, 320, 0, true, 1, 1, 1},
+        {4, 0, "text0", "Zantra::Text", 340, 320, 0, true, 1, 1, 1},
         {4, 0, "FPS", "FPSText", -32, 247, 0, false, 1, 1, 1},
         {4, 0, "stateText", "hpText", -20, -287, 0, false, 1, 1, 1},
         {4, 0, "distanceText", "Zantra::Text", -335, -287, 0, false, 1, 1, 1},
