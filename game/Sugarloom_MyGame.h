@@ -97,8 +97,8 @@ public:
     void SetEndingExit() { ending = EndingExit; }
 
     // Until InitGameState runs these hold zeros.
-    float volume = 0.0f;  // chosen on the settings screen, 0 to 1
-    bool fullScreen = false;
+    float volume = 0.0f;      // chosen on the settings screen, 0 to 1; heard unless muted, kept without a device too
+    bool fullScreen = false;  // the state last asked for; the window stays one where the display refuses
     std::int32_t volumeKnobX = 0;  // x of the volume slider's knob on the settings screen
     std::int32_t jumpKey = 0;      // engine key codes
     std::int32_t leftKey = 0;

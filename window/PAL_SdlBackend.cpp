@@ -586,6 +586,11 @@ bool PAL::SdlBackend::PollEvent(WindowEvent& event)
             event.kind = WindowEvent::Kind::Quit;
             return true;
         }
+        // Key and button state is read from SDL when input is polled; only the presses are counted here.
+        if (sdl.type == SDL_KEYDOWN && sdl.key.repeat == 0)
+            input.CountKeyPress(sdl.key.keysym.scancode, (sdl.key.keysym.mod & KMOD_NUM) != 0);
+        if (sdl.type == SDL_MOUSEBUTTONDOWN)
+            input.CountButtonPress(sdl.button.button);
         if (sdl.type != SDL_WINDOWEVENT)
             continue;
         SDL_Window* window = SDL_GetWindowFromID(sdl.window.windowID);

@@ -1,9 +1,11 @@
 // The keyboard and mouse end to end: the recording game (InputRecorderGame.cpp) runs as its own program under
 // the test display, xdotool sends it real X key, button and pointer events, and the engine codes, buttons and
 // client positions the game saw each frame are read back from its record file. Every step waits, with a bound,
-// until the game has recorded what was sent; a key is held down until its press is seen, as a press and release
-// inside one frame never reach a polled keyboard. The program is closed the way a window manager closes it. The
-// screen-mode tests give the program an X server of their own (Xvfb), with a screen of the size they test.
+// until the game has recorded what was sent; a key is held down until its press is seen, so that each step checks
+// one edge. The program is closed the way a window manager closes it. The screen-mode tests give the program an X
+// server of their own (Xvfb), with a screen of the size they test, and so do the quick taps on the real game.
+
+#include "tests/gui/XTestPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -694,6 +697,116 @@ TEST_F(SmallerWindow, APointerWarpedOutReadsOutsideAtTheEdgeItCrossed)
             << "last at " << records.back().x << "," << records.back().y << (records.back().inWindow ? " inside" : "");
     }
     CloseProgram();
+}
+
+// The real game from its title, run by the play tool on input from the display (its probes tell how far the play
+// has come), on an X server of the test's own whose pointer rests on START. Taps are sent through the X test
+// extension with the press and release together, so no frame of the game falls between them, as with a touchpad
+// tap; each must still act, and the title leaves for the story.
+class QuickTaps : public OwnScreen {
+protected:
+    // START in window pixels from the top; the window fills the screen.
+    static constexpr int StartX = 210, StartY = 498;
+    static constexpr unsigned XLeftButton = 1;
+
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display; CTest runs the tests inside xvfb-run";
+        ASSERT_EQ(access(ZAN_AUTOPLAY_PATH, X_OK), 0) << "the play tool is missing: " << ZAN_AUTOPLAY_PATH;
+        ASSERT_EQ(access(ZAN_XCLOSE_PATH, X_OK), 0) << "the xclose tool is missing: " << ZAN_XCLOSE_PATH;
+        StartOwnScreen("1024x768");
+        ASSERT_FALSE(HasFatalFailure());
+        pointer.emplace();
+        ASSERT_TRUE(pointer->IsReady()) << "the test's X server has no X test extension";
+        pointer->MoveTo(StartX, StartY);
+
+        const char* temporary = std::getenv("TMPDIR");
+        std::string pattern = std::string(temporary != nullptr ? temporary : "/tmp") + "/zan_taps_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch = pattern;
+        // Updates begin at frame 2, where the keyboard's and the mouse's first waits end: by frame 5 both take input.
+        std::ofstream(scratch + "/taps.play") << "5 probe StartButton\n";
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, (scratch + "/out.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::vector<std::string> arguments = {ZAN_AUTOPLAY_PATH,     "--start",        "mainMenu",
+                                                    "--display-input",     "--raster-every", "600",
+                                                    scratch + "/taps.play"};
+        std::vector<char*> argv = ArgumentVector(arguments);
+        const int spawned = posix_spawn(&play, argv[0], &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        if (spawned != 0)
+            play = 0;
+        ASSERT_NE(play, 0) << "the play tool did not start";
+        ASSERT_TRUE(WaitForOutput(StartBound, "frame 5 probe StartButton")) << Output();
+    }
+
+    void TearDown() override
+    {
+        if (play != 0) {
+            kill(play, SIGKILL);
+            waitpid(play, nullptr, 0);
+        }
+        pointer.reset();  // its connection goes before its server
+        if (!scratch.empty()) {
+            for (const char* name : {"/taps.play", "/out.txt"})
+                std::remove((scratch + name).c_str());
+            rmdir(scratch.c_str());
+        }
+        OwnScreen::TearDown();
+    }
+
+    std::string Output() const
+    {
+        std::ifstream file(scratch + "/out.txt");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    // Waits until the play's output holds the text, at most `bound`, or until the play has ended (play is 0 then).
+    bool WaitForOutput(Milliseconds bound, const std::string& text)
+    {
+        const Clock::time_point deadline = Clock::now() + bound;
+        while (Output().find(text) == std::string::npos) {
+            if (waitpid(play, nullptr, WNOHANG) == play) {
+                play = 0;
+                return Output().find(text) != std::string::npos;
+            }
+            if (Clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(PollInterval);
+        }
+        return true;
+    }
+
+    // The title leaves for the story (its leave takes a second of play), and the play ends when its window is
+    // closed as a window manager closes it.
+    void ExpectTheStory()
+    {
+        EXPECT_TRUE(WaitForOutput(StepBound, " level 10 storyLevel")) << Output();
+        ASSERT_NE(play, 0) << "the play ended by itself";
+        EXPECT_EQ(RunTool({ZAN_XCLOSE_PATH, "Sugarloom", std::to_string(play)}), 0) << "no game window to close";
+        EXPECT_EQ(WaitForExit(play, StartBound), 0) << Output();
+        play = 0;
+    }
+
+    std::optional<GuiTest::XTestPointer> pointer;
+    pid_t play = 0;
+    std::string scratch;
+};
+
+TEST_F(QuickTaps, AClickOnStartLeavesTheTitle)
+{
+    pointer->Click(XLeftButton);
+    ExpectTheStory();
+}
+
+// The pointer resting on START selects it; Return chooses it.
+TEST_F(QuickTaps, ReturnOnTheSelectedStartLeavesTheTitle)
+{
+    ASSERT_TRUE(pointer->TapKey("Return"));
+    ExpectTheStory();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The content of the eight screens and of the five stages' HUD layers, built through the game's level factory as a
 // level change builds it: every sprite against its collision actor's animations and frames, the creation order of
-// each layer against order lists written out here from the level descriptions (not taken from the rows), the
-// names the game's classes look up (in their layer, of their class), the HUD flag, and spot checks of places,
-// looks, texts, playback, collision settings and bodies, with the per-stage differences.
+// each layer against order lists written out here (not read from the rows of
+// game/content/tables/Sugarloom_ScreenContent.h and Sugarloom_StageHudContent.h), the names the game's classes look up
+// (in their layer, of their class), the HUD flag, and spot checks of places, looks, texts, playback, collision settings
+// and bodies, with the per-stage differences.
 
 #include "LevelFactoryFixture.h"
 #include "collision/Collision_DynamicObject.h"

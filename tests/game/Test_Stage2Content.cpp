@@ -1,8 +1,9 @@
 // Stage 2's play layer built through the game's level factory as a level change builds it: its 110 objects in the
-// order and of the classes of the stage's order table (written out here from the stage description, not taken
-// from the rows); spot checks of places, looks, collision settings and bodies against the stage's object tables;
-// the texts and the jump effect; the names the game looks up; the collision entries that let only the key door
-// meet the thought bubble; the counts of collision objects and bodies; a network client's build; layer 2.
+// order and of the classes of the stage's order table (written out here, not read from
+// game/content/tables/Sugarloom_Stage2Content.h, so a changed row shows); spot checks of places, looks, collision
+// settings and bodies against the stage's object tables; the texts and the jump effect; the names the game looks up;
+// the collision entries that let only the key door meet the thought bubble; the counts of collision objects and bodies;
+// a network client's build; layer 2.
 
 #include "StageContentFixture.h"
 #include "collision/Collision_DynamicObject.h"

@@ -226,6 +226,31 @@ TEST_F(AutoplayDisplayRun, AChangedLevelSkipsTheNextUpdateAndAKeyHeldAcrossItMus
     EXPECT_TRUE(ComeFromSeed(draws, 5));
 }
 
+// A key or button that goes down and up on the same frame of a script is a tap between two updates: down in the
+// frame's update, up in the next, held keys unchanged.
+TEST_F(AutoplayDisplayRun, AKeyOrButtonDownAndUpOnOneFrameIsATap)
+{
+    const Outcome run = Start(ZAN_AUTOPLAY_ECHO_PATH, {"--frames", "7"},
+                              "3 key D down\n"
+                              "3 key A down\n"
+                              "3 key A up\n"
+                              "4 button right down\n"
+                              "4 button right up\n"
+                              "4 key SHIFT down\n"
+                              "4 key SHIFT up\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string both = A + "," + D, shifts = Shift + "," + LShift, heldShifts = Shift + "," + D + "," + LShift;
+    std::vector<int> draws;
+    EXPECT_EQ(WithoutDraws(Echoed(), draws),
+              (std::vector<std::string>{
+                  Echo(2, "echo", "", "", "", "", "", "", 0, 767, true),
+                  Echo(3, "echo", both.c_str(), both.c_str(), "", "", "", "", 0, 767, true),
+                  Echo(4, "echo", heldShifts.c_str(), shifts.c_str(), A.c_str(), "2", "2", "", 0, 767, true),
+                  Echo(5, "echo", D.c_str(), "", shifts.c_str(), "", "", "2", 0, 767, true),
+                  Echo(6, "echo", D.c_str(), "", "", "", "", "", 0, 767, true),
+              }));
+}
+
 // The pixel at column x, row y from the top.
 struct Pixel {
     int r, g, b;
@@ -395,6 +420,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"unknown level name", {"--start", "nowhere"}, "0 close\n", "unknown level 'nowhere'"},
         RefusedCase{"level index past the last", {"--start", "4000"}, "0 close\n", "unknown level '4000'"},
         RefusedCase{"unknown option", {"--speed", "2"}, "0 close\n", "unknown option '--speed'"},
-        RefusedCase{"frames not a number", {"--frames", "ten"}, "0 close\n", "--frames takes"}));
+        RefusedCase{"frames not a number", {"--frames", "ten"}, "0 close\n", "--frames takes"},
+        RefusedCase{"input lines with input from the display",
+                    {"--display-input"},
+                    "3 probe hero\n4 mouse 1 2\n5 key A down\n",
+                    ".play:2: the input comes from the display"}));
 
 }  // namespace

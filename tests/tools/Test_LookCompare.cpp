@@ -424,4 +424,45 @@ TEST_F(LookShots, PairsShotsWithReferencesAndRefusesAShotTakenTwice)
     EXPECT_FALSE(Look::ListShots(Path("references"), {Path("no such play")}, false, entries, error));
 }
 
+// A second screen's references hold only what it shows differently: a shot without its own is compared with the
+// base's, and an update keeps an own picture only where the base's does not match.
+TEST_F(LookShots, ASecondScreenKeepsOnlyThePicturesItShowsDifferently)
+{
+    const Picture shot(8, 8, Rgb{10, 20, 30});
+    const Picture other(8, 8, Rgb{200, 20, 30});
+    const Picture reducedShot = Look::Reduce(shot, Look::ReferenceFactor);
+    const Picture reducedOther = Look::Reduce(other, Look::ReferenceFactor);
+    Write(reducedShot, "base/look-as-base.png");           // the screen shows what the first one shows
+    Write(reducedOther, "base/look-own.png");              // it shows this one differently ...
+    Write(reducedShot, "screen/look-own.png");             // ... and has its own picture of it
+    Write(reducedOther, "base/look-new-difference.png");   // differs from the base, no own picture yet
+    Write(reducedShot, "base/look-own-no-longer.png");     // the base's now matches ...
+    Write(reducedOther, "screen/look-own-no-longer.png");  // ... so the own picture is stale
+    Write(reducedShot, "screen/look-gone.png");
+    for (const char* name : {"look-as-base", "look-own", "look-new-difference", "look-own-no-longer"})
+        Write(shot, std::string("play/") + name + ".png");
+
+    std::vector<Look::ShotEntry> entries;
+    std::string error;
+    ASSERT_TRUE(Look::ListShots(Path("screen"), {Path("play")}, true, entries, error, Path("base"))) << error;
+    std::vector<std::string> outcomes;
+    for (const Look::ShotEntry& entry : entries) {
+        const Look::Checked checked = Look::Check(entry);
+        const Look::UpdateStep step = Look::StepFor(checked, Path("base"), false);
+        const char* stepName = step == Look::UpdateStep::Write    ? "write"
+                               : step == Look::UpdateStep::Remove ? "remove"
+                                                                  : "keep";
+        outcomes.push_back(entry.name + (entry.fromBase ? " base " : " own ") +
+                           (checked.Passes() ? "passes " : "fails ") + stepName);
+        EXPECT_EQ(entry.own, Path("screen/" + entry.name));
+    }
+    EXPECT_EQ(outcomes, (std::vector<std::string>{
+                            "look-as-base.png base passes keep",
+                            "look-gone.png own fails remove",
+                            "look-new-difference.png base fails write",
+                            "look-own-no-longer.png own fails remove",
+                            "look-own.png own passes keep",
+                        }));
+}
+
 }  // namespace

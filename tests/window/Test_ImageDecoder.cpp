@@ -17,7 +17,7 @@
 namespace {
 
 using TestImages::Bytes;
-using TestImages::PngSpec;
+using TestImages::PngContent;
 
 // Pixels as 0xRRGGBBAA, rows top first.
 std::vector<uint32_t> Pixels(const PAL::DecodedImage& image)
@@ -42,15 +42,15 @@ void ExpectRefused(const Bytes& file, int maxDimension = PAL::MaxImageDimension)
     EXPECT_TRUE(why.IsSet());
 }
 
-PngSpec Spec(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, Bytes samples)
+PngContent Spec(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, Bytes samples)
 {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitDepth = bitDepth;
-    spec.colourType = colourType;
-    spec.samples = std::move(samples);
-    return spec;
+    PngContent content;
+    content.width = width;
+    content.height = height;
+    content.bitDepth = bitDepth;
+    content.colourType = colourType;
+    content.samples = std::move(samples);
+    return content;
 }
 
 // 2 × 2 RGBA: opaque red, half-transparent green, opaque blue, clear grey.
@@ -62,19 +62,19 @@ Bytes GoodPng()
 
 TEST(ImageDecoder, DecodesEveryPngColourTypeToRgba)
 {
-    PngSpec palette = Spec(3, 1, 8, TestImages::Palette, {0, 1, 2});
+    PngContent palette = Spec(3, 1, 8, TestImages::Palette, {0, 1, 2});
     palette.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
     palette.transparency = {255, 64};  // the third entry has none listed: opaque
-    PngSpec packedPalette = Spec(4, 1, 2, TestImages::Palette, {0b00011011});
+    PngContent packedPalette = Spec(4, 1, 2, TestImages::Palette, {0b00011011});
     packedPalette.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
-    PngSpec greyKey = Spec(2, 1, 8, TestImages::Grey, {7, 200});
+    PngContent greyKey = Spec(2, 1, 8, TestImages::Grey, {7, 200});
     greyKey.transparency = {0, 7};  // grey 7 is transparent
-    PngSpec rgbKey = Spec(2, 1, 8, TestImages::Rgb, {1, 2, 3, 4, 5, 6});
+    PngContent rgbKey = Spec(2, 1, 8, TestImages::Rgb, {1, 2, 3, 4, 5, 6});
     rgbKey.transparency = {0, 4, 0, 5, 0, 6};
 
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngContent content;
         std::vector<uint32_t> expected;
     };
     const std::vector<Case> cases = {
@@ -91,11 +91,11 @@ TEST(ImageDecoder, DecodesEveryPngColourTypeToRgba)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = TestImages::EncodePng(c.spec);
+        const Bytes file = TestImages::EncodePng(c.content);
         PAL::DecodedImage image;
         ASSERT_TRUE(PAL::DecodeImage(file.data(), file.size(), image));
-        EXPECT_EQ(image.width, int(c.spec.width));
-        EXPECT_EQ(image.height, int(c.spec.height));
+        EXPECT_EQ(image.width, int(c.content.width));
+        EXPECT_EQ(image.height, int(c.content.height));
         EXPECT_EQ(Pixels(image), c.expected);
     }
 }
@@ -148,7 +148,7 @@ TEST(ImageDecoder, DamagedPngsAreRefused)
     // to its checksum (or at all).
     Bytes badSample = flipped(data + 8 + dataBytes - 6);
     TestImages::FixPngCrc(badSample, data);
-    PngSpec texted = Spec(1, 1, 8, TestImages::Grey, {5});
+    PngContent texted = Spec(1, 1, 8, TestImages::Grey, {5});
     texted.ancillaryText = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
     Bytes badTextCrc = TestImages::EncodePng(texted);
     badTextCrc[TestImages::FindPngChunk(badTextCrc, "tEXt") + 8 + texted.ancillaryText.size()] ^= 0x80;
