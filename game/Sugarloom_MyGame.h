@@ -65,7 +65,8 @@ public:
     static constexpr std::int32_t EndingExit = 2;  // the switch "switchExit" was used
 
     // The game's settings and engines, started at startLevel (a start not below the factory's level count
-    // starts at 0). The shared state waits for InitGameState.
+    // starts at 0). The shared state waits for InitGameState. A resource folder beside the program that is missing
+    // or cannot be read is reported first, in one line that stands for all of its files.
     MyGame(Zantra::LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startLevel);
     ~MyGame() override;
 

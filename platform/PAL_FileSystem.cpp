@@ -56,6 +56,23 @@ bool PAL::FileExists(const char* path)
     return path != nullptr && stat(path, &status) == 0;
 }
 
+int PAL::FolderReadError(const char* path)
+{
+    if (path == nullptr)
+        return ENOENT;
+    struct stat status {};
+    if (stat(path, &status) != 0)
+        return errno == ENOTDIR ? ENOENT : errno;
+    if (!S_ISDIR(status.st_mode))
+        return ENOTDIR;
+    DIR* stream = opendir(path);
+    if (stream == nullptr)
+        return errno;
+    closedir(stream);
+    // Listing takes read permission, opening the files in it search permission.
+    return access(path, X_OK) == 0 ? 0 : errno;
+}
+
 std::FILE* PAL::OpenFileForReading(const char* path)
 {
     return OpenRegularFile(path);

@@ -17,6 +17,11 @@ namespace PAL {
 // True when an entry of any kind exists at the path (symbolic links are followed).
 [[nodiscard]] bool FileExists(const char* path);
 
+// 0 when the path names a directory that can be listed and whose files can be opened; otherwise why not, as an
+// errno value: ENOENT when nothing is there (or a component on the way is not a directory), ENOTDIR when something
+// other than a directory is, or the error met examining, listing or entering it (EACCES, ...).
+[[nodiscard]] int FolderReadError(const char* path);
+
 // Opens an existing regular file for binary reading. Anything else (a FIFO, a device, a socket, a directory)
 // is refused with null at once: the open never waits for a writer. On failure errno says why: the open's own
 // error, EISDIR for a directory, EINVAL for another kind of entry. Close the stream with std::fclose.

@@ -1,8 +1,8 @@
 // Whole runs of the play tool as a subprocess under the test display: on an echo game (autoplay_echo, whose
 // levels write what every update received), proving that keys, buttons, the pointer and the fixed frame time
 // arrive exactly as scripted and that the framework's frame rules hold as the tool documents them; probes,
-// shots, expectations and the seed; the refused runs, which end with status 2 before anything runs; and one play
-// on the real game.
+// shots, expectations and the seed; the refused runs, which end with status 2 before anything runs; and plays on
+// the real game, one of them without its resource folder.
 
 #include "platform/PAL_Random.h"
 #include "window/PAL_ImageDecoder.h"
@@ -17,11 +17,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -328,6 +330,34 @@ TEST_F(AutoplayDisplayRun, TheRealGameBuildsItsStartLevelAtFrameZeroAndEndsAtThe
     const Outcome budget = Start(ZAN_AUTOPLAY_PATH, {"--frames", "3", "--raster-every", "1000"}, "");
     ASSERT_EQ(budget.status, 0) << budget.err;
     EXPECT_EQ(Lines(budget.out), (std::vector<std::string>{"frame 0 level 9 splash", "end frame 3 exit 0"}));
+}
+
+// A program without its resource folder says so first, in one line naming where it looked, and then runs on
+// placeholders without a line for each file it lacks.
+TEST_F(AutoplayDisplayRun, AMissingResourceFolderIsSaidFirstInOneLine)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = Scratch("alone");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    folder = fs::canonical(folder);  // as the program finds its own directory
+    const fs::path program = folder / "zan_autoplay";
+    std::error_code linked;
+    fs::create_hard_link(ZAN_AUTOPLAY_PATH, program, linked);
+    if (linked)
+        fs::copy_file(ZAN_AUTOPLAY_PATH, program);
+    const Outcome run = Start(program.c_str(), {"--frames", "30", "--raster-every", "1000"}, "");
+    fs::remove_all(folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"frame 0 level 9 splash", "end frame 30 exit 0"}));
+    const std::vector<std::string> errors = Lines(run.err);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "resource: " + (folder / "Resources").string() +
+                             ": no such folder; the game runs on placeholders, blank text and silence");
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) { return line.rfind("resource:", 0) == 0; }),
+              1)
+        << run.err;
 }
 
 // Frames the GL does not rasterize still run and draw whole, and every frame of the game draws its screen anew:

@@ -1,6 +1,9 @@
 #include "tools/look/Look_Shots.h"
 
+#include "game/content/tables/Sugarloom_LevelTable.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -93,6 +96,12 @@ std::string DifferencesPath(const std::string& shot)
     return stem + DifferencesSuffix;
 }
 
+Rgb ClearColour()
+{
+    const auto level = static_cast<std::uint8_t>(LevelTable::GreyLevel * 255.0f + 0.5f);
+    return Rgb{level, level, level};
+}
+
 Checked Check(const ShotEntry& entry)
 {
     Checked checked;
@@ -111,12 +120,16 @@ Checked Check(const ShotEntry& entry)
         checked.outcome = "no play takes this shot any more";
         return checked;
     }
-    if (!entry.hasReference) {
+    if (entry.hasReference) {
+        checked.comparison = Compare(checked.reference, checked.shot);
+        checked.outcome = Describe(checked.comparison);
+    } else {
         checked.outcome = "new: no reference yet";
-        return checked;
     }
-    checked.comparison = Compare(checked.reference, checked.shot);
-    checked.outcome = Describe(checked.comparison);
+    checked.clearEdgeRun = LongestEdgeRun(checked.shot, ClearColour());
+    if (checked.clearEdgeRun >= UncoveredEdgeRun)
+        checked.outcome += "; UNCOVERED EDGE: " + std::to_string(checked.clearEdgeRun) +
+                           " pixels in a row along an edge show the clear colour";
     return checked;
 }
 
@@ -124,16 +137,17 @@ UpdateStep StepFor(const Checked& row, const std::string& base, bool all)
 {
     if (row.entry.shot.empty())
         return UpdateStep::Remove;
+    // A shot whose edge shows the clear colour fails until its art is mended: no reason to write its reference.
     if (base.empty())
-        return all || !row.Passes() ? UpdateStep::Write : UpdateStep::Keep;
+        return all || !row.MatchesReference() ? UpdateStep::Write : UpdateStep::Keep;
     ShotEntry againstBase = row.entry;
     againstBase.reference = (fs::path(base) / row.entry.name).string();
     std::error_code code;
     againstBase.hasReference = fs::is_regular_file(againstBase.reference, code);
     const bool ownExists = !row.entry.fromBase && row.entry.hasReference;
-    if (Check(againstBase).Passes())
+    if (Check(againstBase).MatchesReference())
         return ownExists ? UpdateStep::Remove : UpdateStep::Keep;
-    return all || !ownExists || !row.Passes() ? UpdateStep::Write : UpdateStep::Keep;
+    return all || !ownExists || !row.MatchesReference() ? UpdateStep::Write : UpdateStep::Keep;
 }
 
 }  // namespace Look

@@ -14,6 +14,12 @@ namespace Look {
 constexpr const char* ShotPrefix = "look-";
 constexpr int ReferenceFactor = 2;  // each side of a reference: the shot's over this
 
+// A shot fails, whatever its reference, when this many pixels in a row along one of its edges show the colour the
+// screens are cleared to (the levels' grey, LevelTable::Grey): the screen's art leaves its border uncovered there.
+// Fewer are the art's own pixels of that grey.
+[[nodiscard]] Rgb ClearColour();
+constexpr int UncoveredEdgeRun = 8;
+
 // One shot, its reference, or both, by name.
 struct ShotEntry {
     std::string name;
@@ -42,9 +48,11 @@ struct Checked {
     bool readable = false;  // both pictures read (or the reference is missing, and the shot read)
     Picture reference, shot;
     Comparison comparison;
+    int clearEdgeRun = 0;  // the shot's LongestEdgeRun of the clear colour
     std::string outcome;
 
-    [[nodiscard]] bool Passes() const { return readable && entry.hasReference && comparison.Passes(); }
+    [[nodiscard]] bool MatchesReference() const { return readable && entry.hasReference && comparison.Passes(); }
+    [[nodiscard]] bool Passes() const { return MatchesReference() && clearEdgeRun < UncoveredEdgeRun; }
 };
 [[nodiscard]] Checked Check(const ShotEntry& entry);
 

@@ -4,7 +4,8 @@
 //       one shot against one reference; the difference picture is written when they differ
 //   zan_look check <references folder> <shots folder> [--base <folder>]
 //       every "look-*.png" shot of one play's folder against its reference; a shot that differs gets its
-//       difference picture beside it ("look-*.differences.png"), a shot without a reference fails
+//       difference picture beside it ("look-*.differences.png"), a shot without a reference fails, and so does a
+//       shot whose edge shows the screens' clear colour (Look_Shots.h)
 //   zan_look sheet <sheet.png> <references folder> <shots folder>... [--base <folder>]
 //       the contact sheet of every shot in the folders: reference, new shot and differences side by side
 //   zan_look update <references folder> <shots folder>... [--sheet <sheet.png>] [--all] [--prune] [--base <folder>]
@@ -111,7 +112,7 @@ int CheckFolder(std::vector<std::string> arguments)
         if (!checked.readable)
             return ExitTrouble;
         result = ExitDiffers;
-        if (checked.comparison.comparable) {
+        if (checked.comparison.comparable && !checked.comparison.Passes()) {
             const std::string path = Look::DifferencesPath(entry.shot);
             if (!WriteDifferences(checked.shot, checked.comparison, path))
                 return ExitTrouble;
