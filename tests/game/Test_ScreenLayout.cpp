@@ -1,13 +1,15 @@
 // What the screens show stands clear of what is drawn over it and of the screen's edges, computed from the content
 // rows, the collision actors' frames (the sprites' sizes), the words' boxes in the pictures and the generated
 // font: each stage's title keeps the HUD panel's margin from the right edge, the puzzle board's heading stays
-// below the HUD panel wherever the stage camera stands, and the volume knob never reaches the slider's marks.
+// below the HUD panel wherever the stage camera stands, the volume knob never reaches the slider's marks, and the
+// stage-clear map's "GO!" sign stays clear of the final stage's sign and on the screen at every place it visits.
 
 #include "game/Sugarloom_Names.h"
 #include "game/content/tables/Sugarloom_CollisionActorTable.h"
 #include "game/content/tables/Sugarloom_LevelContent.h"
 #include "game/content/tables/Sugarloom_PictureBoxes.h"
 #include "game/levels/Sugarloom_StageLevel.h"
+#include "game/levels/Sugarloom_gameWinLevel.h"
 #include "game/menus/Sugarloom_volBitClass.h"
 
 #include "core/Core_FailureReason.h"
@@ -28,7 +30,7 @@ using ContentRows::ObjectRow;
 namespace Actors = CollisionActorTable;
 
 constexpr float ScreenWidth = 1024.0f, ScreenHeight = 768.0f;
-constexpr std::uint32_t Settings = 3, FirstStage = 4, Stage2 = 5, StageCount = 5;
+constexpr std::uint32_t StageClearMap = 2, Settings = 3, FirstStage = 4, Stage2 = 5, StageCount = 5;
 
 // A rectangle in screen pixels, y down.
 struct ScreenBox {
@@ -137,6 +139,37 @@ TEST(ScreenLayout, TheVolumeKnobsTravelStaysClearOfTheSlidersMarks)
         EXPECT_TRUE(apart) << "the mark spans " << left << ".." << right << " x " << bottom << ".." << top
                            << ", the knob " << sweptLeft << ".." << sweptRight << " x " << sweptBottom << ".."
                            << sweptTop;
+    }
+}
+
+// The sign follows the indicator to each stage's place; at the last one it stands beside the final stage's sign.
+TEST(ScreenLayout, TheGoSignStandsClearOfTheFinalStagesSignAtEveryPlace)
+{
+    const auto box = [](const ObjectRow& row, float x, float y) {
+        const Actors::Rect* rect = Actors::FindRectangle(row.actor, 0, 0);
+        EXPECT_NE(rect, nullptr) << row.name;
+        if (rect == nullptr)
+            return ScreenBox{};
+        // World units, y up: top holds the higher edge.
+        return ScreenBox{x + float(rect->left), y + float(rect->top), x + float(rect->right), y + float(rect->bottom)};
+    };
+    const ObjectRow* go = FindRow(StageClearMap, LevelTable::PlayLayer, Names::GoIndicator);
+    const ObjectRow* finalSign = FindRow(StageClearMap, LevelTable::PlayLayer, "sprite0");
+    ASSERT_NE(go, nullptr);
+    ASSERT_NE(finalSign, nullptr);
+    const ScreenBox sign = box(*finalSign, finalSign->position.x, finalSign->position.y);
+    for (const char* name : gameWinLevel::Markers) {
+        SCOPED_TRACE(name);
+        const ObjectRow* marker = FindRow(StageClearMap, LevelTable::PlayLayer, name);
+        ASSERT_NE(marker, nullptr);
+        const ScreenBox at = box(*go, marker->position.x + gameWinLevel::GoSignOffsetX,
+                                 marker->position.y + gameWinLevel::GoSignOffsetY);
+        const bool apart =
+            at.right <= sign.left || at.left >= sign.right || at.bottom >= sign.top || at.top <= sign.bottom;
+        EXPECT_TRUE(apart) << "the sign spans " << at.left << ".." << at.right << " x " << at.bottom << ".." << at.top;
+        EXPECT_GE(at.left, -ScreenWidth / 2);
+        EXPECT_LE(at.right, ScreenWidth / 2);
+        EXPECT_LE(at.top, ScreenHeight / 2);
     }
 }
 
