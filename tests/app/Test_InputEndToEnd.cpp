@@ -7,10 +7,11 @@
 
 #include "tests/gui/XTestPointer.h"
 
+#include "tests/app/ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -34,8 +35,7 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::milliseconds;
+using namespace ProgramRun;
 using Codes = std::set<int>;
 
 constexpr const char* RecordVariable = "ZAN_INPUT_RECORD";
@@ -47,96 +47,12 @@ constexpr int ClientHeight = 768;
 // Bounds on waits that normally take a few frames (a program start: a few seconds under the sanitizers).
 constexpr Milliseconds StartBound{60000};
 constexpr Milliseconds StepBound{15000};
-constexpr Milliseconds ToolBound{15000};
-constexpr Milliseconds PollInterval{10};
 
 // Engine key codes.
 constexpr int CodeLeftButton = 0, CodeRightButton = 1, CodeMiddleButton = 3;
 constexpr int CodeShift = 10, CodeLeftShift = 131;
 constexpr int CodeNumLock = 123;
 constexpr int CodeF1 = 99, CodeF2 = 100;
-
-// ---- Processes ----
-
-bool IsOnPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream directories(path != nullptr ? path : "");
-    std::string directory;
-    while (std::getline(directories, directory, ':')) {
-        if (!directory.empty() && access((directory + "/" + program).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
-
-std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// Waits for the process at most `bound`, then kills it. The exit status, or -1 when it was killed or signalled.
-int WaitForExit(pid_t pid, Milliseconds bound)
-{
-    const Clock::time_point deadline = Clock::now() + bound;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(PollInterval);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs a program (searched on PATH unless the name holds a slash) for at most ToolBound; its standard output is
-// collected in `output`. The exit status, or -1 when it could not start, was killed or was signalled.
-int RunTool(const std::vector<std::string>& arguments, std::string* output = nullptr)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<char*> argv = ArgumentVector(arguments);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    // Read until the tool closes its output or the bound passes; a tool that hangs is killed by WaitForExit.
-    const Clock::time_point deadline = Clock::now() + ToolBound;
-    std::string collected;
-    char buffer[256];
-    while (Clock::now() < deadline) {
-        pollfd readable{fds[0], POLLIN, 0};
-        if (poll(&readable, 1, int(PollInterval.count())) <= 0)
-            continue;
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        collected.append(buffer, size_t(got));
-    }
-    close(fds[0]);
-    if (output != nullptr)
-        *output = collected;
-    const Clock::time_point now = Clock::now();
-    const Milliseconds left =
-        now < deadline ? std::chrono::duration_cast<Milliseconds>(deadline - now) : Milliseconds(0);
-    return WaitForExit(pid, left);
-}
 
 int Xdotool(std::vector<std::string> arguments)
 {
@@ -451,64 +367,7 @@ protected:
         EXPECT_EQ(status, 0);
     }
 
-    // An X server of the test's own, with one screen of the given size ("1280x1024"), named by DISPLAY until
-    // StopOwnScreen. The server picks a free display number and writes it to the pipe once it takes clients.
-    void StartOwnScreen(const std::string& size)
-    {
-        ASSERT_TRUE(IsOnPath("Xvfb")) << "needs Xvfb (scripts/install-deps installs it)";
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const std::vector<std::string> arguments = {
-            "Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp", "-screen", "0", size + "x24"};
-        std::vector<char*> argv = ArgumentVector(arguments);
-        const int spawned = posix_spawnp(&server, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            server = 0;
-            close(fds[0]);
-            FAIL() << "Xvfb did not start";
-        }
-        std::string number;
-        const Clock::time_point deadline = Clock::now() + StartBound;
-        while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-            pollfd readable{fds[0], POLLIN, 0};
-            if (poll(&readable, 1, int(PollInterval.count())) <= 0)
-                continue;
-            char buffer[16];
-            const ssize_t got = read(fds[0], buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            number.append(buffer, size_t(got));
-        }
-        close(fds[0]);
-        ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb gave no display number";
-        const char* display = std::getenv("DISPLAY");
-        savedDisplay = display != nullptr ? std::optional<std::string>(display) : std::nullopt;
-        ASSERT_EQ(setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1), 0);
-    }
-
-    void StopOwnScreen()
-    {
-        if (server == 0)
-            return;
-        if (savedDisplay)
-            setenv("DISPLAY", savedDisplay->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        kill(server, SIGTERM);
-        if (WaitForExit(server, ToolBound) < 0)
-            ADD_FAILURE() << "Xvfb did not stop";
-        server = 0;
-    }
-
     pid_t program = 0;
-    pid_t server = 0;  // the own screen's X server
-    std::optional<std::string> savedDisplay;
     std::string directory, recordPath;
     std::string window;
     std::vector<FrameRecord> records;
@@ -604,16 +463,18 @@ protected:
 
     void Open(const char* size, bool fullScreen)
     {
-        StartOwnScreen(size);
-        if (!HasFatalFailure())
-            Launch(fullScreen);
+        std::string error;
+        ASSERT_TRUE(server.Start(size, error)) << error;
+        Launch(fullScreen);
     }
 
     void TearDown() override
     {
         InputEndToEnd::TearDown();
-        StopOwnScreen();
+        EXPECT_TRUE(server.Stop()) << "Xvfb did not stop";
     }
+
+    OwnXServer server;
 };
 
 // The program starts in full screen, as the game does, and asks for the other mode twice, as the game's
@@ -715,8 +576,8 @@ protected:
             GTEST_SKIP() << "needs an X display; CTest runs the tests inside xvfb-run";
         ASSERT_EQ(access(ZAN_AUTOPLAY_PATH, X_OK), 0) << "the play tool is missing: " << ZAN_AUTOPLAY_PATH;
         ASSERT_EQ(access(ZAN_XCLOSE_PATH, X_OK), 0) << "the xclose tool is missing: " << ZAN_XCLOSE_PATH;
-        StartOwnScreen("1024x768");
-        ASSERT_FALSE(HasFatalFailure());
+        std::string error;
+        ASSERT_TRUE(server.Start("1024x768", error)) << error;
         pointer.emplace();
         ASSERT_TRUE(pointer->IsReady()) << "the test's X server has no X test extension";
         pointer->MoveTo(StartX, StartY);
