@@ -41,11 +41,11 @@ public:
     explicit EnemyStage(bool enemies)
     {
         backend.Install();
-        PlayerTest::StageSpec spec;
-        spec.playerX = PlayerX;
+        PlayerTest::StageSetup setup;
+        setup.playerX = PlayerX;
         if (enemies)
-            spec.extra = [this](Zantra::Level&, Zantra::Layer& layer) { Place(layer); };
-        game = new MyGame(PlayerTest::MakeStageFactory(PlayerTest::FinalStage, spec), MyGame::GameSettings(),
+            setup.extra = [this](Zantra::Level&, Zantra::Layer& layer) { Place(layer); };
+        game = new MyGame(PlayerTest::MakeStageFactory(PlayerTest::FinalStage, setup), MyGame::GameSettings(),
                           PlayerTest::FinalStage);
         game->Frame();
         game->Update(PlayerTest::FrameSeconds);  // every object has started

@@ -52,9 +52,9 @@ public:
     CrowdedStage()
     {
         backend.Install();
-        PlayerTest::StageSpec spec;
-        spec.extra = &Crowd;
-        game = new MyGame(PlayerTest::MakeStageFactory(PlayerTest::Stage1, spec), MyGame::GameSettings(),
+        PlayerTest::StageSetup setup;
+        setup.extra = &Crowd;
+        game = new MyGame(PlayerTest::MakeStageFactory(PlayerTest::Stage1, setup), MyGame::GameSettings(),
                           PlayerTest::Stage1);
         game->Frame();
         for (int frame = 0; frame < WarmUpFrames; ++frame)  // not shortened in a smoke run: control must start

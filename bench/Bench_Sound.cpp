@@ -107,9 +107,9 @@ void BM_StreamPassLockHold(benchmark::State& state)
         return;
     }
     const Core::String music(SoundTest::WriteFile("bench_music.ogg", StereoOgg()));
-    SoundTest::WavSpec spec;
-    spec.frames = spec.rate / 4;
-    const Core::String effect(SoundTest::WriteFile("bench_effect.wav", SoundTest::MakeWav(spec)));
+    SoundTest::WavFormat wav;
+    wav.frames = wav.rate / 4;
+    const Core::String effect(SoundTest::WriteFile("bench_effect.wav", SoundTest::MakeWav(wav)));
     for (uint32_t i = 0; i < Streams; ++i) {
         SoundEngine::Source* source = engine.CreateSource(engine.LoadSound(music, 262144), true, true);
         if (source == nullptr || source->GetMode() != SoundEngine::Source::ModeStream || !engine.Play(source)) {

@@ -2,6 +2,7 @@
 
 #include "platform/PAL_FileSystem.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/types.h>
 
@@ -9,15 +10,28 @@ namespace Core {
 
 DiskFile::DiskFile(const char* path, int mode)
 {
-    if (path == nullptr || (mode != ReadMode && mode != WriteMode))
+    if (path == nullptr || (mode != ReadMode && mode != WriteMode)) {
+        MarkFailed();
         return;
-    stream = mode == ReadMode ? PAL::OpenFileForReading(path) : PAL::OpenFileForWriting(path);
-    if (stream == nullptr || mode != ReadMode)
+    }
+    if (mode == WriteMode) {
+        if (!replacement.Open(path)) {
+            error = replacement.GetError();
+            MarkFailed();
+        }
         return;
+    }
+    stream = PAL::OpenFileForReading(path);
+    if (stream == nullptr) {
+        error = errno;
+        MarkFailed();
+        return;
+    }
     off_t size = -1;
     if (fseeko(stream, 0, SEEK_END) == 0)
         size = ftello(stream);
     if (size < 0 || fseeko(stream, 0, SEEK_SET) != 0) {
+        error = errno;
         MarkFailed();
         return;
     }
@@ -32,30 +46,45 @@ DiskFile::~DiskFile()
 void DiskFile::Close()
 {
     if (stream != nullptr) {
-        if (std::fclose(stream) != 0)
-            MarkFailed();
+        // A closed file delivers no more bytes: its reads fail from here on.
+        std::fclose(stream);
         stream = nullptr;
+        MarkFailed();
+    }
+    if (replacement.IsOpen()) {
+        // A stream that failed may hold half a record: it never takes the old file's place.
+        if (HasFailed()) {
+            replacement.Discard();
+        } else if (!replacement.Commit()) {
+            error = replacement.GetError();
+            MarkFailed();
+        }
     }
     ClearObjectTable();
 }
 
 bool DiskFile::Write(const void* bytes, std::size_t count)
 {
-    if (stream == nullptr) {
+    if (!replacement.IsOpen()) {
         MarkFailed();
         return false;
     }
     if (count == 0)
         return !HasFailed();
-    return std::fwrite(bytes, 1, count, stream) == count;
+    if (replacement.Write(bytes, count))
+        return true;
+    error = replacement.GetError();
+    MarkFailed();
+    return false;
 }
 
 bool DiskFile::Read(void* bytes, std::size_t count)
 {
     if (count == 0)
         return !HasFailed();
-    if (HasFailed()) {
+    if (HasFailed() || stream == nullptr) {
         std::memset(bytes, 0, count);
+        MarkFailed();
         return false;
     }
     const std::size_t copied = std::fread(bytes, 1, count, stream);
@@ -68,7 +97,7 @@ bool DiskFile::Read(void* bytes, std::size_t count)
 
 std::uint64_t DiskFile::GetBytesRemaining() const
 {
-    if (HasFailed())
+    if (HasFailed() || stream == nullptr)
         return 0;
     const off_t position = ftello(stream);
     if (position < 0 || static_cast<std::uint64_t>(position) > fileSize)
@@ -78,7 +107,7 @@ std::uint64_t DiskFile::GetBytesRemaining() const
 
 bool DiskFile::HasFailed() const
 {
-    return File::HasFailed() || stream == nullptr || std::ferror(stream) != 0 || std::feof(stream) != 0;
+    return File::HasFailed() || (stream != nullptr && (std::ferror(stream) != 0 || std::feof(stream) != 0));
 }
 
 }  // namespace Core

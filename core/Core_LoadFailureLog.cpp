@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 struct LogState {
     std::mutex lock;
-    std::vector<Core::LoadFailure> entries;  // guarded by lock, as is the count
+    std::vector<Core::LoadFailure> entries;  // guarded by lock, as are the count and the folders
+    std::vector<std::string> folders;        // the native paths of the folders reported, without a final '/'
     std::size_t unrecorded = 0;
 };
 
@@ -29,10 +31,17 @@ bool HoldsLocked(const LogState& state, std::string_view path)
                        [path](const Core::LoadFailure& entry) { return entry.path == path; });
 }
 
-// The native file name, relative to the executable's directory when it lies below it.
-std::string ShownPath(const char* path)
+bool BelowFolderLocked(const LogState& state, std::string_view native)
 {
-    std::string native = PAL::NativeFileName(path);
+    return std::any_of(state.folders.begin(), state.folders.end(), [native](const std::string& folder) {
+        return native.size() > folder.size() && native.compare(0, folder.size(), folder) == 0 &&
+               native[folder.size()] == '/';
+    });
+}
+
+// The native file name, relative to the executable's directory when it lies below it.
+std::string ShownPath(std::string native)
+{
     const std::string_view directory = PAL::GetExecutableDirectory();
     if (!directory.empty() && native.size() > directory.size() + 1 &&
         native.compare(0, directory.size(), directory) == 0 && native[directory.size()] == '/')
@@ -56,6 +65,14 @@ void PrintLine(const std::string& line)
 {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+}
+
+void PrintReport(const std::string& shownPath, const std::string& why, const char* outcome)
+{
+    std::string line = "resource: " + Printable(shownPath) + ": " + why;
+    if (outcome != nullptr && outcome[0] != '\0')
+        line += "; " + Printable(outcome);
+    PrintLine(line + '\n');
 }
 
 // False for a path already reported; a path that finds the record full is counted, and the first such prints a
@@ -88,19 +105,41 @@ bool Core::LoadFailureLog::Report(const char* path, const FailureReason& reason,
     if (!IsNew(state, key))
         return false;
     // Mapping the name looks at the file system, so it is done outside the lock, once per new path.
+    std::string native = PAL::NativeFileName(path);
     const std::string why = Printable(reason.IsSet() ? reason.Text() : "cannot be loaded");
-    std::string line = "resource: " + Printable(ShownPath(path)) + ": " + why;
-    if (outcome != nullptr && outcome[0] != '\0')
-        line += "; " + Printable(outcome);
-    line += '\n';
     {
         const std::lock_guard<std::mutex> hold(state.lock);
         // Another thread may have reported the same path meanwhile.
-        if (HoldsLocked(state, key) || state.entries.size() >= MaxEntries)
+        if (HoldsLocked(state, key) || state.entries.size() >= MaxEntries || BelowFolderLocked(state, native))
             return false;
         state.entries.push_back(LoadFailure{std::string(key), why});
     }
-    PrintLine(line);
+    PrintReport(ShownPath(std::move(native)), why, outcome);
+    return true;
+}
+
+bool Core::LoadFailureLog::ReportFolder(const char* path, const FailureReason& reason, const char* outcome)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    const std::string_view key = std::string_view(path).substr(0, MaxPathBytes);
+    std::string native = PAL::NativeFileName(path);
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
+    LogState& state = State();
+    if (!IsNew(state, key))
+        return false;
+    const std::string why = Printable(reason.IsSet() ? reason.Text() : "cannot be read");
+    {
+        const std::lock_guard<std::mutex> hold(state.lock);
+        if (HoldsLocked(state, key) || state.entries.size() >= MaxEntries)
+            return false;
+        state.entries.push_back(LoadFailure{std::string(key), why});
+        state.folders.push_back(native);
+    }
+    // The full path: where the program looked is what a person needs to know.
+    native.resize(std::min(native.size(), MaxPathBytes));
+    PrintReport(native, why, outcome);
     return true;
 }
 
@@ -132,5 +171,6 @@ void Core::LoadFailureLog::Clear()
     LogState& state = State();
     const std::lock_guard<std::mutex> hold(state.lock);
     state.entries.clear();
+    state.folders.clear();
     state.unrecorded = 0;
 }

@@ -24,6 +24,12 @@ struct LoadFailure {
 // reason shown as '?') and enters the record; later failures of the same path, as when the next level asks for the
 // same missing sheet, print and record nothing. Once the record holds MaxEntries files, one more line says so and
 // later failures of new files are only counted.
+//
+// A whole folder that is missing or cannot be read is reported once, by its full path, before its files are tried:
+//
+//   resource: /home/me/sugarloom/Resources: no such folder; the game runs on placeholders, blank text and silence
+//
+// and the failures of the files below it then print and record nothing: the folder's line stands for them all.
 class LoadFailureLog {
 public:
     static constexpr std::size_t MaxEntries = 128;
@@ -33,6 +39,10 @@ public:
     // True when this call printed and recorded it; false for a path already reported, an empty path (no file was
     // named) or a full record.
     static bool Report(const char* path, const FailureReason& reason, const char* outcome);
+    // Reports that the folder, and so every file below it, cannot be read: why, and what the program does instead.
+    // True when this call printed and recorded it; false for a folder already reported, an empty path or a full
+    // record.
+    static bool ReportFolder(const char* path, const FailureReason& reason, const char* outcome);
 
     // The recorded failures, oldest first.
     [[nodiscard]] static std::vector<LoadFailure> GetEntries();

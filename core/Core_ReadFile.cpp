@@ -72,3 +72,26 @@ bool Core::ReadFile(const char* path, std::size_t maxBytes, std::vector<std::uin
     bytes.resize(got);
     return true;
 }
+
+bool Core::CanReadFolder(const char* path, FailureReason* why)
+{
+    if (path == nullptr || path[0] == '\0') {
+        Explain(why, "no folder name");
+        return false;
+    }
+    const int error = PAL::FolderReadError(PAL::NativeFileName(path).c_str());
+    switch (error) {
+    case 0:
+        return true;
+    case ENOENT:
+        Explain(why, "no such folder");
+        break;
+    case ENOTDIR:
+        Explain(why, "not a folder");
+        break;
+    default:
+        Explain(why, "cannot be read: %s", std::strerror(error));
+        break;
+    }
+    return false;
+}

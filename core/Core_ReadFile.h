@@ -15,4 +15,8 @@ class FailureReason;
 [[nodiscard]] bool ReadFile(const char* path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                             FailureReason* why = nullptr);
 
+// Whether the engine path names a folder whose files can be read. False, with why explained ("no such folder",
+// "not a folder", "cannot be read: Permission denied"), otherwise.
+[[nodiscard]] bool CanReadFolder(const char* path, FailureReason* why = nullptr);
+
 }  // namespace Core

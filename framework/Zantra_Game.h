@@ -223,7 +223,9 @@ private:
     //
     // Requests made during a frame are carried out by ProcessSaveAndReplayRequests at the start of the next
     // Update; the last request of a frame wins. Files live in "\Saves" beside the executable, which the game
-    // never creates; names come from players and must be plain file names (others are ignored).
+    // never creates; names come from players and must be plain file names (others are ignored). A save or a
+    // replay is written whole or not at all (see PAL::FileReplacement): a failed write keeps the file that was
+    // there and GetLastSaveFailure says why.
     //
     // Saved-game record (one object stream from the first byte): int32 N + N collision actors; the collision
     // engine; the current level (reference); float64 last frame duration (ms); int32 resolution width, height;

@@ -30,6 +30,7 @@
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Settings.h"
 #include "platform/PAL_Clock.h"
+#include "platform/PAL_FileReplacement.h"
 #include "platform/PAL_FileSystem.h"
 #include "platform/PAL_Paths.h"
 #include "sound/Sound_Engine.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -111,6 +113,17 @@ void GatherObjects(const Level& level, std::vector<GameObject*>& objects)
         if (const Layer* layer = level.GetLayer(i))
             layer->GetHeldGameObjects(objects);
     }
+}
+
+// "not saved: write error: No space left on device". The file written before is kept whenever this is said.
+Core::String WriteFailure(const char* what, int error)
+{
+    Core::String text(what);
+    if (error != 0) {
+        text += ": ";
+        text += std::strerror(error);
+    }
+    return text;
 }
 
 bool ReadFlag(Core::File& file, bool& flag)
@@ -328,14 +341,15 @@ void Game::WriteReplayFrames()
 {
     std::vector<std::uint8_t> bytes;
     WriteReplayData(replayFrames, bytes);
-    Core::DiskFile file(PAL::NativeFileName(replayPath.c_str()).c_str(), Core::DiskFile::WriteMode);
-    if (!file.IsOpen()) {
-        lastSaveFailure = "replay not written: the file cannot be created";
+    PAL::FileReplacement file;
+    if (!file.Open(PAL::NativeFileName(replayPath.c_str()).c_str())) {
+        lastSaveFailure = WriteFailure("replay not written: the file cannot be created", file.GetError());
         return;
     }
-    const bool written = file.Write(bytes.data(), bytes.size());
-    file.Close();
-    lastSaveFailure = written && !file.HasFailed() ? Core::String() : Core::String("replay not written: write error");
+    if (!file.Write(bytes.data(), bytes.size()) || !file.Commit())
+        lastSaveFailure = WriteFailure("replay not written: write error", file.GetError());
+    else
+        lastSaveFailure.clear();
 }
 
 void Game::ReadReplayFrames()
@@ -356,13 +370,13 @@ bool Game::SaveToFile(const Core::String& path)
 {
     Core::DiskFile file(PAL::NativeFileName(path.c_str()).c_str(), Core::DiskFile::WriteMode);
     if (!file.IsOpen()) {
-        lastSaveFailure = "not saved: the file cannot be created";
+        lastSaveFailure = WriteFailure("not saved: the file cannot be created", file.GetError());
         return false;
     }
     Save(file);
     file.Close();
     if (file.HasFailed()) {
-        lastSaveFailure = "not saved: write error";
+        lastSaveFailure = WriteFailure("not saved: write error", file.GetError());
         return false;
     }
     lastSaveFailure.clear();

@@ -30,7 +30,9 @@ public:
     Network::SocketAddress address;      // hosted, joined, lost
     ZanPlayer* player = nullptr;         // join request, player joined and left, the sender of text and data
     Core::String text;                   // text
-    std::int32_t value = 0;              // join reply: the new id or a negative code; data: the value
+    std::int32_t value = 0;              // join reply: the new id or a negative code; data: the value; player
+                                         // left, on the host: why the session closed the player's connection
+                                         // (a Network::SessionEvent::CloseReason; 0 when it went or was let go)
     const std::uint8_t* data = nullptr;  // data: valid during the call only
     std::int32_t size = 0;
 

@@ -1,6 +1,10 @@
 #include "game/Sugarloom_MyGame.h"
 
+#include "core/Core_FailureReason.h"
+#include "core/Core_LoadFailureLog.h"
+#include "core/Core_ReadFile.h"
 #include "physics/Physics_Engine.h"
+#include "platform/PAL_Paths.h"
 
 #include <string>
 
@@ -8,11 +12,25 @@ namespace {
 
 constexpr const char* Title = "Sugarloom";
 constexpr const char* IconLiteral = "\\Resources\\GameIcon\\GameIcon.ico";
+constexpr const char* ResourcesLiteral = "\\Resources";
+
+// Says in one line that the resource folder beside the program is missing or cannot be read, before the window, its
+// cursor and its icon load the first files from it: each of its files would otherwise report on its own. Passes the
+// factory on, so that it runs ahead of the base class.
+Zantra::LevelFactory* CheckResourceFolder(Zantra::LevelFactory* factory)
+{
+    const std::string folder = std::string(PAL::GetExecutableDirectory()) + ResourcesLiteral;
+    Core::FailureReason why;
+    if (!Core::CanReadFolder(folder.c_str(), &why))
+        (void)Core::LoadFailureLog::ReportFolder(folder.c_str(), why,
+                                                 "the game runs on placeholders, blank text and silence");
+    return factory;
+}
 
 }  // namespace
 
 MyGame::MyGame(Zantra::LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startLevel)
-    : Zantra::Game(factory, settings, startLevel)
+    : Zantra::Game(CheckResourceFolder(factory), settings, startLevel)
 {
     SetDesiredFrameRate(FramesPerSecond);
     LockFrameRate(true);

@@ -65,7 +65,8 @@ public:
     static constexpr std::int32_t EndingExit = 2;  // the switch "switchExit" was used
 
     // The game's settings and engines, started at startLevel (a start not below the factory's level count
-    // starts at 0). The shared state waits for InitGameState.
+    // starts at 0). The shared state waits for InitGameState. A resource folder beside the program that is missing
+    // or cannot be read is reported first, in one line that stands for all of its files.
     MyGame(Zantra::LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startLevel);
     ~MyGame() override;
 
@@ -96,8 +97,8 @@ public:
     void SetEndingExit() { ending = EndingExit; }
 
     // Until InitGameState runs these hold zeros.
-    float volume = 0.0f;  // chosen on the settings screen, 0 to 1
-    bool fullScreen = false;
+    float volume = 0.0f;      // chosen on the settings screen, 0 to 1; heard unless muted, kept without a device too
+    bool fullScreen = false;  // the state last asked for; the window stays one where the display refuses
     std::int32_t volumeKnobX = 0;  // x of the volume slider's knob on the settings screen
     std::int32_t jumpKey = 0;      // engine key codes
     std::int32_t leftKey = 0;

@@ -39,6 +39,13 @@ void ReadKeyboardState(uint8_t state[PAL::VirtualKey::Count])
         source->GetKeyboardState(state);
 }
 
+void ReadKeyPresses(uint32_t presses[PAL::VirtualKey::Count])
+{
+    std::fill(presses, presses + PAL::VirtualKey::Count, 0u);
+    if (PAL::InputSource* source = PAL::GetInputSource())
+        source->GetKeyPresses(presses);
+}
+
 }  // namespace
 
 KeyboardImp::KeyboardImp(Mode keyboardMode) : mode(keyboardMode)
@@ -64,21 +71,29 @@ void KeyboardImp::Update()
     if (mode != Local)
         return;
     uint8_t state[PAL::VirtualKey::Count];
+    uint32_t presses[PAL::VirtualKey::Count];
     ReadKeyboardState(state);
+    ReadKeyPresses(presses);
 
     // Emptied first, so that an update spent waiting reports no keys of an earlier one.
     changedKeys.clear();
     changedRecords.clear();
 
     if (waitingForRelease) {
+        // Presses made while waiting, the update that ends the wait included, are dropped, not replayed later.
+        std::copy(presses, presses + PAL::VirtualKey::Count, seenPresses);
         ++waitCounter;
         if (waitCounter <= WaitLimitUpdates && AnyPolledKeyDown(state))
             return;
         StopWaiting();
     }
 
+    // A key pressed since the last update reads as down for this one even when it is up again already, so a
+    // tap between two updates goes down in this one and up in the next.
     for (int key = 0; key < PolledKeyCount; ++key) {
-        if (AdvanceKeyRecord(records[key], (state[key] & PAL::VirtualKey::DownBit) != 0)) {
+        const bool pressedSince = presses[key] != seenPresses[key];
+        seenPresses[key] = presses[key];
+        if (AdvanceKeyRecord(records[key], (state[key] & PAL::VirtualKey::DownBit) != 0 || pressedSince)) {
             changedKeys.push_back(uint8_t(key));
             changedRecords.push_back(records[key]);
         }

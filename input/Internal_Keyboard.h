@@ -2,7 +2,8 @@
 
 // The engine's keyboard, polled once per frame. Queries take engine key codes (0-195), which name virtual keys;
 // every virtual key keeps a five-byte record (pressed, triggered, held latch, down edge, released). The local
-// keyboard reads the installed PAL input source; a remote one is fed by network messages.
+// keyboard reads the installed PAL input source, where a key counts as down in an update when it is held or was
+// pressed since the last one; a remote one is fed by network messages.
 
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
@@ -28,7 +29,8 @@ public:
     virtual bool GetPressed(int& code) const = 0;
     virtual bool GetTriggered(int& code) const = 0;
     virtual char KeyToChar(int code) const = 0;
-    // Zeroes every record and ignores keys until none is held (or the wait runs out).
+    // Zeroes every record and ignores keys until none is held (or the wait runs out); keys pressed meanwhile are
+    // dropped.
     virtual void ClearAndWaitForRelease() = 0;
     virtual void StopWaiting() = 0;
     // Remote only: replaces every record with those of the block's whole 12-byte entries.
@@ -94,7 +96,8 @@ private:
     void ZeroRecords();
     bool FirstCodeWhere(uint8_t KeyRecord::*flag, int& code) const;
 
-    KeyRecord records[RecordCount] = {};  // by virtual key
+    KeyRecord records[RecordCount] = {};     // by virtual key
+    uint32_t seenPresses[RecordCount] = {};  // the source's press counts at the last update
     Mode mode;
     std::vector<uint8_t> changedKeys;       // virtual keys down or released in the last update
     std::vector<KeyRecord> changedRecords;  // their records, in the same order

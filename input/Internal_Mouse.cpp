@@ -42,6 +42,15 @@ bool IsButtonHeld(int button)
     return source != nullptr && source->IsAsyncKeyDown(ButtonVirtualKeys[button]);
 }
 
+void ReadButtonPresses(uint32_t presses[MouseImp::ButtonCount])
+{
+    uint32_t keyPresses[PAL::VirtualKey::Count] = {};
+    if (PAL::InputSource* source = PAL::GetInputSource())
+        source->GetKeyPresses(keyPresses);
+    for (int button = 0; button < MouseImp::ButtonCount; ++button)
+        presses[button] = keyPresses[ButtonVirtualKeys[button]];
+}
+
 int ClampToInt32(int64_t value)
 {
     return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -93,16 +102,26 @@ void MouseImp::Update()
         return;
     changedButtons.clear();
     changedRecords.clear();
-    if (waiting && !EndWait())
-        return;
+    uint32_t presses[ButtonCount];
+    ReadButtonPresses(presses);
+    if (waiting) {
+        // Clicks made while waiting, the update that ends the wait included, are dropped, not replayed later.
+        std::copy(presses, presses + ButtonCount, seenPresses);
+        if (!EndWait())
+            return;
+    }
 
     ReadCursor(cursorX, cursorY);
     moved = cursorX != previousX || cursorY != previousY;
     previousX = cursorX;
     previousY = cursorY;
 
+    // A button pressed since the last update reads as down for this one even when it is up again already, so a
+    // click between two updates goes down in this one and up in the next.
     for (int button = 0; button < ButtonCount; ++button) {
-        if (AdvanceKeyRecord(buttonRecords[button], IsButtonHeld(button))) {
+        const bool pressedSince = presses[button] != seenPresses[button];
+        seenPresses[button] = presses[button];
+        if (AdvanceKeyRecord(buttonRecords[button], IsButtonHeld(button) || pressedSince)) {
             changedButtons.push_back(uint8_t(button));
             changedRecords.push_back(buttonRecords[button]);
         }

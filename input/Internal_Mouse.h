@@ -1,8 +1,9 @@
 #pragma once
 
 // The engine's mouse, polled once per frame: the cursor and the left (0), middle (1) and right (2) buttons, each
-// with the five-byte record of a key. Positions for callers are client-area pixels with the origin at the
-// bottom-left and y up, clamped to the client area; the mouse itself keeps the cursor's screen position.
+// with the five-byte record of a key; a button counts as down in an update when it is held or was pressed since
+// the last one. Positions for callers are client-area pixels with the origin at the bottom-left and y up, clamped
+// to the client area; the mouse itself keeps the cursor's screen position.
 
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
@@ -47,7 +48,7 @@ public:
     virtual bool IsCursorVisible() const = 0;
     virtual void SetWindow(PAL::WindowHandle window) = 0;
     virtual PAL::WindowHandle GetWindow() const = 0;
-    // Buttons idle, not moved, cursor re-read, and no report until no button is held.
+    // Buttons idle, not moved, cursor re-read, and no report until no button is held; clicks meanwhile are dropped.
     virtual void Reset() = 0;
     // Remote only, and only for a block of exactly NetworkBlockBytes.
     virtual void SetNetworkState(const uint8_t* block, size_t bytes) = 0;
@@ -110,6 +111,7 @@ private:
 
     uint8_t networkBlock[NetworkBlockBytes] = {};  // remote: the last received; local: the last given out
     KeyRecord buttonRecords[ButtonCount] = {};
+    uint32_t seenPresses[ButtonCount] = {};  // the source's press counts of the buttons at the last update
     Mode mode;
     int previousX = 0, previousY = 0;  // screen pixels
     PAL::WindowHandle window = nullptr;

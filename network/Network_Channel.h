@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace Network {
@@ -33,11 +34,11 @@ constexpr int32_t Queued = 2;   // sends are carried out by the worker
 // One socket of a session, opened by key, or an accepted connection of a listening channel (same record type,
 // kept in a second list and found by the listener's key and the peer address).
 //
-// Who touches what: the session's channel lock guards the two lists, closing, connectPending, localAddress and
-// peerAddress while they change; flags and connected are atomic, since the worker reads them outside the lock.
-// useCount counts operations working on the record outside the channel lock; the worker frees a record (and
-// closes its socket) only when it is 0. sendLock serialises whole frames on the socket, receiveLock the
-// reading side (assembler and receive buffer). outgoing belongs to the worker alone.
+// Who touches what: the session's channel lock guards the two lists, closing with closeReason, connectPending,
+// admitBy, localAddress and peerAddress while they change; flags and connected are atomic, since the worker reads them
+// outside the lock. useCount counts operations working on the record outside the channel lock; the worker frees a
+// record (and closes its socket) only when it is 0. sendLock serialises whole frames on the socket and guards the send
+// queue, receiveLock the reading side (assembler and receive buffer). outgoing belongs to the worker alone.
 struct Channel {
     // A queued send the worker is carrying out on this record, kept across passes until the socket took it all.
     struct Outgoing {
@@ -46,6 +47,11 @@ struct Channel {
         int32_t sent = 0;
         int32_t key = -1;
         SocketAddress destination;
+    };
+    // A frame of a direct send on an accepted connection that the socket could not take at once.
+    struct QueuedFrame {
+        FrameBlock frame;
+        int32_t frameLength = 0;
     };
 
     Channel() = default;
@@ -78,6 +84,13 @@ struct Channel {
     bool shutDown = false;              // the socket was shut down for a close that waits on useCount
     std::atomic<bool> midFrame{false};  // a frame was only partly written: the stream can't be used again
     Outgoing outgoing;
+    // Accepted connections: direct sends the worker writes once the socket has room, oldest first, behind which
+    // every later direct send waits. sendQueueBytes (whole frames) is also read by the worker without sendLock.
+    std::deque<QueuedFrame> sendQueue;
+    size_t sendQueueOffset = 0;  // bytes of the front frame already written
+    std::atomic<size_t> sendQueueBytes{0};
+    int32_t closeReason = 0;  // SessionEvent::CloseReason of the close asked for
+    double admitBy = 0.0;     // an accepted connection not admitted by then (milliseconds) is closed; 0: no deadline
 };
 
 }  // namespace Network

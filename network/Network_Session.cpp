@@ -53,6 +53,7 @@ bool Zan_Session::Start(const SessionDef& def)
     password = def.password;
     hasPassword = def.hasPassword;
     selectTimeoutMs = def.selectTimeoutMs;
+    admitDeadlineMs = def.admitDeadlineMs;
     readScratch.resize(65536);
     watches.reserve(MaxConnections + 16);
     watched.reserve(MaxConnections + 16);
@@ -187,6 +188,7 @@ void Zan_Session::DestroyRecord(Channel* record)
 {
     if (record->socket != Socket::None && Socket::Close(record->socket))
         record->socket = Socket::None;
+    acceptResumeMs = 0;  // a descriptor is free: listeners resting for lack of one try again
     record->type = -1;
     PAL::ThreadManager& threads = events.GetThreadManager();
     if (record->sendLock != nullptr)
@@ -201,6 +203,7 @@ void Zan_Session::DestroyRecord(Channel* record)
     SessionEvent closed = MakeEvent(isConnection ? SessionEvent::ConnectionClosed : SessionEvent::ChannelClosed,
                                     record->key, record->peerAddress, nullptr, false);
     closed.fromConnection = isConnection;
+    closed.reason = record->closeReason;
     std::list<Channel>& list = isConnection ? connections : channels;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (&*it == record) {
@@ -210,11 +213,12 @@ void Zan_Session::DestroyRecord(Channel* record)
     Post(std::move(closed));
 }
 
-std::shared_ptr<std::atomic<bool>> Zan_Session::RequestCloseLocked(Channel* record, bool wantDone)
+std::shared_ptr<std::atomic<bool>> Zan_Session::RequestCloseLocked(Channel* record, bool wantDone, int32_t reason)
 {
     if (record->closing)
         return nullptr;
     record->closing = true;
+    record->closeReason = reason;
     CloseRequest request;
     request.record = record;
     if (wantDone)
@@ -223,11 +227,11 @@ std::shared_ptr<std::atomic<bool>> Zan_Session::RequestCloseLocked(Channel* reco
     return request.done;
 }
 
-void Zan_Session::RequestClose(Channel* record)
+void Zan_Session::RequestClose(Channel* record, int32_t reason)
 {
     ChannelLockScope lock(channelLock, ChannelLockScope::Write);
     if (lock.IsLocked())
-        RequestCloseLocked(record, false);
+        RequestCloseLocked(record, false, reason);
 }
 
 bool Zan_Session::WaitForClose(const std::shared_ptr<std::atomic<bool>>& done) const
@@ -422,6 +426,23 @@ bool Zan_Session::SetChannelFlags(int32_t key, int32_t flags)
         return false;
     record->flags = flags;
     return true;
+}
+
+bool Zan_Session::AdmitConnection(int32_t key, const SocketAddress& peer)
+{
+    ChannelLockScope lock(channelLock, ChannelLockScope::Write);
+    Channel* record = lock.IsLocked() ? FindConnection(key, peer) : nullptr;
+    if (record == nullptr)
+        return false;
+    record->admitBy = 0.0;
+    return true;
+}
+
+size_t Zan_Session::GetQueuedSendBytes(int32_t key, const SocketAddress& peer) const
+{
+    ChannelLockScope lock(channelLock, ChannelLockScope::Read);
+    const Channel* record = lock.IsLocked() ? FindConnection(key, peer) : nullptr;
+    return record != nullptr ? record->sendQueueBytes.load() : 0;
 }
 
 size_t Zan_Session::GetConnectionCount() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/Network_EventQueue.h"
+#include "network/Network_Frame.h"
 #include "network/Network_SessionEvent.h"
 #include "network/Network_Socket.h"
 #include "network/Network_SocketAddress.h"
@@ -36,6 +37,8 @@ struct SessionDef {
     uint32_t maxEventThreads = 0;    // threaded: 0 is one dispatching thread, more lets up to that many run
     uint32_t eventIdleSleepMs = 0;   // an idle event thread's sleep
     uint32_t selectTimeoutMs = 1;    // the worker's longest wait for socket activity
+    uint32_t admitDeadlineMs = 0;    // an accepted connection not admitted (AdmitConnection) this long after its
+                                     // accept is closed (event 7, reason AdmitDeadlinePassed); 0: never
     void* context = nullptr;         // handed back with every event
 };
 
@@ -48,18 +51,36 @@ struct SessionDef {
 // taken only without channelLock. Records are removed only by the worker (and by Stop once the worker has
 // ended), so the worker may use the records it collected after releasing channelLock.
 //
-// Bounds: at most MaxConnections accepted connections (more are refused with a failed event 1), no accepting
-// while the event queue holds its bound of events without a frame (EventQueue::MaxQueuedNotices), at most
-// MaxQueuedSendBytes of queued sends, every frame within MaxFrameBytes, and waits on the owner's thread end
-// after a time-out.
+// Bounds: at most MaxConnections accepted connections (more are refused with a failed event 1), each closed when
+// not admitted within the session's admit deadline; no accepting while the event queue holds its bound of events
+// without a frame (EventQueue::MaxQueuedNotices), at most MaxQueuedSendBytes of queued sends, at most
+// MaxConnectionQueueBytes and MaxConnectionQueueFrames in an accepted connection's send queue, every frame within
+// MaxFrameBytes, and waits on the owner's thread end after a time-out.
+//
+// Direct sends on an accepted connection never wait for its peer: what the socket does not take at once waits in
+// the connection's send queue, which the worker writes as the peer reads, so the bytes and their order on the
+// connection are those of the sends. A peer that lets the queue pass a bound can't keep up: its connection is
+// closed (event 7, reason SendQueueFull) and the send that overflowed fails.
+//
+// Out of descriptors: a listener whose accept finds none free (the process's open-file limit, or the system's)
+// rests AcceptRetryMs, or until a socket of the session closes, while every other socket is served; the owner
+// hears of it once, by a failed event 1 without a peer address, until the listeners have emptied their backlogs.
 class Zan_Session : public Core::Object {
 public:
     static constexpr size_t MaxConnections = 64;
     static constexpr size_t MaxQueuedSendBytes = 8u << 20;
+    // A connection's send queue, beyond what its socket holds: four of the largest frames, and enough small ones
+    // for seconds of a game's reliable messages. Smaller bounds drop a peer that merely pauses; larger ones let a
+    // peer that reads nothing hold more memory.
+    static constexpr size_t MaxConnectionQueueBytes = 4u * MaxFrameBytes;
+    static constexpr size_t MaxConnectionQueueFrames = 4096;
     static constexpr uint32_t DefaultReceiveTimeoutMs = 5000;  // the blocking receive of a join reply
     static constexpr uint32_t CloseWaitLimitMs = 5000;         // CloseChannel with wait gives up after this
-    static constexpr uint32_t SendWaitLimitMs = 2000;          // a direct send waits this long for a full socket
+    static constexpr uint32_t SendWaitLimitMs = 2000;          // a direct send on a channel waits this long for room
     static constexpr uint32_t ConnectWaitLimitMs = 5000;       // a blocking connect gives up after this
+    // A listener out of descriptors is tried again after this; shorter wakes the worker more often while the
+    // process stays at its limit, longer leaves connections queued longer once descriptors are free elsewhere.
+    static constexpr uint32_t AcceptRetryMs = 250;
 
     Zan_Session();
     ~Zan_Session() override;
@@ -97,12 +118,17 @@ public:
     bool GetLocalAddress(int32_t key, SocketAddress& out);
     bool GetPeerAddress(int32_t key, SocketAddress& out);
     bool SetChannelFlags(int32_t key, int32_t flags);
+    // The accepted connection stays past the admit deadline; false when there is no such connection.
+    bool AdmitConnection(int32_t key, const SocketAddress& peer);
     [[nodiscard]] size_t GetConnectionCount() const;
+    // Bytes in the accepted connection's send queue, the written part of its oldest frame included; 0 without one.
+    [[nodiscard]] size_t GetQueuedSendBytes(int32_t key, const SocketAddress& peer) const;
 
     // ---- Frames ----
-    // Sends one frame (id, payload). Queued channels hand it to the worker (event 4 follows); others send the
-    // whole frame now, waiting for a full socket up to SendWaitLimitMs. A stream on which a frame could be sent
-    // only in part is closed, so the peer never sees a partial frame followed by another.
+    // Sends one frame (id, payload). Queued channels hand it to the worker (event 4 follows); an accepted
+    // connection sends what its socket takes now and queues the rest (see above); other channels send the whole
+    // frame now, waiting for a full socket up to SendWaitLimitMs. A stream on which a frame could be sent only in
+    // part is closed, so the peer never sees a partial frame followed by another.
     bool Send(int32_t key, int32_t messageId, const void* payload, int32_t payloadLength,
               const SocketAddress& destination, int32_t* bytesSent);
     // Waits up to timeoutMs for frames on a connected stream or a datagram channel that the worker does not
@@ -137,6 +163,9 @@ public:
     [[nodiscard]] bool IsRunning() const { return running; }
     [[nodiscard]] bool IsListening() const { return listening; }
     [[nodiscard]] size_t GetQueuedEventCount() const { return events.GetQueuedCount(); }
+    // How often the worker's poll returned with a socket ready. Tests tell by it a worker that waits from one that
+    // keeps waking on a socket it can't serve.
+    [[nodiscard]] uint64_t GetReadyWakeCount() const { return readyWakeCount.load(); }
 
     const char* GetTypeName() const override { return "Network::Zan_Session"; }
 
@@ -164,9 +193,9 @@ private:
     // Lookups; the caller holds channelLock.
     Channel* FindChannel(int32_t key) const;
     Channel* FindConnection(int32_t key, const SocketAddress& address) const;
-    // Under channelLock for writing: marks the record closing and queues its close.
-    std::shared_ptr<std::atomic<bool>> RequestCloseLocked(Channel* record, bool wantDone);
-    void RequestClose(Channel* record);
+    // Under channelLock for writing: marks the record closing and queues its close; reason goes to its close event.
+    std::shared_ptr<std::atomic<bool>> RequestCloseLocked(Channel* record, bool wantDone, int32_t reason = 0);
+    void RequestClose(Channel* record, int32_t reason = 0);
     bool WaitForClose(const std::shared_ptr<std::atomic<bool>>& done) const;
     bool MakeRecordLocks(Channel& record);
     void DestroyRecord(Channel* record);  // closes the socket, destroys the locks, removes and frees the record
@@ -177,6 +206,7 @@ private:
     bool SendDirect(Channel& record, int32_t messageId, const void* payload, int32_t payloadLength,
                     const SocketAddress& destination);
     bool SendFrameWhole(Channel& record, const uint8_t* frame, int32_t frameLength);
+    bool SendOrQueue(Channel& record, const uint8_t* frame, int32_t frameLength);
 
     // Receiving on the owner's thread.
     bool ReceiveStream(Channel& record, std::vector<SessionEvent>& out, uint32_t timeoutMs, bool wait);
@@ -185,6 +215,7 @@ private:
     // The worker.
     static void WorkerThread(PAL::ThreadInfo* thread);
     void WorkerPass();
+    void CloseUnadmitted();
     void CarryOutCloses();
     void CarryOutConnects();
     void CarryOutSends();
@@ -192,10 +223,13 @@ private:
     void Watch(Channel* record, WatchRole role, int16_t wanted);
     void HandleReady();
     void AcceptOn(Channel& listener);
+    void RestAccepting(int32_t key);
+    [[nodiscard]] uint32_t WaitThisPass(uint32_t waitMs) const;
     void ReadStream(Channel& record);
     void ReadDatagrams(Channel& record);
     void FinishConnect(Channel& record);
     void ContinueSend(Channel& record);
+    bool WriteSendQueue(Channel& record);
     void FinishOutgoing(Channel& record, bool failed);
 
     void StopBroadcast();
@@ -225,8 +259,14 @@ private:
     SocketAddress broadcastAddress;
     PAL::ReadWriteLockHandle channelLock = nullptr;
     uint32_t selectTimeoutMs = 0;
+    uint32_t admitDeadlineMs = 0;
     EventHandler handler = nullptr;
     void* context = nullptr;
+
+    // The worker's alone (and Stop's once it has ended).
+    double acceptResumeMs = 0;  // HighResolutionTime at which resting listeners are watched again; 0: not resting
+    bool acceptShortageReported = false;
+    std::atomic<uint64_t> readyWakeCount{0};
 
     // Worker scratch, reused every pass.
     std::vector<Socket::Watch> watches;

@@ -19,15 +19,23 @@ using EventHandler = bool (*)(SessionEvent* event);
 struct SessionEvent {
     enum Kind : int32_t {
         None = -1,
-        SessionStarted = 0,      // handed at once by Start
-        ConnectionAccepted = 1,  // on a listening channel; failed when the connection was not set up
-        ConnectResult = 2,       // of a non-blocking connect
+        SessionStarted = 0,  // handed at once by Start
+        // On a listening channel; failed when the connection was not set up, failed without a peer address
+        // when the listener lacks descriptors to accept (see Zan_Session).
+        ConnectionAccepted = 1,
+        ConnectResult = 2,  // of a non-blocking connect
         FrameReceived = 3,
         SendResult = 4,     // of a queued send
         ChannelOpened = 5,  // handed at once by OpenChannel
         ChannelClosed = 6,
         ConnectionClosed = 7,  // an accepted connection
         SessionStopped = 8,    // handed at once by Stop, last
+    };
+    // Why the session closed a record, in its close event (6 or 7).
+    enum CloseReason : int32_t {
+        NoReason = 0,            // the owner asked, the peer went, or the stream failed
+        SendQueueFull = 1,       // the peer read too slowly: its connection's send queue overflowed
+        AdmitDeadlinePassed = 2  // an accepted connection the owner did not admit in time
     };
 
     SessionEvent() = default;
@@ -48,6 +56,7 @@ struct SessionEvent {
     const uint8_t* payload = nullptr;
     int32_t payloadLength = 0;
     bool failed = false;
+    int32_t reason = NoReason;  // close events: a CloseReason
 };
 
 // The dispatch rule: the handler (when there is one) gets the event; a frame event whose handler is missing or

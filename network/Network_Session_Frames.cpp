@@ -94,6 +94,8 @@ bool Zan_Session::SendDirect(Channel& record, int32_t messageId, const void* pay
     WriteInt32(frame + 4, frameLength);
     if (payloadLength > 0)
         std::memcpy(frame + FrameHeaderBytes, payload, static_cast<size_t>(payloadLength));
+    if (record.IsStream() && record.isConnection)
+        return SendOrQueue(record, frame, frameLength);
     if (record.IsStream())
         return SendFrameWhole(record, frame, frameLength);
     size_t sent = 0;
@@ -132,6 +134,41 @@ bool Zan_Session::SendFrameWhole(Channel& record, const uint8_t* frame, int32_t 
         RequestClose(&record);
     }
     return false;
+}
+
+// Sends what the connection's socket takes now, without waiting, and queues the rest of the frame for the worker;
+// behind a queue that is not empty, the whole frame waits its turn. The caller holds the record's send lock. A
+// frame that would take the queue past its bound is not sent and the connection closes: its peer reads too
+// slowly to keep up.
+bool Zan_Session::SendOrQueue(Channel& record, const uint8_t* frame, int32_t frameLength)
+{
+    if (record.socket == Socket::None || record.midFrame.load())
+        return false;
+    const auto total = static_cast<size_t>(frameLength);
+    size_t done = 0;
+    while (record.sendQueue.empty() && done < total) {
+        size_t sent = 0;
+        const Socket::Transfer result = Socket::Send(record.socket, frame + done, total - done, sent);
+        if (result == Socket::Transfer::WouldBlock)
+            break;
+        if (result != Socket::Transfer::Done) {
+            RequestClose(&record);
+            return false;
+        }
+        done += sent;
+    }
+    if (done == total)
+        return true;
+    if (record.sendQueue.size() >= MaxConnectionQueueFrames ||
+        record.sendQueueBytes.load() + total > MaxConnectionQueueBytes) {
+        RequestClose(&record, SessionEvent::SendQueueFull);
+        return false;
+    }
+    if (record.sendQueue.empty())
+        record.sendQueueOffset = done;
+    record.sendQueue.push_back(Channel::QueuedFrame{CopyFrame(frame, frameLength), frameLength});
+    record.sendQueueBytes.fetch_add(total);
+    return true;
 }
 
 // ---- Receive ----

@@ -1,7 +1,7 @@
-// The worker thread of Zan_Session. Each pass: under the channel lock for writing, carry out the queued closes,
-// start queued connects, hand queued sends to their records and collect the sockets to watch; then, without the
-// lock, poll() them for at most the session's time-out and act on what is ready. Every event goes through the
-// event queue.
+// The worker thread of Zan_Session. Each pass: under the channel lock for writing, close connections past their
+// admit deadline, carry out the queued closes, start queued connects, hand queued sends to their records and collect
+// the sockets to watch (for writing: those with an outgoing frame or a send queue); then, without the lock, poll()
+// them for at most the session's time-out and act on what is ready. Every event goes through the event queue.
 
 #include "network/Network_Session.h"
 
@@ -10,10 +10,12 @@
 #include "network/Network_Frame.h"
 #include "network/Network_Socket.h"
 
+#include "platform/PAL_Clock.h"
 #include "platform/PAL_MutexLock.h"
 #include "platform/PAL_ThreadInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Network {
@@ -48,13 +50,25 @@ void Zan_Session::WorkerThread(PAL::ThreadInfo* thread)
                 continue;
             session->WorkerPass();
         }
+        const uint32_t passWaitMs = session->WaitThisPass(waitMs);
         if (session->watches.empty()) {
-            PAL::InterruptibleSleep(waitMs, thread);
+            PAL::InterruptibleSleep(passWaitMs, thread);
             continue;
         }
-        if (Socket::Wait(session->watches.data(), session->watches.size(), static_cast<int32_t>(waitMs)) > 0)
+        if (Socket::Wait(session->watches.data(), session->watches.size(), static_cast<int32_t>(passWaitMs)) > 0) {
+            session->readyWakeCount.fetch_add(1);
             session->HandleReady();
+        }
     }
+}
+
+// The session's wait, cut short where resting listeners are due to be watched again before it ends.
+uint32_t Zan_Session::WaitThisPass(uint32_t waitMs) const
+{
+    if (acceptResumeMs <= 0)
+        return waitMs;
+    const double left = std::ceil(acceptResumeMs - Core::HighResolutionTime());
+    return left < 1 ? 1 : std::min(waitMs, static_cast<uint32_t>(left));
 }
 
 // Under channelLock for writing.
@@ -62,6 +76,7 @@ void Zan_Session::WorkerPass()
 {
     watches.clear();
     watched.clear();
+    CloseUnadmitted();
     CarryOutCloses();
     CarryOutConnects();
     CarryOutSends();
@@ -72,6 +87,16 @@ void Zan_Session::Watch(Channel* record, WatchRole role, int16_t wanted)
 {
     watches.push_back(Socket::Watch{record->socket, wanted, 0});
     watched.push_back(Watched{record, role});
+}
+
+void Zan_Session::CloseUnadmitted()
+{
+    if (admitDeadlineMs == 0)
+        return;
+    const double now = Core::HighResolutionTime();
+    for (Channel& record : connections)
+        if (!record.closing && record.admitBy > 0.0 && now >= record.admitBy)
+            RequestCloseLocked(&record, false, SessionEvent::AdmitDeadlinePassed);
 }
 
 // A record still in use by another thread has its socket shut down (which ends a blocked call on it) and is
@@ -167,7 +192,7 @@ void Zan_Session::CarryOutSends()
     sendRequests.resize(kept);
     for (std::list<Channel>* list : {&channels, &connections})
         for (Channel& record : *list)
-            if (record.outgoing.frame && !record.closing)
+            if ((record.outgoing.frame || record.sendQueueBytes.load() > 0) && !record.closing)
                 Watch(&record, WatchRole::Write, Socket::WatchWrite);
 }
 
@@ -177,7 +202,9 @@ void Zan_Session::CarryOutSends()
 void Zan_Session::CollectReaders()
 {
     const bool room = events.HasFrameRoom(ReadChunkBytes / MinFrameBytesRead, MaxFrameBytes + ReadChunkBytes);
-    const bool acceptRoom = events.HasNoticeRoom(1);
+    if (acceptResumeMs > 0 && Core::HighResolutionTime() >= acceptResumeMs)
+        acceptResumeMs = 0;
+    const bool acceptRoom = events.HasNoticeRoom(1) && acceptResumeMs <= 0;
     for (std::list<Channel>* list : {&channels, &connections})
         for (Channel& record : *list) {
             if (record.closing || record.socket == Socket::None || (record.flags.load() & ChannelFlag::Watched) == 0)
@@ -222,8 +249,13 @@ void Zan_Session::AcceptOn(Channel& listener)
 {
     for (size_t n = 0; n < AcceptsPerPass && events.HasNoticeRoom(1); ++n) {
         Socket::Endpoint peer;
-        const Socket::Handle socket = Socket::Accept(listener.socket, peer);
-        if (socket == Socket::None)
+        Socket::Handle socket = Socket::None;
+        const Socket::AcceptOutcome outcome = Socket::Accept(listener.socket, socket, peer);
+        if (outcome == Socket::AcceptOutcome::OutOfResources)
+            RestAccepting(listener.key);
+        if (outcome == Socket::AcceptOutcome::NothingWaiting)
+            acceptShortageReported = false;
+        if (outcome != Socket::AcceptOutcome::Accepted)
             return;
         // The accepted socket takes the listener's no-delay setting explicitly, whatever the platform inherits.
         if ((listener.options & ChannelOption::NoDelay) != 0)
@@ -246,6 +278,7 @@ void Zan_Session::AcceptOn(Channel& listener)
                 record.peerAddress = peerAddress;
                 record.isConnection = true;
                 record.connected = true;
+                record.admitBy = admitDeadlineMs > 0 ? Core::HighResolutionTime() + admitDeadlineMs : 0.0;
                 accepted = MakeRecordLocks(record);
                 if (!accepted) {
                     PAL::ThreadManager& threads = events.GetThreadManager();
@@ -261,6 +294,17 @@ void Zan_Session::AcceptOn(Channel& listener)
         event.fromConnection = accepted;
         Post(std::move(event));
     }
+}
+
+// The connection stays queued and the listener readable, so watching it would wake poll at once, pass after pass,
+// for as long as the process stays at its limit.
+void Zan_Session::RestAccepting(int32_t key)
+{
+    acceptResumeMs = Core::HighResolutionTime() + AcceptRetryMs;
+    if (acceptShortageReported)
+        return;
+    acceptShortageReported = true;
+    Post(MakeEvent(SessionEvent::ConnectionAccepted, key, SocketAddress(), nullptr, true));
 }
 
 void Zan_Session::ReadStream(Channel& record)
@@ -353,14 +397,15 @@ void Zan_Session::FinishConnect(Channel& record)
     Post(MakeEvent(SessionEvent::ConnectResult, record.key, address, nullptr, failed));
 }
 
-// Writes what the socket takes of the record's outgoing frame. A stream keeps its place across passes (midFrame
-// holds direct sends off meanwhile); a stream that fails part-way is closed.
+// Writes what the socket takes of the connection's send queue, then of the record's outgoing frame. A stream keeps
+// its place across passes; a stream that fails part-way is closed. The two never interleave: the outgoing frame
+// starts only once the queue is empty, and direct sends fail while it is part-written (midFrame).
 void Zan_Session::ContinueSend(Channel& record)
 {
     Channel::Outgoing& outgoing = record.outgoing;
-    if (!outgoing.frame)
-        return;
     if (!record.IsStream()) {
+        if (!outgoing.frame)
+            return;
         size_t sent = 0;
         const Socket::Transfer result =
             Socket::SendTo(record.socket, outgoing.frame.Get(), static_cast<size_t>(outgoing.frameLength),
@@ -371,23 +416,51 @@ void Zan_Session::ContinueSend(Channel& record)
     }
     if (!PAL::ThreadManager::TryLockMutex(record.sendLock))
         return;  // a direct send is writing a frame: try again next pass
-    Socket::Transfer result = Socket::Transfer::Done;
-    while (outgoing.sent < outgoing.frameLength) {
-        size_t sent = 0;
-        result = Socket::Send(record.socket, outgoing.frame.Get() + outgoing.sent,
-                              static_cast<size_t>(outgoing.frameLength - outgoing.sent), sent);
-        if (result != Socket::Transfer::Done)
-            break;
-        outgoing.sent += static_cast<int32_t>(sent);
+    bool failed = !WriteSendQueue(record);
+    bool complete = false;
+    if (!failed && record.sendQueue.empty() && outgoing.frame) {
+        Socket::Transfer result = Socket::Transfer::Done;
+        while (outgoing.sent < outgoing.frameLength) {
+            size_t sent = 0;
+            result = Socket::Send(record.socket, outgoing.frame.Get() + outgoing.sent,
+                                  static_cast<size_t>(outgoing.frameLength - outgoing.sent), sent);
+            if (result != Socket::Transfer::Done)
+                break;
+            outgoing.sent += static_cast<int32_t>(sent);
+        }
+        complete = outgoing.sent == outgoing.frameLength;
+        failed = !complete && result != Socket::Transfer::WouldBlock;
+        record.midFrame = !complete && (outgoing.sent > 0);
     }
-    const bool complete = outgoing.sent == outgoing.frameLength;
-    const bool failed = !complete && result != Socket::Transfer::WouldBlock;
-    record.midFrame = !complete && (outgoing.sent > 0);
     PAL::ThreadManager::UnlockMutex(record.sendLock);
-    if (complete || failed)
+    if (outgoing.frame && (complete || failed))
         FinishOutgoing(record, failed);
     if (failed)
         RequestClose(&record);
+}
+
+// Writes queued frames, oldest first, until the socket is full; the caller holds the record's send lock. False when
+// the socket failed.
+bool Zan_Session::WriteSendQueue(Channel& record)
+{
+    while (!record.sendQueue.empty()) {
+        Channel::QueuedFrame& front = record.sendQueue.front();
+        const auto length = static_cast<size_t>(front.frameLength);
+        size_t sent = 0;
+        const Socket::Transfer result = Socket::Send(record.socket, front.frame.Get() + record.sendQueueOffset,
+                                                     length - record.sendQueueOffset, sent);
+        if (result == Socket::Transfer::WouldBlock)
+            return true;
+        if (result != Socket::Transfer::Done)
+            return false;
+        record.sendQueueOffset += sent;
+        if (record.sendQueueOffset < length)
+            continue;
+        record.sendQueue.pop_front();
+        record.sendQueueOffset = 0;
+        record.sendQueueBytes.fetch_sub(length);
+    }
+    return true;
 }
 
 void Zan_Session::FinishOutgoing(Channel& record, bool failed)

@@ -212,16 +212,21 @@ Transfer ConnectStart(Handle socket, const Endpoint& remote)
     return errno == EINPROGRESS || errno == EINTR ? Transfer::WouldBlock : Transfer::Failed;
 }
 
-Handle Accept(Handle listener, Endpoint& peer)
+AcceptOutcome Accept(Handle listener, Handle& accepted, Endpoint& peer)
 {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    const Handle socket =
-        ::accept4(listener, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (socket < 0)
-        return None;
-    peer = FromSockaddr(address);
-    return socket;
+    accepted = ::accept4(listener, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (accepted >= 0) {
+        peer = FromSockaddr(address);
+        return AcceptOutcome::Accepted;
+    }
+    accepted = None;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return AcceptOutcome::NothingWaiting;
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        return AcceptOutcome::OutOfResources;
+    return AcceptOutcome::Failed;
 }
 
 Transfer Send(Handle socket, const uint8_t* data, size_t size, size_t& sent)

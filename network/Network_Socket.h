@@ -55,9 +55,18 @@ bool Listen(Handle socket, int32_t backlog);
 bool ConnectBlocking(Handle socket, const Endpoint& remote, int32_t timeoutMilliseconds);
 Transfer ConnectStart(Handle socket, const Endpoint& remote);
 
-// accept(); the new socket is non-blocking (Linux does not inherit the listener's mode). None when nothing
-// was accepted.
-Handle Accept(Handle listener, Endpoint& peer);
+// Outcome of one accept.
+enum class AcceptOutcome {
+    Accepted,
+    NothingWaiting,
+    // No descriptor or buffer memory for a new socket (EMFILE, ENFILE, ENOBUFS, ENOMEM): the connection stays
+    // queued, so the listener stays readable until one is freed.
+    OutOfResources,
+    Failed,  // any other error (a connection aborted before it was accepted, an interrupted call)
+};
+
+// accept(); the new socket (set only when Accepted) is non-blocking (Linux does not inherit the listener's mode).
+AcceptOutcome Accept(Handle listener, Handle& accepted, Endpoint& peer);
 
 // send()/recv()/sendto()/recvfrom() that never raise SIGPIPE and never block on a non-blocking socket.
 Transfer Send(Handle socket, const uint8_t* data, size_t size, size_t& sent);

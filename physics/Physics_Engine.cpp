@@ -34,6 +34,13 @@ bool IsFinite(float value)
     return std::isfinite(value);
 }
 
+// A step length the passes can use: above 0, finite, and long enough that its inverse is finite too (below about
+// 2.9e-39 s, 1/step overflows to infinity, which would reach the joints, the contacts and every saved engine).
+bool IsUsableStep(float seconds)
+{
+    return seconds > 0.0f && IsFinite(seconds) && IsFinite(1.0f / seconds);
+}
+
 // Every process-wide value a load may change, so a failed load can put them back.
 struct SettingsSnapshot {
     float plusInfinity = Settings::plusInfinity;
@@ -113,7 +120,7 @@ void PhysicsEngine::SetAccuracy(std::uint32_t iterations)
 
 void PhysicsEngine::SetMaximumSimulationStep(float seconds)
 {
-    if (seconds > 0.0f)
+    if (IsUsableStep(seconds))
         Settings::maximumSimulationStep = seconds;
 }
 
@@ -394,8 +401,9 @@ void PhysicsEngine::Reset()
 
 void PhysicsEngine::SetStepLength(float dt)
 {
-    // A frame time that is negative or not a number would run the world backwards or poison every body.
-    if (!(dt > 0.0f) || !IsFinite(dt))
+    // A frame time that is negative or not a number would run the world backwards or poison every body; one too
+    // short for a finite inverse runs no step.
+    if (!IsUsableStep(dt))
         dt = 0.0f;
     Settings::simulationStep = dt > Settings::maximumSimulationStep ? Settings::maximumSimulationStep : dt;
     Settings::simulationInverseStep = dt == 0.0f ? 0.0f : 1.0f / Settings::simulationStep;
@@ -743,9 +751,10 @@ bool PhysicsEngine::Load(Core::File& file)
         ok = ok && file.ReadFloat(value);
     ok = ok && !file.HasFailed();
 
-    // Settings: plus infinity, step, inverse step, maximum step, scale, epsilon.
-    ok = ok && std::all_of(std::begin(values), std::end(values), IsFinite) && values[0] > 0.0f && values[1] >= 0.0f &&
-         values[2] >= 0.0f && values[3] > 0.0f && values[4] != 0.0f && values[5] >= 0.0f;
+    // Settings: plus infinity, step (0 or usable), inverse step, maximum step, scale, epsilon.
+    ok = ok && std::all_of(std::begin(values), std::end(values), IsFinite) && values[0] > 0.0f &&
+         (values[1] == 0.0f || IsUsableStep(values[1])) && values[2] >= 0.0f && IsUsableStep(values[3]) &&
+         values[4] != 0.0f && values[5] >= 0.0f;
 
     std::vector<const RigidBody*> table;
     for (const Core::Ptr<RigidBody>& body : newBodies) {

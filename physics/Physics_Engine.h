@@ -57,7 +57,7 @@ public:
     static float GetScale();
     void SetAccuracy(std::uint32_t iterations);  // at least MinimumAccuracy
     [[nodiscard]] std::uint32_t GetAccuracy() const { return solver.GetIterations(); }
-    static void SetMaximumSimulationStep(float seconds);  // only values above 0
+    static void SetMaximumSimulationStep(float seconds);  // only finite values above 0 with a finite inverse
     static float GetMaximumSimulationStep();
     static float GetSimulationStep();
     static float GetSimulationInverseStep();

@@ -217,7 +217,8 @@ int PushSetting(lua_State* state, PhysicsEngine&)
     return 1;
 }
 
-// SetMaximumSimulationStep and SetScale: the engine refuses the values it cannot use (0, not above 0).
+// SetMaximumSimulationStep and SetScale: the engine refuses the values it cannot use (a scale of 0; a step not above
+// 0 or too short for a finite inverse).
 template <void (*Setter)(float)>
 int SetSetting(lua_State* state, PhysicsEngine&)
 {

@@ -12,11 +12,11 @@ namespace {
 
 // Opening a FIFO blocks until its other end is opened, so every open is non-blocking; once the descriptor is
 // known to be a regular file the flag is cleared (it means nothing there) and a stdio stream takes it over.
-std::FILE* OpenRegularFile(const char* path, int flags, const char* mode)
+std::FILE* OpenRegularFile(const char* path)
 {
     if (path == nullptr)
         return nullptr;
-    const int descriptor = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
     struct stat status {};
@@ -31,12 +31,7 @@ std::FILE* OpenRegularFile(const char* path, int flags, const char* mode)
         errno = error;
         return nullptr;
     }
-    // Emptied only now: a path that turned out not to be a regular file is left untouched.
-    if ((flags & O_WRONLY) != 0 && ftruncate(descriptor, 0) != 0) {
-        close(descriptor);
-        return nullptr;
-    }
-    std::FILE* stream = fdopen(descriptor, mode);
+    std::FILE* stream = fdopen(descriptor, "rb");
     if (stream == nullptr)
         close(descriptor);
     return stream;
@@ -61,14 +56,26 @@ bool PAL::FileExists(const char* path)
     return path != nullptr && stat(path, &status) == 0;
 }
 
-std::FILE* PAL::OpenFileForReading(const char* path)
+int PAL::FolderReadError(const char* path)
 {
-    return OpenRegularFile(path, O_RDONLY, "rb");
+    if (path == nullptr)
+        return ENOENT;
+    struct stat status {};
+    if (stat(path, &status) != 0)
+        return errno == ENOTDIR ? ENOENT : errno;
+    if (!S_ISDIR(status.st_mode))
+        return ENOTDIR;
+    DIR* stream = opendir(path);
+    if (stream == nullptr)
+        return errno;
+    closedir(stream);
+    // Listing takes read permission, opening the files in it search permission.
+    return access(path, X_OK) == 0 ? 0 : errno;
 }
 
-std::FILE* PAL::OpenFileForWriting(const char* path)
+std::FILE* PAL::OpenFileForReading(const char* path)
 {
-    return OpenRegularFile(path, O_WRONLY | O_CREAT, "wb");
+    return OpenRegularFile(path);
 }
 
 bool PAL::ListDirectory(const char* directory, std::vector<std::string>& names)

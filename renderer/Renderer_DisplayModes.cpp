@@ -1,6 +1,6 @@
 #include "renderer/Renderer_DisplayModes.h"
 
-#include "platform/PAL_FileSystem.h"
+#include "platform/PAL_FileReplacement.h"
 #include "platform/PAL_Paths.h"
 
 #include <cstdio>
@@ -90,11 +90,6 @@ std::string Renderer::DisplayModes::FormatReport() const
 
 bool Renderer::DisplayModes::WriteReport(const char* pathLiteral) const
 {
-    const std::string path = PAL::NativePath(pathLiteral);
-    std::FILE* file = PAL::OpenFileForWriting(path.c_str());
-    if (file == nullptr)
-        return false;
     const std::string text = FormatReport();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    return PAL::FileReplacement::WriteWhole(PAL::NativePath(pathLiteral).c_str(), text.data(), text.size());
 }

@@ -1,5 +1,6 @@
 #include "script/Lua_LuaScript.h"
 
+#include "core/Core_FailureReason.h"
 #include "core/Core_ReadFile.h"
 #include "core/Core_ScriptArguments.h"
 #include "core/Core_ScriptTable.h"
@@ -271,8 +272,9 @@ bool LuaScript::Compile(const char* scriptPath)
         return false;
     std::vector<uint8_t> source;
     int status = 0;
-    if (!Core::ReadFile(scriptPath, MaxScriptBytes, source)) {
-        lua_pushfstring(thread, "cannot read %s", scriptPath);
+    Core::FailureReason why;
+    if (!Core::ReadFile(scriptPath, MaxScriptBytes, source, &why)) {
+        lua_pushfstring(thread, "cannot read %s: %s", scriptPath, why.Text());
         status = LUA_ERRFILE;
     } else if (!source.empty() && source[0] == LUA_SIGNATURE[0]) {
         // Bytecode can break the interpreter's memory safety; only text is loaded from files.

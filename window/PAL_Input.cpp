@@ -35,4 +35,10 @@ void MergeGenericModifiers(uint8_t state[VirtualKey::Count])
     }
 }
 
+void MergeGenericPresses(uint32_t presses[VirtualKey::Count])
+{
+    for (const ModifierPair& pair : ModifierPairs)
+        presses[pair.generic] += presses[pair.left] + presses[pair.right];
+}
+
 }  // namespace PAL

@@ -19,6 +19,7 @@ constexpr int ContextDeletion = 18;
 constexpr int SwapInterval = 19;
 constexpr int DisplayMode = 20;
 constexpr int MessageBox = 21;
+constexpr int WindowSystemLost = 22;  // a window or the display connection went away under the program
 }  // namespace ErrorCode
 
 // Longest text kept, terminator excluded; a longer text is cut.

@@ -2,6 +2,7 @@
 
 #include "window/PAL_LastError.h"
 #include "window/PAL_PixelFormat.h"
+#include "window/PAL_X11Watch.h"
 
 #include <SDL.h>
 
@@ -120,9 +121,9 @@ bool ApplyPixelFormat(int index)
 }
 
 // Asks GLX, for every pixel format, whether it has a visual, as SDL does when it makes an OpenGL window
-// (glXChooseVisual with minimum sizes). False when GLX cannot be asked. Xlib is looked up, not included or
-// linked: its macros clash with our names, and only SDL talks to it otherwise. The connection is our own, to the
-// display SDL uses.
+// (glXChooseVisual with minimum sizes). False when GLX cannot be asked. Xlib is looked up, not included: its
+// macros clash with our names (PAL_X11Watch.cpp, which includes it, holds none of ours). The connection is our own,
+// to the display SDL uses.
 bool AskGlxForVisuals(std::vector<bool>& hasVisual)
 {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -318,6 +319,8 @@ bool PAL::SdlBackend::Start()
             return false;
         }
     }
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+        WatchX11();
     started = true;
     SetBackend(this);
     SetInputSource(&input);
@@ -432,6 +435,7 @@ PAL::WindowHandle PAL::SdlBackend::CreateWindow(const WindowDesc& desc)
     }
     SDL_SetWindowData(window, PixelFormatKey, reinterpret_cast<void*>(static_cast<intptr_t>(desc.pixelFormat)));
     LiveWindows().push_back(window);
+    WatchX11Window(window);
     return ToHandle(window);
 }
 
@@ -442,7 +446,7 @@ bool PAL::SdlBackend::DestroyWindow(WindowHandle handle)
         return false;
     std::vector<SDL_Window*>& windows = LiveWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
-    SDL_DestroyWindow(window);
+    DestroyWatchedWindow(window);
     return true;
 }
 
@@ -578,6 +582,12 @@ bool PAL::SdlBackend::PerformCommand(WindowHandle handle, WindowCommand command)
 
 bool PAL::SdlBackend::PollEvent(WindowEvent& event)
 {
+    // A lost window or display ends the program as a quit does; the loss has been reported.
+    if (IsX11Lost()) {
+        event = WindowEvent{};
+        event.kind = WindowEvent::Kind::Quit;
+        return true;
+    }
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl)) {
         event = WindowEvent{};
@@ -586,6 +596,11 @@ bool PAL::SdlBackend::PollEvent(WindowEvent& event)
             event.kind = WindowEvent::Kind::Quit;
             return true;
         }
+        // Key and button state is read from SDL when input is polled; only the presses are counted here.
+        if (sdl.type == SDL_KEYDOWN && sdl.key.repeat == 0)
+            input.CountKeyPress(sdl.key.keysym.scancode, (sdl.key.keysym.mod & KMOD_NUM) != 0);
+        if (sdl.type == SDL_MOUSEBUTTONDOWN)
+            input.CountButtonPress(sdl.button.button);
         if (sdl.type != SDL_WINDOWEVENT)
             continue;
         SDL_Window* window = SDL_GetWindowFromID(sdl.window.windowID);
@@ -739,6 +754,11 @@ PAL::MessageBoxButton PAL::SdlBackend::ShowMessageBox(const char* caption, const
     if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0 || pressed >= buttonCount)
         return MessageBoxButton::OK;
     return buttons[pressed];
+}
+
+bool PAL::SdlBackend::IsWindowSystemLost() const
+{
+    return started && IsX11Lost();
 }
 
 void PAL::SdlBackend::ExitProcess(int exitStatus)

@@ -25,6 +25,10 @@ public:
     // close callback may cancel it. False, with the last error set, for an unknown window or a full queue.
     bool PushClose(WindowHandle window);
 
+    // True once a window or the X connection was lost under the program (PAL_X11Watch.h): from then on every
+    // poll gives the quit message, and the program ends with a failure status.
+    [[nodiscard]] bool IsWindowSystemLost() const;
+
     void GetFullScreenClientSize(int& width, int& height) override;
     int GetDisplayModeCount() override;
     bool GetDisplayMode(int index, DisplayMode& mode) override;

@@ -75,6 +75,26 @@ bool SdlInputSource::IsAsyncKeyDown(int virtualKey)
     return (state[virtualKey] & VirtualKey::DownBit) != 0;
 }
 
+void SdlInputSource::GetKeyPresses(uint32_t presses[VirtualKey::Count])
+{
+    std::copy(keyPresses, keyPresses + VirtualKey::Count, presses);
+    MergeGenericPresses(presses);
+}
+
+void SdlInputSource::CountKeyPress(int scancode, bool numLock)
+{
+    if (scancode < 0 || scancode >= SdlScancodeCount)
+        return;
+    if (const int virtualKey = ScancodeToVirtualKey(scancode, numLock); virtualKey != 0)
+        ++keyPresses[virtualKey];
+}
+
+void SdlInputSource::CountButtonPress(int button)
+{
+    if (const int virtualKey = MouseButtonToVirtualKey(button); virtualKey != 0)
+        ++keyPresses[virtualKey];
+}
+
 void SdlInputSource::GetCursorScreenPosition(int& x, int& y)
 {
     x = y = 0;

@@ -15,6 +15,8 @@ void TestInputSource::SetKeyDown(int virtualKey, bool down)
 {
     if (!IsVirtualKey(virtualKey))
         return;
+    if (down && !(keys[virtualKey] & VirtualKey::DownBit))
+        ++keyPresses[virtualKey];
     if (down)
         keys[virtualKey] |= VirtualKey::DownBit;
     else
@@ -70,6 +72,12 @@ bool TestInputSource::IsAsyncKeyDown(int virtualKey)
     uint8_t state[VirtualKey::Count];
     GetKeyboardState(state);
     return (state[virtualKey] & VirtualKey::DownBit) != 0;
+}
+
+void TestInputSource::GetKeyPresses(uint32_t presses[VirtualKey::Count])
+{
+    std::copy(keyPresses, keyPresses + VirtualKey::Count, presses);
+    MergeGenericPresses(presses);
 }
 
 void TestInputSource::GetCursorScreenPosition(int& x, int& y)

@@ -5,11 +5,11 @@
 namespace PAL {
 
 // Scripted input for tests: the test holds keys and buttons down by virtual key, sets the lock toggles, moves the
-// cursor and places one window's client area. It answers like the system would, including the generic modifiers
-// and the cursor display counter.
+// cursor and places one window's client area. It answers like the system would, including the generic modifiers,
+// the press counts and the cursor display counter: a key set down and up again before the next read is a tap.
 class TestInputSource : public InputSource {
 public:
-    void SetKeyDown(int virtualKey, bool down);  // mouse buttons too, by their virtual key
+    void SetKeyDown(int virtualKey, bool down);  // mouse buttons too, by their virtual key; up to down counts a press
     void SetToggle(int virtualKey, bool on);     // Caps Lock, Num Lock
     void ReleaseAll();                           // every key and button up; toggles stay
     void SetCursor(int screenX, int screenY);
@@ -18,6 +18,7 @@ public:
 
     void GetKeyboardState(uint8_t state[VirtualKey::Count]) override;
     bool IsAsyncKeyDown(int virtualKey) override;
+    void GetKeyPresses(uint32_t presses[VirtualKey::Count]) override;
     void GetCursorScreenPosition(int& x, int& y) override;
     void SetCursorScreenPosition(int x, int y) override;
     bool GetClientRect(WindowHandle window, int& screenLeft, int& screenTop, int& width, int& height) override;
@@ -26,6 +27,7 @@ public:
 
 private:
     uint8_t keys[VirtualKey::Count] = {};
+    uint32_t keyPresses[VirtualKey::Count] = {};
     int cursorX = 0, cursorY = 0;
     WindowHandle clientWindow = nullptr;
     int clientLeft = 0, clientTop = 0, clientWidth = 0, clientHeight = 0;

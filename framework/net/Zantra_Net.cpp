@@ -76,6 +76,8 @@ bool ZanNet::Start(const NetSessionDef& def)
     sessionDef.hasPassword = asServer && !def.password.empty();
     sessionDef.handler = asServer ? &ZanNet::HostHandler : &ZanNet::ClientHandler;
     sessionDef.selectTimeoutMs = SelectTimeoutMs;
+    // A player's connection is admitted by its accepted join request.
+    sessionDef.admitDeadlineMs = asServer ? def.joinDeadlineMs : 0;
     sessionDef.context = this;
     session = manager.CreateSession(sessionDef);
     if (session == nullptr)
@@ -96,6 +98,7 @@ bool ZanNet::Start(const NetSessionDef& def)
     // Float division: one tick every 1/rate seconds.
     sendPeriod = 1.0f / static_cast<float>(def.sendRate == 0 ? 1u : def.sendRate);
     sendAccumulator = 0.0f;
+    announcementTimeOut = def.announcementTimeOut;
     return true;
 }
 
@@ -241,7 +244,7 @@ void ZanNet::Update(float dt)
     for (ZanBroadcast& heard : discovered)
         heard.age += dt;
     discovered.erase(std::remove_if(discovered.begin(), discovered.end(),
-                                    [](const ZanBroadcast& heard) { return heard.age >= AnnouncementTimeOut; }),
+                                    [this](const ZanBroadcast& heard) { return heard.age >= announcementTimeOut; }),
                      discovered.end());
     std::int32_t handled = 0;
     std::int32_t remaining = 0;
@@ -420,7 +423,7 @@ bool ZanNet::OnPlayerJoined(ZanPlayer* player)
     return true;
 }
 
-bool ZanNet::OnPlayerLeft(ZanPlayer* player)
+bool ZanNet::OnPlayerLeft(ZanPlayer* player, std::int32_t reason)
 {
     if (session == nullptr || player == nullptr)
         return false;
@@ -429,6 +432,7 @@ bool ZanNet::OnPlayerLeft(ZanPlayer* player)
     const bool host = player->IsHost();
     Core::Ptr<NetMessage> left(new NetMessage(NetMessage::PlayerLeft));
     left->player = player;
+    left->value = reason;
     (void)Deliver(left);
     (void)allPlayers->RemovePlayer(player->GetID());
     if (hosting && !local) {
@@ -469,6 +473,7 @@ void ZanNet::EndClientSession()
 void ZanNet::EndHostSession()
 {
     hosting = false;
+    wrongPasswords.clear();
     (void)session->StopListening(false);
     (void)session->CloseChannel(KeyHostDatagram, false);
     Core::Ptr<NetMessage> lost(new NetMessage(NetMessage::Lost));

@@ -5,10 +5,11 @@
 // Trust: everything a peer sends is decoded by Zantra_NetProtocol and ignored unless it parses exactly. On the
 // host each player is bound to its accepted connection: its address is the connection's peer address (never
 // what the client claims), and a message counts as that player's only when it arrived on that connection (or,
-// on the UDP channel, from that address) and names that player's id. A client accepts host messages only on its
-// connection to the host, announcements only on the discovery channel (each session on the machine that sent
-// it, in a list of bounded length), and a join reply only while it waits for one. A client's groups live under its own
-// id: it can change only groups it owns, never All_Players.
+// on the UDP channel, from that address) and names that player's id. A connection that has not joined within the
+// join deadline is closed, as is one after MaxWrongPasswords wrong passwords. A client accepts host messages only on
+// its connection to the host, announcements only on the discovery channel (each session on the machine that sent it, in
+// a list of bounded length), and a join reply only while it waits for one. A client's groups live under its own id: it
+// can change only groups it owns, never All_Players.
 //
 // Joining does not block: JoinSession connects and sends the request; the reply is handled in a later Update,
 // which sets joined (or, for a refusal, closes the connection). Several network objects may run at once in one
@@ -58,11 +59,15 @@ public:
     static constexpr std::int32_t KeyClientStream = 3;
     static constexpr std::int32_t KeyHostDatagram = 4;
     static constexpr std::int32_t KeyClientDatagram = 5;
-    static constexpr float AnnouncementTimeOut = 0.5f;
     // Sessions heard announcing: at most this many, and this many of one machine (a flood of forged sessions
-    // from one sender leaves room for the others); announcements of further sessions are dropped.
+    // from one sender leaves room for the others); announcements of further sessions from a machine at its share
+    // are dropped. When the list is full, a machine's new session takes the place of the least recently heard
+    // session of the machine holding the most, as long as that machine keeps at least as many as the newcomer's;
+    // so a flood from a few machines can't hide a machine heard only after it began.
     static constexpr std::size_t MaxDiscoveredSessions = 64;
     static constexpr std::size_t MaxSessionsPerMachine = 8;
+    // A connection is closed after this many wrong passwords: a guessing peer gets few answers.
+    static constexpr std::int32_t MaxWrongPasswords = 3;
     // The host keeps at most this many groups of each client; a client's groups go when it leaves.
     static constexpr std::size_t MaxGroupsPerPlayer = 64;
     // A client holds at most this many of the host's objects unless set otherwise; further creations are dropped.
@@ -105,6 +110,8 @@ public:
     [[nodiscard]] std::uint16_t GetDiscoveryPort() const;
     [[nodiscard]] const Network::SocketAddress& GetSessionAddress() const { return sessionAddress; }
     [[nodiscard]] const std::vector<ZanBroadcast>& GetDiscoveredSessions() const override { return discovered; }
+    // Seconds of updates after which a session unheard leaves the list.
+    [[nodiscard]] float GetAnnouncementTimeOut() const { return announcementTimeOut; }
     // The game's own keyboard and mouse: the host player's devices, and what a client sends. Without them the
     // process's keyboard and mouse serve.
     void SetLocalInput(Input::Keyboard* keys, Input::Mouse* pointer) override
@@ -216,7 +223,12 @@ private:
     // A player as the messages carry it.
     static NetProtocol::PlayerRecord RecordOf(const ZanPlayer& player);
     bool OnPlayerJoined(ZanPlayer* player);
-    bool OnPlayerLeft(ZanPlayer* player);
+    // reason: why the host's session closed the player's connection (a SessionEvent::CloseReason), told to the game
+    // as the player-left event's value.
+    bool OnPlayerLeft(ZanPlayer* player, std::int32_t reason = 0);
+    // Counts a wrong password on the connection; the count so far, which stops one past MaxWrongPasswords.
+    std::int32_t CountWrongPassword(const Network::SocketAddress& connection);
+    void AddDiscovered(const ZanBroadcast& heard);
     void EndClientSession();
     void EndHostSession();
     bool Deliver(const Core::Ptr<NetMessage>& message);
@@ -255,9 +267,16 @@ private:
     std::int32_t maxPlayers = 0;
     float sendPeriod = 1.0f;
     float sendAccumulator = 0.0f;
+    float announcementTimeOut = NetSessionDef().announcementTimeOut;
     Core::String sessionName;
     Core::String networkId;
     std::vector<ZanBroadcast> discovered;
+    // The host's connections with wrong passwords, and how many each had; a connection leaves when it closes.
+    struct WrongPasswords {
+        Network::SocketAddress connection;
+        std::int32_t count;
+    };
+    std::vector<WrongPasswords> wrongPasswords;
     Core::Ptr<ZanGroup> allPlayers;
     std::vector<Core::Ptr<ZanGroup>> groups;
     Core::Ptr<ZanPlayer> localPlayer;

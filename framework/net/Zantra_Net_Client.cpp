@@ -7,6 +7,8 @@
 #include "framework/net/Zantra_NetProtocol.h"
 #include "network/Network_Session.h"
 
+#include <algorithm>
+
 namespace Zantra {
 
 namespace P = NetProtocol;
@@ -22,6 +24,10 @@ void ZanNet::HandleClient(const Network::SessionEvent& event)
 {
     using Kind = Network::SessionEvent::Kind;
     if (event.kind == Kind::ChannelClosed && event.key == KeyClientStream && localPlayer != nullptr) {
+        // Closed before a reply (a host out of room closes at once): the datagram channel goes too, so that the
+        // next join can open it again.
+        if (!joined)
+            (void)session->CloseChannel(KeyClientDatagram, false);
         (void)OnPlayerLeft(localPlayer.Get());
         return;
     }
@@ -101,6 +107,14 @@ void ZanNet::ClientAnnouncement(const Network::SessionEvent& event)
     heard.maxPlayers = payload.maxPlayers;
     heard.players = payload.players;
     heard.passwordProtected = payload.passwordProtected;
+    AddDiscovered(heard);
+}
+
+// A known session is refreshed. A new one needs room for its machine; when the list is full, it takes the place of
+// the least recently heard session of the machine holding the most, if that machine still holds at least as many
+// as the newcomer's machine afterwards (machines are compared by address; the first of equals counts).
+void ZanNet::AddDiscovered(const ZanBroadcast& heard)
+{
     std::size_t fromSender = 0;
     for (ZanBroadcast& known : discovered) {
         if (known.address.SameEndpoint(heard.address)) {
@@ -109,9 +123,31 @@ void ZanNet::ClientAnnouncement(const Network::SessionEvent& event)
         }
         fromSender += known.address.ipv4 == heard.address.ipv4 ? 1 : 0;
     }
-    // A new session only while there is room, overall and for its machine; the others age out meanwhile.
-    if (discovered.size() >= MaxDiscoveredSessions || fromSender >= MaxSessionsPerMachine)
+    if (fromSender >= MaxSessionsPerMachine)
         return;
+    if (discovered.size() < MaxDiscoveredSessions) {
+        discovered.push_back(heard);
+        return;
+    }
+    std::uint32_t busiest = 0;
+    std::size_t busiestCount = 0;
+    for (const ZanBroadcast& known : discovered) {
+        const std::uint32_t machine = known.address.ipv4;
+        const auto count = static_cast<std::size_t>(
+            std::count_if(discovered.begin(), discovered.end(),
+                          [machine](const ZanBroadcast& other) { return other.address.ipv4 == machine; }));
+        if (count > busiestCount) {
+            busiest = known.address.ipv4;
+            busiestCount = count;
+        }
+    }
+    if (busiestCount < fromSender + 2)
+        return;
+    auto oldest = discovered.end();
+    for (auto known = discovered.begin(); known != discovered.end(); ++known)
+        if (known->address.ipv4 == busiest && (oldest == discovered.end() || known->age > oldest->age))
+            oldest = known;
+    discovered.erase(oldest);
     discovered.push_back(heard);
 }
 

@@ -46,8 +46,13 @@ void ZanNet::HandleHost(const Network::SessionEvent& event)
         return;
     }
     if (event.kind == Kind::ConnectionClosed && hosting) {
+        wrongPasswords.erase(std::remove_if(wrongPasswords.begin(), wrongPasswords.end(),
+                                            [&event](const WrongPasswords& entry) {
+                                                return entry.connection.SameEndpoint(event.address);
+                                            }),
+                             wrongPasswords.end());
         if (ZanPlayer* player = allPlayers->FindPlayer(event.address); player != nullptr && !player->IsLocal())
-            (void)OnPlayerLeft(player);
+            (void)OnPlayerLeft(player, event.reason);
         return;
     }
     if (event.kind != Kind::FrameReceived || !hosting)
@@ -106,7 +111,14 @@ void ZanNet::HandleJoinRequest(const Network::SessionEvent& event)
         return;
     }
     if (session->HasPassword() && request.password != session->GetPassword()) {
+        // The answer that uses up the connection's tries goes before its close; requests still on their way get
+        // none.
+        const std::int32_t wrong = CountWrongPassword(event.address);
+        if (wrong > MaxWrongPasswords)
+            return;
         reply(P::JoinWrongPassword);
+        if (wrong == MaxWrongPasswords)
+            (void)session->CloseConnection(KeyHostStream, event.address, false);
         return;
     }
     // The player is reached where its connection comes from, whatever its record claims.
@@ -124,9 +136,21 @@ void ZanNet::HandleJoinRequest(const Network::SessionEvent& event)
         return;
     }
     reply(player->GetID());
+    (void)session->AdmitConnection(KeyHostStream, event.address);
     for (const Core::Ptr<ZanPlayer>& present : allPlayers->GetPlayers())
         (void)SendToPlayer(P::PlayerJoined, P::EncodePlayer(RecordOf(*present)), player.Get(), true);
     (void)OnPlayerJoined(player.Get());
+}
+
+std::int32_t ZanNet::CountWrongPassword(const Network::SocketAddress& connection)
+{
+    for (WrongPasswords& entry : wrongPasswords)
+        if (entry.connection.SameEndpoint(connection)) {
+            entry.count += entry.count > MaxWrongPasswords ? 0 : 1;
+            return entry.count;
+        }
+    wrongPasswords.push_back({connection, 1});
+    return 1;
 }
 
 void ZanNet::HostGroupCreated(const Network::SessionEvent& event)

@@ -170,9 +170,9 @@ int GetLocalPlayer(lua_State* state, ZanNet& net)
     return PushPlayer(state, net.GetLocalPlayer());
 }
 
-int GetBroadcastTimeOut(lua_State* state, ZanNet&)
+int GetBroadcastTimeOut(lua_State* state, ZanNet& net)
 {
-    lua_pushnumber(state, ZanNet::AnnouncementTimeOut);
+    lua_pushnumber(state, net.GetAnnouncementTimeOut());
     return 1;
 }
 

@@ -213,6 +213,9 @@ void StageLevel::HandleResumeButton()
     game->paused = false;
     game->UnfreezeObjects();
     ShowPauseMenu(GetEngines(), false);
+    // The click is the menu's: the player, updated after the level, would take the held button for a shot.
+    if (playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player))
+        player->LeaveLeftPressToMenu();
 }
 
 // Escape pauses and resumes, but not while the player fades in or dies and waits to respawn. Without a player

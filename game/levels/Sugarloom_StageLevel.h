@@ -7,7 +7,8 @@
 //                      the GUI's arrow cursor on and starts the stage music ("sound1", looping);
 //   and every frame:   culls the scenery ("levelObject"), moves the pause cursor to the mouse, fades stage 1's
 //                      music while paused, hides the menu after a restart, and runs the resume button and
-//                      Escape, which pause and resume (the freeze of MyGame and the pause menu).
+//                      Escape, which pause and resume (the freeze of MyGame and the pause menu). The click on
+//                      the resume button stays the menu's: the player fires no shot from it.
 //
 // The pause flag lives in MyGame and is set and cleared explicitly; the menu's buttons (exitButton, restartClass,
 // confirmationClass) do their own part. Partners are looked up by name when needed; a missing one skips the step

@@ -10,11 +10,7 @@
 namespace {
 
 constexpr const char* Stamps[gameWinLevel::StampCount] = {"clear1", "clear2", "clear3", "clear4"};
-constexpr const char* Markers[gameWinLevel::StampCount] = {"level1Indicator", "level2Indicator", "level3Indicator",
-                                                           "level4Indicator"};
 constexpr float CoverClearingPerSecond = 2.0f;
-constexpr float GoSignOffsetX = 10.0f;
-constexpr float GoSignOffsetY = 110.0f;
 constexpr float CloseAfterArrival = 1.0f;     // s until the cover starts to close
 constexpr float HandOverAfterArrival = 2.0f;  // s until the next stage is asked for
 constexpr std::int32_t FlyingAnimation = 1;   // "playerHead"

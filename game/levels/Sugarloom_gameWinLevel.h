@@ -25,6 +25,13 @@ public:
     static constexpr float ArrivalDistance = 15.0f;  // units
     static constexpr float HopSpeed = 50.0f;         // units per second
     static constexpr float HopSeconds = 2.0f;
+    // The "GO!" sign stands this far right of and above the indicator (units): at the last place far enough right
+    // to stay clear of the final stage's sign, which points at the indicator from the left.
+    static constexpr float GoSignOffsetX = 140.0f;
+    static constexpr float GoSignOffsetY = 110.0f;
+    // The places of stages 2 to 5, which the indicator visits in turn.
+    static constexpr const char* Markers[StampCount] = {"level1Indicator", "level2Indicator", "level3Indicator",
+                                                        "level4Indicator"};
 
     // What the map does for one stage progress.
     struct StageRow {

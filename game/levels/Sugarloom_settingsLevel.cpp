@@ -119,8 +119,9 @@ void settingsLevel::Update(float)
     UpdateKeyLabels();
 }
 
-// The knob starts where the volume the player hears puts it; while muted the knob stands parked and comes back
-// to where the chosen volume puts it. The knob's own start and the mute box read its place from the shared
+// The knob starts where the chosen volume puts it: the volume the player hears unless muted (then the knob stands
+// parked and comes back there). It is read from the shared state, not from the sound engine, whose master volume
+// stays at full without a sound device. The knob's own start and the mute box read its place from the shared
 // state, so it goes there too.
 void settingsLevel::PlaceKnob()
 {
@@ -129,8 +130,7 @@ void settingsLevel::PlaceKnob()
     const Zantra::Sprite* slider = FindGameObject<Zantra::Sprite>(GetEngines(), Names::VolumeSlider);
     if (game == nullptr || knob == nullptr || slider == nullptr)
         return;
-    const float heard = game->muted ? game->volume : game->GetMasterVolume();
-    const float x = KnobForVolume(heard, slider->GetPositionX());
+    const float x = KnobForVolume(game->volume, slider->GetPositionX());
     knob->SetPositionX(x);
     game->volumeKnobX = static_cast<std::int32_t>(x);
     volume = VolumeOfKnob(x, slider->GetPositionX());

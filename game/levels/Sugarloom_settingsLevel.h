@@ -6,8 +6,8 @@
 //
 // The knob's travel is its half travel (volBitClass) either side of the slider's x; the volume runs linearly
 // from 0 at the left end to 1 at the right end, 0.5 on the slider's x. When the screen opens, the knob is put
-// where the current master volume puts it (where the chosen volume does while muted), so that opening the
-// screen leaves the volume as it is.
+// where the chosen volume of the shared state puts it, the volume heard unless muted, so that opening the screen
+// leaves the volume as it is, with a sound device or without one.
 #include "core/Core_String.h"
 #include "game/levels/Sugarloom_ScreenLevel.h"
 #include "game/menus/Sugarloom_saveButtonClass.h"

@@ -36,10 +36,11 @@ std::size_t checkboxClass::GetSize() const
 void checkboxClass::OnStart()
 {
     const MyGame* game = MyGame::Of(GetEngines());
-    ticked = game != nullptr && game->fullScreen;
+    ticked = game != nullptr && game->IsFullScreen();
     SetCurrentFrameIndex(ticked ? 1 : 0, false);
 }
 
+// The box shows the window, not the choice: a display without the game's mode keeps the window whatever was asked.
 void checkboxClass::Update(float)
 {
     MyGame* game = MyGame::Of(GetEngines());
@@ -48,11 +49,12 @@ void checkboxClass::Update(float)
     const bool onSettings = game->GetCurrentLevelIndex() == SettingsLevel;
     if (!onSettings && !GetVisible())
         return;
-    SetCurrentFrameIndex(game->fullScreen ? 1 : 0, false);
+    ticked = game->IsFullScreen();
+    SetCurrentFrameIndex(ticked ? 1 : 0, false);
     if (!ScreenSupport::Touches(*this, onSettings ? "cursor" : "pauseCursor") ||
         !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
         return;
-    ticked = !game->fullScreen;
-    game->ToggleFullScreen(ticked);
-    game->fullScreen = ticked;
+    game->fullScreen = !ticked;
+    game->ToggleFullScreen(game->fullScreen);
+    ticked = game->IsFullScreen();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The full-screen check box "fullScreenCheck": on the settings screen (cursor "cursor") and in every stage's
-// pause menu (cursor "pauseCursor", only while visible). It shows frame 1 while MyGame's `fullScreen` is set; a
-// left click with the cursor on it switches the window through the application frame (which changes the
-// display only when the state differs, and stays windowed when the display refuses) and records the choice.
+// pause menu (cursor "pauseCursor", only while visible). It shows frame 1 while the window is full screen, as the
+// application frame reports it (a display without a 1024 x 768 mode keeps the game in a window, whatever was
+// asked); a left click with the cursor on it asks for the other state through the application frame (which
+// stays windowed when the display refuses) and records the choice in MyGame's `fullScreen`.
 #include "framework/Zantra_Sprite.h"
 
 #include <vector>
@@ -26,5 +27,5 @@ public:
     void OnStart() override;
     void Update(float dt) override;
 
-    bool ticked = false;  // MyGame's fullScreen as this box last saw or set it
+    bool ticked = false;  // whether the window was full screen when this box last looked or switched it
 };

@@ -50,6 +50,7 @@ void restartClass::Update(float)
     game->paused = false;
     game->UnfreezeObjects();
     if (playerClass* player = FindGameObject<playerClass>(GetEngines(), Names::Player)) {
+        player->LeaveLeftPressToMenu();
         if (game->GetCurrentLevelIndex() == static_cast<std::uint32_t>(playerClass::FinalStage))
             player->StartStageRestart();
         else

@@ -1,8 +1,9 @@
 #pragma once
 // The pause menu's "restartCheckpoint" button. While it is visible it shows frame 1 as long as the pause cursor
-// touches it and frame 0 otherwise; a left click ends the pause (the frozen objects come back) and sends the
-// player back: to its last checkpoint in stages 1 to 4, to the start of the stage in the last one (each after a
-// fade-out). It then asks the stage level, through hideMenuRequest, to hide the menu in its next frame.
+// touches it and frame 0 otherwise; a left click ends the pause (the frozen objects come back; the click stays the
+// menu's, so the player fires no shot from it) and sends the player back: to its last checkpoint in stages 1 to 4, to
+// the start of the stage in the last one (each after a fade-out). It then asks the stage level, through
+// hideMenuRequest, to hide the menu in its next frame.
 #include "framework/Zantra_Sprite.h"
 
 #include <vector>

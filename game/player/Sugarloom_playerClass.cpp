@@ -129,6 +129,7 @@ void playerClass::OnStart()
     const MyGame* game = MyGame::Of(GetEngines());
     levelIndex = game != nullptr ? static_cast<std::int32_t>(game->GetCurrentLevelIndex()) : 0;
     controlLocked = false;
+    leftPressIsMenus = false;
     phases.Reset();
     coverOpacity = 1.0f;
 
@@ -171,6 +172,8 @@ void playerClass::Update(float dt)
         machine->SetState("Idle");
         return;
     }
+    if (const Input::Mouse* mouse = GetEngines().mouse; mouse == nullptr || !mouse->IsPressed(0))
+        leftPressIsMenus = false;
     phases.AddTime(dt);
     shotSeconds += dt;
     if (!RunFades() || controlLocked)
@@ -277,7 +280,7 @@ void playerClass::ReadMouse(float dt)
     const Input::Mouse* mouse = GetEngines().mouse;
     if (mouse == nullptr)
         return;
-    if (mouse->IsPressed(0)) {
+    if (mouse->IsPressed(0) && !leftPressIsMenus) {
         if (CanUseGun() && shotSeconds > ShotInterval && !phases.IsFadingOut()) {
             shotSeconds = 0.0f;
             FireShot();

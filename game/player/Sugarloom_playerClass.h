@@ -84,6 +84,9 @@ public:
     void StartCheckpointRestart();
     // The restart of the last stage (the pause menu's, or the boss's touch): fade out, then build it anew.
     void StartStageRestart();
+    // The left button's press under way belongs to the pause menu (the click that ended the pause): it fires no
+    // shot, however long it is held. The next press is the player's again.
+    void LeaveLeftPressToMenu() { leftPressIsMenus = true; }
 
     // ---- Steps the states share ----
     void DampHorizontal();
@@ -132,7 +135,8 @@ public:
     float deathFade = 1.0f;
     float shotGravity = StartShotGravity;
     std::int32_t levelIndex = 0;
-    bool controlLocked = false;  // the last stage, until its fight starts; read from the stage every frame
+    bool controlLocked = false;     // the last stage, until its fight starts; read from the stage every frame
+    bool leftPressIsMenus = false;  // until the left button is seen up, unpaused
     PlayerPhases phases;
     Core::Ptr<PlayerMachine> machine;
 

@@ -1,14 +1,17 @@
 // The keyboard and mouse end to end: the recording game (InputRecorderGame.cpp) runs as its own program under
 // the test display, xdotool sends it real X key, button and pointer events, and the engine codes, buttons and
 // client positions the game saw each frame are read back from its record file. Every step waits, with a bound,
-// until the game has recorded what was sent; a key is held down until its press is seen, as a press and release
-// inside one frame never reach a polled keyboard. The program is closed the way a window manager closes it. The
-// screen-mode tests give the program an X server of their own (Xvfb), with a screen of the size they test.
+// until the game has recorded what was sent; a key is held down until its press is seen, so that each step checks
+// one edge. The program is closed the way a window manager closes it. The screen-mode tests give the program an X
+// server of their own (Xvfb), with a screen of the size they test, and so do the quick taps on the real game.
+
+#include "tests/gui/XTestPointer.h"
+
+#include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,8 +35,7 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::milliseconds;
+using namespace ProgramRun;
 using Codes = std::set<int>;
 
 constexpr const char* RecordVariable = "ZAN_INPUT_RECORD";
@@ -44,96 +47,12 @@ constexpr int ClientHeight = 768;
 // Bounds on waits that normally take a few frames (a program start: a few seconds under the sanitizers).
 constexpr Milliseconds StartBound{60000};
 constexpr Milliseconds StepBound{15000};
-constexpr Milliseconds ToolBound{15000};
-constexpr Milliseconds PollInterval{10};
 
 // Engine key codes.
 constexpr int CodeLeftButton = 0, CodeRightButton = 1, CodeMiddleButton = 3;
 constexpr int CodeShift = 10, CodeLeftShift = 131;
 constexpr int CodeNumLock = 123;
 constexpr int CodeF1 = 99, CodeF2 = 100;
-
-// ---- Processes ----
-
-bool IsOnPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream directories(path != nullptr ? path : "");
-    std::string directory;
-    while (std::getline(directories, directory, ':')) {
-        if (!directory.empty() && access((directory + "/" + program).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
-
-std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// Waits for the process at most `bound`, then kills it. The exit status, or -1 when it was killed or signalled.
-int WaitForExit(pid_t pid, Milliseconds bound)
-{
-    const Clock::time_point deadline = Clock::now() + bound;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(PollInterval);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs a program (searched on PATH unless the name holds a slash) for at most ToolBound; its standard output is
-// collected in `output`. The exit status, or -1 when it could not start, was killed or was signalled.
-int RunTool(const std::vector<std::string>& arguments, std::string* output = nullptr)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<char*> argv = ArgumentVector(arguments);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    // Read until the tool closes its output or the bound passes; a tool that hangs is killed by WaitForExit.
-    const Clock::time_point deadline = Clock::now() + ToolBound;
-    std::string collected;
-    char buffer[256];
-    while (Clock::now() < deadline) {
-        pollfd readable{fds[0], POLLIN, 0};
-        if (poll(&readable, 1, int(PollInterval.count())) <= 0)
-            continue;
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        collected.append(buffer, size_t(got));
-    }
-    close(fds[0]);
-    if (output != nullptr)
-        *output = collected;
-    const Clock::time_point now = Clock::now();
-    const Milliseconds left =
-        now < deadline ? std::chrono::duration_cast<Milliseconds>(deadline - now) : Milliseconds(0);
-    return WaitForExit(pid, left);
-}
 
 int Xdotool(std::vector<std::string> arguments)
 {
@@ -448,64 +367,7 @@ protected:
         EXPECT_EQ(status, 0);
     }
 
-    // An X server of the test's own, with one screen of the given size ("1280x1024"), named by DISPLAY until
-    // StopOwnScreen. The server picks a free display number and writes it to the pipe once it takes clients.
-    void StartOwnScreen(const std::string& size)
-    {
-        ASSERT_TRUE(IsOnPath("Xvfb")) << "needs Xvfb (scripts/install-deps installs it)";
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const std::vector<std::string> arguments = {
-            "Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp", "-screen", "0", size + "x24"};
-        std::vector<char*> argv = ArgumentVector(arguments);
-        const int spawned = posix_spawnp(&server, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            server = 0;
-            close(fds[0]);
-            FAIL() << "Xvfb did not start";
-        }
-        std::string number;
-        const Clock::time_point deadline = Clock::now() + StartBound;
-        while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-            pollfd readable{fds[0], POLLIN, 0};
-            if (poll(&readable, 1, int(PollInterval.count())) <= 0)
-                continue;
-            char buffer[16];
-            const ssize_t got = read(fds[0], buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            number.append(buffer, size_t(got));
-        }
-        close(fds[0]);
-        ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb gave no display number";
-        const char* display = std::getenv("DISPLAY");
-        savedDisplay = display != nullptr ? std::optional<std::string>(display) : std::nullopt;
-        ASSERT_EQ(setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1), 0);
-    }
-
-    void StopOwnScreen()
-    {
-        if (server == 0)
-            return;
-        if (savedDisplay)
-            setenv("DISPLAY", savedDisplay->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        kill(server, SIGTERM);
-        if (WaitForExit(server, ToolBound) < 0)
-            ADD_FAILURE() << "Xvfb did not stop";
-        server = 0;
-    }
-
     pid_t program = 0;
-    pid_t server = 0;  // the own screen's X server
-    std::optional<std::string> savedDisplay;
     std::string directory, recordPath;
     std::string window;
     std::vector<FrameRecord> records;
@@ -601,16 +463,18 @@ protected:
 
     void Open(const char* size, bool fullScreen)
     {
-        StartOwnScreen(size);
-        if (!HasFatalFailure())
-            Launch(fullScreen);
+        std::string error;
+        ASSERT_TRUE(server.Start(size, error)) << error;
+        Launch(fullScreen);
     }
 
     void TearDown() override
     {
         InputEndToEnd::TearDown();
-        StopOwnScreen();
+        EXPECT_TRUE(server.Stop()) << "Xvfb did not stop";
     }
+
+    OwnXServer server;
 };
 
 // The program starts in full screen, as the game does, and asks for the other mode twice, as the game's
@@ -694,6 +558,116 @@ TEST_F(SmallerWindow, APointerWarpedOutReadsOutsideAtTheEdgeItCrossed)
             << "last at " << records.back().x << "," << records.back().y << (records.back().inWindow ? " inside" : "");
     }
     CloseProgram();
+}
+
+// The real game from its title, run by the play tool on input from the display (its probes tell how far the play
+// has come), on an X server of the test's own whose pointer rests on START. Taps are sent through the X test
+// extension with the press and release together, so no frame of the game falls between them, as with a touchpad
+// tap; each must still act, and the title leaves for the story.
+class QuickTaps : public OwnScreen {
+protected:
+    // START in window pixels from the top; the window fills the screen.
+    static constexpr int StartX = 210, StartY = 498;
+    static constexpr unsigned XLeftButton = 1;
+
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display; CTest runs the tests inside xvfb-run";
+        ASSERT_EQ(access(ZAN_AUTOPLAY_PATH, X_OK), 0) << "the play tool is missing: " << ZAN_AUTOPLAY_PATH;
+        ASSERT_EQ(access(ZAN_XCLOSE_PATH, X_OK), 0) << "the xclose tool is missing: " << ZAN_XCLOSE_PATH;
+        std::string error;
+        ASSERT_TRUE(server.Start("1024x768", error)) << error;
+        pointer.emplace();
+        ASSERT_TRUE(pointer->IsReady()) << "the test's X server has no X test extension";
+        pointer->MoveTo(StartX, StartY);
+
+        const char* temporary = std::getenv("TMPDIR");
+        std::string pattern = std::string(temporary != nullptr ? temporary : "/tmp") + "/zan_taps_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch = pattern;
+        // Updates begin at frame 2, where the keyboard's and the mouse's first waits end: by frame 5 both take input.
+        std::ofstream(scratch + "/taps.play") << "5 probe StartButton\n";
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, (scratch + "/out.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::vector<std::string> arguments = {ZAN_AUTOPLAY_PATH,     "--start",        "mainMenu",
+                                                    "--display-input",     "--raster-every", "600",
+                                                    scratch + "/taps.play"};
+        std::vector<char*> argv = ArgumentVector(arguments);
+        const int spawned = posix_spawn(&play, argv[0], &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        if (spawned != 0)
+            play = 0;
+        ASSERT_NE(play, 0) << "the play tool did not start";
+        ASSERT_TRUE(WaitForOutput(StartBound, "frame 5 probe StartButton")) << Output();
+    }
+
+    void TearDown() override
+    {
+        if (play != 0) {
+            kill(play, SIGKILL);
+            waitpid(play, nullptr, 0);
+        }
+        pointer.reset();  // its connection goes before its server
+        if (!scratch.empty()) {
+            for (const char* name : {"/taps.play", "/out.txt"})
+                std::remove((scratch + name).c_str());
+            rmdir(scratch.c_str());
+        }
+        OwnScreen::TearDown();
+    }
+
+    std::string Output() const
+    {
+        std::ifstream file(scratch + "/out.txt");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    // Waits until the play's output holds the text, at most `bound`, or until the play has ended (play is 0 then).
+    bool WaitForOutput(Milliseconds bound, const std::string& text)
+    {
+        const Clock::time_point deadline = Clock::now() + bound;
+        while (Output().find(text) == std::string::npos) {
+            if (waitpid(play, nullptr, WNOHANG) == play) {
+                play = 0;
+                return Output().find(text) != std::string::npos;
+            }
+            if (Clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(PollInterval);
+        }
+        return true;
+    }
+
+    // The title leaves for the story (its leave takes a second of play), and the play ends when its window is
+    // closed as a window manager closes it.
+    void ExpectTheStory()
+    {
+        EXPECT_TRUE(WaitForOutput(StepBound, " level 10 storyLevel")) << Output();
+        ASSERT_NE(play, 0) << "the play ended by itself";
+        EXPECT_EQ(RunTool({ZAN_XCLOSE_PATH, "Sugarloom", std::to_string(play)}), 0) << "no game window to close";
+        EXPECT_EQ(WaitForExit(play, StartBound), 0) << Output();
+        play = 0;
+    }
+
+    std::optional<GuiTest::XTestPointer> pointer;
+    pid_t play = 0;
+    std::string scratch;
+};
+
+TEST_F(QuickTaps, AClickOnStartLeavesTheTitle)
+{
+    pointer->Click(XLeftButton);
+    ExpectTheStory();
+}
+
+// The pointer resting on START selects it; Return chooses it.
+TEST_F(QuickTaps, ReturnOnTheSelectedStartLeavesTheTitle)
+{
+    ASSERT_TRUE(pointer->TapKey("Return"));
+    ExpectTheStory();
 }
 
 }  // namespace

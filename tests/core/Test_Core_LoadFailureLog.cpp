@@ -77,6 +77,33 @@ TEST(LoadFailureLog, AFileIsReportedOnceInOneLineWithItsReasonAndOutcome)
     EXPECT_FALSE(Core::LoadFailureLog::Holds(below.c_str()));
 }
 
+// A folder missing beside the program says so once, where the program looked; its files then add no line each.
+TEST(LoadFailureLog, AnUnreadableFolderIsReportedOnceAndStandsForEveryFileBelowIt)
+{
+    const std::string directory = PAL::GetExecutableDirectory();
+    const std::string folder = directory + "\\Spoilt";
+    const std::string below = directory + "\\Spoilt\\Animations\\player.png";
+    const std::string beside = directory + "\\SpoiltToo\\player.png";
+    LogWatch watch;
+    EXPECT_TRUE(
+        Core::LoadFailureLog::ReportFolder(folder.c_str(), Reason("no such folder"), "running on placeholders"));
+    EXPECT_FALSE(Core::LoadFailureLog::ReportFolder(folder.c_str(), Reason("no such folder"), "again"));
+    EXPECT_FALSE(Core::LoadFailureLog::Report(below.c_str(), Reason("no such file"), "drawing a placeholder"));
+    EXPECT_TRUE(Core::LoadFailureLog::Report(beside.c_str(), Reason("no such file"), "drawing a placeholder"));
+    const std::string printed = watch.Finish();
+
+    EXPECT_EQ(printed, "resource: " + directory + "/Spoilt: no such folder; running on placeholders\n" +
+                           "resource: SpoiltToo/player.png: no such file; drawing a placeholder\n");
+    EXPECT_TRUE(Core::LoadFailureLog::Holds(folder.c_str()));
+    EXPECT_FALSE(Core::LoadFailureLog::Holds(below.c_str()));
+    // Forgotten with the record: the files report again.
+    Core::LoadFailureLog::Clear();
+    LogWatch again;
+    EXPECT_TRUE(Core::LoadFailureLog::Report(below.c_str(), Reason("no such file"), "drawing a placeholder"));
+    EXPECT_EQ(ReportLines(again.Finish(), "Spoilt/Animations/player.png: no such file"), 1);
+    Core::LoadFailureLog::Clear();
+}
+
 TEST(LoadFailureLog, AFullRecordSaysSoOnceAndCountsTheRest)
 {
     constexpr std::size_t Extra = 5;
@@ -183,6 +210,31 @@ TEST(ReadFileReasons, AFileThatCannotBeReadSaysWhy)
     EXPECT_FALSE(why.IsSet());
     std::remove(fifo.c_str());
     std::remove(big.c_str());
+    rmdir(folder.c_str());
+}
+
+TEST(ReadFileReasons, AFolderThatCannotBeReadSaysWhy)
+{
+    const std::string folder = ::testing::TempDir() + "folder_reasons";
+    mkdir(folder.c_str(), 0700);
+    const std::string file = folder + "/file.png";
+    SpoiledFiles::WriteBytes(file, std::vector<std::uint8_t>(4, 7));
+    const ReadCase cases[] = {
+        {"missing", folder + "/none", 0, "no such folder"},
+        {"below a file", file + "/none", 0, "no such folder"},
+        {"a file", file, 0, "not a folder"},
+        {"no name", "", 0, "no folder name"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Core::FailureReason why;
+        EXPECT_FALSE(Core::CanReadFolder(c.path.c_str(), &why));
+        EXPECT_STREQ(why.Text(), c.reason);
+    }
+    Core::FailureReason why;
+    EXPECT_TRUE(Core::CanReadFolder(folder.c_str(), &why));
+    EXPECT_FALSE(why.IsSet());
+    std::remove(file.c_str());
     rmdir(folder.c_str());
 }
 

@@ -29,10 +29,12 @@
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Settings.h"
 #include "platform/PAL_Paths.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -566,6 +568,76 @@ TEST_F(ReplayTest, InterruptKeyEndsTheReplayAndRestoresTheGame)
     HoldKey(Input::KeyCode::Escape, false);
     Step(0.0f);
     EXPECT_EQ(Hash(), beforeReplay);
+}
+
+// A save and a replay written whole say so and load back. Written again under a file-size limit of half their
+// size (as a full disk would cut them), each fails with the reason, keeps the file written before byte for byte
+// and leaves nothing beside it.
+TEST_F(ReplayTest, SavesAndReplaysAreWrittenWholeOrNotAtAll)
+{
+    InstallWalkerLevel();
+    Step(0.016f);
+    const std::string name = Name("whole");
+    const fs::path savedGame = folder / (name + "_gameSaved");
+    const fs::path replayData = folder / (name + "_replayData");
+    auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    auto failure = [&]() { return std::string(game->GetLastSaveFailure().c_str()); };
+    auto record = [&](int frames) {
+        game->ReplayRecordingStart(Core::String(name));
+        for (int i = 0; i < frames; ++i) {
+            ScriptKeys(i);
+            Step(0.016f);
+            if (i == 0) {
+                EXPECT_EQ(failure(), "") << "the recording's saved start";
+            }
+        }
+        game->ReplayRecordingStop();
+        backend.GetInput().ReleaseAll();
+    };
+    auto beside = [&]() {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().find(name) != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> both = {name + "_gameSaved", name + "_replayData"};
+
+    record(10);
+    Step(0.016f);
+    EXPECT_EQ(failure(), "") << "the replay data";
+    const Bytes savedBytes = bytesOf(savedGame), replayBytes = bytesOf(replayData);
+    std::vector<Zantra::ReplayFrame> frames;
+    ASSERT_TRUE(Zantra::ReadReplayData(replayBytes.data(), replayBytes.size(), frames));
+    EXPECT_EQ(frames.size(), 10u);
+    game->RequestLoad(Core::String(name + "_gameSaved"));
+    game->ProcessSaveAndReplayRequests();
+    EXPECT_EQ(failure(), "") << "the saved game loads back";
+
+    const std::string tooLarge = std::strerror(EFBIG);
+    {
+        TestSupport::FileSizeLimit limit(savedBytes.size() / 2);
+        game->RequestSave(Core::String(name + "_gameSaved"));
+        game->ProcessSaveAndReplayRequests();
+    }
+    EXPECT_EQ(failure(), "not saved: write error: " + tooLarge);
+    EXPECT_EQ(bytesOf(savedGame), savedBytes);
+    EXPECT_EQ(beside(), both);
+
+    record(10);
+    const Bytes startBytes = bytesOf(savedGame);
+    {
+        TestSupport::FileSizeLimit limit(replayBytes.size() / 2);
+        Step(0.016f);
+    }
+    EXPECT_EQ(failure(), "replay not written: write error: " + tooLarge);
+    EXPECT_EQ(bytesOf(replayData), replayBytes);
+    EXPECT_EQ(bytesOf(savedGame), startBytes);
+    EXPECT_EQ(beside(), both);
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ void GameOnTestBackend::MakeGame(Zantra::LevelFactory* factory, std::uint32_t le
         PAL::SeedRandom(*seed);
     backend.GetInput().SetClientRect(game->GetMouse()->GetWindow(), 0, 0, WindowWidth, WindowHeight);
     frame = 0;
-    ASSERT_TRUE(mixing.Hold(*game->GetSoundEngine())) << "the null output must open and pause";
+    if (withSoundDevice) {
+        ASSERT_TRUE(mixing.Hold(*game->GetSoundEngine())) << "the null output must open and pause";
+    }
 }
 
 void GameOnTestBackend::StartGame(Zantra::LevelFactory* factory, std::uint32_t level, Pixel pointer,

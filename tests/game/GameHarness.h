@@ -84,6 +84,9 @@ protected:
 
     PAL::TestBackend backend;
     Core::Ptr<MyGame> game;
+    // False for a game run without a sound device (OpenAL Soft told of no driver it has): MakeGame then holds no
+    // mixing.
+    bool withSoundDevice = true;
     int frame = 0;  // the last frame a play ran
     // The game's mixing, paused from its start: an effect a frame starts still plays when the test checks it.
     TestSupport::MixingHold mixing;

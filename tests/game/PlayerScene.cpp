@@ -13,11 +13,11 @@ using GameHarness::WindowWidth;
 
 }  // namespace
 
-void PlayerScene::Start(StageSpec spec, std::uint32_t stage)
+void PlayerScene::Start(StageSetup setup, std::uint32_t stage)
 {
-    stageSpec = std::move(spec);
+    stageSetup = std::move(setup);
     const int rightOfPlayerY = WindowHeight / 2;
-    StartGame(MakeStageFactory(stage, stageSpec), stage, {WindowWidth / 2 + 200, WindowHeight - 1 - rightOfPlayerY});
+    StartGame(MakeStageFactory(stage, stageSetup), stage, {WindowWidth / 2 + 200, WindowHeight - 1 - rightOfPlayerY});
 }
 
 void PlayerScene::HoldButton(int button, bool down)

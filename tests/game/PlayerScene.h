@@ -9,7 +9,7 @@ namespace PlayerTest {
 class PlayerScene : public GameHarness::GameOnTestBackend {
 protected:
     // Builds the game on the stage (Stage1 or FinalStage) and runs the frame that builds the level (no update).
-    void Start(StageSpec spec = {}, std::uint32_t stage = Stage1);
+    void Start(StageSetup setup = {}, std::uint32_t stage = Stage1);
     using GameOnTestBackend::HoldButton;
     void HoldButton(int button, bool down);
     // The pointer at window pixel (x, y), y up from the bottom edge.
@@ -20,7 +20,7 @@ protected:
     template <class T>
     [[nodiscard]] T* Find(const char* name) const;
 
-    StageSpec stageSpec;
+    StageSetup stageSetup;
 };
 
 }  // namespace PlayerTest

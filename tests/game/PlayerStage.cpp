@@ -45,7 +45,7 @@ Core::Ptr<Zantra::SpriteAnimation> Animation(const char* name, std::int32_t fram
 
 class StageFactory : public Zantra::LevelFactory {
 public:
-    StageFactory(std::uint32_t stage, StageSpec spec) : stage(stage), spec(std::move(spec)) {}
+    StageFactory(std::uint32_t stage, StageSetup setup) : stage(stage), setup(std::move(setup)) {}
     std::uint32_t GetLevelsCount() const override { return MyGame::LevelCount; }
     Zantra::Level* CreateLevel(std::uint32_t index) override
     {
@@ -54,7 +54,7 @@ public:
         auto* level = new Zantra::Level();
         level->SetName(Core::String(LevelNames[index]));
         if (index == stage) {
-            BuildStage(*level, spec);
+            BuildStage(*level, setup);
         } else {
             for (int i = 0; i < 3; ++i)
                 level->AddLayer(new Zantra::Layer(0.0f));
@@ -63,8 +63,8 @@ public:
     }
     void PrepareLevel(std::uint32_t index) override
     {
-        if (spec.prepared)
-            spec.prepared(index);
+        if (setup.prepared)
+            setup.prepared(index);
     }
     void ResetLevelGlobals() override {}
     bool GetLevelIndex(const Core::String& name, std::uint32_t& index) const override
@@ -80,16 +80,16 @@ public:
 
 private:
     std::uint32_t stage;
-    StageSpec spec;
+    StageSetup setup;
 };
 
 struct Builder {
-    const StageSpec& spec;
+    const StageSetup& setup;
     Zantra::Layer& hud;
     Zantra::Layer& play;
     Zantra::Layer& back;
 
-    [[nodiscard]] bool Wanted(const char* name) const { return spec.omit.count(name) == 0; }
+    [[nodiscard]] bool Wanted(const char* name) const { return setup.omit.count(name) == 0; }
 
     template <class T>
     T* Place(Zantra::Layer& layer, T* object, const char* name, float x, float y)
@@ -177,13 +177,13 @@ struct Builder {
             auto* player = Place(play,
                                  new playerClass(Animations{Animation("playerIdle", 1), Animation("playerWalk", 4),
                                                             Animation("playerJump", 1)}),
-                                 "playerObject", spec.playerX, StartY);
+                                 "playerObject", setup.playerX, StartY);
             AddCollision(*player, play, 46, 1, 1, {0, 1, 3}, true, 19.0f);
             AddBody(*player, 0.7f, 10.0f);
         }
         if (Wanted("playerGun")) {
             auto* gun = Place(play, new Zantra::Sprite(Animations{Animation("playerGun", 1)}), "playerGun",
-                              spec.playerX, StartY);
+                              setup.playerX, StartY);
             AddCollision(*gun, play, 66, 0, 2, {0}, true);
         }
         if (Wanted("winBox")) {
@@ -250,7 +250,7 @@ void AddBody(Zantra::Sprite& sprite, float mass, float gravity)
     sprite.SetVelocity(Math::Vector2D(0.0f, 0.0f));
 }
 
-void BuildStage(Zantra::Level& level, const StageSpec& spec)
+void BuildStage(Zantra::Level& level, const StageSetup& setup)
 {
     BuildAllCollisionActors(*Zantra::Game::GetGame());
     Core::Ptr<Zantra::Layer> hud(new Zantra::Layer(0.0f));
@@ -260,17 +260,17 @@ void BuildStage(Zantra::Level& level, const StageSpec& spec)
     level.AddLayer(play.Get());
     level.AddLayer(back.Get());
     play->SetCollisionProperties(Math::Vector2D(-2000.0f, -1000.0f), GridWidth, 2000, 200);
-    Builder builder{spec, *hud, *play, *back};
+    Builder builder{setup, *hud, *play, *back};
     builder.Hud();
     builder.Masters();
     builder.Stage();
-    if (spec.extra)
-        spec.extra(level, *play);
+    if (setup.extra)
+        setup.extra(level, *play);
 }
 
-Zantra::LevelFactory* MakeStageFactory(std::uint32_t stage, StageSpec spec)
+Zantra::LevelFactory* MakeStageFactory(std::uint32_t stage, StageSetup setup)
 {
-    return new StageFactory(stage, std::move(spec));
+    return new StageFactory(stage, std::move(setup));
 }
 
 }  // namespace PlayerTest

@@ -51,7 +51,7 @@ constexpr float CameraX = -1.0f;
 
 // The stage's objects and extras: names in `omit` are not built; `extra` runs last on layer 1. The player starts
 // at (playerX, StartY). `prepared`, when set, sees the index of every level prepared, so of every level asked for.
-struct StageSpec {
+struct StageSetup {
     std::set<std::string> omit;
     std::function<void(Zantra::Level&, Zantra::Layer&)> extra;
     float playerX = StartX;
@@ -59,9 +59,9 @@ struct StageSpec {
 };
 
 // The game's thirteen level names, the stage among them built by BuildStage.
-[[nodiscard]] Zantra::LevelFactory* MakeStageFactory(std::uint32_t stage, StageSpec spec);
+[[nodiscard]] Zantra::LevelFactory* MakeStageFactory(std::uint32_t stage, StageSetup setup);
 // Builds the 104 collision actors and the stage into level.
-void BuildStage(Zantra::Level& level, const StageSpec& spec);
+void BuildStage(Zantra::Level& level, const StageSetup& setup);
 
 // A collision object of actor in the layer, set up as the level content sets them, registered where the sprite
 // stands (its position must be set first) with no sweep from elsewhere.

@@ -147,13 +147,13 @@ TEST_P(FinalDoor, ThePlayersFirstTouchBringsABossFurtherBackToTheApproachAndSets
     gigaPudding* boss = nullptr;
     finalDoorClass* final = nullptr;
     finalDoorClass* onTheWay = nullptr;
-    StageSpec spec{{}, [&](Zantra::Level&, Zantra::Layer& layer) {
-                       boss = PlaceBoss(layer, c.bossX, BossY);
-                       onTheWay = PlaceFinalDoor(layer, "chocoDoor", 3000.0f);
-                       final = PlaceFinalDoor(layer, "chocoDoorFinal", 5900.0f);
-                   }};
-    spec.playerX = 5800.0f;
-    Start(spec, FinalStage);
+    StageSetup setup{{}, [&](Zantra::Level&, Zantra::Layer& layer) {
+                         boss = PlaceBoss(layer, c.bossX, BossY);
+                         onTheWay = PlaceFinalDoor(layer, "chocoDoor", 3000.0f);
+                         final = PlaceFinalDoor(layer, "chocoDoorFinal", 5900.0f);
+                     }};
+    setup.playerX = 5800.0f;
+    Start(setup, FinalStage);
     StepUntilControl();
     EXPECT_FALSE(final->finalTriggered);
     Hold(KeyD, true);
@@ -219,14 +219,14 @@ TEST_F(Boss, ItTiresAtTheFinalDoorAndTheEndingSignsAppear)
 {
     gigaPudding* boss = nullptr;
     Zantra::Sprite* signs[2] = {};
-    StageSpec spec{{}, [&](Zantra::Level&, Zantra::Layer& layer) {
-                       boss = PlaceBoss(layer, 300.0f, BossY);
-                       PlaceFinalDoor(layer, "chocoDoorFinal", 800.0f);
-                       signs[0] = PlaceSign(layer, "defeatHim", 800.0f, 220.0f);
-                       signs[1] = PlaceSign(layer, "walkAway", 1250.0f, 220.0f);
-                   }};
-    spec.playerX = 1300.0f;
-    Start(spec, FinalStage);
+    StageSetup setup{{}, [&](Zantra::Level&, Zantra::Layer& layer) {
+                         boss = PlaceBoss(layer, 300.0f, BossY);
+                         PlaceFinalDoor(layer, "chocoDoorFinal", 800.0f);
+                         signs[0] = PlaceSign(layer, "defeatHim", 800.0f, 220.0f);
+                         signs[1] = PlaceSign(layer, "walkAway", 1250.0f, 220.0f);
+                     }};
+    setup.playerX = 1300.0f;
+    Start(setup, FinalStage);
     Step();
     EXPECT_FALSE(signs[0]->GetVisible());
     EXPECT_FALSE(signs[1]->GetVisible());

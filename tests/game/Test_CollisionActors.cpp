@@ -178,7 +178,7 @@ TEST(CollisionActors, AllActorsHoldTheGamesShapeTotalsInFramesOfTheirOwn)
     }
     EXPECT_EQ(actors.size(), 104u);
     EXPECT_EQ(totals.animations, 140u);
-    EXPECT_EQ(totals.frames, 258u);
+    EXPECT_EQ(totals.frames, 259u);
     EXPECT_EQ(totals.segments, 194u);
     EXPECT_EQ(totals.circles, 60u);
     EXPECT_EQ(totals.hotSpots, 0u);

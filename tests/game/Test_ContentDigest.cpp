@@ -185,19 +185,19 @@ std::uint64_t SheetsDigest(ContentRows::List<AnimationRow> sheets)
 
 // Each layer's digest, layer 0 first, of the levels in index order.
 constexpr std::uint64_t LayerDigests[LevelTable::LevelCount][LevelTable::LayerCount] = {
-    {0x4d25767f9dce13f5ull, 0xa1527af3395ce949ull, 0x4d25767f9dce13f5ull},
+    {0x4d25767f9dce13f5ull, 0x4c486d48f743e0d5ull, 0x4d25767f9dce13f5ull},
     {0x6ed9f93e5b2b0269ull, 0x4d25767f9dce13f5ull, 0x4d25767f9dce13f5ull},
-    {0x4d25767f9dce13f5ull, 0x57bd3a296bdcccf2ull, 0x4d25767f9dce13f5ull},
-    {0x4d25767f9dce13f5ull, 0x2908f727c73e185bull, 0x4d25767f9dce13f5ull},
-    {0x985ab276536416f6ull, 0x0cd2896172bc68b6ull, 0x4d25767f9dce13f5ull},
-    {0x757e1e8d3aadb937ull, 0x645d0e68f6302e66ull, 0x4d25767f9dce13f5ull},
-    {0xb010bb44a8d66150ull, 0x4e56932fead233e5ull, 0x4d25767f9dce13f5ull},
-    {0xe760c832a585fddcull, 0xeb5777f246a916adull, 0x4d25767f9dce13f5ull},
-    {0x47f11ccf3916eb71ull, 0xc3e7027e66c1a48dull, 0x4d25767f9dce13f5ull},
+    {0x4d25767f9dce13f5ull, 0xfd2a26d6dcf08b01ull, 0x4d25767f9dce13f5ull},
+    {0x4d25767f9dce13f5ull, 0x6a5dcf2720d92bb4ull, 0x4d25767f9dce13f5ull},
+    {0xa70cb2b6ec8643e7ull, 0x0cd2896172bc68b6ull, 0x4d25767f9dce13f5ull},
+    {0xe3562ff4b555a026ull, 0x084667b197856093ull, 0x4d25767f9dce13f5ull},
+    {0x13cb015c44568bbdull, 0x4e56932fead233e5ull, 0x4d25767f9dce13f5ull},
+    {0x26f2ed022dcf64f9ull, 0xeb5777f246a916adull, 0x4d25767f9dce13f5ull},
+    {0xddb94625b9398a7eull, 0xc3e7027e66c1a48dull, 0x4d25767f9dce13f5ull},
     {0x81e0fa9745f22c2eull, 0x4d25767f9dce13f5ull, 0x4d25767f9dce13f5ull},
     {0x4d25767f9dce13f5ull, 0x0e525aadce808e98ull, 0x4d25767f9dce13f5ull},
     {0x4d25767f9dce13f5ull, 0x568d6f202b21c917ull, 0x4d25767f9dce13f5ull},
-    {0x4d25767f9dce13f5ull, 0xb0768e1fd9931a8cull, 0x4d25767f9dce13f5ull},
+    {0x4d25767f9dce13f5ull, 0xf56c06f75cdcdfb5ull, 0x4d25767f9dce13f5ull},
 };
 
 TEST(ContentDigest, EveryLayersRowsKeepTheirPinnedValues)

@@ -51,7 +51,7 @@ protected:
     [[nodiscard]] std::string State() const { return Player()->machine->GetCurrentStateName().c_str(); }
     // A master of the enemy shots without a collision object, in place of the stage's: its shots fly exactly as
     // fired, untouched by the enemy they leave.
-    static StageSpec WithPlainShots(std::function<void(Zantra::Level&, Zantra::Layer&)> extra)
+    static StageSetup WithPlainShots(std::function<void(Zantra::Level&, Zantra::Layer&)> extra)
     {
         return {{"projectileMaster"}, [extra](Zantra::Level& level, Zantra::Layer& layer) {
                     auto* master = new projectileClass({MakeAnimation("PROJECTILE", 1)});

@@ -1,8 +1,9 @@
 // The content of the eight screens and of the five stages' HUD layers, built through the game's level factory as a
 // level change builds it: every sprite against its collision actor's animations and frames, the creation order of
-// each layer against order lists written out here from the level descriptions (not taken from the rows), the
-// names the game's classes look up (in their layer, of their class), the HUD flag, and spot checks of places,
-// looks, texts, playback, collision settings and bodies, with the per-stage differences.
+// each layer against order lists written out here (not read from the rows of
+// game/content/tables/Sugarloom_ScreenContent.h and Sugarloom_StageHudContent.h), the names the game's classes look up
+// (in their layer, of their class), the HUD flag, and spot checks of places, looks, texts, playback, collision settings
+// and bodies, with the per-stage differences.
 
 #include "LevelFactoryFixture.h"
 #include "collision/Collision_DynamicObject.h"
@@ -459,8 +460,10 @@ struct Placement {
 
 TEST_F(LevelContentTest, ObjectsStandWhereTheirLevelPutsThemWithTheirLook)
 {
+    // A backdrop one unit behind the view's plane is scaled up to fill the view there.
+    const float filling = LevelTable::ViewFillingScale(-1.0f);
     const Placement placements[] = {
-        {0, 1, "mainMenuBackground", "Zantra::Sprite", 0, 0, -1, true, 1, 1, 1},
+        {0, 1, "mainMenuBackground", "Zantra::Sprite", 0, 0, -1, true, 1, filling, filling},
         {0, 1, "menuPudding2", "menuPudding", 748, -321, 0, true, 1, 1, 1},
         {0, 1, "QuitButton", "Zantra::Sprite", 326, -114, 0.1f, true, 1, 1, 1},
         {0, 1, "confirmationMenu", "Zantra::Sprite", 6, -11, 0.2f, false, 1, 1, 1},  // the title hides its question
@@ -503,7 +506,7 @@ TEST_F(LevelContentTest, ObjectsStandWhereTheirLevelPutsThemWithTheirLook)
         {12, 1, "sprite2", "Zantra::Sprite", -249, -288, 0, true, 1, 0.2f, 0.2f},
         {12, 1, "sprite5", "Zantra::Sprite", -361, -149, 0, true, 1, 1, 1},
         {12, 1, "cursor", "Zantra::Sprite", -250, 38, 0.5f, true, 1, 1, 1},
-        {4, 0, "text0", "Zantra::Text", 370, 320, 0, true, 1, 1, 1},
+        {4, 0, "text0", "Zantra::Text", 340, 320, 0, true, 1, 1, 1},
         {4, 0, "FPS", "FPSText", -32, 247, 0, false, 1, 1, 1},
         {4, 0, "stateText", "hpText", -20, -287, 0, false, 1, 1, 1},
         {4, 0, "distanceText", "Zantra::Text", -335, -287, 0, false, 1, 1, 1},

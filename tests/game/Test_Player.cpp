@@ -38,7 +38,7 @@ constexpr int RightButton = 2;
 
 class PlayerScenario : public PlayerScene {
 protected:
-    // A key held for two updates, then released: updates read input once, so a shorter press is never seen.
+    // A key held for two updates, then released.
     void Press(int keyCode)
     {
         Hold(keyCode, true);

@@ -186,9 +186,9 @@ TEST_P(PlayerPhasesLastStage, TheGoalOutranksARestartSoTheClearIsTheOneLevelAske
 {
     const bool restartFirst = GetParam();
     std::vector<std::uint32_t> asked;
-    StageSpec spec;
-    spec.prepared = [&asked](std::uint32_t index) { asked.push_back(index); };
-    Start(spec, FinalStage);
+    StageSetup setup;
+    setup.prepared = [&asked](std::uint32_t index) { asked.push_back(index); };
+    Start(setup, FinalStage);
     StepUntilControl();
     asked.clear();
     if (restartFirst) {
@@ -255,9 +255,9 @@ TEST_F(PlayerPhasesScene, ADeathOutlastingACheckpointRestartEndsWithItsRespawnSo
 // darker from where the screen stood until black, a new respawn, the fade back in.
 TEST_F(PlayerPhasesScene, ADeathWhileRespawningFadesToBlackFromWhereTheScreenStoodThenRespawnsAgain)
 {
-    StageSpec spec;
-    spec.playerX = SpikesX - 150.0f;
-    Start(spec);
+    StageSetup setup;
+    setup.playerX = SpikesX - 150.0f;
+    Start(setup);
     StepUntilControl();
     Player()->hitPoints = 9;
     Hold(KeyD, true);
@@ -288,7 +288,7 @@ TEST_F(PlayerPhasesScene, ADeathWhileRespawningFadesToBlackFromWhereTheScreenSto
     Step();
     EXPECT_EQ(Phases().GetDeath(), Death::Respawning);
     EXPECT_TRUE(Player()->GetVisible());
-    EXPECT_NEAR(Player()->GetPositionX(), spec.playerX, 0.001f);
+    EXPECT_NEAR(Player()->GetPositionX(), setup.playerX, 0.001f);
     // Back in over about a second: the black may stand up to one step of the death's fade past opaque.
     const int back = StepUntil([this] { return Phases().GetDeath() == Death::Alive; }, 120);
     EXPECT_GE(back, OneSecond - 1);

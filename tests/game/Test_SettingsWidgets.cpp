@@ -1,6 +1,6 @@
 // The settings screen's widgets on its content: rebinding by the next key, the full-screen box through the
-// application frame, mute with the knob parked, the knob dragged within its travel, saving; the cursor that
-// follows the mouse; and the title puddings' legs and hops.
+// application frame, mute with the knob parked, the knob dragged within its travel, saving (and the saved volume
+// without a sound device); the cursor that follows the mouse; and the title puddings' legs and hops.
 
 #include "ScreenLevelsSupport.h"
 
@@ -17,6 +17,8 @@
 #include "window/PAL_LastError.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -109,13 +111,37 @@ TEST_F(SettingsWidgets, TheFullScreenBoxSwitchesTheWindowAndShowsTheChoice)
     EXPECT_TRUE(game->IsFullScreen());
     EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 1);
 
-    // A display that refuses full screen leaves the window as it is; the choice is still recorded.
+    // A display that refuses full screen leaves the window as it is; the choice is still recorded, and the box
+    // shows the window.
     Click();
     backend.FailNext(PAL::TestBackend::Call::EnterFullScreen, PAL::ErrorCode::DisplayMode, "refused");
     Click();
     EXPECT_TRUE(game->fullScreen);
     EXPECT_FALSE(game->IsFullScreen());
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
     EXPECT_TRUE(backend.GetMessageBoxes().empty());
+
+    // A switch made elsewhere (a script's row) shows from the next update.
+    game->ToggleFullScreen(true);
+    Update();
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 1);
+}
+
+// A display without a 1024 x 768 mode keeps the game in its window from the start: the box starts clear, and a
+// click that asks for full screen again leaves it clear.
+TEST_F(SettingsWidgets, OnADisplayWithoutTheGamesModeTheFullScreenBoxShowsTheWindow)
+{
+    const PAL::DisplayMode desktop{1280, 1024, 32, 60};
+    backend.SetDisplayModes({desktop}, desktop);
+    StartSettings();
+    ASSERT_FALSE(game->IsFullScreen());
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
+    HoverAt(325, -151);
+    Click();
+    EXPECT_TRUE(game->fullScreen) << "the click asks for full screen";
+    EXPECT_FALSE(game->IsFullScreen());
+    Update();
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
 }
 
 TEST_F(SettingsWidgets, MuteParksTheKnobAndUnmuteBringsItAndTheChosenVolumeBack)
@@ -217,6 +243,71 @@ TEST_F(SettingsWidgets, SavingWhileMutedKeepsTheChosenVolume)
     Update();
     EXPECT_EQ(game->volume, 0.3f) << "a parked knob shows no volume";
     EXPECT_EQ(RequestedLevel(), "mainMenu");
+}
+
+// Without a sound device the sound engine's master volume stays at full whatever the game sets; the volume saved
+// still places the knob when the screen opens again. OpenAL Soft reads its drivers once per process, so the game
+// runs in a child process told of a driver it does not have, which exits with 0 when every check held.
+class SettingsWithoutSoundDevice : public SettingsWidgets {
+protected:
+    // Each failed check names itself on standard error, where the parent's report shows it.
+    bool Check(bool passed, const char* what)
+    {
+        if (!passed)
+            std::fprintf(stderr, "failed: %s\n", what);
+        allPassed = allPassed && passed;
+        return passed;
+    }
+    // The knob dragged to about 40 %, saved, and the screen opened again from the title.
+    bool DragSaveAndReopen()
+    {
+        setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+        withSoundDevice = false;
+        StartSettings();
+        if (!Check(!HasFailure(), "the settings screen starts"))
+            return false;
+        Check(!game->GetSoundEngine()->IsInitialized() && game->GetMasterVolume() == 1.0f, "no sound device");
+        Check(Knob().GetPositionX() == SliderX, "the run's volume of 0.5 puts the knob on the slider");
+        HoverAt(SliderX, 27);
+        HoldButton(LeftButton, true);
+        for (float x : {200.0f, 190.0f, 183.0f}) {
+            PointAt(x, 27);
+            Updates(2);
+        }
+        HoldButton(LeftButton, false);
+        HoverAt(265, -259);
+        HoldButton(LeftButton, true);
+        Update();
+        HoldButton(LeftButton, false);
+        Check(RequestedLevel() == "mainMenu", "save returns to the title");
+        Check(std::fabs(game->volume - settingsLevel::VolumeOfKnob(183.0f, SliderX)) < 1e-6f, "the volume saved");
+        for (int i = 0; i < 4 && game->GetCurrentLevelIndex() != MainMenu; ++i)
+            Frame();
+        game->GoToLevel(Core::String("settingsMenu"));
+        for (int i = 0; i < 4 && game->IsLevelChangePending(); ++i)
+            Frame();
+        if (!Check(game->GetCurrentLevelIndex() == Settings, "the settings screen again"))
+            return false;
+        Updates(2);
+        Check(Knob().GetPositionX() == 183.0f, "the knob stands where the saved volume puts it");
+        Check(game->volumeKnobX == 183, "the shared knob place");
+        Check(std::fabs(Level().GetVolume() - game->volume) < 1e-6f, "the screen keeps the volume");
+        return allPassed;
+    }
+
+    bool allPassed = true;
+};
+
+TEST_F(SettingsWithoutSoundDevice, TheSavedVolumePlacesTheKnobWhenTheScreenOpensAgain)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool passed = DragSaveAndReopen();
+            TearDown();
+            std::exit(passed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SettingsWidgets, TheCursorStandsAtTheMouseAboutTheViewsCentre)

@@ -1,8 +1,9 @@
 // Stage 2's play layer built through the game's level factory as a level change builds it: its 110 objects in the
-// order and of the classes of the stage's order table (written out here from the stage description, not taken
-// from the rows); spot checks of places, looks, collision settings and bodies against the stage's object tables;
-// the texts and the jump effect; the names the game looks up; the collision entries that let only the key door
-// meet the thought bubble; the counts of collision objects and bodies; a network client's build; layer 2.
+// order and of the classes of the stage's order table (written out here, not read from
+// game/content/tables/Sugarloom_Stage2Content.h, so a changed row shows); spot checks of places, looks, collision
+// settings and bodies against the stage's object tables; the texts and the jump effect; the names the game looks up;
+// the collision entries that let only the key door meet the thought bubble; the counts of collision objects and bodies;
+// a network client's build; layer 2.
 
 #include "StageContentFixture.h"
 #include "collision/Collision_DynamicObject.h"
@@ -196,7 +197,7 @@ const SpriteCase Sprites[] = {
     {19, {4942, -200},      {1, 1},          0,   -0.1f, 68,   1,    1,   4,    0,    {1, 2, 3},     true,  true,  true,  false, 0,      0},
     {20, {-763, 61},        {1, 1},          0,   -0.1f, 57,   1,    0,   4,    0,    {0},           false, false, false, false, NoBody, 0},
     {21, {3571, 14},        {1, 1},          0,   -0.1f, 43,   1,    1,   4,    0,    {1, 2, 3},     true,  false, false, false, 0,      0},
-    {23, {5645, 146},       {0.9f, 0.9f},    0,   -0.1f, 69,   1,    0,   4,    0,    {0},           false, true,  true,  false, NoBody, 0},
+    {23, {5645, 82},        {0.9f, 0.9f},    0,   -0.1f, 69,   1,    0,   4,    0,    {0},           false, true,  true,  false, NoBody, 0},
     {24, {3273, -130},      {1, 1},          0,   -0.1f, 70,   1,    0,   4,    2,    {1, 2, 3},     true,  true,  true,  false, NoBody, 0},
     {26, {-87, -182},       {1, 1},          0,   0,     48,   1,    1,   8,    0,    {1, 2},        true,  true,  true,  false, 0,      0},
     {33, {6315, 90},        {1, 1},          0,   0,     48,   1,    1,   8,    0,    {1, 2},        true,  true,  true,  false, 0,      0},
@@ -312,8 +313,8 @@ TEST_F(Stage2Test, TextsShowTheirStringsInTheirFontsWhereThePuzzleNeedsThem)
         bool visible;
     };
     const TextCase texts[] = {
-        {1, "MyText", "DefaultFont", {-80, -292}, 0, false}, {2, "MyText", "Font0", {5767, 59}, 0.1f, true},
-        {3, "MyText", "Font0", {5766, 159}, 0.1f, true},     {4, "MyText", "Font0", {5766, 111}, 0.1f, true},
+        {1, "MyText", "DefaultFont", {-80, -292}, 0, false}, {2, "MyText", "Font0", {5767, -5}, 0.1f, true},
+        {3, "MyText", "Font0", {5766, 95}, 0.1f, true},      {4, "MyText", "Font0", {5766, 47}, 0.1f, true},
         {5, "1", "Font0", {5382, -188}, 0.5f, true},         {6, "2", "Font0", {5468, -188}, 0.5f, true},
         {7, "3", "Font0", {5559, -188}, 0.5f, true},         {8, "4\n", "Font0", {5646, -188}, 0.5f, true},
         {9, "5", "Font0", {5736, -188}, 0.5f, true},         {10, "6\n", "Font0", {5829, -188}, 0.5f, true},

@@ -1,8 +1,8 @@
 // Stage 3's play layer built through the game's level factory as a level change builds it: its 75 objects in the
 // order and of the classes of the stage's order table, and every sprite's place, look, collision settings and body
-// against the stage's object tables (both written out here from the stage description, not taken from the rows);
-// the debug text and the jump effect; the names the game looks up; the collision entries and bodies; a network
-// client's build; layer 2.
+// against the stage's object tables (both written out here, not read from
+// game/content/tables/Sugarloom_Stage3Content.h, so a changed row shows); the debug text and the jump effect; the names
+// the game looks up; the collision entries and bodies; a network client's build; layer 2.
 
 #include "StageContentFixture.h"
 #include "collision/Collision_DynamicObject.h"

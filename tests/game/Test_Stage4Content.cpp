@@ -1,9 +1,9 @@
 // Stage 4's play layer built through the game's level factory as a level change builds it: its 129 objects in
-// the order and of the classes of the stage's order table (written out here from the stage description, not
-// taken from the rows), with the counts by name; spot checks of places, looks, collision settings and bodies
-// against the stage's object tables; the hidden text and jump effect; the objects that share a name, indexed in
-// creation order; the collision entries that keep the doors from meeting the thought bubble; the bodies; layer 2;
-// a network client's build.
+// the order and of the classes of the stage's order table (written out here, not read
+// from game/content/tables/Sugarloom_Stage4Content.h, so a changed row shows), with the counts by name; spot checks of
+// places, looks, collision settings and bodies against the stage's object tables; the hidden text and jump effect; the
+// objects that share a name, indexed in creation order; the collision entries that keep the doors from meeting the
+// thought bubble; the bodies; layer 2; a network client's build.
 
 #include "StageContentFixture.h"
 #include "collision/Collision_DynamicObject.h"

@@ -1,7 +1,7 @@
 // The last stage's play layer, built through the game's level factory as a level change builds it: its 73
-// objects in creation order with their classes, places and looks, written out here from the stage's description
-// (not taken from the rows); the collision and body settings of each kind of object; the sheets' grids where a
-// sheet holds more cells than frames; the hidden text and jump template; a network client's build without
+// objects in creation order with their classes, places and looks, written out here (not read from
+// game/content/tables/Sugarloom_Stage5Content.h); the collision and body settings of each kind of object; the sheets'
+// grids where a sheet holds more cells than frames; the hidden text and jump template; a network client's build without
 // collision objects and bodies; and the collision files of both layers.
 
 #include "StageContentFixture.h"

@@ -40,9 +40,9 @@ protected:
     // The stage without its win box (the player walks left past it) and with the cast above; the pudding awake.
     void StartCast()
     {
-        StageSpec spec;
-        spec.omit = {"winBox"};
-        spec.extra = [&](Zantra::Level&, Zantra::Layer& layer) {
+        StageSetup setup;
+        setup.omit = {"winBox"};
+        setup.extra = [&](Zantra::Level&, Zantra::Layer& layer) {
             pudding = PlacePudding(layer, -1200.0f);
             platform = MechanismTest::PutPlatform(layer, "movingPlatformLevel1_1", -600.0f, 300.0f);
             Put(layer, new Zantra::Sprite(Animations{MakeAnimation("dropTrap", 1)}), "dropPlatform2", -1000.0f, 500.0f);
@@ -51,7 +51,7 @@ protected:
             AddCollision(*trap, layer, 74, 1, 0, {1, 2, 3}, true, 10.0f);
             AddBody(*trap, 1.0f, 0.0f);
         };
-        Start(spec);
+        Start(setup);
         StepUntilControl();
         pudding->awake = true;
         pudding->surprisePlayed = true;

@@ -1,7 +1,7 @@
 // The stage levels on the game's own HUD content with a code-built play layer: the start (HUD laid out by screen
 // size, menu and debug texts hidden, the first key, the music, no pause left over), the scenery culling, the
-// pause menu (Escape, resume, exit question and fade, restart, the option boxes), stage 1's music under the
-// pause, and the last stage's opening and reinforcements.
+// pause menu (Escape, resume, exit question and fade, restart, the option boxes, no shot from the click that ends
+// the pause), stage 1's music under the pause, and the last stage's opening and reinforcements.
 
 #include "StageScene.h"
 
@@ -12,6 +12,7 @@
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Sprite.h"
+#include "framework/Zantra_SpriteAnimation.h"
 #include "framework/Zantra_Text.h"
 #include "game/Sugarloom_Names.h"
 #include "game/enemies/Sugarloom_gigaPudding.h"
@@ -21,6 +22,7 @@
 #include "game/menus/Sugarloom_confirmationClass.h"
 #include "game/menus/Sugarloom_exitButton.h"
 #include "game/menus/Sugarloom_restartClass.h"
+#include "game/player/Sugarloom_chocoClass.h"
 #include "gui/Gui_CursorManager.h"
 #include "gui/Gui_HUD.h"
 #include "input/Input_KeyCodes.h"
@@ -242,6 +244,55 @@ TEST_F(StageScene, ResumeButtonLightsUnderTheCursorAndResumesOnAClickUnlessTheQu
     EXPECT_FALSE(Game().paused);
 }
 
+// The player with the shots' hidden master, so that a press of the left button fires.
+void ShootingContent(Zantra::Level& level, Zantra::Layer& play)
+{
+    AddPlayer(level, play);
+    auto* bits = new chocoClass({Animation("chocolateBits", 3)});
+    bits->SetName(Core::String("chocolate_bits"));
+    bits->SetPosition(-1500.0f, 400.0f);
+    play.AddGameObject(bits, false, nullptr);
+    PlayerTest::AddCollision(*bits, play, 44, 1, 2, {0, 2, 3}, true);
+    PlayerTest::AddBody(*bits, 0.5f, 0.0f);
+    bits->SetVisible(false);
+}
+
+// The click that ends the pause on "resume" or "restart" is the menu's: held on, it fires nothing (through the
+// restart's fade and opening too); the next press fires.
+TEST_F(StageScene, TheClickThatEndsThePauseFiresNoShotHoweverLongItIsHeld)
+{
+    Start(Stage1, ShootingContent);
+    Pause();
+    HoverAt(ResumeSpot);
+    HoldLeftButton(true);
+    Step(30);
+    EXPECT_FALSE(Game().paused);
+    EXPECT_EQ(CountNamed("_choco"), 0);
+    HoldLeftButton(false);
+    Step();
+    HoldLeftButton(true);
+    Step();
+    EXPECT_EQ(CountNamed("_choco"), 1) << "the next press is the player's";
+    HoldLeftButton(false);
+    Step();
+
+    Press(Escape);
+    HoverAt(RestartSpot);
+    HoldLeftButton(true);
+    Step();
+    ASSERT_EQ(Player()->phases.GetScreen(), PlayerPhases::Screen::CheckpointRestart);
+    const int restart =
+        StepUntil([this] { return Player()->phases.GetScreen() == PlayerPhases::Screen::Control; }, 3 * 60);
+    ASSERT_LT(restart, 3 * 60);
+    Step(30);
+    EXPECT_EQ(CountNamed("_choco"), 0) << "the respawn took the first shot away, and no other left";
+    HoldLeftButton(false);
+    Step();
+    HoldLeftButton(true);
+    Step();
+    EXPECT_EQ(CountNamed("_choco"), 1);
+}
+
 TEST_F(StageScene, ExitAsksTheQuestionAndYesFadesOutForASecondToTheTitleWithProgressReset)
 {
     Start(Stage1);
@@ -418,6 +469,33 @@ TEST_F(StageScene, OptionBoxesOfTheMenuActOnlyWhileItShows)
     Click();
     EXPECT_TRUE(Game().fullScreen);
     EXPECT_TRUE(Game().IsFullScreen());
+
+    // A switch made while the menu is closed (a script's row) shows in the update that opens it.
+    Press(Escape);
+    Game().ToggleFullScreen(false);
+    Hold(Escape, true);
+    Step();
+    ASSERT_TRUE(Game().paused);
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
+    Hold(Escape, false);
+    Step();
+}
+
+// The box shows whether the window is full screen, whatever was asked: on a display without the game's mode the
+// game stays a window from the start.
+TEST_F(StageScene, ThePauseMenusFullScreenBoxShowsTheWindowAsItIs)
+{
+    const PAL::DisplayMode desktop{1280, 1024, 32, 60};
+    backend.SetDisplayModes({desktop}, desktop);
+    Start(Stage1);
+    ASSERT_FALSE(Game().IsFullScreen());
+    Pause();
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
+    HoverAt(FullScreenSpot);
+    Click();
+    EXPECT_TRUE(Game().fullScreen) << "the click asks for full screen";
+    EXPECT_FALSE(Game().IsFullScreen());
+    EXPECT_EQ(Sprite("fullScreenCheck")->GetCurrentFrameIndex(), 0);
 }
 
 // ---- Stage 1's music under the pause ----

@@ -116,7 +116,8 @@ TEST_F(StageMapTest, AfterTheFirstStageTheIndicatorHopsFliesFasterAndFasterAndTh
     EXPECT_NEAR(Sprite("fadeScreen")->GetOpacity(), 1.0f, 2.0f * FrameSeconds);
     EXPECT_EQ(game->mapIndicatorX, Map().GetIndicatorX());
     EXPECT_EQ(game->mapIndicatorY, Map().GetIndicatorY());
-    EXPECT_EQ(Sprite("goIndicator")->GetPosition(), Indicator().GetPosition() + Math::Vector2D(10.0f, 110.0f));
+    EXPECT_EQ(Sprite("goIndicator")->GetPosition(),
+              Indicator().GetPosition() + Math::Vector2D(gameWinLevel::GoSignOffsetX, gameWinLevel::GoSignOffsetY));
 }
 
 TEST_F(StageMapTest, AfterTheFourthStageAllStampsShowAndTheIndicatorFacesLeftOnItsWayToTheFifth)

@@ -328,9 +328,9 @@ TEST_F(Teleporters, APlayerPressingABlockStaysWhereItIsWhenTheInletTakesTheBlock
     constexpr float WallHalf = 28.0f;   // actor 47's sides
     constexpr float BlockHalf = 37.0f;  // actor 50
     constexpr float GroundInletX = WallX - WallHalf - BlockHalf;
-    StageSpec spec;
-    spec.playerX = PusherX;
-    spec.extra = [&](Zantra::Level&, Zantra::Layer& layer) {
+    StageSetup setup;
+    setup.playerX = PusherX;
+    setup.extra = [&](Zantra::Level&, Zantra::Layer& layer) {
         auto* ground = Put(layer, new Zantra::Sprite(Animations{MakeAnimation("floor", 1)}), "levelObject",
                            PusherX + 100.0f, GroundTop - 30.0f);
         AddCollision(*ground, layer, 48, 1, 0, {1, 2, 3}, true, 8.0f);
@@ -356,7 +356,7 @@ TEST_F(Teleporters, APlayerPressingABlockStaysWhereItIsWhenTheInletTakesTheBlock
         AddBody(*block, 1.0f, 10.0f);
         blocksIn.push_back(block);
     };
-    Start(spec, SecondStage);
+    Start(setup, SecondStage);
     StepUntilControl();
     Zantra::Sprite& block = *blocksIn[0];
     playerClass& player = *Player();

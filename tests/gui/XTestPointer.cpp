@@ -51,4 +51,28 @@ void XTestPointer::SetButton(unsigned button, bool down)
     XSync(AsDisplay(display), False);
 }
 
+void XTestPointer::Click(unsigned button)
+{
+    if (!ready)
+        return;
+    XTestFakeButtonEvent(AsDisplay(display), button, True, CurrentTime);
+    XTestFakeButtonEvent(AsDisplay(display), button, False, CurrentTime);
+    XSync(AsDisplay(display), False);
+}
+
+bool XTestPointer::TapKey(const char* keysym)
+{
+    if (!ready)
+        return false;
+    Display* x11 = AsDisplay(display);
+    const KeySym symbol = XStringToKeysym(keysym);
+    const KeyCode key = symbol != NoSymbol ? XKeysymToKeycode(x11, symbol) : 0;
+    if (key == 0)
+        return false;
+    XTestFakeKeyEvent(x11, key, True, CurrentTime);
+    XTestFakeKeyEvent(x11, key, False, CurrentTime);
+    XSync(x11, False);
+    return true;
+}
+
 }  // namespace GuiTest

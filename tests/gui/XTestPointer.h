@@ -3,7 +3,7 @@
 // The display's real pointer, moved and pressed through the X test extension as a person's mouse would: the X
 // server changes its pointer state and sends the events to every client, the program's SDL connection included.
 // It can also be warped, as another program or a remote desktop moves it: the windows see the motion, but no
-// device moved. Each request returns after the server has handled it.
+// device moved. Each request returns after the server has handled it. Its keyboard keys can be tapped too.
 
 namespace GuiTest {
 
@@ -21,6 +21,11 @@ public:
     void WarpTo(int x, int y);
     // X button numbers: 1 left, 2 middle, 3 right.
     void SetButton(unsigned button, bool down);
+    // A press and release sent together and handled back to back, as a touchpad tap sends them: no program reads
+    // its input between the two.
+    void Click(unsigned button);
+    // The key of an X keysym name ("Return") pressed and released the same way; false when no key types it.
+    [[nodiscard]] bool TapKey(const char* keysym);
 
 private:
     void* display = nullptr;  // the X Display

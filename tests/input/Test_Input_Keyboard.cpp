@@ -70,6 +70,80 @@ TEST_F(KeyboardTest, KeyFlagsFollowTheUpdates)
     }
 }
 
+// A key pressed and released between two updates reads as pressed and triggered in the next update and as
+// released in the one after, once however often it was tapped; a sided modifier's tap taps the generic one too.
+TEST_F(KeyboardTest, KeysTappedBetweenUpdatesGoDownInTheNextUpdateAndUpInTheOneAfter)
+{
+    struct Tap {
+        const char* name;
+        int virtualKey;
+        int taps;
+        std::vector<int> codes;  // each reads the tap
+    };
+    const Tap cases[] = {
+        {"letter", VkA, 1, {CodeA}},
+        {"keypad", VkNumPad0, 1, {CodeNumPad0}},
+        {"left button", PAL::VirtualKey::LeftButton, 1, {CodeLeftButton}},
+        {"left shift", PAL::VirtualKey::LeftShift, 1, {Input::KeyCode::LeftShift, CodeShift}},
+        {"three taps", VkEscape, 3, {CodeEscape}},
+    };
+    keyboard->Update();
+    for (const Tap& tap : cases) {
+        SCOPED_TRACE(tap.name);
+        for (int i = 0; i < tap.taps; ++i) {
+            Hold(tap.virtualKey);
+            Release(tap.virtualKey);
+        }
+        keyboard->Update();
+        for (int code : tap.codes) {
+            const Flags flags = Read(code);
+            EXPECT_TRUE(flags.pressed && flags.triggered && flags.down && !flags.up) << "code " << code;
+        }
+        std::vector<uint8_t> keys;
+        std::vector<Input::KeyRecord> records;
+        EXPECT_TRUE(keyboard->GetChangedKeys(keys, records));
+        keyboard->Update();
+        for (int code : tap.codes) {
+            const Flags flags = Read(code);
+            EXPECT_TRUE(!flags.pressed && !flags.triggered && !flags.down && flags.up) << "code " << code;
+        }
+        keyboard->Update();
+        for (int code : tap.codes)
+            EXPECT_FALSE(Read(code).up) << "code " << code;
+    }
+}
+
+// The waits at the start and after a level change drop the taps made meanwhile instead of replaying them after.
+TEST_F(KeyboardTest, TapsWhileWaitingAreDropped)
+{
+    Hold(VkA);
+    Release(VkA);
+    keyboard->Update();  // the new keyboard's first update: the wait ends, the tap before it is dropped
+    EXPECT_FALSE(keyboard->IsPressed(CodeA));
+    keyboard->Update();
+    EXPECT_FALSE(keyboard->IsPressed(CodeA));
+    EXPECT_FALSE(keyboard->IsUp(CodeA));
+
+    Hold(VkEscape);
+    keyboard->Update();
+    keyboard->ClearAndWaitForRelease();
+    Hold(VkA);
+    Release(VkA);
+    keyboard->Update();  // Escape held: still waiting
+    Release(VkEscape);
+    Hold(VkA);
+    Release(VkA);
+    keyboard->Update();  // the wait ends
+    keyboard->Update();
+    EXPECT_FALSE(keyboard->IsPressed(CodeA));
+    EXPECT_FALSE(keyboard->IsUp(CodeEscape));
+
+    Hold(VkA);
+    Release(VkA);
+    keyboard->Update();
+    EXPECT_TRUE(keyboard->IsTriggered(CodeA)) << "once the wait is over, a tap counts";
+}
+
 TEST_F(KeyboardTest, CodesOutsideTheTableAnswerFalse)
 {
     keyboard->Update();

@@ -1,3 +1,4 @@
+#include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "math/Math_Vector2D.h"
 #include "window/PAL_TestInput.h"
@@ -158,6 +159,78 @@ TEST_F(MouseTest, ButtonFlagsFollowTheUpdates)
     mouse->Update();
     for (int number : {-1, 3, 100})
         EXPECT_FALSE(mouse->IsPressed(number));
+}
+
+// A click whose press and release both fall between two updates reads as pressed and triggered in the next
+// update and as released in the one after, for each button.
+TEST_F(MouseTest, ClicksBetweenUpdatesGoDownInTheNextUpdateAndUpInTheOneAfter)
+{
+    const int buttons[][2] = {{Left, PAL::VirtualKey::LeftButton},
+                              {Middle, PAL::VirtualKey::MiddleButton},
+                              {Right, PAL::VirtualKey::RightButton}};
+    for (const auto& [button, virtualKey] : buttons) {
+        SCOPED_TRACE("button " + std::to_string(button));
+        source.SetKeyDown(virtualKey, true);
+        source.SetKeyDown(virtualKey, false);
+        mouse->Update();
+        EXPECT_TRUE(mouse->IsPressed(button));
+        EXPECT_TRUE(mouse->IsTriggered(button));
+        EXPECT_TRUE(mouse->IsDown(button));
+        EXPECT_FALSE(mouse->IsUp(button));
+        for (int other = 0; other < 3; ++other)
+            EXPECT_EQ(mouse->IsPressed(other), other == button) << "button " << other;
+        mouse->Update();
+        EXPECT_FALSE(mouse->IsPressed(button));
+        EXPECT_FALSE(mouse->IsTriggered(button));
+        EXPECT_TRUE(mouse->IsUp(button));
+        mouse->Update();
+        EXPECT_FALSE(mouse->IsUp(button));
+    }
+}
+
+// The keyboard reads the buttons too; each sees the click, whichever updates first.
+TEST_F(MouseTest, TheKeyboardAndTheMouseEachSeeAClick)
+{
+    Core::Ptr<Input::Keyboard> keyboard = Input::CreateLocalKeyboard();
+    keyboard->Update();
+    constexpr int CodeLeftButton = 0;
+    for (bool keyboardFirst : {true, false}) {
+        SCOPED_TRACE(keyboardFirst ? "keyboard first" : "mouse first");
+        source.SetKeyDown(PAL::VirtualKey::LeftButton, true);
+        source.SetKeyDown(PAL::VirtualKey::LeftButton, false);
+        if (keyboardFirst)
+            keyboard->Update();
+        mouse->Update();
+        if (!keyboardFirst)
+            keyboard->Update();
+        EXPECT_TRUE(mouse->IsTriggered(Left));
+        EXPECT_TRUE(keyboard->IsTriggered(CodeLeftButton));
+        mouse->Update();
+        keyboard->Update();
+    }
+}
+
+TEST_F(MouseTest, ClicksWhileWaitingAreDropped)
+{
+    source.SetKeyDown(PAL::VirtualKey::LeftButton, true);
+    mouse->Update();
+    mouse->Reset();
+    source.SetKeyDown(PAL::VirtualKey::RightButton, true);
+    source.SetKeyDown(PAL::VirtualKey::RightButton, false);
+    mouse->Update();  // the left button held: still waiting
+    source.SetKeyDown(PAL::VirtualKey::LeftButton, false);
+    source.SetKeyDown(PAL::VirtualKey::RightButton, true);
+    source.SetKeyDown(PAL::VirtualKey::RightButton, false);
+    mouse->Update();  // the wait ends
+    mouse->Update();
+    EXPECT_FALSE(mouse->IsPressed(Right));
+    EXPECT_FALSE(mouse->IsUp(Right));
+    EXPECT_FALSE(mouse->IsUp(Left));
+
+    source.SetKeyDown(PAL::VirtualKey::RightButton, true);
+    source.SetKeyDown(PAL::VirtualKey::RightButton, false);
+    mouse->Update();
+    EXPECT_TRUE(mouse->IsTriggered(Right)) << "once the wait is over, a click counts";
 }
 
 TEST_F(MouseTest, ResetWaitsUntilNoButtonIsHeld)

@@ -10,15 +10,19 @@
 #include "network/Network_Engine.h"
 #include "network/Network_Frame.h"
 #include "network/Network_Session.h"
+#include "network/Network_SessionEvent.h"
+#include "network/Network_Socket.h"
 #include "tests/support/NetSessionDefs.h"
 #include "tests/support/PlainSessionDef.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,16 +80,105 @@ struct Side {
     }
 };
 
+namespace Socket = Network::Socket;
+
+// A peer on a bare socket to the host: it sends what it likes and reads only when asked to.
+class RawPeer {
+public:
+    explicit RawPeer(const Network::SocketAddress& host)
+    {
+        socket = Socket::Open(Socket::TypeStream, Socket::Endpoint{Loopback().ipv4, 0});
+        connected = socket != Socket::None &&
+                    Socket::ConnectBlocking(socket, Socket::Endpoint{host.ipv4, host.port}, 5000) &&
+                    Socket::SetNonBlocking(socket, true);
+    }
+    ~RawPeer() { Socket::Close(socket); }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+
+    [[nodiscard]] bool IsConnected() const { return connected; }
+    // The whole frame, waiting for room.
+    bool Send(int32_t messageId, const std::vector<uint8_t>& payload)
+    {
+        const Network::FrameBlock frame =
+            Network::NewFrame(messageId, payload.data(), static_cast<int32_t>(payload.size()));
+        const size_t total = payload.size() + Network::FrameHeaderBytes;
+        for (size_t done = 0; done < total;) {
+            size_t sent = 0;
+            const Socket::Transfer result = Socket::Send(socket, frame.Get() + done, total - done, sent);
+            if (result == Socket::Transfer::Done)
+                done += sent;
+            else if (result != Socket::Transfer::WouldBlock || !Socket::WaitOne(socket, Socket::WatchWrite, 5000))
+                return false;
+        }
+        return true;
+    }
+    // Takes the frames that have come, without waiting; true once the host has closed the connection.
+    bool Read()
+    {
+        while (!closed) {
+            size_t received = 0;
+            const Socket::Transfer result = Socket::Receive(socket, buffer.data(), buffer.size(), received);
+            if (result == Socket::Transfer::WouldBlock)
+                break;
+            closed = result != Socket::Transfer::Done;
+            if (!closed)
+                (void)assembler.Feed(buffer.data(), received, frames);
+        }
+        return closed;
+    }
+    size_t Count(int32_t messageId) const
+    {
+        return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [messageId](const auto& frame) {
+            return Network::FrameMessageId(frame.Get()) == messageId;
+        }));
+    }
+    bool Join(const char* name, const char* password)
+    {
+        P::JoinRequestPayload request;
+        request.player.name = Core::String(name);
+        request.password = Core::String(password);
+        return Send(P::JoinRequest, P::EncodeJoinRequest(request));
+    }
+    // The value of the last join reply; 0 without one.
+    int32_t JoinReply() const
+    {
+        int32_t value = 0;
+        for (const Network::FrameBlock& frame : frames)
+            if (Network::FrameMessageId(frame.Get()) == P::JoinReply)
+                (void)P::DecodeInt32(
+                    frame.Get() + Network::FrameHeaderBytes,
+                    static_cast<size_t>(Network::FrameTotalLength(frame.Get())) - Network::FrameHeaderBytes, value);
+        return value;
+    }
+
+    Socket::Handle socket = Socket::None;
+    std::vector<Network::FrameBlock> frames;
+
+private:
+    bool connected = false;
+    bool closed = false;
+    Network::FrameAssembler assembler;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(64 * 1024);
+};
+
 class NetSession : public ::testing::Test {
 protected:
     // A client listening for announcements on 127.0.0.1, then a host announcing to it.
     void StartBoth(const char* password = "pw", int32_t maxPlayers = 4, bool hostCallback = true)
     {
         StartClient(client);
+        StartHost(password, maxPlayers, hostCallback);
+    }
+    void StartHost(const char* password, int32_t maxPlayers, bool hostCallback = true,
+                   uint32_t joinDeadlineMs = Zantra::NetSessionDef().joinDeadlineMs)
+    {
         host.net->SetHostAddress(Loopback());
         host.net->SetBroadcastAddress(Loopback());
-        ASSERT_TRUE(host.net->Start(TestSupport::HostDef(hostCallback ? host.Callback() : Zantra::NetEventCallback(),
-                                                         "lounge", password, client.net->GetDiscoveryPort())));
+        Zantra::NetSessionDef def = TestSupport::HostDef(hostCallback ? host.Callback() : Zantra::NetEventCallback(),
+                                                         "lounge", password, client.net->GetDiscoveryPort());
+        def.joinDeadlineMs = joinDeadlineMs;
+        ASSERT_TRUE(host.net->Start(def));
         host.net->SetNetworkId(Core::String("sugarloom"));
         ASSERT_TRUE(host.net->HostSession(Core::String("hana"), maxPlayers, 1, 0.01f));
     }
@@ -293,7 +386,9 @@ TEST_F(NetSession, AnnouncedSessionsComeFromTheirSenderAndStayBounded)
 }
 
 // A flood of distinct announcements over real datagrams on 127.0.0.1: the list never passes its bound and the
-// real host, heard first, stays in it.
+// real host, heard first, stays in it. Then forged machines (addresses in the events only) fill the whole list and
+// go on refreshing it: a real host heard only after the flood began is listed at its first announcement, in the
+// place of a session of the machine holding the most.
 TEST_F(NetSession, AFloodOfAnnouncementsLeavesTheRealSessionListed)
 {
     StartBoth();
@@ -328,6 +423,177 @@ TEST_F(NetSession, AFloodOfAnnouncementsLeavesTheRealSessionListed)
     });
     ASSERT_NE(real, sessions.end());
     EXPECT_EQ(real->sessionName, Core::String("lounge"));
+
+    host.Reset();
+    client.Reset();
+    StartClient(client);
+    const std::vector<ZanBroadcast>& list = client.net->GetDiscoveredSessions();
+    constexpr uint32_t Machines = ZanNet::MaxDiscoveredSessions / ZanNet::MaxSessionsPerMachine;
+    const auto floodMachines = [&] {
+        for (uint32_t machine = 1; machine <= Machines; ++machine)
+            for (uint16_t port = 1; port <= ZanNet::MaxSessionsPerMachine; ++port)
+                Announce(*client.net, Network::SocketAddress::FromHostOrder(0x0A000000u + machine, 3000),
+                         Network::SocketAddress::FromHostOrder(0x0A000000u + machine, port));
+    };
+    floodMachines();
+    ASSERT_EQ(list.size(), ZanNet::MaxDiscoveredSessions);
+    StartHost("pw", 4);
+    const auto listed = [&] {
+        return std::any_of(list.begin(), list.end(), [&](const ZanBroadcast& s) {
+            return s.address.SameEndpoint(host.net->GetSessionAddress());
+        });
+    };
+    ASSERT_TRUE(Pump([&] {
+        floodMachines();
+        return listed();
+    }));
+    for (int i = 0; i < 100; ++i) {
+        floodMachines();
+        client.net->Update(0.001f);
+        host.net->Update(0.001f);
+    }
+    EXPECT_TRUE(listed());
+    EXPECT_EQ(list.size(), ZanNet::MaxDiscoveredSessions);
+    // One forged machine gave up one session, and only one: the others keep their share.
+    std::vector<size_t> held(Machines + 1, 0);
+    for (const ZanBroadcast& s : list)
+        if (s.address.GetAddress() != Loopback().GetAddress())
+            ++held[s.address.GetAddress() - 0x0A000000u];
+    EXPECT_EQ(std::count(held.begin() + 1, held.end(), ZanNet::MaxSessionsPerMachine), Machines - 1);
+    EXPECT_EQ(std::count(held.begin() + 1, held.end(), ZanNet::MaxSessionsPerMachine - 1), 1);
+}
+
+// Connections that never join are closed at the join deadline: silent ones holding every slot keep a real client
+// out only until then (its refused joins are tried again, as a player would), and a joined player outlives the
+// deadline.
+TEST_F(NetSession, ConnectionsThatNeverJoinMakeRoomAtTheJoinDeadline)
+{
+    constexpr uint32_t JoinDeadlineMs = 300;
+    StartClient(client);
+    StartHost("pw", static_cast<int32_t>(Network::Zan_Session::MaxConnections), true, JoinDeadlineMs);
+    std::vector<std::unique_ptr<RawPeer>> silent;
+    for (size_t i = 0; i < Network::Zan_Session::MaxConnections; ++i) {
+        silent.push_back(std::make_unique<RawPeer>(host.net->GetSessionAddress()));
+        ASSERT_TRUE(silent.back()->IsConnected());
+    }
+    ASSERT_TRUE(Pump([&] {
+        if (client.net->GetLocalPlayer() == nullptr)
+            (void)Join(client, "kai", "pw");
+        return client.net->IsNetworkGame();
+    }));
+    ASSERT_TRUE(Pump([&] {
+        return std::all_of(silent.begin(), silent.end(),
+                           [](const std::unique_ptr<RawPeer>& peer) { return peer->Read(); });
+    }));
+
+    // A connection made after the client joined reaches its deadline after the client's.
+    RawPeer late(host.net->GetSessionAddress());
+    ASSERT_TRUE(late.IsConnected());
+    ASSERT_TRUE(Pump([&] { return late.Read(); }));
+    EXPECT_TRUE(late.frames.empty());
+    EXPECT_TRUE(client.net->IsNetworkGame());
+    EXPECT_EQ(host.net->GetAllPlayers()->GetPlayerCount(), 2u);
+}
+
+// A joined player that stops reading while another relays data to everyone: the host's loop never waits for it. The
+// other player, on a thread of its own, counts its polls (each waits at most a millisecond for the host) until each
+// relay of its own comes back: they stay few while the stuck player's socket is full, then its send queue overflows
+// and the host drops it, telling the game why.
+TEST_F(NetSession, APlayerThatStopsReadingNeverHoldsUpTheHost)
+{
+    constexpr size_t RelayBytes = 256 * 1024;
+    constexpr int32_t MaxRounds = 200;  // far more than the stuck player's socket and queue hold
+    // A host that keeps going answers within a few polls; one that waits for the stuck player, within thousands.
+    constexpr size_t RoundTripPollGuard = 500;
+    StartBoth("", 8);
+    RawPeer stuck(host.net->GetSessionAddress());
+    RawPeer other(host.net->GetSessionAddress());
+    ASSERT_TRUE(stuck.IsConnected() && other.IsConnected());
+    ASSERT_TRUE(stuck.Join("stuck", ""));
+    ASSERT_TRUE(Pump([&] { return host.net->GetAllPlayers()->GetPlayerCount() == 2; }));
+    ASSERT_TRUE(other.Join("other", ""));
+    ASSERT_TRUE(Pump([&] {
+        other.Read();
+        return other.JoinReply() > 0;
+    }));
+    const int32_t stuckId = host.net->GetAllPlayers()->FindPlayer(Core::String("stuck"))->GetID();
+    const int32_t otherId = other.JoinReply();
+    const int32_t everyone = host.net->GetAllPlayers()->GetID();
+
+    std::atomic<bool> stuckGone{false};
+    std::atomic<bool> finished{false};
+    size_t worstPolls = 0;
+    int32_t roundsAfterDrop = 0;
+    std::thread relaying([&] {
+        const std::vector<uint8_t> bytes(RelayBytes, 0x5A);
+        for (int32_t round = 0; round < MaxRounds && roundsAfterDrop < 4; ++round) {
+            const bool droppedBefore = stuckGone.load();
+            if (!other.Send(P::Data, P::EncodeData(otherId, everyone, round, bytes.data(), bytes.size())))
+                break;
+            bool back = false;
+            size_t polls = 0;
+            while (!back && polls <= RoundTripPollGuard && !other.Read()) {
+                for (const Network::FrameBlock& frame : other.frames) {
+                    P::DataPayload data;
+                    back = back || (Network::FrameMessageId(frame.Get()) == P::Data &&
+                                    P::DecodeData(frame.Get() + Network::FrameHeaderBytes,
+                                                  static_cast<size_t>(Network::FrameTotalLength(frame.Get())) -
+                                                      Network::FrameHeaderBytes,
+                                                  data) &&
+                                    data.value == round);
+                }
+                other.frames.clear();
+                ++polls;
+                (void)Socket::WaitOne(other.socket, Socket::WatchRead, 1);
+            }
+            worstPolls = std::max(worstPolls, polls);
+            if (!back)
+                break;
+            roundsAfterDrop += droppedBefore ? 1 : 0;
+        }
+        finished = true;
+    });
+    while (!finished.load()) {
+        host.net->Update(0.001f);
+        stuckGone = host.net->FindPlayerById(stuckId) == nullptr;
+    }
+    relaying.join();
+
+    EXPECT_LE(worstPolls, RoundTripPollGuard);
+    EXPECT_EQ(roundsAfterDrop, 4);
+    const auto left = std::find_if(host.heard.begin(), host.heard.end(), [stuckId](const Heard& heard) {
+        return heard.kind == NetMessage::PlayerLeft && heard.playerId == stuckId;
+    });
+    ASSERT_NE(left, host.heard.end());
+    EXPECT_EQ(left->value, Network::SessionEvent::SendQueueFull);
+    EXPECT_NE(host.net->FindPlayerById(otherId), nullptr);
+}
+
+// Wrong passwords get MaxWrongPasswords answers on one connection, then the host closes it; a player who mistyped
+// fewer times joins on the same connection.
+TEST_F(NetSession, AConnectionIsClosedAfterAFewWrongPasswords)
+{
+    StartClient(client);
+    StartHost("pw", 8, true, 0);  // no join deadline closes the guesser instead
+    RawPeer typist(host.net->GetSessionAddress());
+    ASSERT_TRUE(typist.IsConnected());
+    for (int32_t i = 1; i < ZanNet::MaxWrongPasswords; ++i)
+        ASSERT_TRUE(typist.Join("typist", "pW"));
+    ASSERT_TRUE(typist.Join("typist", "pw"));
+    ASSERT_TRUE(Pump([&] {
+        typist.Read();
+        return typist.Count(P::JoinReply) == static_cast<size_t>(ZanNet::MaxWrongPasswords);
+    }));
+    EXPECT_GT(typist.JoinReply(), 0);
+
+    RawPeer guesser(host.net->GetSessionAddress());
+    ASSERT_TRUE(guesser.IsConnected());
+    for (int32_t i = 0; i < 200; ++i)
+        ASSERT_TRUE(guesser.Join("guesser", "guess"));
+    ASSERT_TRUE(Pump([&] { return guesser.Read(); }));
+    EXPECT_EQ(guesser.Count(P::JoinReply), static_cast<size_t>(ZanNet::MaxWrongPasswords));
+    EXPECT_EQ(guesser.JoinReply(), P::JoinWrongPassword);
+    EXPECT_EQ(host.net->GetAllPlayers()->GetPlayerCount(), 2u);
 }
 
 // One keyboard network record: the "A" key held (five flag bytes, padding, the virtual key).

@@ -27,6 +27,7 @@ struct Recorded {
     int32_t kind = -1;
     int32_t key = -1;
     bool failed = false;
+    int32_t reason = 0;
     bool fromConnection = false;
     int32_t messageId = -1;
     std::vector<uint8_t> payload;
@@ -55,6 +56,7 @@ struct Recorder {
         entry.kind = event->kind;
         entry.key = event->key;
         entry.failed = event->failed;
+        entry.reason = event->reason;
         entry.fromConnection = event->fromConnection;
         entry.messageId = event->messageId;
         entry.address = event->address;

@@ -11,11 +11,13 @@
 #include "network/Network_Socket.h"
 
 #include "platform/PAL_Clock.h"
+#include "tests/support/OpenFileLimit.h"
 #include "tests/support/PlainSessionDef.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -48,6 +50,17 @@ std::vector<uint8_t> Frame(int32_t id, size_t payload)
 Socket::Endpoint ToEndpoint(const Network::SocketAddress& address)
 {
     return Socket::Endpoint{address.ipv4, address.port};
+}
+
+// Where a raw socket is bound: its address as the host sees it.
+Network::SocketAddress LocalAddress(Socket::Handle socket)
+{
+    Socket::Endpoint endpoint;
+    EXPECT_TRUE(Socket::LocalEndpoint(socket, endpoint));
+    Network::SocketAddress address;
+    address.ipv4 = endpoint.ipv4;
+    address.port = endpoint.port;
+    return address;
 }
 
 // Sends all bytes on a raw socket, waiting for room; false when the socket failed.
@@ -282,6 +295,11 @@ TEST_F(HostilePeer, ConnectionStormsWaitOnceTheQueueHoldsItsNotices)
     const size_t bound = Network::EventQueue::MaxQueuedNotices;
     // The closes of the connections accepted before the bound, and the fixture's own events.
     const size_t slack = Network::Zan_Session::MaxConnections + 16;
+    // Every connection made holds a descriptor here until the end, more than a user's usual soft limit.
+    TestSupport::OpenFileLimit limit;
+    const size_t descriptors = 4 * bound + Network::Zan_Session::MaxConnections + 256;
+    if (!limit.AtLeast(descriptors))
+        GTEST_SKIP() << "needs " << descriptors << " open descriptors; the hard limit is " << limit.Hard();
     size_t made = 0;
     size_t stalls = 0;
     for (size_t attempt = 0; attempt < 4 * bound; ++attempt) {
@@ -305,5 +323,206 @@ TEST_F(HostilePeer, ConnectionStormsWaitOnceTheQueueHoldsItsNotices)
 
     ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) == 1 + made; }));
     EXPECT_EQ(host->GetConnectionCount(), Network::Zan_Session::MaxConnections);
+    ExpectHostServes();
+}
+
+// A peer that stops reading never holds up the host's sends: what its socket can't take waits in the connection's
+// queue, and reaches the peer whole and in order once it reads again. A peer that never reads is closed once its queue
+// would pass either bound, the frame that overflowed refused and the close event naming why.
+TEST_F(HostilePeer, SendsToAPeerThatStopsReadingWaitInItsQueueUpToABound)
+{
+    const Socket::Handle slow = Hostile();
+    const Network::SocketAddress slowAddress = LocalAddress(slow);
+    std::vector<uint8_t> payload(64 * 1024);
+    int32_t sent = 0;
+    const auto sendNext = [&] {
+        std::fill(payload.begin(), payload.end(), static_cast<uint8_t>(sent * 7 + 1));
+        return host->Send(KeyListener, sent++, payload.data(), static_cast<int32_t>(payload.size()), slowAddress,
+                          nullptr);
+    };
+    while (host->GetQueuedSendBytes(KeyListener, slowAddress) == 0) {
+        ASSERT_LT(sent, 2000) << "the socket never filled";
+        ASSERT_TRUE(sendNext());
+    }
+    for (int32_t more = 0; more < 16; ++more)
+        ASSERT_TRUE(sendNext());
+    EXPECT_LE(host->GetQueuedSendBytes(KeyListener, slowAddress), Network::Zan_Session::MaxConnectionQueueBytes);
+    Network::FrameAssembler assembler;
+    std::vector<Network::FrameBlock> frames;
+    std::vector<uint8_t> chunk(64 * 1024);
+    while (frames.size() < static_cast<size_t>(sent)) {
+        ASSERT_TRUE(Socket::WaitOne(slow, Socket::WatchRead, 5000));
+        size_t received = 0;
+        ASSERT_EQ(Socket::Receive(slow, chunk.data(), chunk.size(), received), Socket::Transfer::Done);
+        ASSERT_EQ(assembler.Feed(chunk.data(), received, frames), Network::FrameAssembler::Result::Ok);
+    }
+    for (int32_t i = 0; i < sent; ++i) {
+        const uint8_t* frame = frames[static_cast<size_t>(i)].Get();
+        ASSERT_EQ(Network::FrameMessageId(frame), i);
+        ASSERT_EQ(Network::FrameTotalLength(frame), static_cast<int32_t>(payload.size()) + 8);
+        const std::vector<uint8_t> bytes(frame + 8, frame + 8 + payload.size());
+        ASSERT_EQ(bytes, std::vector<uint8_t>(payload.size(), static_cast<uint8_t>(i * 7 + 1)));
+    }
+    EXPECT_TRUE(PumpUntil(*host, [&] { return host->GetQueuedSendBytes(KeyListener, slowAddress) == 0; }));
+
+    // Large frames overflow the bytes, empty ones the frames; the socket is filled with large frames first.
+    struct Case {
+        const char* name;
+        int32_t payloadBytes;
+    };
+    std::vector<uint8_t> large(static_cast<size_t>(Network::MaxPayloadBytes), 3);
+    for (const Case& c : {Case{"bytes", Network::MaxPayloadBytes}, Case{"frames", 0}}) {
+        SCOPED_TRACE(c.name);
+        const Socket::Handle stuck = Hostile();
+        const Network::SocketAddress stuckAddress = LocalAddress(stuck);
+        for (int32_t filling = 0; host->GetQueuedSendBytes(KeyListener, stuckAddress) == 0; ++filling) {
+            ASSERT_LT(filling, 200) << "the socket never filled";
+            ASSERT_TRUE(host->Send(KeyListener, 1, large.data(), Network::MaxPayloadBytes, stuckAddress, nullptr));
+        }
+        const size_t closed = hostEvents.Count(SessionEvent::ConnectionClosed);
+        size_t taken = 0;
+        while (host->Send(KeyListener, 2, large.data(), c.payloadBytes, stuckAddress, nullptr)) {
+            ASSERT_LE(host->GetQueuedSendBytes(KeyListener, stuckAddress),
+                      Network::Zan_Session::MaxConnectionQueueBytes);
+            ASSERT_LT(++taken, Network::Zan_Session::MaxConnectionQueueFrames);
+        }
+        ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
+        const NetworkTest::Recorded& event = hostEvents.events.back();
+        EXPECT_EQ(event.kind, SessionEvent::ConnectionClosed);
+        EXPECT_TRUE(event.address.SameEndpoint(stuckAddress));
+        EXPECT_EQ(event.reason, SessionEvent::SendQueueFull);
+        EXPECT_FALSE(host->Send(KeyListener, 3, nullptr, 0, stuckAddress, nullptr));
+    }
+    ExpectHostServes();
+}
+
+// An accepted connection the owner does not admit in time is closed, the close event naming why; an admitted one
+// stays, and no other connection's deadline is moved by it.
+TEST(SessionAdmitDeadline, ConnectionsNotAdmittedInTimeAreClosed)
+{
+    Recorder events;
+    std::vector<Socket::Handle> raw;
+    Network::Zan_Network_Manager manager;
+    Network::SessionDef def = TestSupport::PlainSessionDef("host", &Recorder::Handle, &events);
+    def.admitDeadlineMs = 100;
+    Network::Zan_Session* host = manager.CreateSession(def);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->StartListening(Loopback(), 8));
+    Network::SocketAddress listener;
+    ASSERT_TRUE(host->GetLocalAddress(KeyListener, listener));
+    const auto connect = [&] {
+        const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
+        raw.push_back(socket);
+        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000));
+        const size_t accepted = events.Count(SessionEvent::ConnectionAccepted) + 1;
+        EXPECT_TRUE(PumpUntil(*host, [&] { return events.Count(SessionEvent::ConnectionAccepted) == accepted; }));
+        return LocalAddress(socket);
+    };
+    const auto expectClosedInTime = [&](const Network::SocketAddress& address) {
+        const size_t closed = events.Count(SessionEvent::ConnectionClosed);
+        ASSERT_TRUE(PumpUntil(*host, [&] { return events.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
+        EXPECT_TRUE(events.events.back().address.SameEndpoint(address));
+        EXPECT_EQ(events.events.back().reason, SessionEvent::AdmitDeadlinePassed);
+    };
+    const Network::SocketAddress admitted = connect();
+    const Network::SocketAddress silent = connect();
+    EXPECT_TRUE(host->AdmitConnection(KeyListener, admitted));
+    EXPECT_FALSE(host->AdmitConnection(KeyListener, Loopback(9)));
+    expectClosedInTime(silent);
+    expectClosedInTime(connect());  // accepted after the admitted one: its deadline passes later
+    EXPECT_EQ(host->GetConnectionCount(), 1u);
+    ASSERT_TRUE(SendAll(raw[0], Frame(77, 0)));
+    EXPECT_TRUE(PumpUntil(*host, [&] { return events.Frames(KeyListener).size() == 1; }));
+    ASSERT_TRUE(manager.DestroySession(host));
+    for (Socket::Handle socket : raw)
+        Socket::Close(socket);
+}
+
+// At the process's open-file limit the host can't accept the connections waiting for it: it rests its listener
+// instead of waking on it pass after pass, says so once, keeps serving its client both ways, takes a waiting
+// connection when one of its own closes, and accepts the rest once descriptors are free again.
+TEST_F(HostilePeer, OutOfDescriptorsTheHostRestsItsListenerAndKeepsServing)
+{
+    constexpr size_t Waiting = 3;
+    constexpr int32_t Exchanges = 40;
+    constexpr int MaxFillers = 256;
+    Network::SocketAddress clientOnHost;
+    ASSERT_TRUE(client->GetLocalAddress(KeyClient, clientOnHost));
+    const auto exchange = [&](int32_t n) {
+        const size_t before = FramesFromClient();
+        if (!client->Send(KeyClient, 77, &n, 4, listener, nullptr) ||
+            !PumpUntil(*host, [&] { return FramesFromClient() == before + 1; }) ||
+            !host->Send(KeyListener, 78, &n, 4, clientOnHost, nullptr))
+            return false;
+        std::vector<SessionEvent> received;
+        const bool answered = client->Receive(KeyClient, received, 5000) && received.size() == 1 &&
+                              received[0].messageId == 78 && received[0].payloadLength == 4;
+        Network::Zan_Session::ReleaseEvents(received);
+        return answered;
+    };
+    const auto shortageReports = [&] {
+        std::lock_guard<std::mutex> guard(hostEvents.lock);
+        size_t count = 0;
+        for (const NetworkTest::Recorded& event : hostEvents.events)
+            count += event.kind == SessionEvent::ConnectionAccepted && event.failed && event.address.port == 0;
+        return count;
+    };
+    const auto accepted = [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted, 0); };
+    // Everything done at the limit runs once before it (see OpenFileLimit.h): an exchange, an accept and a close.
+    ASSERT_TRUE(exchange(0));
+    const Socket::Handle leaving = Hostile();
+    const size_t closedBefore = hostEvents.Count(SessionEvent::ConnectionClosed);
+    Socket::Shutdown(Hostile());
+    ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closedBefore + 1; }));
+    std::vector<Socket::Handle> waiting;
+    for (size_t i = 0; i < Waiting; ++i) {
+        waiting.push_back(Socket::Open(Socket::TypeStream, ToEndpoint(Loopback())));
+        ASSERT_NE(waiting.back(), Socket::None);
+        raw.push_back(waiting.back());
+    }
+    const size_t acceptedBefore = accepted();
+
+    // The lowest free descriptor and a few above it are taken; the limit keeps the process from any other.
+    std::vector<Socket::Handle> fillers = {Socket::Open(Socket::TypeDatagram, ToEndpoint(Loopback()))};
+    ASSERT_NE(fillers[0], Socket::None);
+    TestSupport::OpenFileLimit limit;
+    ASSERT_TRUE(limit.SetSoft(static_cast<rlim_t>(fillers[0]) + 16));
+    for (Socket::Handle socket = fillers[0]; socket != Socket::None && fillers.size() < MaxFillers;) {
+        socket = Socket::Open(Socket::TypeDatagram, ToEndpoint(Loopback()));
+        if (socket != Socket::None)
+            fillers.push_back(socket);
+    }
+    bool connected = true;
+    for (Socket::Handle socket : waiting)
+        connected = Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000) && connected;
+    const bool reported = PumpUntil(*host, [&] { return shortageReports() == 1; });
+    const uint64_t wakesBefore = host->GetReadyWakeCount();
+    bool served = true;
+    for (int32_t n = 1; n <= Exchanges && served; ++n)
+        served = exchange(n);
+    const uint64_t wakes = host->GetReadyWakeCount() - wakesBefore;
+    const size_t acceptedAtLimit = accepted() - acceptedBefore;
+    // A peer leaving frees the host's descriptor of its connection (its own stays open): one waiting connection
+    // takes it, and the listener rests again.
+    Socket::Shutdown(leaving);
+    const bool tookFreed = PumpUntil(*host, [&] { return accepted() == acceptedBefore + 1; });
+    const bool openedAtLimit = host->OpenChannel(9, Socket::TypeDatagram, Loopback(), 0, 0);
+    const size_t reports = shortageReports();
+    limit.Restore();
+    for (Socket::Handle socket : fillers)
+        Socket::Close(socket);
+
+    EXPECT_LT(fillers.size(), static_cast<size_t>(MaxFillers));
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(served);
+    // A frame from the client wakes the worker once; the resting listener once for each retry.
+    EXPECT_LE(wakes, 3u * Exchanges);
+    EXPECT_EQ(acceptedAtLimit, 0u);
+    EXPECT_TRUE(tookFreed);
+    EXPECT_FALSE(openedAtLimit);
+    EXPECT_EQ(reports, 1u);
+    ASSERT_TRUE(PumpUntil(*host, [&] { return accepted() == acceptedBefore + Waiting; }));
+    EXPECT_EQ(shortageReports(), 1u);
     ExpectHostServes();
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -61,8 +62,9 @@ TEST_F(EngineTest, StepIsCutToTheMaximumAndZeroOrInvalidFrameTimesStandStill)
     struct Case {
         float dt, step, inverse;
     };
-    const Case cases[] = {{0.05f, 0.02f, 50.0f}, {0.01f, 0.01f, 100.0f}, {0.0f, 0.0f, 0.0f},
-                          {-0.01f, 0.0f, 0.0f},  {NAN, 0.0f, 0.0f},      {INFINITY, 0.0f, 0.0f}};
+    const Case cases[] = {
+        {0.05f, 0.02f, 50.0f}, {0.01f, 0.01f, 100.0f}, {0.0f, 0.0f, 0.0f},  {-0.01f, 0.0f, 0.0f},
+        {NAN, 0.0f, 0.0f},     {INFINITY, 0.0f, 0.0f}, {1e-40f, 0.0f, 0.0f}};  // too short for a finite inverse
     const std::uint32_t id = Add();
     engine->GetRigidBody(id)->AddForce(new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
     for (const Case& c : cases) {
@@ -97,6 +99,26 @@ TEST_F(EngineTest, SettingsIgnoreValuesThatCannotWork)
     EXPECT_EQ(velocity, Math::Vector2D(2.0f, 0.0f));
     EXPECT_FALSE(engine->SetRigidBodyVelocity(id + 1, Math::Vector2D(2.0f, 0.0f)));
     EXPECT_FALSE(engine->GetRigidBodyVelocity(0, velocity));
+}
+
+// 1/step overflows for steps below about 2.9e-39 s. The setter refuses such a maximum, so the inverse step every
+// pass computes, and every engine saved after one, stays finite and loads.
+TEST_F(EngineTest, AMaximumStepWithoutAFiniteInverseIsRefusedAndTheShortestUsableOneSavesAndLoads)
+{
+    for (float refused : {1e-40f, std::numeric_limits<float>::denorm_min(), INFINITY}) {
+        PhysicsEngine::SetMaximumSimulationStep(refused);
+        EXPECT_EQ(PhysicsEngine::GetMaximumSimulationStep(), 0.02f) << refused;
+    }
+    constexpr float ShortestUsable = 3e-39f;  // 1 / 3e-39 = 3.3e38, below FLT_MAX
+    PhysicsEngine::SetMaximumSimulationStep(ShortestUsable);
+    ASSERT_EQ(PhysicsEngine::GetMaximumSimulationStep(), ShortestUsable);
+    const std::uint32_t id = Add();
+    engine->GetRigidBody(id)->AddForce(new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
+    engine->Update(1.0f / 60.0f);
+    engine->PostCollisionUpdate(1.0f / 60.0f);
+    EXPECT_EQ(PhysicsEngine::GetSimulationStep(), ShortestUsable);
+    EXPECT_TRUE(std::isfinite(PhysicsEngine::GetSimulationInverseStep()));
+    EXPECT_TRUE(ReadFrom<PhysicsEngine>(StreamOf(engine.Get())));
 }
 
 TEST_F(EngineTest, IdsAreReusedLastFreedFirst)
@@ -435,6 +457,7 @@ TEST_F(EngineTest, ForgedRecordsFailWithoutChangingTheWorldOrTheSettings)
         {"iterations beyond the cap", [](Parts& p) { p.iterations = 0x7FFFFFFF; }},
         {"scale 0", [](Parts& p) { p.scale = 0.0f; }},
         {"maximum step not a number", [](Parts& p) { p.maximumStep = NAN; }},
+        {"maximum step too short for a finite inverse", [](Parts& p) { p.maximumStep = 1e-40f; }},
     };
     for (const Case& c : cases) {
         Parts forged = valid;

@@ -3,6 +3,8 @@
 #   -DSHOTS=<folder>        the play runs in this folder of its own, emptied first, so it holds this run's shots
 #   -DREFERENCES=<folder>   with -DLOOK=<zan_look>: every such shot must pass the comparison with the reference of
 #                           its name there; a shot that differs gets its difference picture beside it
+#   -DBASE_REFERENCES=<folder>  REFERENCES is a second screen's: a shot without a reference of its name there is
+#                           compared with this folder's
 # ZAN_LOOK_UPDATE=1 in the environment runs the plays without comparing: scripts/look-update then writes the
 # references from the shots.
 
@@ -21,7 +23,11 @@ function(look_check_shots)
   if(NOT DEFINED SHOTS OR NOT DEFINED REFERENCES OR "$ENV{ZAN_LOOK_UPDATE}" STREQUAL "1")
     return()
   endif()
-  execute_process(COMMAND ${LOOK} check ${REFERENCES} ${SHOTS} OUTPUT_VARIABLE report RESULT_VARIABLE result)
+  set(base "")
+  if(DEFINED BASE_REFERENCES)
+    set(base --base ${BASE_REFERENCES})
+  endif()
+  execute_process(COMMAND ${LOOK} check ${REFERENCES} ${SHOTS} ${base} OUTPUT_VARIABLE report RESULT_VARIABLE result)
   message("${report}")
   if(NOT result STREQUAL "0")
     message(FATAL_ERROR "the shots differ from their references in ${REFERENCES} (zan_look ended with ${result}); "

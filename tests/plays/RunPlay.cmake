@@ -1,6 +1,7 @@
 # Runs one play script with the play tool and checks the run (cmake -P, from tests/plays/CMakeLists.txt):
 #   -DTOOL=<zan_autoplay> -DSCRIPT=<file.play> -DFRAMES=<budget> [-DSTART=<level>] [-DSEED=<seed>]
-#   [-DWAVE=<file.wav>] [-DSCREEN=<width>x<height>] [-DSHOTS=<folder> [-DREFERENCES=<folder> -DLOOK=<zan_look>]]
+#   [-DWAVE=<file.wav>] [-DSCREEN=<width>x<height>]
+#   [-DSHOTS=<folder> [-DREFERENCES=<folder> [-DBASE_REFERENCES=<folder>] -DLOOK=<zan_look>]]
 # The play passes when the tool exits with 0, every "# expect: <line>" of the script appears in the output in
 # the script's order, the output's level lines are exactly the expected ones (the whole level trace), and no file of
 # the resource tree failed to load (a "resource: " line on standard error). The tool's standard error is passed on.

@@ -292,14 +292,14 @@ TEST(Surface, DamagedImageFilesGiveTheFallbackPattern)
 // 16-bit samples reach the surface rounded to 8 bits: 0x10FF becomes 17, not its high byte 16.
 TEST(Surface, SixteenBitImagesRoundToEightBits)
 {
-    TestImages::PngSpec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.bitDepth = 16;
-    spec.colourType = TestImages::Rgb;
-    spec.samples = {0x10, 0xFF, 0x00, 0xFF, 0xFF, 0x7F};
+    TestImages::PngContent content;
+    content.width = 1;
+    content.height = 1;
+    content.bitDepth = 16;
+    content.colourType = TestImages::Rgb;
+    content.samples = {0x10, 0xFF, 0x00, 0xFF, 0xFF, 0x7F};
     TempFolder folder;
-    const auto surface = Load(folder.WriteBytes("deep.png", TestImages::EncodePng(spec)));
+    const auto surface = Load(folder.WriteBytes("deep.png", TestImages::EncodePng(content)));
     ASSERT_EQ(surface->GetWidth(), 1);
     EXPECT_TRUE(Same(PixelAt(*surface, 0, 0), Rgba{17, 1, 255, 255})) << Describe(PixelAt(*surface, 0, 0));
 }

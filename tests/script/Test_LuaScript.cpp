@@ -6,6 +6,7 @@
 #include "platform/PAL_Paths.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -191,6 +192,7 @@ TEST_F(LuaScriptTest, AFileThatDoesNotCompileShowsScriptErrorAndAsksToQuit)
         {"syntax", "function (", "'<name>' expected"},
         {"binary", std::string("\x1bLua\x51\x00\x01\x04", 8), "binary chunks are not accepted"},
         {"missing", "", "cannot read"},
+        {"oversize", "x = 1", ".lua: 16777217 bytes, more than the 16777216 allowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +200,8 @@ TEST_F(LuaScriptTest, AFileThatDoesNotCompileShowsScriptErrorAndAsksToQuit)
         std::string path = WriteScript(std::string(c.name) + ".lua", c.text);
         if (std::string(c.name) == "missing")
             path += ".absent";
+        if (std::string(c.name) == "oversize")
+            std::filesystem::resize_file(path, (16u << 20) + 1);  // sparse: one byte past the bound
         const size_t boxes = backend.GetMessageBoxes().size();
         script->Run(path.c_str());
         ASSERT_EQ(backend.GetMessageBoxes().size(), boxes + 1);
@@ -208,6 +212,7 @@ TEST_F(LuaScriptTest, AFileThatDoesNotCompileShowsScriptErrorAndAsksToQuit)
         EXPECT_TRUE(script->IsNotRunning());
         EXPECT_FALSE(PAL::PumpMessages());  // the quit request
         EXPECT_TRUE(PAL::PumpMessages());
+        std::filesystem::remove(path);
     }
 }
 

@@ -33,27 +33,27 @@ void PutText(std::vector<uint8_t>& out, const char* text)
     out.insert(out.end(), text, text + std::strlen(text));
 }
 
-void PutFormat(std::vector<uint8_t>& out, const SoundTest::WavSpec& spec, uint32_t frameBytes)
+void PutFormat(std::vector<uint8_t>& out, const SoundTest::WavFormat& wav, uint32_t frameBytes)
 {
-    if (spec.omitFormat)
+    if (wav.omitFormat)
         return;
-    const bool extensible = spec.tag == 0xFFFE;
+    const bool extensible = wav.tag == 0xFFFE;
     PutText(out, "fmt ");
-    PutU32(out, (extensible ? 40 : 16) + spec.extraFormatBytes);
-    PutU16(out, spec.tag);
-    PutU16(out, spec.channels);
-    PutU32(out, spec.rate);
-    PutU32(out, spec.bytesPerSecond >= 0 ? uint32_t(spec.bytesPerSecond) : spec.rate * frameBytes);
-    PutU16(out, spec.blockAlign >= 0 ? uint32_t(spec.blockAlign) : frameBytes);
-    PutU16(out, spec.bits);
+    PutU32(out, (extensible ? 40 : 16) + wav.extraFormatBytes);
+    PutU16(out, wav.tag);
+    PutU16(out, wav.channels);
+    PutU32(out, wav.rate);
+    PutU32(out, wav.bytesPerSecond >= 0 ? uint32_t(wav.bytesPerSecond) : wav.rate * frameBytes);
+    PutU16(out, wav.blockAlign >= 0 ? uint32_t(wav.blockAlign) : frameBytes);
+    PutU16(out, wav.bits);
     if (extensible) {
         PutU16(out, 22);
-        PutU16(out, spec.bits);
-        PutU32(out, spec.channelMask);
+        PutU16(out, wav.bits);
+        PutU32(out, wav.channelMask);
         static const uint8_t PcmSubFormat[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
         out.insert(out.end(), PcmSubFormat, PcmSubFormat + 16);
     }
-    out.insert(out.end(), spec.extraFormatBytes, 0);
+    out.insert(out.end(), wav.extraFormatBytes, 0);
 }
 
 }  // namespace
@@ -64,15 +64,15 @@ int16_t SoundTest::TestSample(uint32_t frame, uint32_t channel)
     return static_cast<int16_t>(std::lround(12000.0 * std::sin(2.0 * Pi * hertz * frame / 8000.0)));
 }
 
-std::vector<uint8_t> SoundTest::MakeWav(const WavSpec& spec)
+std::vector<uint8_t> SoundTest::MakeWav(const WavFormat& wav)
 {
-    const uint32_t bytesPerSample = spec.bits / 8;
-    const uint32_t frameBytes = spec.channels * bytesPerSample;
+    const uint32_t bytesPerSample = wav.bits / 8;
+    const uint32_t frameBytes = wav.channels * bytesPerSample;
     std::vector<uint8_t> samples;
-    for (uint32_t frame = 0; frame < spec.frames; ++frame)
-        for (uint32_t channel = 0; channel < spec.channels; ++channel) {
+    for (uint32_t frame = 0; frame < wav.frames; ++frame)
+        for (uint32_t channel = 0; channel < wav.channels; ++channel) {
             const int16_t value = TestSample(frame, channel);
-            if (spec.bits == 8)
+            if (wav.bits == 8)
                 samples.push_back(uint8_t((value >> 8) + 128));
             else
                 for (uint32_t b = 0; b < bytesPerSample; ++b)  // 16 bits and up: the value in the top bytes
@@ -80,35 +80,35 @@ std::vector<uint8_t> SoundTest::MakeWav(const WavSpec& spec)
         }
 
     std::vector<uint8_t> out;
-    PutText(out, spec.lowerCaseHeader ? "riff" : "RIFF");
+    PutText(out, wav.lowerCaseHeader ? "riff" : "RIFF");
     PutU32(out, 0);  // patched below
-    PutText(out, spec.lowerCaseHeader ? "wave" : "WAVE");
-    if (spec.listBeforeFormat) {
+    PutText(out, wav.lowerCaseHeader ? "wave" : "WAVE");
+    if (wav.listBeforeFormat) {
         PutText(out, "LIST");
         PutU32(out, 6);
         PutText(out, "INFOab");
     }
-    if (!spec.formatAfterData)
-        PutFormat(out, spec, frameBytes);
-    if (spec.oddChunkBeforeData) {
+    if (!wav.formatAfterData)
+        PutFormat(out, wav, frameBytes);
+    if (wav.oddChunkBeforeData) {
         PutText(out, "junk");
         PutU32(out, 3);
         PutText(out, "abc");
         out.push_back(0);  // pad byte
     }
-    if (!spec.omitData) {
+    if (!wav.omitData) {
         PutText(out, "data");
-        PutU32(out, spec.dataSize >= 0 ? uint32_t(spec.dataSize) : uint32_t(samples.size()));
+        PutU32(out, wav.dataSize >= 0 ? uint32_t(wav.dataSize) : uint32_t(samples.size()));
         out.insert(out.end(), samples.begin(), samples.end());
         if (samples.size() % 2 == 1)
             out.push_back(0);
     }
-    if (spec.formatAfterData)
-        PutFormat(out, spec, frameBytes);
+    if (wav.formatAfterData)
+        PutFormat(out, wav, frameBytes);
     const uint32_t riffSize = uint32_t(out.size() - 8);
     std::memcpy(out.data() + 4, &riffSize, 4);
-    if (spec.cutTo < out.size())
-        out.resize(spec.cutTo);
+    if (wav.cutTo < out.size())
+        out.resize(wav.cutTo);
     return out;
 }
 

@@ -8,7 +8,7 @@
 // Vorbis files encoded with libvorbisenc. Nothing binary is kept in the repository.
 namespace SoundTest {
 
-struct WavSpec {
+struct WavFormat {
     uint16_t channels = 1;
     uint32_t rate = 8000;
     uint16_t bits = 16;
@@ -32,7 +32,7 @@ struct WavSpec {
 // The sample of one channel at one frame: a tone per channel, so channels can be told apart.
 int16_t TestSample(uint32_t frame, uint32_t channel);
 
-std::vector<uint8_t> MakeWav(const WavSpec& spec);
+std::vector<uint8_t> MakeWav(const WavFormat& wav);
 
 // amplitudes[c] is channel c's amplitude (0..1) of a 110 Hz tone; the channel count is their number.
 std::vector<uint8_t> MakeOgg(const std::vector<float>& amplitudes, long rate, uint32_t frames);

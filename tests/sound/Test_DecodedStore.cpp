@@ -97,13 +97,13 @@ TEST_F(DecodedStoreEngine, ReusesDecodedSamplesAcrossReleaseAllWhileTheFileIsUnc
 {
     const uint32_t frames = 4410;
     const Core::String ogg(SoundTest::WriteFile("store.ogg", SoundTest::MakeOgg({0.5f, 0.25f}, 44100, frames)));
-    SoundTest::WavSpec spec;
-    const std::vector<uint8_t> wavBytes = SoundTest::MakeWav(spec);
+    SoundTest::WavFormat format;
+    const std::vector<uint8_t> wavBytes = SoundTest::MakeWav(format);
     const Core::String wav(SoundTest::WriteFile("store.wav", wavBytes));
 
     const Data* first = engine.LoadStatic(ogg, 0.5f);
     ASSERT_NE(first, nullptr);
-    const Data::Format format = first->GetFormat();
+    const Data::Format decoded = first->GetFormat();
     ASSERT_NE(engine.LoadSound(wav, 1u << 20), nullptr);
     EXPECT_EQ(engine.GetDecodedStore().GetCount(), 2u);
     EXPECT_EQ(engine.GetDecodedStore().GetReuses(), 0u);
@@ -114,9 +114,9 @@ TEST_F(DecodedStoreEngine, ReusesDecodedSamplesAcrossReleaseAllWhileTheFileIsUnc
     EXPECT_EQ(engine.GetDecodedStore().GetReuses(), 1u);
     EXPECT_EQ(again->GetFileName(), ogg);
     EXPECT_EQ(again->GetKind(), Data::KindOgg);
-    EXPECT_EQ(again->GetFormat().dataSize, format.dataSize);
+    EXPECT_EQ(again->GetFormat().dataSize, decoded.dataSize);
     EXPECT_EQ(again->GetFormat().channels, 2u);
-    EXPECT_EQ(again->GetDuration(), format.duration);
+    EXPECT_EQ(again->GetDuration(), decoded.duration);
     EXPECT_EQ(again->GetPcm(), nullptr);
     ASSERT_EQ(again->GetBuffers().size(), 2u);
     EXPECT_EQ(uint32_t(BufferSize(again, 0) + BufferSize(again, 1)), frames * 4);
@@ -138,8 +138,8 @@ TEST_F(DecodedStoreEngine, ReusesDecodedSamplesAcrossReleaseAllWhileTheFileIsUnc
     SoundTest::WriteFile("store.wav", rewritten);
     ASSERT_NE(engine.LoadSound(wav, 1u << 20), nullptr);
     EXPECT_EQ(engine.GetDecodedStore().GetReuses(), reuses);
-    spec.frames = 1600;
-    SoundTest::WriteFile("store.wav", SoundTest::MakeWav(spec));
+    format.frames = 1600;
+    SoundTest::WriteFile("store.wav", SoundTest::MakeWav(format));
     const Data* longer = engine.LoadStatic(wav, 0.0f);
     ASSERT_NE(longer, nullptr);
     EXPECT_EQ(BufferSize(longer), 3200);
@@ -157,11 +157,11 @@ TEST_F(DecodedStoreEngine, ReusesDecodedSamplesAcrossReleaseAllWhileTheFileIsUnc
 TEST_F(DecodedStoreEngine, ReadAheadDecodesWhatLoadsWouldTakeWhole)
 {
     constexpr uint32_t Threshold = 4000;  // bytes of samples: a tenth of a second of the test WAVs is 1600
-    SoundTest::WavSpec spec;
-    const Core::String shortWav(SoundTest::WriteFile("ahead.wav", SoundTest::MakeWav(spec)));
+    SoundTest::WavFormat wav;
+    const Core::String shortWav(SoundTest::WriteFile("ahead.wav", SoundTest::MakeWav(wav)));
     const Core::String shortOgg(SoundTest::WriteFile("ahead.ogg", SoundTest::MakeOgg({0.5f}, 8000, 800)));
-    spec.frames = 8000;
-    const Core::String longWav(SoundTest::WriteFile("ahead_long.wav", SoundTest::MakeWav(spec)));
+    wav.frames = 8000;
+    const Core::String longWav(SoundTest::WriteFile("ahead_long.wav", SoundTest::MakeWav(wav)));
     const Core::String missing(SoundTest::ScratchFolder() + "/missing.ogg");
 
     engine.ReadAheadWhole({shortWav, longWav, missing, shortOgg}, Threshold);
@@ -175,8 +175,8 @@ TEST_F(DecodedStoreEngine, ReadAheadDecodesWhatLoadsWouldTakeWhole)
     EXPECT_EQ(streamed->GetBuffers().size(), 2u);
     EXPECT_EQ(engine.LoadSound(missing, Threshold), nullptr);
 
-    spec.frames = 400;
-    SoundTest::WriteFile("ahead.wav", SoundTest::MakeWav(spec));
+    wav.frames = 400;
+    SoundTest::WriteFile("ahead.wav", SoundTest::MakeWav(wav));
     const Data* rewritten = engine.LoadSound(shortWav, Threshold);
     ASSERT_NE(rewritten, nullptr);
     EXPECT_EQ(BufferSize(rewritten), 800);

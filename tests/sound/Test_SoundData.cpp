@@ -13,7 +13,7 @@ namespace {
 using Data = SoundEngine::SoundData;
 using SoundTest::MakeOgg;
 using SoundTest::MakeWav;
-using SoundTest::WavSpec;
+using SoundTest::WavFormat;
 
 // Holds the Ogg decoder for the test, as a running engine would.
 class SoundFiles : public ::testing::Test {
@@ -61,7 +61,7 @@ TEST_F(SoundFiles, KindComesFromTheLastThreeCharactersInAnyCase)
 
 struct GoodWav {
     const char* name;
-    WavSpec spec;
+    WavFormat wav;
     ALenum format;
 };
 
@@ -75,71 +75,70 @@ class GoodWavFiles : public SoundFiles, public ::testing::WithParamInterface<Goo
 TEST_P(GoodWavFiles, OpenAtTheFirstSampleWithTheirFormat)
 {
     const GoodWav& c = GetParam();
-    const std::vector<uint8_t> file = MakeWav(c.spec);
+    const std::vector<uint8_t> file = MakeWav(c.wav);
     const Core::String path = Path(std::string(c.name) + ".wav", file);
     Data data;
     ASSERT_EQ(data.Open(path), Data::Ok);
     EXPECT_EQ(data.GetALFormat(), c.format);
     EXPECT_EQ(data.GetFileName(), path);
-    const uint32_t frameBytes = c.spec.channels * c.spec.bits / 8u;
-    EXPECT_EQ(data.GetFormat().dataSize, c.spec.frames * frameBytes);
-    EXPECT_DOUBLE_EQ(data.GetDuration(), double(c.spec.frames) / c.spec.rate);
+    const uint32_t frameBytes = c.wav.channels * c.wav.bits / 8u;
+    EXPECT_EQ(data.GetFormat().dataSize, c.wav.frames * frameBytes);
+    EXPECT_DOUBLE_EQ(data.GetDuration(), double(c.wav.frames) / c.wav.rate);
     // The data offset points at the first sample: the whole load returns exactly the samples written.
     ASSERT_EQ(data.LoadAll(path), Data::Ok);
     const uint8_t* samples = file.data() + data.GetFormat().dataOffset;
-    const std::vector<uint8_t> expected = MakeWav(WavSpec{c.spec.channels, c.spec.rate, c.spec.bits, c.spec.frames});
+    const std::vector<uint8_t> expected = MakeWav(WavFormat{c.wav.channels, c.wav.rate, c.wav.bits, c.wav.frames});
     EXPECT_EQ(std::memcmp(data.GetPcm(), expected.data() + 44, data.GetFormat().dataSize), 0);
     EXPECT_EQ(std::memcmp(data.GetPcm(), samples, data.GetFormat().dataSize), 0);
     EXPECT_FALSE(data.IsOpen());
 }
 
-WavSpec With(WavSpec spec, void (*change)(WavSpec&))
+WavFormat With(WavFormat wav, void (*change)(WavFormat&))
 {
-    change(spec);
-    return spec;
+    change(wav);
+    return wav;
 }
 
-WavSpec Spec(uint16_t channels, uint16_t bits)
+WavFormat Pcm(uint16_t channels, uint16_t bits)
 {
-    WavSpec spec;
-    spec.channels = channels;
-    spec.bits = bits;
-    return spec;
+    WavFormat wav;
+    wav.channels = channels;
+    wav.bits = bits;
+    return wav;
 }
 
-WavSpec Extensible(uint16_t channels, uint16_t bits, uint32_t mask)
+WavFormat Extensible(uint16_t channels, uint16_t bits, uint32_t mask)
 {
-    WavSpec spec = Spec(channels, bits);
-    spec.tag = 0xFFFE;
-    spec.channelMask = mask;
-    return spec;
+    WavFormat wav = Pcm(channels, bits);
+    wav.tag = 0xFFFE;
+    wav.channelMask = mask;
+    return wav;
 }
 
-WavSpec WithChunks()
+WavFormat WithChunks()
 {
-    WavSpec spec = Spec(2, 16);
-    spec.listBeforeFormat = true;
-    spec.oddChunkBeforeData = true;
-    return spec;
+    WavFormat wav = Pcm(2, 16);
+    wav.listBeforeFormat = true;
+    wav.oddChunkBeforeData = true;
+    return wav;
 }
 
-WavSpec LowerCase()
+WavFormat LowerCase()
 {
-    WavSpec spec = Spec(1, 8);
-    spec.lowerCaseHeader = true;
-    return spec;
+    WavFormat wav = Pcm(1, 8);
+    wav.lowerCaseHeader = true;
+    return wav;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sound, GoodWavFiles,
-    ::testing::Values(GoodWav{"mono16", Spec(1, 16), AL_FORMAT_MONO16},
-                      GoodWav{"stereo8", Spec(2, 8), AL_FORMAT_STEREO8},
-                      GoodWav{"quad16", Spec(4, 16), AL_FORMAT_QUAD16},
+    ::testing::Values(GoodWav{"mono16", Pcm(1, 16), AL_FORMAT_MONO16}, GoodWav{"stereo8", Pcm(2, 8), AL_FORMAT_STEREO8},
+                      GoodWav{"quad16", Pcm(4, 16), AL_FORMAT_QUAD16},
                       GoodWav{"lowercase_header", LowerCase(), AL_FORMAT_MONO8},
                       GoodWav{"list_and_odd_chunk", WithChunks(), AL_FORMAT_STEREO16},
-                      GoodWav{"format_after_data", With(Spec(2, 16), [](WavSpec& s) { s.formatAfterData = true; }),
+                      GoodWav{"format_after_data", With(Pcm(2, 16), [](WavFormat& s) { s.formatAfterData = true; }),
                               AL_FORMAT_STEREO16},
-                      GoodWav{"format_chunk_44_bytes", With(Spec(1, 16), [](WavSpec& s) { s.extraFormatBytes = 28; }),
+                      GoodWav{"format_chunk_44_bytes", With(Pcm(1, 16), [](WavFormat& s) { s.extraFormatBytes = 28; }),
                               AL_FORMAT_MONO16},
                       GoodWav{"extensible_mono8", Extensible(1, 8, 4), AL_FORMAT_MONO8},
                       GoodWav{"extensible_rear16", Extensible(2, 16, 48), AL_FORMAT_REAR16},
@@ -149,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadWav {
     const char* name;
-    WavSpec spec;
+    WavFormat wav;
 };
 
 void PrintTo(const BadWav& c, std::ostream* out)
@@ -163,7 +162,7 @@ class BadWavFiles : public SoundFiles, public ::testing::WithParamInterface<BadW
 TEST_P(BadWavFiles, AreRefusedAndLeaveNothingBehind)
 {
     const BadWav& c = GetParam();
-    const Core::String path = Path(std::string(c.name) + ".wav", MakeWav(c.spec));
+    const Core::String path = Path(std::string(c.name) + ".wav", MakeWav(c.wav));
     Data data;
     EXPECT_EQ(data.Open(path), Data::Malformed);
     EXPECT_TRUE(data.GetFailureReason().IsSet());
@@ -180,22 +179,22 @@ TEST_P(BadWavFiles, AreRefusedAndLeaveNothingBehind)
 
 INSTANTIATE_TEST_SUITE_P(
     Sound, BadWavFiles,
-    ::testing::Values(BadWav{"truncated_header", With(Spec(1, 16), [](WavSpec& s) { s.cutTo = 30; })},
-                      BadWav{"truncated_samples", With(Spec(1, 16), [](WavSpec& s) { s.cutTo = 100; })},
-                      BadWav{"zero_rate", With(Spec(1, 16), [](WavSpec& s) { s.rate = 0; })},
-                      BadWav{"zero_channels", With(Spec(1, 16), [](WavSpec& s) { s.channels = 0; })},
-                      BadWav{"huge_size", With(Spec(1, 16), [](WavSpec& s) { s.dataSize = 0xFFFFFFF0; })},
-                      BadWav{"bits_24", Spec(2, 24)}, BadWav{"bits_32", Spec(1, 32)},
-                      BadWav{"bits_12", With(Spec(1, 16), [](WavSpec& s) { s.bits = 12; })},
-                      BadWav{"zero_block_align", With(Spec(1, 16), [](WavSpec& s) { s.blockAlign = 0; })},
-                      BadWav{"wrong_byte_rate", With(Spec(2, 16), [](WavSpec& s) { s.bytesPerSecond = 1; })},
-                      BadWav{"float_tag", With(Spec(1, 16), [](WavSpec& s) { s.tag = 3; })},
-                      BadWav{"long_format_chunk", With(Spec(1, 16), [](WavSpec& s) { s.extraFormatBytes = 30; })},
-                      BadWav{"only_format", With(Spec(1, 16), [](WavSpec& s) { s.omitData = true; })},
-                      BadWav{"only_data", With(Spec(1, 16), [](WavSpec& s) { s.omitFormat = true; })},
-                      BadWav{"quad_8bit", Spec(4, 8)}, BadWav{"three_channels", Spec(3, 16)},
+    ::testing::Values(BadWav{"truncated_header", With(Pcm(1, 16), [](WavFormat& s) { s.cutTo = 30; })},
+                      BadWav{"truncated_samples", With(Pcm(1, 16), [](WavFormat& s) { s.cutTo = 100; })},
+                      BadWav{"zero_rate", With(Pcm(1, 16), [](WavFormat& s) { s.rate = 0; })},
+                      BadWav{"zero_channels", With(Pcm(1, 16), [](WavFormat& s) { s.channels = 0; })},
+                      BadWav{"huge_size", With(Pcm(1, 16), [](WavFormat& s) { s.dataSize = 0xFFFFFFF0; })},
+                      BadWav{"bits_24", Pcm(2, 24)}, BadWav{"bits_32", Pcm(1, 32)},
+                      BadWav{"bits_12", With(Pcm(1, 16), [](WavFormat& s) { s.bits = 12; })},
+                      BadWav{"zero_block_align", With(Pcm(1, 16), [](WavFormat& s) { s.blockAlign = 0; })},
+                      BadWav{"wrong_byte_rate", With(Pcm(2, 16), [](WavFormat& s) { s.bytesPerSecond = 1; })},
+                      BadWav{"float_tag", With(Pcm(1, 16), [](WavFormat& s) { s.tag = 3; })},
+                      BadWav{"long_format_chunk", With(Pcm(1, 16), [](WavFormat& s) { s.extraFormatBytes = 30; })},
+                      BadWav{"only_format", With(Pcm(1, 16), [](WavFormat& s) { s.omitData = true; })},
+                      BadWav{"only_data", With(Pcm(1, 16), [](WavFormat& s) { s.omitFormat = true; })},
+                      BadWav{"quad_8bit", Pcm(4, 8)}, BadWav{"three_channels", Pcm(3, 16)},
                       BadWav{"rear_8bit", Extensible(2, 8, 48)}, BadWav{"mask_mismatch", Extensible(2, 16, 4)},
-                      BadWav{"not_riff", With(Spec(1, 16), [](WavSpec& s) { s.cutTo = 4; })}),
+                      BadWav{"not_riff", With(Pcm(1, 16), [](WavFormat& s) { s.cutTo = 4; })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundFiles, MissingFilesAndShortNamesAreUnreadable)
@@ -209,9 +208,9 @@ TEST_F(SoundFiles, MissingFilesAndShortNamesAreUnreadable)
 
 TEST_F(SoundFiles, WavBlocksCoverTheSamplesAndRewindStartsAgain)
 {
-    WavSpec spec = Spec(2, 16);
-    spec.frames = 1001;  // the last block is short
-    const std::vector<uint8_t> file = MakeWav(spec);
+    WavFormat wav = Pcm(2, 16);
+    wav.frames = 1001;  // the last block is short
+    const std::vector<uint8_t> file = MakeWav(wav);
     Data data;
     ASSERT_EQ(data.Open(Path("blocks.wav", file)), Data::Ok);
     ASSERT_TRUE(data.AllocateBlockBuffers(400));
@@ -229,7 +228,7 @@ TEST_F(SoundFiles, WavBlocksCoverTheSamplesAndRewindStartsAgain)
 
 TEST_F(SoundFiles, PrefetchedBlocksComeInOrderAndWrapWhenAsked)
 {
-    const std::vector<uint8_t> file = MakeWav(Spec(1, 16));  // 1600 bytes of samples
+    const std::vector<uint8_t> file = MakeWav(Pcm(1, 16));  // 1600 bytes of samples
     Data data;
     ASSERT_EQ(data.Open(Path("prefetch.wav", file)), Data::Ok);
     ASSERT_TRUE(data.AllocateBlockBuffers(600));

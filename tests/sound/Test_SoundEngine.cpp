@@ -48,9 +48,9 @@ ALint SourceInt(const Source* source, ALenum parameter)
 // A mono 16-bit WAV of the given length; returns its path.
 Core::String WavOfSeconds(const std::string& name, double seconds)
 {
-    SoundTest::WavSpec spec;
-    spec.frames = static_cast<uint32_t>(seconds * Rate);
-    return Core::String(SoundTest::WriteFile(name, SoundTest::MakeWav(spec)));
+    SoundTest::WavFormat wav;
+    wav.frames = static_cast<uint32_t>(seconds * Rate);
+    return Core::String(SoundTest::WriteFile(name, SoundTest::MakeWav(wav)));
 }
 
 // The samples of a WAV written by WavOfSeconds, from byte offset on.
@@ -104,9 +104,9 @@ TEST_F(SoundEngineTest, LoadSoundStreamsFromTheThresholdOn)
 // streamed. The engine goes on loading and playing good files.
 TEST_F(SoundEngineTest, ASpoiltSoundIsReportedOnceWhicheverWayItIsLoaded)
 {
-    SoundTest::WavSpec spec;
-    spec.frames = 4000;
-    const std::vector<uint8_t> wav = SoundTest::MakeWav(spec);
+    SoundTest::WavFormat format;
+    format.frames = 4000;
+    const std::vector<uint8_t> wav = SoundTest::MakeWav(format);
     const std::vector<uint8_t> ogg = SoundTest::MakeOgg({0.5f}, 22050, 8 * 22050);  // half holds its headers
     struct Kind {
         const char* name;

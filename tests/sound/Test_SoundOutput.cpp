@@ -113,9 +113,9 @@ TEST_P(SoundOutput, PlayedSoundsReachTheOutputForTheirLength)
 {
     constexpr double StaticSeconds = 0.5;
     constexpr double StreamSeconds = 0.6;
-    SoundTest::WavSpec spec;
-    spec.frames = uint32_t(StaticSeconds * spec.rate);
-    const Core::String wav(SoundTest::WriteFile("tone.wav", SoundTest::MakeWav(spec)));
+    SoundTest::WavFormat format;
+    format.frames = uint32_t(StaticSeconds * format.rate);
+    const Core::String wav(SoundTest::WriteFile("tone.wav", SoundTest::MakeWav(format)));
     const Core::String ogg(SoundTest::WriteFile(
         "tone.ogg", SoundTest::MakeOgg({0.5f, 0.5f}, OutputRate, uint32_t(StreamSeconds * OutputRate))));
     {

@@ -44,7 +44,7 @@ inline Bytes PngChunk(const char* type, const Bytes& data)
 
 inline constexpr uint8_t Grey = 0, Rgb = 2, Palette = 3, GreyAlpha = 4, Rgba = 6;  // PNG colour types
 
-struct PngSpec {
+struct PngContent {
     uint32_t width = 1, height = 1;
     uint8_t bitDepth = 8;
     uint8_t colourType = Rgba;
@@ -57,28 +57,28 @@ struct PngSpec {
 // Offset of the first chunk after the signature and IHDR (8 + 25 bytes).
 inline constexpr size_t FirstChunkAfterHeader = 33;
 
-inline Bytes EncodePng(const PngSpec& spec)
+inline Bytes EncodePng(const PngContent& content)
 {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
-    PutBig32(header, spec.width);
-    PutBig32(header, spec.height);
-    header.insert(header.end(), {spec.bitDepth, spec.colourType, 0, 0, 0});
+    PutBig32(header, content.width);
+    PutBig32(header, content.height);
+    header.insert(header.end(), {content.bitDepth, content.colourType, 0, 0, 0});
     const Bytes ihdr = PngChunk("IHDR", header);
     png.insert(png.end(), ihdr.begin(), ihdr.end());
     auto append = [&png](const Bytes& chunk) { png.insert(png.end(), chunk.begin(), chunk.end()); };
-    if (!spec.ancillaryText.empty())
-        append(PngChunk("tEXt", spec.ancillaryText));
-    if (!spec.palette.empty())
-        append(PngChunk("PLTE", spec.palette));
-    if (!spec.transparency.empty())
-        append(PngChunk("tRNS", spec.transparency));
-    const size_t rowBytes = spec.height == 0 ? 0 : spec.samples.size() / spec.height;
+    if (!content.ancillaryText.empty())
+        append(PngChunk("tEXt", content.ancillaryText));
+    if (!content.palette.empty())
+        append(PngChunk("PLTE", content.palette));
+    if (!content.transparency.empty())
+        append(PngChunk("tRNS", content.transparency));
+    const size_t rowBytes = content.height == 0 ? 0 : content.samples.size() / content.height;
     Bytes filtered;
-    for (uint32_t y = 0; y < spec.height; ++y) {
+    for (uint32_t y = 0; y < content.height; ++y) {
         filtered.push_back(0);  // no filter
-        filtered.insert(filtered.end(), spec.samples.begin() + long(y * rowBytes),
-                        spec.samples.begin() + long((y + 1) * rowBytes));
+        filtered.insert(filtered.end(), content.samples.begin() + long(y * rowBytes),
+                        content.samples.begin() + long((y + 1) * rowBytes));
     }
     uLongf compressedBytes = compressBound(uLong(filtered.size()));
     Bytes compressed(compressedBytes);

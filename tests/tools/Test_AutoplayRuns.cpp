@@ -1,8 +1,8 @@
 // Whole runs of the play tool as a subprocess under the test display: on an echo game (autoplay_echo, whose
 // levels write what every update received), proving that keys, buttons, the pointer and the fixed frame time
 // arrive exactly as scripted and that the framework's frame rules hold as the tool documents them; probes,
-// shots, expectations and the seed; the refused runs, which end with status 2 before anything runs; and one play
-// on the real game.
+// shots, expectations and the seed; the refused runs, which end with status 2 before anything runs; and plays on
+// the real game, one of them without its resource folder.
 
 #include "platform/PAL_Random.h"
 #include "window/PAL_ImageDecoder.h"
@@ -17,11 +17,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -224,6 +226,31 @@ TEST_F(AutoplayDisplayRun, AChangedLevelSkipsTheNextUpdateAndAKeyHeldAcrossItMus
     EXPECT_TRUE(ComeFromSeed(draws, 5));
 }
 
+// A key or button that goes down and up on the same frame of a script is a tap between two updates: down in the
+// frame's update, up in the next, held keys unchanged.
+TEST_F(AutoplayDisplayRun, AKeyOrButtonDownAndUpOnOneFrameIsATap)
+{
+    const Outcome run = Start(ZAN_AUTOPLAY_ECHO_PATH, {"--frames", "7"},
+                              "3 key D down\n"
+                              "3 key A down\n"
+                              "3 key A up\n"
+                              "4 button right down\n"
+                              "4 button right up\n"
+                              "4 key SHIFT down\n"
+                              "4 key SHIFT up\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string both = A + "," + D, shifts = Shift + "," + LShift, heldShifts = Shift + "," + D + "," + LShift;
+    std::vector<int> draws;
+    EXPECT_EQ(WithoutDraws(Echoed(), draws),
+              (std::vector<std::string>{
+                  Echo(2, "echo", "", "", "", "", "", "", 0, 767, true),
+                  Echo(3, "echo", both.c_str(), both.c_str(), "", "", "", "", 0, 767, true),
+                  Echo(4, "echo", heldShifts.c_str(), shifts.c_str(), A.c_str(), "2", "2", "", 0, 767, true),
+                  Echo(5, "echo", D.c_str(), "", shifts.c_str(), "", "", "2", 0, 767, true),
+                  Echo(6, "echo", D.c_str(), "", "", "", "", "", 0, 767, true),
+              }));
+}
+
 // The pixel at column x, row y from the top.
 struct Pixel {
     int r, g, b;
@@ -305,6 +332,34 @@ TEST_F(AutoplayDisplayRun, TheRealGameBuildsItsStartLevelAtFrameZeroAndEndsAtThe
     EXPECT_EQ(Lines(budget.out), (std::vector<std::string>{"frame 0 level 9 splash", "end frame 3 exit 0"}));
 }
 
+// A program without its resource folder says so first, in one line naming where it looked, and then runs on
+// placeholders without a line for each file it lacks.
+TEST_F(AutoplayDisplayRun, AMissingResourceFolderIsSaidFirstInOneLine)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = Scratch("alone");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    folder = fs::canonical(folder);  // as the program finds its own directory
+    const fs::path program = folder / "zan_autoplay";
+    std::error_code linked;
+    fs::create_hard_link(ZAN_AUTOPLAY_PATH, program, linked);
+    if (linked)
+        fs::copy_file(ZAN_AUTOPLAY_PATH, program);
+    const Outcome run = Start(program.c_str(), {"--frames", "30", "--raster-every", "1000"}, "");
+    fs::remove_all(folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"frame 0 level 9 splash", "end frame 30 exit 0"}));
+    const std::vector<std::string> errors = Lines(run.err);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "resource: " + (folder / "Resources").string() +
+                             ": no such folder; the game runs on placeholders, blank text and silence");
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) { return line.rfind("resource:", 0) == 0; }),
+              1)
+        << run.err;
+}
+
 // Frames the GL does not rasterize still run and draw whole, and every frame of the game draws its screen anew:
 // shots of the title are the same bytes whether every frame or only the photographed ones make pixels.
 TEST_F(AutoplayDisplayRun, ShotsAreTheSamePicturesWhicheverFramesAreRasterized)
@@ -365,6 +420,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"unknown level name", {"--start", "nowhere"}, "0 close\n", "unknown level 'nowhere'"},
         RefusedCase{"level index past the last", {"--start", "4000"}, "0 close\n", "unknown level '4000'"},
         RefusedCase{"unknown option", {"--speed", "2"}, "0 close\n", "unknown option '--speed'"},
-        RefusedCase{"frames not a number", {"--frames", "ten"}, "0 close\n", "--frames takes"}));
+        RefusedCase{"frames not a number", {"--frames", "ten"}, "0 close\n", "--frames takes"},
+        RefusedCase{"input lines with input from the display",
+                    {"--display-input"},
+                    "3 probe hero\n4 mouse 1 2\n5 key A down\n",
+                    ".play:2: the input comes from the display"}));
 
 }  // namespace

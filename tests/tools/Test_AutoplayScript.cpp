@@ -163,6 +163,7 @@ struct OptionsCase {
     std::int64_t seed;              // -1 for none
     const char* script;             // when ok; else a part of the error
     std::int64_t rasterEvery = -1;  // -1 for none
+    bool displayInput = false;
 };
 
 void PrintTo(const OptionsCase& c, std::ostream* out)
@@ -187,6 +188,7 @@ TEST_P(PlayOptions, TakeEachOptionOnceAndOneScript)
     EXPECT_EQ(options.seed ? std::int64_t(*options.seed) : -1, c.seed);
     EXPECT_EQ(options.script, c.script);
     EXPECT_EQ(options.rasterEvery ? std::int64_t(*options.rasterEvery) : -1, c.rasterEvery);
+    EXPECT_EQ(options.displayInput, c.displayInput);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,6 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     -1,
                     -1,
-                    "twice"}));
+                    "twice"},
+        OptionsCase{"display input", {"a", "--display-input"}, true, nullptr, -1, -1, "a", -1, true},
+        OptionsCase{"display input twice",
+                    {"--display-input", "--display-input", "a"},
+                    false,
+                    nullptr,
+                    -1,
+                    -1,
+                    "--display-input is given twice"}));
 
 }  // namespace

@@ -327,6 +327,47 @@ INSTANTIATE_TEST_SUITE_P(Look, LookHudChange,
                              return name;
                          });
 
+// ---- The screens' border ----
+
+struct EdgeCase {
+    const char* name;
+    int column;    // the x of a column painted the clear colour, -1 for none
+    int row;       // the y of a row painted, -1 for none
+    int every;     // of the painted pixels, every n-th keeps the art (a sprite over the gap), 0 for none
+    int expected;  // the longest run
+};
+
+// A screen whose art stops a pixel short of an edge shows the clear colour along it, broken only where a sprite
+// stands over the gap; the art's own pixels of that grey never run that long.
+TEST(LookEdges, TheClearColourAlongAnEdgeIsFoundEvenWhereSpritesBreakIt)
+{
+    Picture reference;
+    const Picture shot = StageOneShot(reference);
+    ASSERT_EQ(shot.width, ShotWidth);
+    const Rgb clear = Look::ClearColour();
+    EXPECT_EQ(clear.r, 64);
+    const EdgeCase cases[] = {
+        {"the screen as it is", -1, -1, 0, 0},
+        {"left column", 0, -1, 0, ShotHeight},
+        {"right column under sprites", ShotWidth - 1, -1, 100, 99},
+        {"bottom row", -1, ShotHeight - 1, 0, ShotWidth},
+        {"a column one pixel in", 1, -1, 0, 1},  // only its ends lie on the top and bottom edges
+        {"scattered grey on the top row", -1, 0, Look::UncoveredEdgeRun, Look::UncoveredEdgeRun - 1},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture framed = shot;
+        for (int i = 0; c.column >= 0 && i < ShotHeight; ++i)
+            if (c.every == 0 || (i + 1) % c.every != 0)
+                framed.At(c.column, i) = clear;
+        for (int i = 0; c.row >= 0 && i < ShotWidth; ++i)
+            if (c.every == 0 || (i + 1) % c.every != 0)
+                framed.At(i, c.row) = clear;
+        EXPECT_EQ(Look::LongestEdgeRun(framed, clear), c.expected);
+    }
+    EXPECT_EQ(Look::LongestEdgeRun(Picture(), clear), 0);
+}
+
 // ---- A play's shots against the references ----
 
 using LookShots = LookFolder;
@@ -363,10 +404,65 @@ TEST_F(LookShots, PairsShotsWithReferencesAndRefusesAShotTakenTwice)
     ASSERT_TRUE(Look::ListShots(Path("references"), {Path("play")}, false, entries, error)) << error;
     EXPECT_EQ(entries.size(), 3u);  // the gone reference is listed only when asked for
 
+    // A shot whose edge shows the clear colour fails though its reference shows the same, and is no reason to
+    // write that reference anew.
+    Picture wide(Look::UncoveredEdgeRun * 2, 8, Rgb{10, 20, 30});
+    for (int x = 0; x < wide.width; ++x)
+        wide.At(x, 0) = Look::ClearColour();
+    Write(Look::Reduce(wide, Look::ReferenceFactor), "framed references/look-framed.png");
+    Write(wide, "framed play/look-framed.png");
+    ASSERT_TRUE(Look::ListShots(Path("framed references"), {Path("framed play")}, false, entries, error)) << error;
+    ASSERT_EQ(entries.size(), 1u);
+    const Look::Checked checked = Look::Check(entries[0]);
+    EXPECT_TRUE(checked.MatchesReference());
+    EXPECT_FALSE(checked.Passes());
+    EXPECT_EQ(checked.outcome, "same; UNCOVERED EDGE: 16 pixels in a row along an edge show the clear colour");
+
     Write(shot, "other play/look-same.png");
     EXPECT_FALSE(Look::ListShots(Path("references"), {Path("play"), Path("other play")}, false, entries, error));
     EXPECT_NE(error.find("look-same.png is shot twice"), std::string::npos) << error;
     EXPECT_FALSE(Look::ListShots(Path("references"), {Path("no such play")}, false, entries, error));
+}
+
+// A second screen's references hold only what it shows differently: a shot without its own is compared with the
+// base's, and an update keeps an own picture only where the base's does not match.
+TEST_F(LookShots, ASecondScreenKeepsOnlyThePicturesItShowsDifferently)
+{
+    const Picture shot(8, 8, Rgb{10, 20, 30});
+    const Picture other(8, 8, Rgb{200, 20, 30});
+    const Picture reducedShot = Look::Reduce(shot, Look::ReferenceFactor);
+    const Picture reducedOther = Look::Reduce(other, Look::ReferenceFactor);
+    Write(reducedShot, "base/look-as-base.png");           // the screen shows what the first one shows
+    Write(reducedOther, "base/look-own.png");              // it shows this one differently ...
+    Write(reducedShot, "screen/look-own.png");             // ... and has its own picture of it
+    Write(reducedOther, "base/look-new-difference.png");   // differs from the base, no own picture yet
+    Write(reducedShot, "base/look-own-no-longer.png");     // the base's now matches ...
+    Write(reducedOther, "screen/look-own-no-longer.png");  // ... so the own picture is stale
+    Write(reducedShot, "screen/look-gone.png");
+    for (const char* name : {"look-as-base", "look-own", "look-new-difference", "look-own-no-longer"})
+        Write(shot, std::string("play/") + name + ".png");
+
+    std::vector<Look::ShotEntry> entries;
+    std::string error;
+    ASSERT_TRUE(Look::ListShots(Path("screen"), {Path("play")}, true, entries, error, Path("base"))) << error;
+    std::vector<std::string> outcomes;
+    for (const Look::ShotEntry& entry : entries) {
+        const Look::Checked checked = Look::Check(entry);
+        const Look::UpdateStep step = Look::StepFor(checked, Path("base"), false);
+        const char* stepName = step == Look::UpdateStep::Write    ? "write"
+                               : step == Look::UpdateStep::Remove ? "remove"
+                                                                  : "keep";
+        outcomes.push_back(entry.name + (entry.fromBase ? " base " : " own ") +
+                           (checked.Passes() ? "passes " : "fails ") + stepName);
+        EXPECT_EQ(entry.own, Path("screen/" + entry.name));
+    }
+    EXPECT_EQ(outcomes, (std::vector<std::string>{
+                            "look-as-base.png base passes keep",
+                            "look-gone.png own fails remove",
+                            "look-new-difference.png base fails write",
+                            "look-own-no-longer.png own fails remove",
+                            "look-own.png own passes keep",
+                        }));
 }
 
 }  // namespace

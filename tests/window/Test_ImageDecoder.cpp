@@ -17,7 +17,7 @@
 namespace {
 
 using TestImages::Bytes;
-using TestImages::PngSpec;
+using TestImages::PngContent;
 
 // Pixels as 0xRRGGBBAA, rows top first.
 std::vector<uint32_t> Pixels(const PAL::DecodedImage& image)
@@ -42,60 +42,60 @@ void ExpectRefused(const Bytes& file, int maxDimension = PAL::MaxImageDimension)
     EXPECT_TRUE(why.IsSet());
 }
 
-PngSpec Spec(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, Bytes samples)
+PngContent Png(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, Bytes samples)
 {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitDepth = bitDepth;
-    spec.colourType = colourType;
-    spec.samples = std::move(samples);
-    return spec;
+    PngContent content;
+    content.width = width;
+    content.height = height;
+    content.bitDepth = bitDepth;
+    content.colourType = colourType;
+    content.samples = std::move(samples);
+    return content;
 }
 
 // 2 × 2 RGBA: opaque red, half-transparent green, opaque blue, clear grey.
 Bytes GoodPng()
 {
     return TestImages::EncodePng(
-        Spec(2, 2, 8, TestImages::Rgba, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 9, 9, 9, 0}));
+        Png(2, 2, 8, TestImages::Rgba, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 9, 9, 9, 0}));
 }
 
 TEST(ImageDecoder, DecodesEveryPngColourTypeToRgba)
 {
-    PngSpec palette = Spec(3, 1, 8, TestImages::Palette, {0, 1, 2});
+    PngContent palette = Png(3, 1, 8, TestImages::Palette, {0, 1, 2});
     palette.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
     palette.transparency = {255, 64};  // the third entry has none listed: opaque
-    PngSpec packedPalette = Spec(4, 1, 2, TestImages::Palette, {0b00011011});
+    PngContent packedPalette = Png(4, 1, 2, TestImages::Palette, {0b00011011});
     packedPalette.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
-    PngSpec greyKey = Spec(2, 1, 8, TestImages::Grey, {7, 200});
+    PngContent greyKey = Png(2, 1, 8, TestImages::Grey, {7, 200});
     greyKey.transparency = {0, 7};  // grey 7 is transparent
-    PngSpec rgbKey = Spec(2, 1, 8, TestImages::Rgb, {1, 2, 3, 4, 5, 6});
+    PngContent rgbKey = Png(2, 1, 8, TestImages::Rgb, {1, 2, 3, 4, 5, 6});
     rgbKey.transparency = {0, 4, 0, 5, 0, 6};
 
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngContent content;
         std::vector<uint32_t> expected;
     };
     const std::vector<Case> cases = {
-        {"RGBA", Spec(2, 1, 8, TestImages::Rgba, {1, 2, 3, 4, 250, 251, 252, 253}), {0x01020304, 0xFAFBFCFD}},
-        {"RGB", Spec(2, 1, 8, TestImages::Rgb, {1, 2, 3, 250, 251, 252}), {0x010203FF, 0xFAFBFCFF}},
+        {"RGBA", Png(2, 1, 8, TestImages::Rgba, {1, 2, 3, 4, 250, 251, 252, 253}), {0x01020304, 0xFAFBFCFD}},
+        {"RGB", Png(2, 1, 8, TestImages::Rgb, {1, 2, 3, 250, 251, 252}), {0x010203FF, 0xFAFBFCFF}},
         {"RGB with a transparent colour", rgbKey, {0x010203FF, 0x04050600}},
         {"palette with transparency", palette, {0xFF0000FF, 0x00FF0040, 0x0000FFFF}},
         {"2-bit palette", packedPalette, {0x0A141EFF, 0x28323CFF, 0x46505AFF, 0x646E78FF}},
-        {"grey", Spec(2, 1, 8, TestImages::Grey, {0, 200}), {0x000000FF, 0xC8C8C8FF}},
+        {"grey", Png(2, 1, 8, TestImages::Grey, {0, 200}), {0x000000FF, 0xC8C8C8FF}},
         {"grey with a transparent level", greyKey, {0x07070700, 0xC8C8C8FF}},
-        {"1-bit grey", Spec(3, 1, 1, TestImages::Grey, {0b10100000}), {0xFFFFFFFF, 0x000000FF, 0xFFFFFFFF}},
-        {"4-bit grey", Spec(2, 1, 4, TestImages::Grey, {0x1F}), {0x111111FF, 0xFFFFFFFF}},
-        {"grey and alpha", Spec(1, 1, 8, TestImages::GreyAlpha, {90, 30}), {0x5A5A5A1E}},
+        {"1-bit grey", Png(3, 1, 1, TestImages::Grey, {0b10100000}), {0xFFFFFFFF, 0x000000FF, 0xFFFFFFFF}},
+        {"4-bit grey", Png(2, 1, 4, TestImages::Grey, {0x1F}), {0x111111FF, 0xFFFFFFFF}},
+        {"grey and alpha", Png(1, 1, 8, TestImages::GreyAlpha, {90, 30}), {0x5A5A5A1E}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = TestImages::EncodePng(c.spec);
+        const Bytes file = TestImages::EncodePng(c.content);
         PAL::DecodedImage image;
         ASSERT_TRUE(PAL::DecodeImage(file.data(), file.size(), image));
-        EXPECT_EQ(image.width, int(c.spec.width));
-        EXPECT_EQ(image.height, int(c.spec.height));
+        EXPECT_EQ(image.width, int(c.content.width));
+        EXPECT_EQ(image.height, int(c.content.height));
         EXPECT_EQ(Pixels(image), c.expected);
     }
 }
@@ -115,14 +115,14 @@ TEST(ImageDecoder, SixteenBitSamplesRoundToEightBits)
     }
     ASSERT_EQ(expected[2], 0x010101FFu);
     ASSERT_EQ(expected[3], 0x111111FFu);
-    const Bytes file = TestImages::EncodePng(Spec(uint32_t(samples.size()), 1, 16, TestImages::Grey, grey));
+    const Bytes file = TestImages::EncodePng(Png(uint32_t(samples.size()), 1, 16, TestImages::Grey, grey));
     PAL::DecodedImage image;
     ASSERT_TRUE(PAL::DecodeImage(file.data(), file.size(), image));
     EXPECT_EQ(Pixels(image), expected);
 
     // 16-bit RGBA: every channel, alpha included, rounds the same way.
     const Bytes rgba =
-        TestImages::EncodePng(Spec(1, 1, 16, TestImages::Rgba, {0x00, 0xFF, 0x10, 0xFF, 0xFE, 0xFF, 0x7F, 0xFF}));
+        TestImages::EncodePng(Png(1, 1, 16, TestImages::Rgba, {0x00, 0xFF, 0x10, 0xFF, 0xFE, 0xFF, 0x7F, 0xFF}));
     ASSERT_TRUE(PAL::DecodeImage(rgba.data(), rgba.size(), image));
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>{0x0111FE7F});
 }
@@ -148,7 +148,7 @@ TEST(ImageDecoder, DamagedPngsAreRefused)
     // to its checksum (or at all).
     Bytes badSample = flipped(data + 8 + dataBytes - 6);
     TestImages::FixPngCrc(badSample, data);
-    PngSpec texted = Spec(1, 1, 8, TestImages::Grey, {5});
+    PngContent texted = Png(1, 1, 8, TestImages::Grey, {5});
     texted.ancillaryText = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
     Bytes badTextCrc = TestImages::EncodePng(texted);
     badTextCrc[TestImages::FindPngChunk(badTextCrc, "tEXt") + 8 + texted.ancillaryText.size()] ^= 0x80;
@@ -156,7 +156,7 @@ TEST(ImageDecoder, DamagedPngsAreRefused)
     // allocate for it before reading.
     Bytes hugeText = TestImages::EncodePng(texted);
     hugeText[TestImages::FindPngChunk(hugeText, "tEXt")] = 0x7F;
-    Bytes shortData = TestImages::EncodePng(Spec(1, 1, 8, TestImages::Grey, {1}));
+    Bytes shortData = TestImages::EncodePng(Png(1, 1, 8, TestImages::Grey, {1}));
     {
         // The header says two rows, the data holds one.
         shortData[8 + 8 + 7] = 2;
@@ -208,7 +208,7 @@ TEST(ImageDecoder, SizesBeyondTheLimitsAreRefusedFromTheHeader)
     ExpectRefused(withSize(8192, 8192));
 
     // A caller's smaller side limit: a 300 × 1 image decodes only under the default one.
-    const Bytes wide = TestImages::EncodePng(Spec(300, 1, 8, TestImages::Grey, Bytes(300, 40)));
+    const Bytes wide = TestImages::EncodePng(Png(300, 1, 8, TestImages::Grey, Bytes(300, 40)));
     PAL::DecodedImage image;
     EXPECT_TRUE(PAL::DecodeImage(wide.data(), wide.size(), image));
     ExpectRefused(wide, 256);

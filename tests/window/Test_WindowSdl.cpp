@@ -1,6 +1,7 @@
 // The SDL backend on a real X display (CTest runs inside xvfb-run): the GL context seam the renderer builds on,
-// style changes, display modes and the close request a window manager sends.
+// style changes, display modes, the close request a window manager sends and the loss of the display.
 
+#include "tests/window/XOutside.h"
 #include "window/PAL_LastError.h"
 #include "window/PAL_Messages.h"
 #include "window/PAL_SdlBackend.h"
@@ -9,7 +10,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -135,6 +141,121 @@ TEST_F(SdlWindow, APushedCloseReachesItsWindowsCloseCallbackThroughThePumpAndQui
     EXPECT_EQ(PAL::GetLastErrorCode(), PAL::ErrorCode::UnknownWindow);
     EXPECT_TRUE(PAL::PumpMessages());
     EXPECT_EQ(closes, 1);
+}
+
+// Another client destroying the window, or any request the X server refuses, ends the program's use of the
+// display: one line says what happened, the pump gives the quit message from then on, and SIGINT and SIGTERM get
+// their default action back (SDL's handlers only queue a quit, which a program stuck after the loss never reads).
+struct LossCase {
+    const char* name;
+    bool (*lose)(PAL::SdlBackend& backend, SDL_Window* window);
+    const char* lineStart;
+};
+
+void PrintTo(const LossCase& loss, std::ostream* out)
+{
+    *out << loss.name;
+}
+
+bool IsDefaultAction(int signal)
+{
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    return action.sa_handler == SIG_DFL;
+}
+
+class SdlDisplayLoss : public SdlWindow, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(SdlDisplayLoss, EndsTheLoopWithOneLineAndGivesTheStopSignalsBackTheirDefault)
+{
+    ASSERT_FALSE(IsDefaultAction(SIGTERM)) << "SDL catches SIGTERM while it runs";
+    PAL::Window window(64, 64);
+    // The SDL backend's window handles are its SDL windows.
+    SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window.GetHandle());
+    ASSERT_NE(sdlWindow, nullptr);
+    EXPECT_TRUE(PAL::PumpMessages());
+    EXPECT_FALSE(backend.IsWindowSystemLost());
+
+    ::testing::internal::CaptureStderr();
+    const bool lost = GetParam().lose(backend, sdlWindow);
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lines.rfind(GetParam().lineStart, 0), 0u) << lines;
+    EXPECT_EQ(lines.find('\n'), lines.size() - 1) << "one line: " << lines;
+
+    EXPECT_TRUE(backend.IsWindowSystemLost());
+    EXPECT_FALSE(PAL::PumpMessages());
+    EXPECT_FALSE(PAL::PumpMessages()) << "every pump after the loss quits";
+    EXPECT_TRUE(IsDefaultAction(SIGTERM));
+    EXPECT_TRUE(IsDefaultAction(SIGINT));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, SdlDisplayLoss,
+    ::testing::Values(LossCase{"WindowDestroyedOutside",
+                               [](PAL::SdlBackend& backend, SDL_Window* window) {
+                                   if (!XOutside::DestroyWindow(window))
+                                       return false;
+                                   // Every request on the window now fails: one line tells of both.
+                                   backend.SetTitle(reinterpret_cast<PAL::WindowHandle>(window), "lost");
+                                   backend.SetTitle(reinterpret_cast<PAL::WindowHandle>(window), "still lost");
+                                   XOutside::SyncSdlDisplay(window);
+                                   return true;
+                               },
+                               "display: the game's window "},
+                      LossCase{"RequestRefused",
+                               [](PAL::SdlBackend&, SDL_Window*) { return XOutside::MakeRefusedRequest(); },
+                               "display: the X server refused request "}),
+    [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
+
+// The game's window (shown, borderless, topmost) destroyed from outside, its loss read by the same pump that reads
+// the server's notice of the unmapping: SDL then still counts the window shown, and destroying it waits for that
+// notice, which the server never sends again. Run in a child process, so that a hang ends in the alarm's signal.
+constexpr unsigned int HangGuardSeconds = 10;
+constexpr int Runs = 8;         // whether SDL waits turns on memory it never set: about every other run, unmended
+constexpr int MaxPumps = 1000;  // each a millisecond apart; the loss is read by the first
+enum ChildExit { Destroyed = 0, NoBackend = 2, NotDestroyedOutside = 3, LossNotNoted = 4 };
+
+void LoseTheShownWindowAndDestroyIt()
+{
+    alarm(HangGuardSeconds);
+    PAL::SdlBackend backend;
+    if (!backend.Start())
+        _exit(NoBackend);
+    {
+        PAL::Window window(64, 64);
+        window.SetBorder(false);
+        window.SetPosition(0, 0);
+        window.SetTopMost(true);
+        window.SetResizable(false);
+        window.SetVisible(true);
+        PAL::PumpMessages();
+        if (!XOutside::DestroyWindow(reinterpret_cast<SDL_Window*>(window.GetHandle())))
+            _exit(NotDestroyedOutside);
+        // Refused, as the game's next swap is.
+        backend.SetTitle(window.GetHandle(), "lost");
+        for (int pump = 0; pump < MaxPumps && PAL::PumpMessages(); ++pump)
+            SDL_Delay(1);
+        if (!backend.IsWindowSystemLost())
+            _exit(LossNotNoted);
+    }
+    // Leaves without the leak check: SDL and the GL driver are still loaded.
+    std::fflush(stderr);
+    _exit(Destroyed);
+}
+
+TEST(SdlWindowLost, AShownWindowLostUnderTheGameIsDestroyedWithoutWaiting)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display; CTest runs the tests inside xvfb-run";
+    // Each run a program of its own, started anew (so its memory is laid out anew), with no display of this one's.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int run = 0; run < Runs; ++run) {
+        EXPECT_EXIT(LoseTheShownWindowAndDestroyIt(), ::testing::ExitedWithCode(Destroyed),
+                    "display: the game's window ");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // A backend releases only what it started: SDL stays up while another holder keeps its video part, and the last

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,16 @@ bool ReadScript(const std::string& path, std::string& text, std::string& error)
     return true;
 }
 
+// The first key, button or mouse line of the actions; null when there is none.
+const Action* FirstInputAction(const std::vector<Action>& actions)
+{
+    for (const Action& action : actions) {
+        if (action.kind == ActionKind::Key || action.kind == ActionKind::Button || action.kind == ActionKind::Mouse)
+            return &action;
+    }
+    return nullptr;
+}
+
 int UsageError(const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\n%s", Program, message.c_str(), Usage);
@@ -82,7 +93,8 @@ int UsageError(const std::string& message)
 }
 
 // The game and its play, with the platform pieces a play replaces installed over the system's in order and
-// removed in reverse: the backend, the input source, the clock. The game goes before all of them.
+// removed in reverse: the backend, the input source (unless input comes from the display), the clock. The game goes
+// before all of them.
 int Play(Zantra::LevelFactory* factory, std::uint32_t startLevel, const Options& options,
          const std::vector<Action>& actions, std::FILE* out)
 {
@@ -90,14 +102,16 @@ int Play(Zantra::LevelFactory* factory, std::uint32_t startLevel, const Options&
     PAL::BeginWin32Call("SDL_Init", "Autoplay::Play", __LINE__, "Autoplay_Main");
     PAL::ReportWin32Failure(!system.Start());
     PlayBackend backend(system);
-    ScriptedInput input;
+    std::optional<ScriptedInput> input;
+    if (!options.displayInput)
+        input.emplace();
     SteppedClock clock;
     Core::Ptr<MyGame> game(new MyGame(factory, MyGame::GameSettings(), startLevel));
     // The stepped clock never moves while a frame waits for it.
     game->LockFrameRate(false);
     if (options.seed)
         PAL::SeedRandom(*options.seed);
-    Runner runner(*game, system, backend, input, clock, out);
+    Runner runner(*game, system, backend, input ? &*input : nullptr, clock, out);
     if (options.rasterEvery)
         runner.SetRasterInterval(*options.rasterEvery);
     const int code = runner.Run(actions, options.frames);
@@ -136,9 +150,14 @@ int Main(int argc, char** argv, LevelFactoryMaker makeFactory)
         return UsageError("cannot read the script " + options.script + ": " + error);
     std::vector<Action> actions;
     ScriptError scriptError;
+    const char* name = options.script == "-" ? "standard input" : options.script.c_str();
     if (!ParseScript(text, actions, scriptError)) {
-        const char* name = options.script == "-" ? "standard input" : options.script.c_str();
         std::fprintf(stderr, "%s: %s:%d: %s\n", Program, name, scriptError.line, scriptError.message.c_str());
+        return ExitUsage;
+    }
+    if (const Action* input = options.displayInput ? FirstInputAction(actions) : nullptr) {
+        std::fprintf(stderr, "%s: %s:%d: the input comes from the display (--display-input)\n%s", Program, name,
+                     input->line, Usage);
         return ExitUsage;
     }
     // Sound plays into nothing unless the caller chose a driver: a play runs unattended, often many at once.

@@ -38,6 +38,14 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             haveScript = true;
             continue;
         }
+        if (argument == "--display-input") {
+            if (parsed.displayInput) {
+                error = argument + " is given twice";
+                return false;
+            }
+            parsed.displayInput = true;
+            continue;
+        }
         if (argument != "--start" && argument != "--frames" && argument != "--seed" && argument != "--raster-every") {
             error = "unknown option '" + argument + "'";
             return false;

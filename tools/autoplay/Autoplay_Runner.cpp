@@ -55,7 +55,7 @@ std::uint32_t GetCurrentFrame()
     return currentFrame.load();
 }
 
-Runner::Runner(Zantra::Game& game, PAL::SdlBackend& system, PlayBackend& backend, ScriptedInput& input,
+Runner::Runner(Zantra::Game& game, PAL::SdlBackend& system, PlayBackend& backend, ScriptedInput* input,
                SteppedClock& clock, std::FILE* out)
     : game(game), system(system), backend(backend), input(input), clock(clock), out(out)
 {}
@@ -109,15 +109,19 @@ void Runner::Before(const Action& action)
     const PAL::WindowHandle window = game.GetWindow().GetHandle();
     switch (action.kind) {
     case ActionKind::Key:
-        input.SetKey(Input::KeyCodeToVirtualKey(action.keyCode), action.down);
+        if (input != nullptr)
+            input->SetKey(Input::KeyCodeToVirtualKey(action.keyCode), action.down);
         break;
     case ActionKind::Button:
-        input.SetKey(ButtonVirtualKey(action.button), action.down);
+        if (input != nullptr)
+            input->SetKey(ButtonVirtualKey(action.button), action.down);
         break;
     case ActionKind::Mouse: {
+        if (input == nullptr)
+            break;
         int left = 0, top = 0, width = 0, height = 0;
-        (void)input.GetClientRect(window, left, top, width, height);
-        input.MoveCursor(left + action.x, top + action.y);
+        (void)input->GetClientRect(window, left, top, width, height);
+        input->MoveCursor(left + action.x, top + action.y);
         break;
     }
     case ActionKind::Close:

@@ -49,7 +49,9 @@ constexpr std::uint32_t ShotLeadFrames = 2;
 
 class Runner {
 public:
-    Runner(Zantra::Game& game, PAL::SdlBackend& system, PlayBackend& backend, ScriptedInput& input, SteppedClock& clock,
+    // Without scripted input (null) the display's input stays installed and the actions hold no key, button or
+    // mouse lines.
+    Runner(Zantra::Game& game, PAL::SdlBackend& system, PlayBackend& backend, ScriptedInput* input, SteppedClock& clock,
            std::FILE* out);
 
     // Plays the actions (frames never decreasing) until the frame budget is spent, the game quits or an
@@ -71,7 +73,7 @@ private:
     Zantra::Game& game;
     PAL::SdlBackend& system;
     PlayBackend& backend;
-    ScriptedInput& input;
+    ScriptedInput* input;
     SteppedClock& clock;
     std::FILE* out;
     std::uint32_t seenGeneration = 0;

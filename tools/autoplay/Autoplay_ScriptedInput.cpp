@@ -19,6 +19,8 @@ void ScriptedInput::SetKey(int virtualKey, bool down)
         return;
     const bool pressed = down && !held[virtualKey];
     held[virtualKey] = down;
+    if (pressed)
+        ++keyPresses[virtualKey];
     if (pressed && virtualKey == PAL::VirtualKey::CapsLock)
         capsLock = !capsLock;
     if (pressed && virtualKey == PAL::VirtualKey::NumLock)
@@ -49,6 +51,13 @@ bool ScriptedInput::IsAsyncKeyDown(int virtualKey)
     std::uint8_t state[PAL::VirtualKey::Count];
     GetKeyboardState(state);
     return (state[virtualKey] & PAL::VirtualKey::DownBit) != 0;
+}
+
+void ScriptedInput::GetKeyPresses(std::uint32_t presses[PAL::VirtualKey::Count])
+{
+    for (int key = 0; key < PAL::VirtualKey::Count; ++key)
+        presses[key] = keyPresses[key];
+    PAL::MergeGenericPresses(presses);
 }
 
 void ScriptedInput::GetCursorScreenPosition(int& x, int& y)

@@ -1,6 +1,6 @@
 // zan_autoplay: plays the real game from a script, frame by frame, for tests and CI.
 //
-//   zan_autoplay [--start LEVEL] [--frames N] [--seed S] [--raster-every N] SCRIPT
+//   zan_autoplay [--start LEVEL] [--frames N] [--seed S] [--raster-every N] [--display-input] SCRIPT
 //
 // The program runs as it does for a player (its window with real OpenGL, its Resources/ beside the tool, its
 // level factory), started at LEVEL (an index, or a level name the factory knows; without it, where the game
@@ -10,7 +10,9 @@
 // has the GL make pixels only for every Nth frame and for the frames the script photographs and the two before
 // each (every frame still runs and draws, the others' primitives discarded before rasterization: a long play
 // costs a fraction of its software-GL time, and its shots are the same pictures). ALSOFT_DRIVERS defaults to
-// null, so a play is silent.
+// null, so a play is silent. --display-input takes keys, buttons and the pointer from the display, as the program
+// does, for tests that drive the game with real X events; the script then holds no key, button or mouse lines, and
+// since frames run as fast as they are drawn, its probes tell such a test how far the play has come.
 //
 // Standard output holds the run's lines and nothing else:
 //   frame <n> level <index> <name>             a level was built (or read from a saved game) during frame n
@@ -31,7 +33,9 @@
 // - The keyboard starts out, and restarts after every level change, waiting for all keys to be up: a key held
 //   across a change (or from the start) is ignored until it is released and pressed again. The mouse likewise
 //   waits for its buttons to be up and the pointer to rest for one update.
-// - Input is read once per update: a key that goes down and up between two updates is never seen.
+// - Input is read once per update, and a key or button that went down since the last one reads as down in it: a
+//   key that goes down and up between two updates (both in one frame's lines) is down in the next update and up
+//   in the one after, as a quick tap on a real keyboard is. Taps while the keyboard or mouse waits are dropped.
 // - A frame without an update draws nothing, so its shot shows whatever the back buffer held.
 
 #include "game/Sugarloom_MyGame.h"

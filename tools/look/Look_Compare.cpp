@@ -110,6 +110,29 @@ std::string Describe(const Comparison& comparison)
     return text;
 }
 
+int LongestEdgeRun(const Picture& picture, const Rgb& colour)
+{
+    const auto same = [&colour](const Rgb& pixel) {
+        return pixel.r == colour.r && pixel.g == colour.g && pixel.b == colour.b;
+    };
+    int longest = 0;
+    // Each edge walked from one corner to the other: (x, y) = start + i * step for `count` pixels.
+    const auto walk = [&](int x, int y, int stepX, int stepY, int count) {
+        int run = 0;
+        for (int i = 0; i < count; ++i, x += stepX, y += stepY) {
+            run = same(picture.At(x, y)) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    };
+    if (picture.width <= 0 || picture.height <= 0)
+        return 0;
+    walk(0, 0, 1, 0, picture.width);
+    walk(0, picture.height - 1, 1, 0, picture.width);
+    walk(0, 0, 0, 1, picture.height);
+    walk(picture.width - 1, 0, 0, 1, picture.height);
+    return longest;
+}
+
 Picture DrawDifferences(const Picture& shot, const Comparison& comparison)
 {
     Picture drawn(shot.width, shot.height);

@@ -50,6 +50,10 @@ struct Comparison {
 // the count of differing pixels and failing tiles and where the worst tile lies, in shot pixels.
 [[nodiscard]] std::string Describe(const Comparison& comparison);
 
+// The longest run of pixels of exactly `colour`, one after another along one of the picture's four edges; 0 for an
+// empty picture. A screen whose art leaves its border uncovered shows the clear colour there, an edge long.
+[[nodiscard]] int LongestEdgeRun(const Picture& picture, const Rgb& colour);
+
 // The shot greyed and faded, its differing pixels in red and its failing tiles framed, at the shot's size: what a
 // person looks at to see what changed.
 [[nodiscard]] Picture DrawDifferences(const Picture& shot, const Comparison& comparison);

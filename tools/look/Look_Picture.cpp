@@ -1,6 +1,11 @@
 #include "tools/look/Look_Picture.h"
 
+#include "platform/PAL_FileReplacement.h"
+
 #include <png.h>
+
+#include <cstdint>
+#include <cstring>
 
 namespace Look {
 
@@ -59,9 +64,22 @@ bool WritePng(const Picture& picture, const std::string& path, std::string& erro
     png.image.width = png_uint_32(picture.width);
     png.image.height = png_uint_32(picture.height);
     png.image.format = PNG_FORMAT_RGB;
-    // libpng removes a file it could not finish.
-    if (png_image_write_to_file(&png.image, path.c_str(), 0, picture.pixels.data(), 0, nullptr) == 0) {
+    // Encoded in memory first (the first call only measures), then written whole: a reference that cannot be
+    // written stays as it was.
+    png_alloc_size_t size = 0;
+    std::vector<std::uint8_t> bytes;
+    if (png_image_write_to_memory(&png.image, nullptr, &size, 0, picture.pixels.data(), 0, nullptr) != 0) {
+        bytes.resize(size);
+        if (png_image_write_to_memory(&png.image, bytes.data(), &size, 0, picture.pixels.data(), 0, nullptr) == 0)
+            bytes.clear();
+    }
+    if (bytes.empty()) {
         error = path + ": " + png.image.message;
+        return false;
+    }
+    int why = 0;
+    if (!PAL::FileReplacement::WriteWhole(path.c_str(), bytes.data(), size, &why)) {
+        error = path + ": " + std::strerror(why);
         return false;
     }
     return true;

@@ -33,8 +33,8 @@ constexpr int MaxSide = 8192;
 // file is missing, is not a PNG, is corrupt or claims a side above MaxSide; the picture is then left as it was.
 [[nodiscard]] bool ReadPng(const std::string& path, Picture& picture, std::string& error);
 
-// Writes the picture as an 8-bit RGB PNG. False, with the reason, when it cannot be written (a file left
-// unfinished is removed).
+// Writes the picture as an 8-bit RGB PNG, whole or not at all (see PAL::FileReplacement). False, with the
+// reason, when it cannot be written; the file that was there stays as it was.
 [[nodiscard]] bool WritePng(const Picture& picture, const std::string& path, std::string& error);
 
 // The picture made `factor` times smaller each way, each pixel the rounded mean of its factor x factor block.

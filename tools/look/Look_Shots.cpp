@@ -1,6 +1,9 @@
 #include "tools/look/Look_Shots.h"
 
+#include "game/content/tables/Sugarloom_LevelTable.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -45,7 +48,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names, std:
 }  // namespace
 
 bool ListShots(const std::string& references, const std::vector<std::string>& shotFolders, bool withGone,
-               std::vector<ShotEntry>& entries, std::string& error)
+               std::vector<ShotEntry>& entries, std::string& error, const std::string& base)
 {
     std::map<std::string, ShotEntry> byName;
     for (const std::string& folder : shotFolders) {
@@ -72,9 +75,15 @@ bool ListShots(const std::string& references, const std::vector<std::string>& sh
     }
     entries.clear();
     for (auto& [name, entry] : byName) {
-        entry.reference = (fs::path(references) / name).string();
+        entry.own = (fs::path(references) / name).string();
+        entry.reference = entry.own;
         std::error_code code;
         entry.hasReference = fs::is_regular_file(entry.reference, code);
+        if (!entry.hasReference && !base.empty() && !entry.shot.empty()) {
+            entry.reference = (fs::path(base) / name).string();
+            entry.hasReference = fs::is_regular_file(entry.reference, code);
+            entry.fromBase = true;
+        }
         entries.push_back(std::move(entry));
     }
     return true;
@@ -85,6 +94,12 @@ std::string DifferencesPath(const std::string& shot)
     const std::string extension = PngExtension;
     const std::string stem = EndsWith(shot, extension) ? shot.substr(0, shot.size() - extension.size()) : shot;
     return stem + DifferencesSuffix;
+}
+
+Rgb ClearColour()
+{
+    const auto level = static_cast<std::uint8_t>(LevelTable::GreyLevel * 255.0f + 0.5f);
+    return Rgb{level, level, level};
 }
 
 Checked Check(const ShotEntry& entry)
@@ -105,13 +120,34 @@ Checked Check(const ShotEntry& entry)
         checked.outcome = "no play takes this shot any more";
         return checked;
     }
-    if (!entry.hasReference) {
+    if (entry.hasReference) {
+        checked.comparison = Compare(checked.reference, checked.shot);
+        checked.outcome = Describe(checked.comparison);
+    } else {
         checked.outcome = "new: no reference yet";
-        return checked;
     }
-    checked.comparison = Compare(checked.reference, checked.shot);
-    checked.outcome = Describe(checked.comparison);
+    checked.clearEdgeRun = LongestEdgeRun(checked.shot, ClearColour());
+    if (checked.clearEdgeRun >= UncoveredEdgeRun)
+        checked.outcome += "; UNCOVERED EDGE: " + std::to_string(checked.clearEdgeRun) +
+                           " pixels in a row along an edge show the clear colour";
     return checked;
+}
+
+UpdateStep StepFor(const Checked& row, const std::string& base, bool all)
+{
+    if (row.entry.shot.empty())
+        return UpdateStep::Remove;
+    // A shot whose edge shows the clear colour fails until its art is mended: no reason to write its reference.
+    if (base.empty())
+        return all || !row.MatchesReference() ? UpdateStep::Write : UpdateStep::Keep;
+    ShotEntry againstBase = row.entry;
+    againstBase.reference = (fs::path(base) / row.entry.name).string();
+    std::error_code code;
+    againstBase.hasReference = fs::is_regular_file(againstBase.reference, code);
+    const bool ownExists = !row.entry.fromBase && row.entry.hasReference;
+    if (Check(againstBase).MatchesReference())
+        return ownExists ? UpdateStep::Remove : UpdateStep::Keep;
+    return all || !ownExists || !row.MatchesReference() ? UpdateStep::Write : UpdateStep::Keep;
 }
 
 }  // namespace Look

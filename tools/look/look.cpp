@@ -2,15 +2,20 @@
 //
 //   zan_look compare <reference.png> <shot.png> [<differences.png>]
 //       one shot against one reference; the difference picture is written when they differ
-//   zan_look check <references folder> <shots folder>
+//   zan_look check <references folder> <shots folder> [--base <folder>]
 //       every "look-*.png" shot of one play's folder against its reference; a shot that differs gets its
-//       difference picture beside it ("look-*.differences.png"), a shot without a reference fails
-//   zan_look sheet <sheet.png> <references folder> <shots folder>...
+//       difference picture beside it ("look-*.differences.png"), a shot without a reference fails, and so does a
+//       shot whose edge shows the screens' clear colour (Look_Shots.h)
+//   zan_look sheet <sheet.png> <references folder> <shots folder>... [--base <folder>]
 //       the contact sheet of every shot in the folders: reference, new shot and differences side by side
-//   zan_look update <references folder> <shots folder>... [--sheet <sheet.png>] [--all] [--prune]
+//   zan_look update <references folder> <shots folder>... [--sheet <sheet.png>] [--all] [--prune] [--base <folder>]
 //       writes the reference of every shot that differs from its own or has none (--all: of every shot), at half
 //       the shot's size; --sheet first draws the contact sheet of the old references against the new shots;
 //       --prune removes the references no shot in the folders names (give it the shot folders of every play)
+//
+// --base makes the references folder a second screen's: it holds only the pictures that screen shows differently,
+// and a shot without one there is compared with the base folder's (Look_Shots.h). Its update writes a screen's own
+// reference only for a shot that differs from the base's, and removes the own references that the base's match.
 //
 // Look_Compare.h says how pictures are compared. Exit codes: 0 every shot passes (or the update is written), 1 a
 // shot differs or has no reference, 2 bad arguments or a file that cannot be read or written.
@@ -35,10 +40,10 @@ constexpr int ExitTrouble = 2;
 int Usage()
 {
     std::fprintf(stderr, "usage: zan_look compare <reference.png> <shot.png> [<differences.png>]\n"
-                         "       zan_look check <references folder> <shots folder>\n"
-                         "       zan_look sheet <sheet.png> <references folder> <shots folder>...\n"
+                         "       zan_look check <references folder> <shots folder> [--base <folder>]\n"
+                         "       zan_look sheet <sheet.png> <references folder> <shots folder>... [--base <folder>]\n"
                          "       zan_look update <references folder> <shots folder>... [--sheet <sheet.png>] [--all] "
-                         "[--prune]\n");
+                         "[--prune] [--base <folder>]\n");
     return ExitTrouble;
 }
 
@@ -46,6 +51,21 @@ int Trouble(const std::string& error)
 {
     std::fprintf(stderr, "zan_look: %s\n", error.c_str());
     return ExitTrouble;
+}
+
+// Takes "--base <folder>" out of the arguments. False when it is given without a folder or twice.
+bool TakeBase(std::vector<std::string>& arguments, std::string& base)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != "--base")
+            continue;
+        if (i + 1 >= arguments.size() || !base.empty())
+            return false;
+        base = arguments[i + 1];
+        arguments.erase(arguments.begin() + std::ptrdiff_t(i), arguments.begin() + std::ptrdiff_t(i) + 2);
+        --i;
+    }
+    return true;
 }
 
 bool WriteDifferences(const Look::Picture& shot, const Look::Comparison& comparison, const std::string& path)
@@ -74,13 +94,14 @@ int CompareOne(const std::vector<std::string>& arguments)
     return ExitDiffers;
 }
 
-int CheckFolder(const std::vector<std::string>& arguments)
+int CheckFolder(std::vector<std::string> arguments)
 {
-    if (arguments.size() != 2)
+    std::string base;
+    if (!TakeBase(arguments, base) || arguments.size() != 2)
         return Usage();
     std::vector<Look::ShotEntry> entries;
     std::string error;
-    if (!Look::ListShots(arguments[0], {arguments[1]}, false, entries, error))
+    if (!Look::ListShots(arguments[0], {arguments[1]}, false, entries, error, base))
         return Trouble(error);
     int result = ExitPasses;
     for (const Look::ShotEntry& entry : entries) {
@@ -91,7 +112,7 @@ int CheckFolder(const std::vector<std::string>& arguments)
         if (!checked.readable)
             return ExitTrouble;
         result = ExitDiffers;
-        if (checked.comparison.comparable) {
+        if (checked.comparison.comparable && !checked.comparison.Passes()) {
             const std::string path = Look::DifferencesPath(entry.shot);
             if (!WriteDifferences(checked.shot, checked.comparison, path))
                 return ExitTrouble;
@@ -112,14 +133,15 @@ std::vector<Look::Checked> CheckAll(const std::vector<Look::ShotEntry>& entries,
     return rows;
 }
 
-int Sheet(const std::vector<std::string>& arguments)
+int Sheet(std::vector<std::string> arguments)
 {
-    if (arguments.size() < 3)
+    std::string base;
+    if (!TakeBase(arguments, base) || arguments.size() < 3)
         return Usage();
     std::vector<Look::ShotEntry> entries;
     std::string error;
     const std::vector<std::string> folders(arguments.begin() + 2, arguments.end());
-    if (!Look::ListShots(arguments[1], folders, false, entries, error))
+    if (!Look::ListShots(arguments[1], folders, false, entries, error, base))
         return Trouble(error);
     bool readable = true;
     const std::vector<Look::Checked> rows = CheckAll(entries, readable);
@@ -136,12 +158,15 @@ struct UpdateOptions {
     std::string references;
     std::vector<std::string> folders;
     std::string sheet;
+    std::string base;
     bool all = false;
     bool prune = false;
 };
 
-bool ParseUpdate(const std::vector<std::string>& arguments, UpdateOptions& options)
+bool ParseUpdate(std::vector<std::string> arguments, UpdateOptions& options)
 {
+    if (!TakeBase(arguments, options.base))
+        return false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--sheet" && i + 1 < arguments.size())
@@ -160,7 +185,8 @@ bool ParseUpdate(const std::vector<std::string>& arguments, UpdateOptions& optio
     return !options.references.empty() && !options.folders.empty();
 }
 
-// Writes one reference from its shot; false when the shot cannot be reduced or the file written.
+// Writes one reference (in the references folder) from its shot; false when the shot cannot be reduced or the file
+// written.
 bool WriteReference(const Look::Checked& row, std::string& error)
 {
     const Look::Picture reduced = Look::Reduce(row.shot, Look::ReferenceFactor);
@@ -168,7 +194,7 @@ bool WriteReference(const Look::Checked& row, std::string& error)
         error = row.entry.shot + ": its sides are not multiples of " + std::to_string(Look::ReferenceFactor);
         return false;
     }
-    return Look::WritePng(reduced, row.entry.reference, error);
+    return Look::WritePng(reduced, row.entry.own, error);
 }
 
 int Update(const std::vector<std::string>& arguments)
@@ -178,7 +204,7 @@ int Update(const std::vector<std::string>& arguments)
         return Usage();
     std::vector<Look::ShotEntry> entries;
     std::string error;
-    if (!Look::ListShots(options.references, options.folders, options.prune, entries, error))
+    if (!Look::ListShots(options.references, options.folders, options.prune, entries, error, options.base))
         return Trouble(error);
     bool readable = true;
     const std::vector<Look::Checked> rows = CheckAll(entries, readable);
@@ -200,18 +226,23 @@ int Update(const std::vector<std::string>& arguments)
         return Trouble(options.references + ": " + code.message());
     int written = 0, removed = 0, kept = 0;
     for (const Look::Checked& row : rows) {
-        if (row.entry.shot.empty()) {
-            if (!std::filesystem::remove(row.entry.reference, code) || code)
-                return Trouble(row.entry.reference + ": cannot be removed");
-            std::printf("look: removed %s (%s)\n", row.entry.name.c_str(), row.outcome.c_str());
+        switch (Look::StepFor(row, options.base, options.all)) {
+        case Look::UpdateStep::Remove:
+            if (!std::filesystem::remove(row.entry.own, code) || code)
+                return Trouble(row.entry.own + ": cannot be removed");
+            std::printf("look: removed %s (%s)\n", row.entry.name.c_str(),
+                        row.entry.shot.empty() ? row.outcome.c_str() : "the base's reference matches");
             ++removed;
-        } else if (options.all || !row.Passes()) {
+            break;
+        case Look::UpdateStep::Write:
             if (!WriteReference(row, error))
                 return Trouble(error);
             std::printf("look: wrote %s (%s)\n", row.entry.name.c_str(), row.outcome.c_str());
             ++written;
-        } else {
+            break;
+        case Look::UpdateStep::Keep:
             ++kept;
+            break;
         }
     }
     std::printf("look: %d references written, %d removed, %d kept\n", written, removed, kept);

@@ -220,16 +220,11 @@ void TitleWords(const Frame& f, const char* words, double cx, double cy, double 
     DrawText(f.cr, *f.type, words, cx, cy, style);
 }
 
-// The title screen: the land of Sugarloom under the game's name.
-void Title(const Frame& f)
+// What stands on the title's land: the hero with its gun, a cupcake house, the game's name and motto; in the
+// land's pixels (origin top left).
+void TitleFigures(const Frame& f)
 {
     cairo_t* cr = f.cr;
-    cairo_save(cr);
-    cairo_translate(cr, -f.width / 2, -f.height / 2);
-    LandStyle land;
-    land.horizon = 0.6;
-    land.seed = 4;
-    DrawCandyLand(cr, f.width, f.height, land);
     cairo_save(cr);
     cairo_translate(cr, 150, 640);
     cairo_scale(cr, 1.5, 1.5);
@@ -249,6 +244,21 @@ void Title(const Frame& f)
     style.outline = 3;
     style.ink = Palette::Strawberry.Shade(-0.3);
     DrawText(cr, *f.type, "a chocolate adventure", 600, 240, style);
+}
+
+// The title screen: the land of Sugarloom with the hero and the game's name (frame 0), and the land alone (frame 1)
+// for the screens whose panels stand over it, so that no piece of a figure shows around them.
+void Title(const Frame& f)
+{
+    cairo_t* cr = f.cr;
+    cairo_save(cr);
+    cairo_translate(cr, -f.width / 2, -f.height / 2);
+    LandStyle land;
+    land.horizon = 0.6;
+    land.seed = 4;
+    DrawCandyLand(cr, f.width, f.height, land);
+    if (f.index == 0)
+        TitleFigures(f);
     cairo_restore(cr);
 }
 

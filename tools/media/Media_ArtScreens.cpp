@@ -4,9 +4,12 @@
 #include "tools/media/Media_ArtPieces.h"
 #include "tools/media/Media_ArtTables.h"
 
+#include "game/content/tables/Sugarloom_PictureBoxes.h"
+
 #include <cairo.h>
 
 #include <cmath>
+#include <utility>
 
 namespace Media {
 
@@ -399,7 +402,7 @@ void VolumeBar(const Frame& f)
     SettingsZone(f.cr, *f.type, VolumeZone, -207, 10, false);
 }
 
-// The slider's groove from quiet to loud.
+// The slider's groove from quiet to loud, its marks above its ends, clear of the knob wherever it stands.
 void VolSlider(const Frame& f)
 {
     cairo_t* cr = f.cr;
@@ -422,8 +425,8 @@ void VolSlider(const Frame& f)
     TextStyle style;
     style.size = 22;
     style.fill = Palette::ChocolateDark;
-    DrawText(cr, *f.type, "-", -116, -20, style);
-    DrawText(cr, *f.type, "+", 116, -24, style);
+    for (const auto& [words, mark] : {std::pair{"-", PictureBoxes::QuietMark}, std::pair{"+", PictureBoxes::LoudMark}})
+        DrawTextInBox(cr, *f.type, words, Box{mark.left, mark.top, mark.right, mark.bottom}, style);
 }
 
 // The volume knob: an upright candy.

@@ -3,6 +3,8 @@
 #include "tools/media/Media_ArtPieces.h"
 #include "tools/media/Media_ArtTables.h"
 
+#include "game/content/tables/Sugarloom_PictureBoxes.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -721,8 +723,9 @@ void Question(const Frame& f)
     TextStyle style;
     style.size = 30;
     style.fill = chalk;
-    style.maxWidth = 560;
-    DrawText(cr, *f.type, "WHICH SWITCHES, IN WHICH ORDER?", 0, -78, style);
+    const PictureBoxes::Box& heading = PictureBoxes::PuzzleHeading;
+    DrawTextInBox(cr, *f.type, "WHICH SWITCHES, IN WHICH ORDER?",
+                  Box{heading.left, heading.top, heading.right, heading.bottom}, style);
     // The slots, and the order beside them.
     const double slotMiddles[] = {-37, 17, 74};
     const char* order[] = {"1st", "2nd", "3rd"};

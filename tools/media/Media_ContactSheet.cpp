@@ -37,7 +37,7 @@ void Checkerboard(cairo_t* cr, double x, double y, double w, double h)
 
 }  // namespace
 
-bool WriteContactSheet(const std::vector<SheetSpec>& sheets, const Typefaces& type, const std::string& path,
+bool WriteContactSheet(const std::vector<SheetPlan>& sheets, const Typefaces& type, const std::string& path,
                        std::string& error)
 {
     const int rows = int((sheets.size() + Columns - 1) / Columns);
@@ -52,7 +52,7 @@ bool WriteContactSheet(const std::vector<SheetSpec>& sheets, const Typefaces& ty
     SetColour(cr, Palette::ChocolateDark);
     cairo_paint(cr);
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const SheetSpec& sheet = sheets[i];
+        const SheetPlan& sheet = sheets[i];
         const double x = Gap + double(i % Columns) * (TileWidth + Gap);
         const double y = Gap + double(i / Columns) * (PictureHeight + LabelHeight + Gap);
         Checkerboard(cr, x, y, TileWidth, PictureHeight);

@@ -13,7 +13,7 @@ namespace Media {
 class Typefaces;
 
 // Writes the contact sheet as a PNG file. False, with the reason, on failure.
-[[nodiscard]] bool WriteContactSheet(const std::vector<SheetSpec>& sheets, const Typefaces& type,
+[[nodiscard]] bool WriteContactSheet(const std::vector<SheetPlan>& sheets, const Typefaces& type,
                                      const std::string& path, std::string& error);
 
 }  // namespace Media

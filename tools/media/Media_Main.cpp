@@ -90,7 +90,7 @@ int BakeTree(const std::string& resources, const std::string& trueType, const st
 int ContactSheet(const std::string& path, const std::string& trueType)
 {
     Media::Typefaces type;
-    std::vector<Media::SheetSpec> sheets;
+    std::vector<Media::SheetPlan> sheets;
     std::string error;
     if (!type.Load(trueType, error) || !Media::BuildSheetCatalogue(sheets, error) ||
         !Media::WriteContactSheet(sheets, type, path, error)) {

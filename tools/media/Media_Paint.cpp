@@ -207,6 +207,11 @@ double DrawText(cairo_t* cr, const Typefaces& type, const char* text, double cx,
         cairo_set_font_size(cr, size);
         width = measure(extents);
     }
+    if (style.maxHeight > 0.0 && extents.height > style.maxHeight) {
+        size *= style.maxHeight / extents.height;
+        cairo_set_font_size(cr, size);
+        width = measure(extents);
+    }
     // Centre the ink box vertically and the advance horizontally.
     const double baseline = cy - (extents.y_bearing + extents.height * 0.5);
     cairo_new_path(cr);
@@ -224,6 +229,13 @@ double DrawText(cairo_t* cr, const Typefaces& type, const char* text, double cx,
     FillOutlined(cr, style.outline, style.ink);
     cairo_restore(cr);
     return width;
+}
+
+void DrawTextInBox(cairo_t* cr, const Typefaces& type, const char* text, const Box& box, TextStyle style)
+{
+    style.maxWidth = box.Width() - 2 * style.outline;
+    style.maxHeight = box.Height() - 2 * style.outline;
+    DrawText(cr, type, text, box.CentreX(), box.CentreY(), style);
 }
 
 void Button(cairo_t* cr, const Typefaces& type, double x, double y, double w, double h, const char* label,

@@ -4,6 +4,7 @@
 // round soft-shaded shapes, a gloss where light falls, words set in DejaVu), on cairo with anti-aliasing.
 // Coordinates are the painter's: pixels, y down.
 
+#include "tools/media/Media_SheetArt.h"
 #include "tools/media/Media_Typefaces.h"
 
 typedef struct _cairo cairo_t;
@@ -91,7 +92,8 @@ void Eye(cairo_t* cr, double cx, double cy, double rx, double ry, double lookX, 
 void ClosedEye(cairo_t* cr, double cx, double cy, double halfWidth, double width = 2.5);
 
 // Words: centred on (cx, cy) by their ink box, filled, with an outline of `outline` pixels outside the letters
-// when it is above 0. Size is the em in pixels; a `maxWidth` above 0 shrinks the size to fit it.
+// when it is above 0. Size is the em in pixels; a `maxWidth` above 0 shrinks the size to fit it, and a `maxHeight`
+// above 0 shrinks it until the ink box is no taller.
 struct TextStyle {
     Face face = Face::SansBold;
     double size = 24.0;
@@ -99,10 +101,13 @@ struct TextStyle {
     double outline = 0.0;
     Colour ink = Palette::Ink;
     double maxWidth = 0.0;
+    double maxHeight = 0.0;
     double spacing = 0.0;  // extra pixels between letters
 };
 // Returns the width the words took.
 double DrawText(cairo_t* cr, const Typefaces& type, const char* text, double cx, double cy, const TextStyle& style);
+// The words centred in the box, their size shrunk where they would not fit it, outline included.
+void DrawTextInBox(cairo_t* cr, const Typefaces& type, const char* text, const Box& box, TextStyle style);
 
 // The game's button: a rounded candy bar with its label, lit when highlighted, inside the box.
 void Button(cairo_t* cr, const Typefaces& type, double x, double y, double w, double h, const char* label,

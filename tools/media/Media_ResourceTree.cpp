@@ -39,10 +39,10 @@ constexpr SoundRecipe Sounds[] = {
 };
 
 // Removes the sheets of the folder that neither the catalogue nor the test media name.
-void RemoveStaleSheets(const std::string& folder, const std::vector<SheetSpec>& sheets)
+void RemoveStaleSheets(const std::string& folder, const std::vector<SheetPlan>& sheets)
 {
     std::set<std::string> kept{TestSheet::FileName, SolidSheet::FileName};
-    for (const SheetSpec& sheet : sheets)
+    for (const SheetPlan& sheet : sheets)
         kept.insert(sheet.name + ".png");
     std::error_code code;
     for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
@@ -106,7 +106,7 @@ bool BakeResourceTree(const std::string& resources, const std::string& trueTypeF
                       int threads, std::string& error)
 {
     Typefaces type;
-    std::vector<SheetSpec> sheets;
+    std::vector<SheetPlan> sheets;
     if (!type.Load(trueTypeFolder, error) || !BuildSheetCatalogue(sheets, error))
         return false;
     const std::string animations = resources + "/Animations";

@@ -10,7 +10,7 @@
 
 namespace Media {
 
-Surface RenderSheet(const SheetSpec& sheet, const Typefaces& type)
+Surface RenderSheet(const SheetPlan& sheet, const Typefaces& type)
 {
     Surface surface = MakeSurface(sheet.Width(), sheet.Height());
     if (surface == nullptr)
@@ -48,14 +48,14 @@ int UsableProcessors()
     return std::max(CPU_COUNT(&set), 1);
 }
 
-bool BakeSheets(const std::vector<SheetSpec>& sheets, const Typefaces& type, const std::string& folder, int threads,
+bool BakeSheets(const std::vector<SheetPlan>& sheets, const Typefaces& type, const std::string& folder, int threads,
                 std::string& error)
 {
     // The largest sheets first, so that no thread starts a large one when the others are done.
-    std::vector<const SheetSpec*> order;
-    for (const SheetSpec& sheet : sheets)
+    std::vector<const SheetPlan*> order;
+    for (const SheetPlan& sheet : sheets)
         order.push_back(&sheet);
-    std::sort(order.begin(), order.end(), [](const SheetSpec* a, const SheetSpec* b) {
+    std::sort(order.begin(), order.end(), [](const SheetPlan* a, const SheetPlan* b) {
         return std::int64_t(a->Width()) * a->Height() > std::int64_t(b->Width()) * b->Height();
     });
     std::atomic<std::size_t> next{0};
@@ -63,7 +63,7 @@ bool BakeSheets(const std::vector<SheetSpec>& sheets, const Typefaces& type, con
     std::mutex errorLock;
     const auto work = [&] {
         for (std::size_t i = next++; i < order.size() && !failed; i = next++) {
-            const SheetSpec& sheet = *order[i];
+            const SheetPlan& sheet = *order[i];
             std::string reason;
             Surface surface = RenderSheet(sheet, type);
             if (surface == nullptr)

@@ -37,7 +37,7 @@ const Actors::Rect* RectangleOfRow(const ContentRows::ObjectRow& row, std::int32
 }
 
 // Sizes the sheet by the rectangle. False when no rectangle sizes it.
-bool SizeBy(const Actors::Rect* rect, SheetSpec& sheet, std::string& error)
+bool SizeBy(const Actors::Rect* rect, SheetPlan& sheet, std::string& error)
 {
     if (rect == nullptr) {
         error = "no collision actor gives the frame size of the sheet " + sheet.name;
@@ -53,17 +53,17 @@ bool SizeBy(const Actors::Rect* rect, SheetSpec& sheet, std::string& error)
     return true;
 }
 
-bool SameCut(const SheetSpec& a, const SheetSpec& b)
+bool SameCut(const SheetPlan& a, const SheetPlan& b)
 {
     return a.columns == b.columns && a.rows == b.rows && a.frameWidth == b.frameWidth && a.frameHeight == b.frameHeight;
 }
 
 // Adds the sheet of one animation, sized by the actor that names it (else by the row's own actor), checking that
 // it is cut the same way wherever it appears. `user` names the row or table that shows it.
-bool AddAnimationSheet(std::map<std::string, SheetSpec>& sheets, const ContentRows::AnimationRow& animation,
+bool AddAnimationSheet(std::map<std::string, SheetPlan>& sheets, const ContentRows::AnimationRow& animation,
                        const std::string& user, const Actors::Rect* rowRectangle, std::string& error)
 {
-    SheetSpec sheet;
+    SheetPlan sheet;
     sheet.name = animation.name;
     sheet.columns = animation.columns;
     sheet.rows = animation.rows;
@@ -86,7 +86,7 @@ bool AddAnimationSheet(std::map<std::string, SheetSpec>& sheets, const ContentRo
 }
 
 // Adds every sheet the rows name.
-bool AddRowSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
+bool AddRowSheets(std::map<std::string, SheetPlan>& sheets, std::string& error)
 {
     for (const auto& level : LevelContent::Layers) {
         for (const LevelContent::Rows& layer : level) {
@@ -105,7 +105,7 @@ bool AddRowSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
 }
 
 // Adds the play layers' sheets, so that its sheets are cut by their own grid before any row shows them.
-bool AddCatalogueSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
+bool AddCatalogueSheets(std::map<std::string, SheetPlan>& sheets, std::string& error)
 {
     for (const ContentRows::AnimationRow& animation : Sheets::PlayLayerSheets) {
         if (!AddAnimationSheet(sheets, animation, "the play-layer catalogue", nullptr, error))
@@ -115,12 +115,12 @@ bool AddCatalogueSheets(std::map<std::string, SheetSpec>& sheets, std::string& e
 }
 
 // Adds the actor table's names that no row uses: one row of cells, one per frame.
-bool AddActorSheets(std::map<std::string, SheetSpec>& sheets, std::string& error)
+bool AddActorSheets(std::map<std::string, SheetPlan>& sheets, std::string& error)
 {
     for (const Actors::AnimationRow& animation : Actors::Animations) {
         if (sheets.count(animation.name) != 0)
             continue;
-        SheetSpec sheet;
+        SheetPlan sheet;
         sheet.name = animation.name;
         sheet.columns = animation.frameCount;
         sheet.frameCount = animation.frameCount;
@@ -133,12 +133,12 @@ bool AddActorSheets(std::map<std::string, SheetSpec>& sheets, std::string& error
 
 }  // namespace
 
-bool BuildSheetCatalogue(std::vector<SheetSpec>& sheets, std::string& error)
+bool BuildSheetCatalogue(std::vector<SheetPlan>& sheets, std::string& error)
 {
-    std::map<std::string, SheetSpec> byName;
+    std::map<std::string, SheetPlan> byName;
     if (!AddRowSheets(byName, error) || !AddCatalogueSheets(byName, error) || !AddActorSheets(byName, error))
         return false;
-    std::vector<SheetSpec> list;
+    std::vector<SheetPlan> list;
     list.reserve(byName.size());
     for (auto& [name, sheet] : byName) {
         sheet.art = FindSheetArt(name);

@@ -13,7 +13,7 @@
 
 namespace Media {
 
-struct SheetSpec {
+struct SheetPlan {
     std::string name;
     int columns = 1;
     int rows = 1;
@@ -29,6 +29,6 @@ struct SheetSpec {
 
 // Every sheet once, sorted by name. False, with the reason, when two rows cut one sheet differently, a row asks
 // for more frames than its grid has, a sheet has no actor to size it or no drawing.
-[[nodiscard]] bool BuildSheetCatalogue(std::vector<SheetSpec>& sheets, std::string& error);
+[[nodiscard]] bool BuildSheetCatalogue(std::vector<SheetPlan>& sheets, std::string& error);
 
 }  // namespace Media

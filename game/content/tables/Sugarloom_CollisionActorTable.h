@@ -97,7 +97,7 @@ struct CircleRow {
 
 // Animations in actor order, each actor's in its sprite's order.
 inline constexpr AnimationRow Animations[] = {
-    {0, "Animation1", 1},
+    {0, "Animation1", 2},
     {1, "puddingAlive", 1},
     {2, "selection", 1},
     {3, "settingsButton", 2},

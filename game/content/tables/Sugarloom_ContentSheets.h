@@ -32,7 +32,6 @@ inline constexpr float ElevenPops[] = {0.075f, 0.075f, 0.075f, 0.075f, 0.075f, 0
 inline constexpr float OneBurst[] = {0.15f};
 
 // ---- One picture: a 1 x 1 sheet shown for a second ----
-inline constexpr AnimationRow Animation1[] = {{"Animation1", 1, 1, OneSecond}};
 inline constexpr AnimationRow Animation2[] = {{"Animation2", 1, 1, OneSecond}};
 inline constexpr AnimationRow Animation3[] = {{"Animation3", 1, 1, OneSecond}};
 inline constexpr AnimationRow Animation6[] = {{"Animation6", 1, 1, OneSecond}};
@@ -108,7 +107,9 @@ inline constexpr AnimationRow tutorialPoint[] = {{"tutorialPoint", 1, 1, OneSeco
 inline constexpr AnimationRow wall[] = {{"wall", 1, 1, OneSecond}};
 inline constexpr AnimationRow winBox[] = {{"winBox", 1, 1, OneSecond}};
 
-// ---- Two-cell sheets, a second a cell: buttons and check boxes whose frame the game chooses ----
+// ---- Two-cell sheets, a second a cell: buttons, check boxes and pictures whose frame the game chooses ----
+// The title's land: 0 with its figures, 1 bare.
+inline constexpr AnimationRow Animation1[] = {{"Animation1", 2, 1, TwoSeconds}};
 inline constexpr AnimationRow creditsButton[] = {{"creditsButton", 2, 1, TwoSeconds}};
 inline constexpr AnimationRow exitButtonPause0[] = {{"exitButtonPause0", 2, 1, TwoSeconds}};
 inline constexpr AnimationRow fullScreenCheckBox[] = {{"fullScreenCheckBox", 2, 1, TwoSeconds}};  // 0 off, 1 on

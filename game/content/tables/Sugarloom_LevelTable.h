@@ -25,6 +25,15 @@ constexpr std::int32_t CellSize = 100;              // world units, every layer 
 constexpr float CameraLayerZ = 927.0579833984375f;  // 384 / tan 22.5 degrees, in single precision
 constexpr float FieldOfView = 45.0f;                // degrees, vertical
 
+// The scale that makes a picture of the view's size (1024 x 768 world units) at depth z (a layer's z plus its
+// object's; below 0 behind the plane the camera frames at that size) fill the view exactly, one texel a pixel:
+// the perspective shows it CameraLayerZ / (CameraLayerZ - z) times its size, so a backdrop one unit behind would
+// leave a pixel of the clear colour at each side.
+constexpr float ViewFillingScale(float z)
+{
+    return (CameraLayerZ - z) / CameraLayerZ;
+}
+
 constexpr std::int32_t ViewportX = 0;
 constexpr std::int32_t ViewportY = 0;
 constexpr std::int32_t ViewportWidth = 1024;

@@ -8,9 +8,12 @@
 // Layer 0 is the HUD layer: the creator sets the HUD flag of its objects (the splash and the game-over screen).
 #include "game/content/tables/Sugarloom_ContentRows.h"
 #include "game/content/tables/Sugarloom_ContentSheets.h"
+#include "game/content/tables/Sugarloom_LevelTable.h"
 
 namespace ScreenContent {
 
+using ContentRows::AnimationRow;
+using ContentRows::List;
 using ContentRows::ObjectRow;
 using ContentRows::SoundRow;
 using ContentRows::SpriteRow;
@@ -19,12 +22,31 @@ using ContentRows::TextRow;
 constexpr const char* Sprite = "Zantra::Sprite";
 constexpr const char* Text = "Zantra::Text";
 
+// A picture of the view's size behind everything else of a layer at layerZ: one unit behind the layer, scaled to
+// fill the view at that depth, its frame chosen, not played.
+constexpr float BackdropZ = -1.0f;
+constexpr ObjectRow Backdrop(const char* name, List<AnimationRow> sheet, std::int32_t actor, std::int32_t frame = 0,
+                             float layerZ = 0.0f)
+{
+    const float scale = LevelTable::ViewFillingScale(layerZ + BackdropZ);
+    return SpriteRow(name, Sprite, sheet, {0, 0})
+        .Z(BackdropZ)
+        .Actor(actor)
+        .Scale(scale, scale)
+        .Playing(false)
+        .Frame(frame);
+}
+// The title's land: frame 0 with the hero and the game's name (the title), frame 1 alone (the screens whose panels
+// stand over it).
+constexpr std::int32_t TitleLandFull = 0;
+constexpr std::int32_t TitleLandBare = 1;
+constexpr float SettingsLayerZ = LevelTable::Levels[3].playLayerZ;  // level 3, "settingsMenu"
+
 // ---- Level 0 "mainMenu", layer 1: the title menu ----
 // The two-cell buttons do not animate: the level shows the highlight by choosing the frame. "QuitButton" starts
 // on frame 1, the others on frame 0. "fadeScreen" is clear until a choice fades the screen out.
 inline constexpr ObjectRow Click = SoundRow(Names::ClickSound, "\\Resources\\Sounds\\Sfx_click.wav", {-542, -69});
-inline constexpr ObjectRow MainMenuBackground =
-    SpriteRow("mainMenuBackground", Sprite, Sheets::Animation1, {0, 0}).Z(-1).Actor(0);
+inline constexpr ObjectRow MainMenuBackground = Backdrop("mainMenuBackground", Sheets::Animation1, 0, TitleLandFull);
 
 inline constexpr ObjectRow MainMenuLayer1[] = {
     Click,
@@ -73,7 +95,7 @@ inline constexpr ContentRows::AnimationRow PlayerIndicatorLook[] = {
 };
 
 inline constexpr ObjectRow GameWinLayer1[] = {
-    SpriteRow("background", Sprite, Sheets::backgroundWin, {0, 0}).Z(-1).Actor(15),
+    Backdrop("background", Sheets::backgroundWin, 15),
     SpriteRow("level1Indicator", Sprite, Sheets::indicator, {-162, -313}).Actor(16),
     SpriteRow("level2Indicator", Sprite, Sheets::indicator, {279, -61}).Actor(16),
     SpriteRow("level3Indicator", Sprite, Sheets::indicator, {140, 201}).Actor(16),
@@ -96,7 +118,7 @@ inline constexpr ObjectRow SettingsLayer1[] = {
     TextRow("jumpKey", Text, "MyText", {-254, 90}).Font("Font0"),
     TextRow("leftKey", Text, "MyText", {-362, -78}).Font("Font0"),
     TextRow("rightKey", Text, "MyText", {-129, -80}).Font("Font0"),
-    SpriteRow("background", Sprite, Sheets::Animation1, {0, 0}).Z(-1).Actor(0),
+    Backdrop("background", Sheets::Animation1, 0, TitleLandBare, SettingsLayerZ),
     SpriteRow("menuPudding1", "menuPudding", Sheets::puddingAlive, {596, -334}).Z(-0.5f).Actor(1).Mass(1),
     SpriteRow("menuPudding2", "menuPudding", Sheets::puddingAlive, {731, -332}).Z(-0.5f).Actor(1).Mass(1),
     SpriteRow("menuPudding3", "menuPudding", Sheets::puddingAlive, {867, -331}).Z(-0.5f).Actor(1).Mass(1),
@@ -163,7 +185,7 @@ inline constexpr ObjectRow GameFinishLayer1[] = {
 // ---- Level 12 "creditsLevel", layer 1: the credits ----
 // "sprite2" is the logo at a fifth of its size; "sprite4" and "sprite5" are the player and its gun.
 inline constexpr ObjectRow CreditsLayer1[] = {
-    SpriteRow("sprite1", Sprite, Sheets::Animation1, {0, 0}).Z(-1).Actor(0),
+    Backdrop("sprite1", Sheets::Animation1, 0, TitleLandBare),
     SpriteRow("background", Sprite, Sheets::credits, {-159, 72}).Z(-0.1f).Actor(99),
     SpriteRow("sprite3", Sprite, Sheets::Animation7, {-240, -298}).Z(-0.1f).Actor(100),
     SpriteRow("sprite2", Sprite, Sheets::tessary, {-249, -288}).Actor(89).Scale(0.2f, 0.2f),

@@ -131,6 +131,10 @@ constexpr ObjectRow Pudding(ContentRows::List<ContentRows::AnimationRow> set, st
         .Mass(5)
         .Gravity(9.8f);
 }
+// The puzzle's chalkboard stands low enough for its heading to stay below the HUD panel (the stage camera keeps y 0);
+// the texts the puzzle writes into its slots stand at fixed heights from it.
+constexpr float PuzzleBoardY = 82.0f;
+
 // Tutorial points tell the thought bubble which hint to show while the player touches them.
 constexpr ObjectRow TutorialPoint(const char* name, float x, float y)
 {
@@ -141,9 +145,9 @@ constexpr ObjectRow TutorialPoint(const char* name, float x, float y)
 inline constexpr ObjectRow Layer1[] = {
     // 1-10: the hidden debug text, the puzzle's box texts and the number labels under its switches.
     TextRow(Names::StateText, "hpText", "MyText", {-80, -292}).Hidden(),
-    PuzzleText("puzzleBox3", "MyText", 5767, 59, 0.1f),
-    PuzzleText("puzzleBox1", "MyText", 5766, 159, 0.1f),
-    PuzzleText("puzzleBox2", "MyText", 5766, 111, 0.1f),
+    PuzzleText("puzzleBox3", "MyText", 5767, PuzzleBoardY - 87, 0.1f),
+    PuzzleText("puzzleBox1", "MyText", 5766, PuzzleBoardY + 13, 0.1f),
+    PuzzleText("puzzleBox2", "MyText", 5766, PuzzleBoardY - 35, 0.1f),
     PuzzleText("number1", "1", 5382, -188, 0.5f),
     PuzzleText("number2", "2", 5468, -188, 0.5f),
     PuzzleText("number3", "3", 5559, -188, 0.5f),
@@ -172,7 +176,7 @@ inline constexpr ObjectRow Layer1[] = {
         .Idle()
         .Mass(0),
     Spikes("spikes", 1891, -200, -0.1f),
-    SpriteRow("questionBackground", Sprite, Cat::question, {5645, 146}).Scale(0.9f, 0.9f).Z(-0.1f).Actor(69),
+    SpriteRow("questionBackground", Sprite, Cat::question, {5645, PuzzleBoardY}).Scale(0.9f, 0.9f).Z(-0.1f).Actor(69),
     BlockInlet("inblock2", 3273, -130).Z(-0.1f).Idle(),
     // 25-34
     Floor(196, -182),

@@ -23,7 +23,8 @@ constexpr const char* Text = "Zantra::Text";
 
 // ---- Texts and the panel ----
 // "FPS" is created hidden; the level hides the six other debug texts, into which game code goes on writing.
-inline constexpr ObjectRow Title = TextRow("text0", Text, "STAGE 1", {370, 320}).Font("Font0");
+// The stage title ends as far from the right edge as the HUD panel starts from the left (32 pixels).
+inline constexpr ObjectRow Title = TextRow("text0", Text, "STAGE 1", {340, 320}).Font("Font0");
 inline constexpr ObjectRow ChocoText = TextRow("chocoText", Text, "amt", {-234, -286});
 inline constexpr ObjectRow ViewPort = TextRow("viewPort", Text, "MyText", {86, -288});
 inline constexpr ObjectRow AngleVelo = TextRow("angleVelo", Text, "MyText", {171, -288});

@@ -1,0 +1,24 @@
+#pragma once
+
+// What another X client does to a program's windows, through an X connection of its own. Xlib's names clash with
+// ours, so its header stays in XOutside.cpp.
+
+struct SDL_Window;
+
+namespace XOutside {
+
+// Destroys the X window under the SDL window, as `xdotool windowclose` does. False when it has none.
+bool DestroyWindow(SDL_Window* window);
+
+// Makes a request the server refuses (destroying a window already destroyed) and waits for the refusal, which
+// reaches the process's X error handler.
+bool MakeRefusedRequest();
+
+// Takes the server's notice that the window was unmapped off SDL's queue before SDL reads it, as some of SDL's
+// own calls do. False when there was none.
+bool TakeUnmapNotice(SDL_Window* window);
+
+// Waits until the server has answered every request SDL's connection sent, errors included.
+void SyncSdlDisplay(SDL_Window* window);
+
+}  // namespace XOutside

@@ -1,0 +1,162 @@
+#include "window/PAL_X11Watch.h"
+
+#include "window/PAL_FailureReport.h"
+#include "window/PAL_LastError.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+// More windows than the program ever has at once; an error on a window beyond them still ends the program, named
+// as the error it is.
+constexpr size_t WatchedWindowCapacity = 8;
+constexpr unsigned long NoWindow = 0;  // X's None
+
+// GLX's errors about a drawable, counted from the extension's first error code.
+constexpr int GlxBadDrawable = 2, GlxBadCurrentWindow = 5, GlxBadCurrentDrawable = 11, GlxBadWindow = 12;
+
+std::array<std::atomic<unsigned long>, WatchedWindowCapacity> watchedWindows{};
+std::atomic<int> glxErrorBase{-1};  // -1 until a watched window's display is asked, or when it has no GLX
+std::atomic<bool> lost{false};
+std::atomic<unsigned long> lostWindow{NoWindow};  // the watched window whose loss was noted
+
+bool IsWatched(unsigned long window)
+{
+    for (const std::atomic<unsigned long>& slot : watchedWindows) {
+        if (window != NoWindow && slot.load() == window)
+            return true;
+    }
+    return false;
+}
+
+bool IsDrawableError(int code)
+{
+    if (code == BadWindow || code == BadDrawable)
+        return true;
+    const int base = glxErrorBase.load();
+    const int glx = code - base;
+    return base >= 0 &&
+           (glx == GlxBadDrawable || glx == GlxBadCurrentWindow || glx == GlxBadCurrentDrawable || glx == GlxBadWindow);
+}
+
+// True for the first loss only: every request on a lost window fails, and one line says so.
+bool NoteLoss()
+{
+    if (lost.exchange(true))
+        return false;
+    // SDL's handlers only queue a quit event, which a program stuck in shutdown would never read.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGINT, &standard, nullptr);
+    sigaction(SIGTERM, &standard, nullptr);
+    return true;
+}
+
+// Called from inside the Xlib call that met the error: an Xlib call made here would wait for that one to end, for
+// ever.
+int OnXError(Display*, XErrorEvent* error)
+{
+    if (!NoteLoss())
+        return 0;
+    if (IsDrawableError(error->error_code) && IsWatched(error->resourceid)) {
+        lostWindow.store(error->resourceid);
+        std::fprintf(stderr, "display: the game's window (0x%lx) was destroyed outside the game; the game ends\n",
+                     error->resourceid);
+    } else {
+        std::fprintf(stderr,
+                     "display: the X server refused request %d.%d (X error %d, resource 0x%lx); the game ends\n",
+                     error->request_code, error->minor_code, error->error_code, error->resourceid);
+    }
+    return 0;
+}
+
+// Xlib ends the process when this returns, from wherever the connection broke, so it ends it here with our status.
+int OnXConnectionLost(Display* display)
+{
+    if (NoteLoss()) {
+        // XDisplayString reads the name kept in the display record; it sends nothing.
+        std::fprintf(stderr, "display: the connection to the X server %s is lost; the game ends\n",
+                     XDisplayString(display));
+    }
+    std::fflush(nullptr);
+    _exit(PAL::ExitStatusForError(PAL::ErrorCode::WindowSystemLost));
+}
+
+bool GetX11Window(SDL_Window* window, Display*& display, unsigned long& xWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xWindow = info.info.x11.window;
+    return display != nullptr && xWindow != NoWindow;
+}
+
+}  // namespace
+
+void PAL::WatchX11()
+{
+    lost.store(false);
+    lostWindow.store(NoWindow);
+    XSetErrorHandler(&OnXError);
+    XSetIOErrorHandler(&OnXConnectionLost);
+}
+
+void PAL::WatchX11Window(SDL_Window* window)
+{
+    Display* display = nullptr;
+    unsigned long xWindow = NoWindow;
+    if (!GetX11Window(window, display, xWindow))
+        return;
+    // Asked for every window: SDL may have closed the display since the last one and opened another.
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    glxErrorBase.store(XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) ? firstError : -1);
+    for (std::atomic<unsigned long>& slot : watchedWindows) {
+        unsigned long empty = NoWindow;
+        if (slot.compare_exchange_strong(empty, xWindow))
+            return;
+    }
+}
+
+void PAL::DestroyWatchedWindow(SDL_Window* window)
+{
+    Display* display = nullptr;
+    unsigned long xWindow = NoWindow;
+    if (!GetX11Window(window, display, xWindow)) {
+        SDL_DestroyWindow(window);
+        return;
+    }
+    for (std::atomic<unsigned long>& slot : watchedWindows) {
+        unsigned long watched = xWindow;
+        slot.compare_exchange_strong(watched, NoWindow);
+    }
+    // SDL hides a window before destroying it, and when it takes the window for mapped (for a destroyed one it
+    // reads attributes the server never filled in) it waits for the server's notice of the unmapping. A destroyed
+    // window sent its one notice already, which SDL may have read: a notice is queued for it.
+    if (xWindow == lostWindow.load()) {
+        XEvent unmapped{};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = display;
+        unmapped.xunmap.event = xWindow;
+        unmapped.xunmap.window = xWindow;
+        XPutBackEvent(display, &unmapped);
+    }
+    SDL_DestroyWindow(window);
+    XSync(display, False);
+}
+
+bool PAL::IsX11Lost()
+{
+    return lost.load();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Watches the program's X connection and windows for their loss: a window destroyed by another client, or the
+// connection to the X server gone. Xlib reports both through process-wide handlers, called from inside whichever
+// Xlib call met them, where any further Xlib call waits for ever on the one in progress (SDL's own handler restores
+// the display mode there, through XRandR). These handlers make no Xlib call: they note the loss, write one line to
+// standard error and give SIGINT and SIGTERM back their default action, so that a signal still ends a program the
+// loss left stuck. The SDL backend turns the noted loss into the quit message, and the program ends through its
+// usual shutdown, which restores the display mode. A lost connection leaves nothing to shut down: its handler ends
+// the process itself, as Xlib would once it returned.
+//
+// Any other X error ends the program the same way; Xlib's default handler ended it on the spot.
+
+struct SDL_Window;
+
+namespace PAL {
+
+// Installs the handlers over SDL's once its X11 video is up, and forgets an earlier loss.
+void WatchX11();
+
+// Adds the window to the windows whose errors mean their loss. A window that is not an X11 window is ignored.
+void WatchX11Window(SDL_Window* window);
+
+// Takes the window off the watch and destroys it, then waits for the server to answer every request made so far:
+// the errors about a lost window reach these handlers, not the default one SDL puts back when it closes the
+// display (which prints them and ends the process). A lost window is destroyed without waiting for the server.
+void DestroyWatchedWindow(SDL_Window* window);
+
+// True once an X error or the loss of a watched window ended the program's use of the display.
+[[nodiscard]] bool IsX11Lost();
+
+}  // namespace PAL
