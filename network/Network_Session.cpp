@@ -200,6 +200,7 @@ void Zan_Session::DestroyRecord(Channel* record)
         record->outgoing.frame.Reset();
     }
     const bool isConnection = record->isConnection;
+    const bool announced = !record->neverOpened;
     SessionEvent closed = MakeEvent(isConnection ? SessionEvent::ConnectionClosed : SessionEvent::ChannelClosed,
                                     record->key, record->peerAddress, nullptr, false);
     closed.fromConnection = isConnection;
@@ -210,7 +211,8 @@ void Zan_Session::DestroyRecord(Channel* record)
             list.erase(it);
             break;
         }
-    Post(std::move(closed));
+    if (announced)
+        Post(std::move(closed));
 }
 
 std::shared_ptr<std::atomic<bool>> Zan_Session::RequestCloseLocked(Channel* record, bool wantDone, int32_t reason)
@@ -267,8 +269,10 @@ bool Zan_Session::OpenChannel(int32_t key, int32_t type, const SocketAddress& lo
                 if ((options & bit) != 0)
                     opened = Socket::ApplyOption(record.socket, type, bit) || bit == ChannelOption::Debug;
         }
-        if (!opened)
+        if (!opened) {
+            record.neverOpened = true;
             RequestCloseLocked(&record, false);
+        }
     }
     if (!opened)
         return false;
@@ -322,7 +326,8 @@ bool Zan_Session::Connect(int32_t key, const SocketAddress& address)
         ChannelLockScope lock(channelLock, ChannelLockScope::Write);
         const bool queued = std::any_of(connectRequests.begin(), connectRequests.end(),
                                         [key](const ConnectRequest& request) { return request.key == key; });
-        if (lock.IsLocked() && !queued) {
+        // A stream connected, or connecting, connects no more: the socket would refuse it later, as a failure.
+        if (lock.IsLocked() && !queued && !record->connectPending && !record->connected.load()) {
             connectRequests.push_back(ConnectRequest{key, address});
             result = true;
         }

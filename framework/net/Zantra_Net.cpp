@@ -19,6 +19,9 @@ namespace P = NetProtocol;
 namespace {
 
 constexpr std::uint32_t SelectTimeoutMs = 1;
+// A stream's datagram channel takes the stream's port number. Where the system chose that number for the stream,
+// another datagram socket may hold it already: the pair is opened again on another number, this many times at most.
+constexpr int PortPairAttempts = 16;
 
 std::unique_ptr<NetworkEngine> MakeZanNet()
 {
@@ -139,15 +142,22 @@ bool ZanNet::HostSession(const Core::String& playerName, std::int32_t maximum, s
         return false;
     Network::SocketAddress listenAt = hostAddressSetting.ipv4 != 0 ? hostAddressSetting : session->GetHostAddress();
     listenAt.port = Network::SocketAddress(nullptr, hostPort).port;
-    if (!session->StartListening(listenAt, maximum))
+    bool paired = false;
+    for (int attempt = 0; attempt < PortPairAttempts && !paired; ++attempt) {
+        if (!session->StartListening(listenAt, maximum))
+            return false;
+        paired = session->GetLocalAddress(KeyHostStream, sessionAddress) &&
+                 session->OpenChannel(KeyHostDatagram, Network::Socket::TypeDatagram, sessionAddress,
+                                      Network::ChannelFlag::Watched, Network::ChannelOption::NonBlocking);
+        if (!paired) {
+            (void)session->StopListening(true);
+            if (hostPort != 0)
+                return false;  // the port asked for is taken
+        }
+    }
+    if (!paired)
         return false;
     maxPlayers = maximum;
-    if (!session->GetLocalAddress(KeyHostStream, sessionAddress) ||
-        !session->OpenChannel(KeyHostDatagram, Network::Socket::TypeDatagram, sessionAddress,
-                              Network::ChannelFlag::Watched, Network::ChannelOption::NonBlocking)) {
-        (void)session->StopListening(true);
-        return false;
-    }
     sessionAddress.UpdateText();
     if (broadcastAddressSetting.ipv4 != 0)
         session->SetBroadcastAddress(broadcastAddressSetting);
@@ -178,16 +188,27 @@ bool ZanNet::JoinSession(const Core::String& playerName, const Network::SocketAd
         return false;
     // The connection is read by the worker from the start: the reply comes through Update. It sends without
     // delay, as the host's connections do: small messages never wait for a delayed acknowledgement.
-    Network::SocketAddress from;
-    from.ipv4 = hostAddressSetting.ipv4;
-    if (!session->OpenChannel(KeyClientStream, Network::Socket::TypeStream, from, Network::ChannelFlag::Watched,
-                              Network::ChannelOption::NoDelay))
-        return false;
+    // The datagram channel is opened first, on a number the system chooses, and the stream bound to the same number
+    // before it connects, so the host never sees a connection given up for want of the pair.
     Network::SocketAddress local;
-    if (!session->Connect(KeyClientStream, address) || !session->GetLocalAddress(KeyClientStream, local) ||
-        !session->OpenChannel(KeyClientDatagram, Network::Socket::TypeDatagram, local, Network::ChannelFlag::Watched,
-                              Network::ChannelOption::NonBlocking)) {
+    bool paired = false;
+    for (int attempt = 0; attempt < PortPairAttempts && !paired; ++attempt) {
+        Network::SocketAddress from;
+        from.ipv4 = hostAddressSetting.ipv4;
+        if (!session->OpenChannel(KeyClientDatagram, Network::Socket::TypeDatagram, from,
+                                  Network::ChannelFlag::Watched, Network::ChannelOption::NonBlocking))
+            return false;
+        paired = session->GetLocalAddress(KeyClientDatagram, local) &&
+                 session->OpenChannel(KeyClientStream, Network::Socket::TypeStream, local,
+                                      Network::ChannelFlag::Watched, Network::ChannelOption::NoDelay);
+        if (!paired)
+            (void)session->CloseChannel(KeyClientDatagram, true);
+    }
+    if (!paired)
+        return false;
+    if (!session->Connect(KeyClientStream, address)) {
         (void)session->CloseChannel(KeyClientStream, true);
+        (void)session->CloseChannel(KeyClientDatagram, true);
         return false;
     }
     local.UpdateText();

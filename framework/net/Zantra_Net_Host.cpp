@@ -42,6 +42,9 @@ void ZanNet::HandleHost(const Network::SessionEvent& event)
 {
     using Kind = Network::SessionEvent::Kind;
     if (event.kind == Kind::ChannelClosed && event.key == KeyHostStream && hosting && localPlayer != nullptr) {
+        // The close of a listener given up while hosting began comes after the one that serves is open.
+        if (Network::SocketAddress open; session->GetLocalAddress(KeyHostStream, open))
+            return;
         (void)OnPlayerLeft(localPlayer.Get());
         return;
     }

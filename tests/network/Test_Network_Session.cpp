@@ -144,6 +144,19 @@ TEST_F(NetworkSession, OpeningAnOpenKeyFailsUntilItWasClosed)
     ASSERT_TRUE(session->OpenChannel(13, 1, Loopback(), 0, 0));
     EXPECT_FALSE(session->Connect(13, notListening));
     EXPECT_FALSE(session->Send(13, 1, nullptr, 0, notListening, nullptr));
+    // A channel that cannot bind (the port is another stream's) fails without a closed event: none saw it open,
+    // and an owner would take one for the close of the channel it opens next under that key.
+    EXPECT_FALSE(session->OpenChannel(14, 1, notListening, 0, 0));
+    ASSERT_TRUE(session->CloseChannel(13, true));
+    ASSERT_TRUE(PumpUntil(*session, [&] {
+        for (const NetworkTest::Recorded& event : events.events)
+            if (event.kind == SessionEvent::ChannelClosed && event.key == 13)
+                return true;
+        return false;
+    }));
+    for (const NetworkTest::Recorded& event : events.events)
+        EXPECT_FALSE(event.key == 14) << "event " << event.kind;
+    EXPECT_TRUE(session->OpenChannel(14, 2, Loopback(), 0, 0));
     EXPECT_FALSE(session->GetLocalAddress(9, bound));
     EXPECT_FALSE(session->SetChannelFlags(9, 1));
     EXPECT_FALSE(session->Connect(9, bound));
@@ -259,7 +272,7 @@ TEST_F(NetworkSession, NonBlockingConnectReportsItsOutcome)
     ASSERT_TRUE(client->OpenChannel(KeyClient, 1, Loopback(), Network::ChannelFlag::Watched, 64));
     ASSERT_TRUE(client->OpenChannel(8, 1, Loopback(), 0, 64));
     ASSERT_TRUE(client->Connect(KeyClient, listening));
-    EXPECT_FALSE(client->Connect(KeyClient, listening));  // the first is still queued
+    EXPECT_FALSE(client->Connect(KeyClient, listening));  // the first is queued, under way or done
     ASSERT_TRUE(client->Connect(8, refusing));
     ASSERT_TRUE(PumpUntil(*client, [&] { return clientEvents.Count(SessionEvent::ConnectResult) == 2; }));
     for (const NetworkTest::Recorded& event : clientEvents.events) {
@@ -271,6 +284,7 @@ TEST_F(NetworkSession, NonBlockingConnectReportsItsOutcome)
     Network::SocketAddress peer;
     ASSERT_TRUE(client->GetPeerAddress(KeyClient, peer));
     EXPECT_TRUE(peer.SameEndpoint(listening));
+    EXPECT_FALSE(client->Connect(KeyClient, listening)) << "a connected stream connects no more";
     ASSERT_TRUE(client->Send(KeyClient, 42, "hi", 2, listening, nullptr));
     ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Frames().size() == 1; }));
     EXPECT_EQ(hostEvents.Frames()[0].payload, (std::vector<uint8_t>{'h', 'i'}));
