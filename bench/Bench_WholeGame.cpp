@@ -16,14 +16,12 @@
 #include "app/Engine_Application.h"
 #include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
+#include "bench/WholeGamePlay.h"
 #include "game/Sugarloom_MyGame.h"
 #include "game/content/Sugarloom_MyLevelFactory.h"
 #include "game/content/tables/Sugarloom_LevelTable.h"
-#include "input/Input_KeyCodes.h"
-#include "tools/autoplay/Autoplay_Script.h"
 #include "tools/autoplay/Autoplay_ScriptedInput.h"
 #include "tools/autoplay/Autoplay_SteppedClock.h"
-#include "window/PAL_Input.h"
 #include "window/PAL_SdlBackend.h"
 
 #include <GL/gl.h>
@@ -32,12 +30,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,61 +40,14 @@ namespace {
 
 constexpr int SmokeFrames = 50;  // the splash, skipped at frame 30, and the title, built at frame 48
 constexpr std::uint32_t EndingLevel = 11;
-constexpr const char* PlayPath = ZAN_SOURCE_DIR "/tests/plays/whole_game.play";
 
 using WallClock = std::chrono::steady_clock;
-
-// The play's actions and its "# frames: N" budget; false when the file cannot be read or parsed.
-bool ReadPlay(std::vector<Autoplay::Action>& actions, int& frames)
-{
-    std::ifstream file(PlayPath);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file)
-        return false;
-    const std::string script = text.str();
-    const std::string header = "\n# frames: ";
-    const std::size_t at = script.find(header);
-    if (at == std::string::npos)
-        return false;
-    const char* first = script.data() + at + header.size();
-    const auto [stop, status] = std::from_chars(first, script.data() + script.size(), frames);
-    Autoplay::ScriptError error;
-    return status == std::errc() && stop != first && frames > 0 && Autoplay::ParseScript(script, actions, error);
-}
-
-// The action's input before the frame; the play's probes, expectations and shots are left out.
-void Apply(const Autoplay::Action& action, Autoplay::ScriptedInput& input, PAL::WindowHandle window)
-{
-    switch (action.kind) {
-    case Autoplay::ActionKind::Key:
-        input.SetKey(Input::KeyCodeToVirtualKey(action.keyCode), action.down);
-        break;
-    case Autoplay::ActionKind::Button:
-        input.SetKey(action.button == Autoplay::MouseButton::Left     ? PAL::VirtualKey::LeftButton
-                     : action.button == Autoplay::MouseButton::Middle ? PAL::VirtualKey::MiddleButton
-                                                                      : PAL::VirtualKey::RightButton,
-                     action.down);
-        break;
-    case Autoplay::ActionKind::Mouse: {
-        int left = 0, top = 0, width = 0, height = 0;
-        (void)input.GetClientRect(window, left, top, width, height);
-        input.MoveCursor(left + action.x, top + action.y);
-        break;
-    }
-    case Autoplay::ActionKind::Probe:
-    case Autoplay::ActionKind::ExpectLevel:
-    case Autoplay::ActionKind::Shot:
-    case Autoplay::ActionKind::Close:
-        break;
-    }
-}
 
 void WholeGame(benchmark::State& state)
 {
     std::vector<Autoplay::Action> actions;
     int frames = 0;
-    if (!ReadPlay(actions, frames)) {
+    if (!Bench::ReadWholeGamePlay(actions, frames)) {
         state.SkipWithError("cannot read the play tests/plays/whole_game.play");
         return;
     }
@@ -135,7 +83,7 @@ void WholeGame(benchmark::State& state)
             if (frame > 0)
                 clock.Step();
             for (; next < actions.size() && actions[next].frame == static_cast<std::uint32_t>(frame); ++next)
-                Apply(actions[next], input, game->GetWindow().GetHandle());
+                Bench::ApplyPlayAction(actions[next], input, game->GetWindow().GetHandle());
             const WallClock::time_point start = WallClock::now();
             running = Engine::RunLoopTurn(*game);
             glFinish();

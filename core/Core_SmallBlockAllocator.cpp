@@ -134,6 +134,7 @@ ThreadCacheAccess::~ThreadCacheAccess()
 struct SmallBlockAllocator::Pool {
     void* freeHead;
     std::size_t blockSize;
+    std::size_t blocksPerChunk;
     Chunk* chunks;
     std::size_t chunkCount;
 };
@@ -266,14 +267,14 @@ SmallBlockAllocator::Pool* SmallBlockAllocator::CreatePool(std::size_t size)
     Pool* pool = static_cast<Pool*>(std::malloc(sizeof(Pool)));
     if (pool == nullptr)
         ThrowOutOfMemory();
-    *pool = Pool{nullptr, GetBlockSize(size), nullptr, 0};
+    *pool = Pool{nullptr, GetBlockSize(size), GetBlocksPerChunk(size), nullptr, 0};
     pools[size] = pool;
     return pool;
 }
 
 void SmallBlockAllocator::Grow(Pool& pool)
 {
-    const std::size_t blockBytes = pool.blockSize * BlocksPerChunk;
+    const std::size_t blockBytes = pool.blockSize * pool.blocksPerChunk;
     Chunk* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + blockBytes));
     if (chunk == nullptr)
         ThrowOutOfMemory();
@@ -284,9 +285,9 @@ void SmallBlockAllocator::Grow(Pool& pool)
     // Link the blocks in address order; the last one ends the list.
     unsigned char* blocks = FirstBlock(chunk);
     Poison(blocks, blockBytes);
-    for (std::size_t i = 0; i < BlocksPerChunk; ++i) {
+    for (std::size_t i = 0; i < pool.blocksPerChunk; ++i) {
         unsigned char* block = blocks + i * pool.blockSize;
-        StoreLink(block, i + 1 < BlocksPerChunk ? block + pool.blockSize : nullptr);
+        StoreLink(block, i + 1 < pool.blocksPerChunk ? block + pool.blockSize : nullptr);
     }
     pool.freeHead = blocks;
 }
@@ -299,7 +300,7 @@ bool SmallBlockAllocator::Owns(const void* block, std::size_t size) const
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(block);
     for (const Chunk* chunk = pool.chunks; chunk != nullptr; chunk = chunk->next) {
         const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(FirstBlock(chunk));
-        if (address >= first && address < first + pool.blockSize * BlocksPerChunk)
+        if (address >= first && address < first + pool.blockSize * pool.blocksPerChunk)
             return (address - first) % pool.blockSize == 0;
     }
     return false;

@@ -7,10 +7,11 @@ namespace Core {
 // The process-wide pool allocator behind every Core::Base object, Core::String and pool-backed container.
 //
 // One pool per exact request size 0..4095, made on first use of that size. A pool hands out blocks of
-// max(size, pointer size) bytes, carved from chunks of 256 blocks taken from the heap; a free block holds the
-// link to the next free block in its first pointer-sized bytes (written with memcpy, since blocks of odd
-// sizes are not pointer-aligned). Released blocks are reused last in, first out. Requests above 4095 bytes
-// go straight to the heap. Chunks are never returned: the pools stay reachable from the table until the
+// max(size, pointer size) bytes, carved from chunks taken from the heap: 256 blocks of small sizes, and for
+// sizes above 64 bytes as many as fit in 16 KiB (4 of the largest), since most large sizes are asked for a few times
+// only; a free block holds the link to the next free block in its first pointer-sized bytes (written with memcpy,
+// since blocks of odd sizes are not pointer-aligned). Released blocks are reused last in, first out. Requests above
+// 4095 bytes go straight to the heap. Chunks are never returned: the pools stay reachable from the table until the
 // process ends, so a release from a late exit-time destructor is always safe.
 //
 // Allocate and Free assume the caller holds Core::MemoryMutex (see Core::AllocateFromPool).
@@ -24,7 +25,10 @@ class SmallBlockAllocator {
 public:
     static constexpr std::size_t MaxPooledSize = 4095;  // larger requests use the heap
     static constexpr std::size_t PoolCount = MaxPooledSize + 1;
-    static constexpr std::size_t BlocksPerChunk = 256;
+    static constexpr std::size_t MaxBlocksPerChunk = 256;
+    // Larger chunks cost every size used only a few times that much memory for good (a chunk of 256 blocks of
+    // 4 KiB took 1 MiB for one string); smaller ones take the heap for more of the blocks of a busy size.
+    static constexpr std::size_t ChunkBytes = std::size_t(16) << 10;
     // Sizes with a per-thread cache. Each cached size costs every thread 16 bytes of thread-local storage.
     static constexpr std::size_t MaxCachedSize = 512;
     // Blocks moved per batch between a cache and its pool; a cache holds at most twice this per size. Larger
@@ -45,6 +49,11 @@ public:
     void FreeCached(void* block, std::size_t size) noexcept;
 
     static constexpr std::size_t GetBlockSize(std::size_t size) { return size < sizeof(void*) ? sizeof(void*) : size; }
+    static constexpr std::size_t GetBlocksPerChunk(std::size_t size)
+    {
+        const std::size_t fit = ChunkBytes / GetBlockSize(size);
+        return fit > MaxBlocksPerChunk ? MaxBlocksPerChunk : fit;
+    }
 
     // True when block is a block of the pool for this exact size (false for sizes above MaxPooledSize).
     // Walks that pool's chunk list.

@@ -16,6 +16,7 @@
 #include "platform/PAL_Clock.h"
 #include "platform/PAL_Heap.h"
 #include "platform/PAL_Paths.h"
+#include "renderer/Renderer_TextureCache.h"
 #include "sound/Sound_Engine.h"
 
 #include <algorithm>
@@ -132,10 +133,19 @@ bool Game::IsServer() const
 
 void Game::Frame()
 {
+    // The heap keeps what frames free, for the next frames; what the old level and the new one's loading freed
+    // (decoded pictures among it) would otherwise stay resident past a level change, each change's high-water mark
+    // adding to the last's. Handed back a frame after the change, so the change's own frame, the slowest, draws the
+    // new level with the memory at hand; this frame's drawing faults in again only what it uses.
+    if (heapToReturn) {
+        heapToReturn = false;
+        PAL::ReturnFreedHeapMemory();
+    }
     if (currentLevel == nullptr && levelFactory != nullptr) {
         currentLevel = levelFactory->CreateLevel(currentLevelIndex);
         if (currentLevel != nullptr) {
             ++levelGeneration;
+            heapToReturn = true;
             OnLevelCreated();
             currentLevel->OnStart();
         }
@@ -310,8 +320,7 @@ void Game::ChangeLevel()
     if (!levelChangePending || levelFactory == nullptr)
         return;
     TearDownLevel();
-    // The new level's textures go where the heap may have grown since the last change.
-    PAL::AdviseHugeHeapPages();
+    Renderer::TextureCache::BeginLevelBuild();
     currentLevelIndex = nextLevelIndex;
     levelFactory->ResetLevelGlobals();
     // Prototypes and the host's objects go with the old level.
@@ -324,6 +333,7 @@ void Game::ChangeLevel()
         currentLevel->OnStart();
     }
     levelChangePending = false;
+    heapToReturn = true;
     // A client asks the host for its objects of the new level.
     if (networkEngine != nullptr)
         networkEngine->StartLevel();

@@ -212,6 +212,7 @@ private:
     std::uint32_t nextLevelIndex = 0;
     std::uint32_t levelGeneration = 0;
     bool levelChangePending = false;
+    bool heapToReturn = false;  // a level was built: what it freed goes back to the system at the next frame
     std::vector<Collision2D::CollisionActor*> collisionAssets;  // owned, with their animations and frames
 
     void TearDownLevel();

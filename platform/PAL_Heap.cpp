@@ -6,7 +6,6 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,16 +26,12 @@ constexpr int MmapThresholdBytes = 32 << 20;
 // costs microseconds on a virtual machine (a 2048 x 1280 picture about 27 ms), so a level change spent more time
 // faulting memory in than decoding. In one heap every thread reuses what any thread freed.
 constexpr int HeapCount = 1;
-// The heap grows by what is asked plus this much, mapped but not touched: the reserve the huge-page advice covers.
-// The whole game's heap stays within the first reserve.
-constexpr int GrowthReserveBytes = 256 << 20;
-constexpr std::uintptr_t HugePageBytes = 2 << 20;
 // Touched beyond what is asked: small blocks taken from the heap's free top before the large one shift where it
 // starts.
-constexpr std::size_t TouchSlackBytes = 2 * HugePageBytes;
+constexpr std::size_t TouchSlackBytes = std::size_t(1) << 20;
 constexpr std::size_t PageBytes = 4096;
 
-std::uintptr_t heapStart = 0;  // the heap's end when start-up first ran
+bool keepingFreedMemory = false;
 
 }  // namespace
 
@@ -46,33 +41,14 @@ void PAL::KeepFreedHeapMemory()
     mallopt(M_MMAP_THRESHOLD, MmapThresholdBytes);
     mallopt(M_TRIM_THRESHOLD, TrimThresholdBytes);
     mallopt(M_ARENA_MAX, HeapCount);
-    mallopt(M_TOP_PAD, GrowthReserveBytes);
-    if (heapStart == 0) {
-        heapStart = reinterpret_cast<std::uintptr_t>(sbrk(0));
-        // A block larger than the heap's free top grows the heap now, by the reserve; freed, it stays there.
-        void* volatile block = std::malloc(2 * HugePageBytes);
-        std::free(block);
-    }
-    AdviseHugeHeapPages();
-#endif
-}
-
-void PAL::AdviseHugeHeapPages()
-{
-#if defined(__GLIBC__)
-    if (heapStart == 0)
-        return;
-    const std::uintptr_t from = (heapStart + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0)) / HugePageBytes * HugePageBytes;
-    if (to > from)
-        (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint: refused, 4 KiB pages stay
+    keepingFreedMemory = true;
 #endif
 }
 
 void PAL::TouchHeapAhead(std::size_t bytes)
 {
 #if defined(__GLIBC__)
-    if (heapStart == 0 || bytes > SIZE_MAX - TouchSlackBytes)
+    if (!keepingFreedMemory || bytes > SIZE_MAX - TouchSlackBytes)
         return;
     bytes += TouchSlackBytes;
     void* const block = std::malloc(bytes);
@@ -89,5 +65,12 @@ void PAL::TouchHeapAhead(std::size_t bytes)
     std::free(block);
 #else
     (void)bytes;
+#endif
+}
+
+void PAL::ReturnFreedHeapMemory()
+{
+#if defined(__GLIBC__)
+    (void)malloc_trim(0);
 #endif
 }

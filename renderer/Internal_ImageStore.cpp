@@ -12,14 +12,14 @@
 
 namespace {
 
-// Every image file of the game with its levels takes about 94 MiB, a stage's about 30: the budget keeps the last
-// level or two. Beyond it the images used longest ago go first (their textures keep what they use).
-constexpr size_t BudgetBytes = size_t(64) << 20;
+// The file bytes of every image of the game take about 4 MiB; a level's pixels asked for ahead take up to about
+// 25 MiB until its textures store them, and are the newest entries while it loads. Beyond the budget the images
+// used longest ago go first (their textures keep what they store; a kept OpenGL name goes with its image).
+constexpr size_t BudgetBytes = size_t(48) << 20;
 
 struct Entry {
     std::shared_ptr<Renderer::StoredImage> image;
     uint64_t lastUse = 0;
-    size_t bytes = 0;  // counted once loaded
 };
 
 class Store {
@@ -34,39 +34,40 @@ public:
 
     void Add(const std::string& name, const std::shared_ptr<Renderer::StoredImage>& image)
     {
-        Entry& entry = entries[name];
-        total -= entry.bytes;
-        entry = Entry{image, ++clock, 0};
+        entries[name] = Entry{image, ++clock};
     }
 
-    // The image was loaded through the store: it is the most recent, counted, and the oldest go while over
-    // budget.
+    // The image was loaded through the store: it is the most recent, and the oldest go while over budget.
     void Use(const std::string& name)
     {
         const auto found = entries.find(name);
         if (found == entries.end())
             return;
         found->second.lastUse = ++clock;
-        total -= found->second.bytes;
-        found->second.bytes = found->second.image->GetBytes();
-        total += found->second.bytes;
+        // Summed afresh: an image's bytes change whenever a texture takes its pixels.
+        size_t total = GetBytes();
         while (total > BudgetBytes && entries.size() > 1) {
             auto oldest = entries.begin();
             for (auto it = entries.begin(); it != entries.end(); ++it)
                 if (it->second.lastUse < oldest->second.lastUse)
                     oldest = it;
-            total -= oldest->second.bytes;
+            total -= oldest->second.image->GetBytes();
             entries.erase(oldest);
         }
     }
 
     [[nodiscard]] size_t GetCount() const { return entries.size(); }
-    [[nodiscard]] size_t GetBytes() const { return total; }
+    [[nodiscard]] size_t GetBytes() const
+    {
+        size_t total = 0;
+        for (const auto& [name, entry] : entries)
+            total += entry.image->GetBytes();
+        return total;
+    }
 
 private:
     std::map<std::string, Entry> entries;
     uint64_t clock = 0;
-    size_t total = 0;
 };
 
 Store* store = nullptr;
@@ -85,16 +86,26 @@ void Renderer::ImageStore::Destroy()
     store = nullptr;
 }
 
+std::shared_ptr<Renderer::StoredImage> Renderer::ImageStore::Find(const char* fileName,
+                                                                  const ImageLoadSettings& settings)
+{
+    if (store == nullptr || fileName == nullptr)
+        return nullptr;
+    return store->Find(std::string(fileName), settings);
+}
+
 void Renderer::ImageStore::Prefetch(const char* fileName, const ImageLoadSettings& settings)
 {
     if (store == nullptr || !IsImageFileName(fileName))
         return;
     const std::string name(fileName);
-    if (store->Find(name, settings) != nullptr)
+    if (const std::shared_ptr<StoredImage> stored = store->Find(name, settings)) {
+        stored->Prefetch();
         return;
-    const auto image = std::make_shared<StoredImage>(name, settings);
-    store->Add(name, image);
-    ImageWorkers::Submit(image);
+    }
+    const auto firstDecode = std::make_shared<ImagePixels>(name, settings);
+    store->Add(name, std::make_shared<StoredImage>(settings, firstDecode));
+    ImageWorkers::Submit(firstDecode);
 }
 
 std::shared_ptr<Renderer::StoredImage> Renderer::ImageStore::Load(const char* fileName,
@@ -106,15 +117,17 @@ std::shared_ptr<Renderer::StoredImage> Renderer::ImageStore::Load(const char* fi
     const std::string name(fileName);
     if (store != nullptr) {
         if (const std::shared_ptr<StoredImage> stored = store->Find(name, settings)) {
-            stored->Finish();
+            stored->Settle();
             if (stored->Holds(bytes)) {
                 store->Use(name);
                 return stored;
             }
         }
     }
-    const auto image = std::make_shared<StoredImage>(name, settings, std::move(bytes));
-    image->Finish();
+    const auto image = std::make_shared<StoredImage>(
+        settings,
+        std::make_shared<ImagePixels>(settings, std::make_shared<const std::vector<uint8_t>>(std::move(bytes))));
+    image->Settle();
     if (store != nullptr) {
         store->Add(name, image);
         store->Use(name);

@@ -1,27 +1,25 @@
 #include "renderer/Internal_ImageWorkers.h"
 
+#include "platform/PAL_Processors.h"
 #include "platform/PAL_ThreadManager.h"
 #include "renderer/Internal_ImageJob.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr unsigned MaxWorkers = 4;  // more gains little: a level's chains are few and llvmpipe wants cores too
+constexpr int MaxWorkers = 4;  // more gains little: a level's chains are few and llvmpipe wants cores too
 
 class Pool {
 public:
     Pool()
     {
-        const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = std::min(cores > 1 ? cores - 1 : 0u, MaxWorkers);
+        const int count = PAL::CountHelperThreads(MaxWorkers);
         const int32_t priority = PAL::ThreadManager::GetPriority(PAL::ThreadPriority::Normal);
-        for (unsigned i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i)
             if (PAL::ThreadInfo* thread = threads.CreateThread(&Pool::Run, nullptr, this, priority, false))
                 workers.push_back(thread);
     }

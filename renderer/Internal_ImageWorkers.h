@@ -8,9 +8,9 @@ class ImageJob;
 
 // The worker threads that decode images and build mipmap levels while a level loads, so that a texture's
 // pixels are ready (or nearly) when it loads and its levels by its first draw. They run from the creation of the
-// texture cache to its destruction, one fewer than the machine has cores (at most four); with one core there are
-// none and every job is done by the thread that needs it. A job is shared: workers claim its pieces one by one,
-// and whatever is left when its result is needed the needing thread does itself, so nothing waits for a queue.
+// texture cache to its destruction, one fewer than the processors the process may use (at most four, at least
+// one). A job is shared: workers claim its pieces one by one, and whatever is left when its result is needed the
+// needing thread does itself, so nothing waits for a queue.
 class ImageWorkers {
 public:
     // Starts the workers unless they run.

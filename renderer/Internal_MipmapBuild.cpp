@@ -17,7 +17,11 @@ bool AllOpaque(const std::vector<uint8_t>& rgba)
 }  // namespace
 
 Renderer::MipmapBuild::MipmapBuild(PAL::DecodedImage source, std::vector<TextureSize> sizes)
-    : source(std::move(source)), sizes(std::move(sizes)), levels(this->sizes.size())
+    : sizes(std::move(sizes)), levels(this->sizes.size()), source(std::move(source)), sourceHeld(true)
+{}
+
+Renderer::MipmapBuild::MipmapBuild(std::shared_ptr<const std::vector<uint8_t>> file, std::vector<TextureSize> sizes)
+    : file(std::move(file)), sizes(std::move(sizes)), levels(this->sizes.size())
 {}
 
 bool Renderer::MipmapBuild::RunNext()
@@ -29,14 +33,31 @@ bool Renderer::MipmapBuild::RunNext()
     return true;
 }
 
+// Levels only read the source: it is decoded under the lock by the first build that needs it, and freed only once
+// every level is done.
+const PAL::DecodedImage* Renderer::MipmapBuild::AcquireSource()
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!sourceHeld && file != nullptr && !decodeTried) {
+        decodeTried = true;
+        PAL::DecodedImage decoded;
+        sourceHeld = PAL::DecodeImage(file->data(), file->size(), decoded);
+        source = std::move(decoded);
+    }
+    return sourceHeld ? &source : nullptr;
+}
+
 void Renderer::MipmapBuild::Build(size_t index)
 {
     Level& level = levels[index];
-    level.converted = ConvertImage(ScaleImage(source, sizes[index].width, sizes[index].height), level.rows);
-    level.opaque = level.converted && AllOpaque(level.rows.rgba);
+    if (const PAL::DecodedImage* from = AcquireSource()) {
+        level.converted = ConvertImage(ScaleImage(*from, sizes[index].width, sizes[index].height), level.rows);
+        level.opaque = level.converted && AllOpaque(level.rows.rgba);
+    }
     const std::lock_guard<std::mutex> hold(lock);
     if (++doneCount == sizes.size()) {
         source = PAL::DecodedImage();  // every level that reads it is done
+        sourceHeld = false;
         levelDone.notify_all();
     }
 }

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -16,8 +18,11 @@ namespace Renderer {
 // Levels 1 and on of a mipmapped image, each drawn from the whole decoded source as level 0 was, so they are the
 // bytes an upload of every level at once would have stored. Levels are claimed one at a time, so the image
 // workers and the textures that need the levels can share one chain: the workers build what they get to while
-// the level loads, and a texture builds the rest itself at its first draw. The chain stays with the image store
-// too, so a later load of the same bytes finds it built.
+// the level loads, and a texture builds the rest itself at its first draw.
+//
+// Most images are never drawn shrunk, so a chain left for a first shrunk draw holds the file's bytes instead of
+// the decoded source: the first level claimed decodes them. The same bytes decode to the same source, so the
+// levels are the same.
 class MipmapBuild : public ImageJob {
 public:
     // One level as built: its rows, whether they converted (a level that did not ends the chain) and whether
@@ -28,7 +33,10 @@ public:
         bool opaque = false;
     };
 
+    // From the decoded source.
     MipmapBuild(PAL::DecodedImage source, std::vector<TextureSize> sizes);
+    // From an image file's bytes, decoded when the first level is claimed.
+    MipmapBuild(std::shared_ptr<const std::vector<uint8_t>> file, std::vector<TextureSize> sizes);
     MipmapBuild(const MipmapBuild&) = delete;
     MipmapBuild& operator=(const MipmapBuild&) = delete;
 
@@ -43,14 +51,20 @@ public:
 
 private:
     void Build(size_t index);
+    // The source for a level's build, decoded from the file by the first build that needs it; null when the file
+    // does not decode.
+    [[nodiscard]] const PAL::DecodedImage* AcquireSource();
 
-    PAL::DecodedImage source;  // freed by the thread that finishes the last level
+    const std::shared_ptr<const std::vector<uint8_t>> file;
     const std::vector<TextureSize> sizes;
     std::vector<Level> levels;  // element i is level i + 1, written only by the thread that claimed it
     std::atomic<size_t> nextLevel{0};
     std::mutex lock;
     std::condition_variable levelDone;
-    size_t doneCount = 0;  // guarded by lock
+    PAL::DecodedImage source;  // written under lock, before any level reads it; freed once every level is done
+    bool sourceHeld = false;   // guarded by lock
+    bool decodeTried = false;  // guarded by lock
+    size_t doneCount = 0;      // guarded by lock
 };
 
 }  // namespace Renderer

@@ -65,16 +65,23 @@ struct KeptTexture {
     bool opaque = false;
     Renderer::AlphaCoverage coverage;
     size_t bytes = 0;
+    uint64_t build = 0;   // the level builds begun before the release
+    bool wanted = false;  // asked for ahead by the level about to load
 };
 
 // Names of released image textures, kept while their context stays open for a texture that loads the same stored
 // image again: the image store hands out one stored image for a file's name, settings and bytes, so the kept name
 // holds exactly the texels a new one would. A level change releases the old level's textures and loads many of
-// the same files again (the stages' backdrop, the player, the HUD), and storing a large image anew costs the driver
-// new memory, page by page. Released first, dropped first, beyond the budget. Main thread.
-constexpr size_t KeptTextureBudgetBytes = size_t(64) << 20;
+// the same files again (the stages' backdrop, the player, the HUD), and the image store no longer holds their
+// pixels: without the name they would be decoded and stored anew. Every name kept is memory the driver holds beside
+// the level's own textures, so a name lasts one level change unless the level then loading asked for its image
+// ahead (wanted): a stage's names last through the stage-clear map to the next stage, which asks for most of them,
+// and the map's through the stage to the next map. Beyond the budget, first the names released longest ago go,
+// then the wanted ones, longest ago first. Main thread.
+constexpr size_t KeptTextureBudgetBytes = size_t(32) << 20;
 std::deque<KeptTexture> keptTextures;
 size_t keptTextureBytes = 0;
+uint64_t levelBuilds = 0;
 
 void DropKeptTexture(const KeptTexture& kept)
 {
@@ -99,6 +106,22 @@ void TrimKeptTextures()
         DropKeptTexture(keptTextures.front());
         keptTextures.pop_front();
     }
+}
+
+// Names released before the last level build began and not wanted by the level about to be built go; the others
+// are no longer wanted once it is built.
+void DropUnwantedKeptTextures()
+{
+    for (auto kept = keptTextures.begin(); kept != keptTextures.end();) {
+        if (!kept->wanted && kept->build < levelBuilds) {
+            DropKeptTexture(*kept);
+            kept = keptTextures.erase(kept);
+        } else {
+            kept->wanted = false;
+            ++kept;
+        }
+    }
+    ++levelBuilds;
 }
 
 void DropAllKeptTextures()
@@ -136,6 +159,11 @@ void Renderer::TextureOGL::OpenContext(bool live)
 {
     ++lastGeneration;
     liveGeneration = live ? lastGeneration : 0;
+}
+
+void Renderer::TextureOGL::BeginLevelBuild()
+{
+    DropUnwantedKeptTextures();
 }
 
 void Renderer::TextureOGL::CloseContext()
@@ -189,13 +217,16 @@ bool Renderer::TextureOGL::LoadImage(const ImageLoadSettings& settings)
         return true;
     }
     storedImage = image;
-    if (TakeKeptHandle(image))
+    if (TakeKeptHandle(image)) {
+        image->DropPixels();
         return true;
-    // Level 0 now; the others once a draw samples with a filter that reads them.
-    UploadBaseLevel(image->GetBaseLevel(), image->BuildsLevelsAhead() ? image->GetLevelSizes().size() : 1);
-    NoteStoredLevels(image->IsBaseLevelConverted(), &image->GetBaseLevel());
-    if (image->IsBaseLevelConverted() && handle != 0 && image->GetChain() != nullptr)
-        pendingLevels = image->GetChain();
+    }
+    // Level 0 now, its pixels freed once stored; the others once a draw samples with a filter that reads them.
+    const std::shared_ptr<ImagePixels> pixels = image->TakePixels();
+    UploadBaseLevel(pixels->GetBaseLevel(), image->BuildsLevelsAhead() ? image->GetLevelSizes().size() : 1);
+    NoteStoredLevels(pixels->IsBaseLevelConverted(), &pixels->GetBaseLevel());
+    if (pixels->IsBaseLevelConverted() && handle != 0)
+        pendingLevels = pixels->GetChain();
     return true;
 }
 
@@ -217,8 +248,12 @@ bool Renderer::TextureOGL::KeepHandle()
     const size_t levelsStored = pendingLevels == nullptr || image->BuildsLevelsAhead() ? sizes.size() : 1;
     kept.bytes = ComputeRgbaBytes(sizes, levelsStored);
     kept.pendingLevels = std::move(pendingLevels);
+    kept.build = levelBuilds;
     keptTextureBytes += kept.bytes;
-    keptTextures.push_back(std::move(kept));
+    // Behind the names released before, ahead of the wanted ones.
+    const auto firstWanted =
+        std::find_if(keptTextures.begin(), keptTextures.end(), [](const KeptTexture& other) { return other.wanted; });
+    keptTextures.insert(firstWanted, std::move(kept));
     handle = 0;
     TrimKeptTextures();
     return true;
@@ -248,6 +283,22 @@ bool Renderer::TextureOGL::TakeKeptHandle(const std::shared_ptr<StoredImage>& im
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     minificationUsesLevels = true;
+    return true;
+}
+
+bool Renderer::TextureOGL::RefreshKeptTexture(const std::shared_ptr<StoredImage>& image)
+{
+    if (image == nullptr || liveGeneration == 0)
+        return false;
+    const auto found = std::find_if(keptTextures.begin(), keptTextures.end(), [&](const KeptTexture& kept) {
+        return kept.generation == liveGeneration && kept.image.lock() == image;
+    });
+    if (found == keptTextures.end())
+        return false;
+    KeptTexture refreshed = std::move(*found);
+    refreshed.wanted = true;
+    keptTextures.erase(found);
+    keptTextures.push_back(std::move(refreshed));
     return true;
 }
 

@@ -62,6 +62,11 @@ public:
     static void CloseContext();
     // How a load now stores an image: the open context's size limit and power-of-two rule (GL is asked).
     [[nodiscard]] static ImageLoadSettings CurrentLoadSettings(bool mipmaps);
+    // Whether a released texture's name of the image is kept in the open context; if so, the level about to load
+    // wants it: it lasts through that level's build.
+    static bool RefreshKeptTexture(const std::shared_ptr<StoredImage>& image);
+    // A level's build begins: the names kept since before the last build began go unless the level wants them.
+    static void BeginLevelBuild();
 
 private:
     void LoadFromFile(bool mipmaps);

@@ -5,6 +5,7 @@
 #include "window/PAL_ImageDecoder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -127,5 +128,43 @@ bool Renderer::ConvertImage(const PAL::DecodedImage& image, PixelRows& rows)
     rows.width = image.width;
     rows.height = image.height;
     rows.rgba = std::move(pixels);
+    return true;
+}
+
+// The fill writes only transparent pixels and reads only visible ones, so it works on the image itself, rows from
+// the top; the rows are turned over afterwards.
+bool Renderer::ConvertImage(PAL::DecodedImage&& image, PixelRows& rows)
+{
+    if (image.width < 0 || image.height < 0)
+        return false;
+    const size_t width = size_t(image.width);
+    const size_t rowBytes = width * Channels;
+    const size_t totalBytes = rowBytes * size_t(image.height);
+    if (image.rgba.size() < totalBytes)
+        return false;
+    image.rgba.resize(totalBytes);
+    std::vector<uint8_t> visible(width);
+    for (int y = 0; y < image.height && rowBytes != 0; ++y) {
+        uint8_t* row = image.rgba.data() + size_t(y) * rowBytes;
+        if (!HasTransparentPixel(row, width))
+            continue;
+        MarkVisibleColumns(image, y, visible);
+        for (size_t x = 0; x < width; ++x) {
+            if (row[x * Channels + AlphaChannel] != 0)
+                continue;
+            const bool near =
+                visible[x] != 0 || (x > 0 && visible[x - 1] != 0) || (x + 1 < width && visible[x + 1] != 0);
+            if (near)
+                NeighbourMean(image, int(x), y, row + x * Channels);
+        }
+    }
+    for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(image.rgba.begin() + ptrdiff_t(size_t(top) * rowBytes),
+                         image.rgba.begin() + ptrdiff_t(size_t(top + 1) * rowBytes),
+                         image.rgba.begin() + ptrdiff_t(size_t(bottom) * rowBytes));
+    rows.width = image.width;
+    rows.height = image.height;
+    rows.rgba = std::move(image.rgba);
+    image = PAL::DecodedImage();
     return true;
 }

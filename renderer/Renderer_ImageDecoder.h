@@ -38,5 +38,8 @@ constexpr size_t MaxImageFileBytes = 16 + size_t(PAL::MaxImagePixels) * 4;
 // the colour hidden under transparency; with no such neighbour it is kept as it is. False, leaving rows as they
 // were, when the image holds fewer pixels than its size says.
 [[nodiscard]] bool ConvertImage(const PAL::DecodedImage& image, PixelRows& rows);
+// The same rows made in the image's own memory, which the rows then take (no second picture is held meanwhile);
+// on failure the image stays as it was.
+[[nodiscard]] bool ConvertImage(PAL::DecodedImage&& image, PixelRows& rows);
 
 }  // namespace Renderer

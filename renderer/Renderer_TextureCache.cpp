@@ -73,7 +73,17 @@ void Renderer::TextureCache::Prefetch(const char* fileName, bool mipmaps)
 {
     if (instance == nullptr || fileName == nullptr || instance->entries.count(Core::String(fileName)) != 0)
         return;
-    ImageStore::Prefetch(fileName, TextureOGL::CurrentLoadSettings(mipmaps));
+    // A name kept of the image (of the bytes last stored) needs no pixels; a load compares the bytes anyway.
+    const ImageLoadSettings settings = TextureOGL::CurrentLoadSettings(mipmaps);
+    if (TextureOGL::RefreshKeptTexture(ImageStore::Find(fileName, settings)))
+        return;
+    ImageStore::Prefetch(fileName, settings);
+}
+
+void Renderer::TextureCache::BeginLevelBuild()
+{
+    if (instance != nullptr)
+        TextureOGL::BeginLevelBuild();
 }
 
 void Renderer::TextureCache::Remove(const Core::String& fileName, const ITexture* texture)

@@ -33,8 +33,15 @@ public:
     [[nodiscard]] static Core::Ptr<ITexture> GetTexture(const char* fileName, bool mipmaps);
 
     // Starts decoding the file on the image workers, for a GetTexture to come, unless a texture of that name is
-    // cached. Nothing else changes: the load still reads the file and makes the texture as it would have.
+    // cached or a released one's OpenGL name is kept for it. Nothing else changes: the load still reads the file
+    // and makes the texture as it would have.
     static void Prefetch(const char* fileName, bool mipmaps);
+
+    // A level change has released the old level's textures and is about to build the next level: the OpenGL names
+    // of textures released before the previous change that the coming level did not ask for ahead (Prefetch) are
+    // deleted, so its textures take their memory. Names released since, and those asked for, stay kept for a texture
+    // of the same image.
+    static void BeginLevelBuild();
 
     // Removes the name's entry when it refers to this texture.
     void Remove(const Core::String& fileName, const ITexture* texture);

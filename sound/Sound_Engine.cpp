@@ -10,6 +10,7 @@
 
 #include "core/Core_LoadFailureLog.h"
 #include "platform/PAL_MutexLock.h"
+#include "platform/PAL_Processors.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -36,8 +37,9 @@ constexpr uint32_t MinStreamBuffers = 2;
 constexpr uint32_t MaxStreamBuffers = 64;
 constexpr double MaxStreamBlockBytes = 16.0 * 1024 * 1024;  // one block of seconds of 7.1 sound fits easily
 constexpr size_t UnqueuedReserve = 32;                      // buffers one rewind unqueues before growing
-// Threads decoding ahead: a level's effects are a dozen short files; the image workers want cores meanwhile.
-constexpr size_t ReadAheadThreads = 2;
+// Threads decoding ahead, fewer where the process may use fewer processors: a level's effects are a dozen short
+// files; the image workers want cores meanwhile.
+constexpr int MaxReadAheadThreads = 2;
 
 constexpr ALenum DistanceModels[] = {AL_NONE,
                                      AL_INVERSE_DISTANCE,
@@ -429,7 +431,7 @@ void SoundEngine::ReadAheadWhole(std::vector<Core::String> paths, uint32_t thres
     if (paths.empty())
         return;
     readAhead = std::make_unique<ReadAhead>(std::move(paths), thresholdBytes, *decodedStore);
-    readAhead->Start(threadManager, ReadAheadThreads);
+    readAhead->Start(threadManager, size_t(PAL::CountHelperThreads(MaxReadAheadThreads)));
 }
 
 void SoundEngine::AwaitReadAhead(const Core::String& path)

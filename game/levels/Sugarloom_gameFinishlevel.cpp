@@ -27,6 +27,7 @@ ScreenLevel::ScreenRow EndingRow()
     row.fadesMusicOut = true;
     row.clearsProgress = true;
     row.nextLevel = Names::MainMenuLevel;
+    row.preparesNextLevel = true;  // the title was last shown many levels ago: its images are decoded anew
     return row;
 }
 

@@ -81,6 +81,9 @@ void exitButton::OpenQuestion()
 // The pause is cleared, not inverted: Escape may have ended it during the fade, and the flag outlives the level.
 void exitButton::FadeOut(MyGame& game, float dt)
 {
+    // The title's images and sounds are read ahead while the cover closes.
+    if (fadeTime == 0.0f)
+        ScreenSupport::PrepareLevel(GetEngines(), Names::MainMenuLevel);
     fadeTime += dt;
     if (Zantra::Sprite* cover = FindGameObject<Zantra::Sprite>(GetEngines(), Names::OpacityScreen))
         cover->SetOpacity(fadeTime);

@@ -118,25 +118,35 @@ TEST_F(CoreSmallBlockAllocator, TinyRequestsGetPointerSizedBlocksFromTheirOwnPoo
     }
 }
 
-TEST_F(CoreSmallBlockAllocator, The257thBlockGrowsASecondChunkAndReleasedBlocksAreReusedFirst)
+// A full chunk grows a second one. Chunks of large blocks hold what fits in 16 KiB: 256 blocks of a size asked for
+// once would hold up to 1 MiB for good.
+TEST_F(CoreSmallBlockAllocator, AFullChunkGrowsASecondOneAndReleasedBlocksAreReusedFirst)
 {
-    // A size used by no other test, and a fresh one for each repetition of the test (chunks stay for good).
-    static std::size_t nextSize = 3000;
-    const std::size_t Size = nextSize++;
-    ASSERT_EQ(Pools().GetChunkCount(Size), 0u);
-    std::vector<void*> blocks;
-    for (std::size_t i = 0; i < SmallBlockAllocator::BlocksPerChunk; ++i)
-        blocks.push_back(Core::AllocateFromPool(Size));
-    EXPECT_EQ(Pools().GetChunkCount(Size), 1u);
-    blocks.push_back(Core::AllocateFromPool(Size));
-    EXPECT_EQ(Pools().GetChunkCount(Size), 2u);
+    // Sizes used by no other test, and fresh ones for each repetition of the test (chunks stay for good).
+    static std::size_t repetition = 0;
+    struct Case {
+        std::size_t size;
+        std::size_t blocksPerChunk;
+    };
+    const Case cases[] = {{3000 + repetition, 5}, {3500 + repetition, 4}};
+    ++repetition;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_EQ(Pools().GetChunkCount(c.size), 0u);
+        std::vector<void*> blocks;
+        for (std::size_t i = 0; i < c.blocksPerChunk; ++i)
+            blocks.push_back(Core::AllocateFromPool(c.size));
+        EXPECT_EQ(Pools().GetChunkCount(c.size), 1u);
+        blocks.push_back(Core::AllocateFromPool(c.size));
+        EXPECT_EQ(Pools().GetChunkCount(c.size), 2u);
 
-    void* released = blocks[17];
-    Core::ReleaseToPool(released, Size);
-    EXPECT_EQ(Core::AllocateFromPool(Size), released);
-    for (void* block : blocks)
-        Core::ReleaseToPool(block, Size);
-    EXPECT_EQ(Pools().GetChunkCount(Size), 2u);  // chunks stay for reuse
+        void* released = blocks[c.blocksPerChunk / 2];
+        Core::ReleaseToPool(released, c.size);
+        EXPECT_EQ(Core::AllocateFromPool(c.size), released);
+        for (void* block : blocks)
+            Core::ReleaseToPool(block, c.size);
+        EXPECT_EQ(Pools().GetChunkCount(c.size), 2u);  // chunks stay for reuse
+    }
 }
 
 TEST_F(CoreSmallBlockAllocator, OddSizedBlocksKeepTheirContentsAcrossReleaseAndReuse)

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::uintptr_t HugePageBytes = 2 << 20;
-
 // What /proc/self/smaps says of the mapping that holds an address: its name ("[heap]", a file's path) and its flags
 // ("rd wr mr mw me ac hg"); both empty when no mapping holds it.
 struct Mapping {
@@ -49,37 +47,9 @@ Mapping MappingOf(std::uintptr_t address)
     return found;
 }
 
-bool AdvisedForHugePages(std::uintptr_t address)
-{
-    return MappingOf(address).flags.find(" hg ") != std::string::npos;
-}
-
-// The heap past its start-up end is grown here by hand, as the C library grows it (the tests' sanitizer allocators
-// never do), and is advised only once asked; the advice covers whole 2 MiB pages.
-TEST(HeapAdvice, TheHeapGrownSinceStartUpIsAdvisedForHugePagesWhenAsked)
-{
-    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
-        GTEST_SKIP() << "this kernel has no transparent huge pages";
-    PAL::KeepFreedHeapMemory();
-    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    ASSERT_NE(sbrk(static_cast<intptr_t>(3 * HugePageBytes)), reinterpret_cast<void*>(-1));
-    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    const std::uintptr_t wholePage = (before + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-    ASSERT_LE(wholePage + HugePageBytes, end);
-    ASSERT_FALSE(MappingOf(wholePage).flags.empty());
-    EXPECT_FALSE(AdvisedForHugePages(wholePage));
-
-    PAL::AdviseHugeHeapPages();
-    EXPECT_TRUE(AdvisedForHugePages(wholePage));
-    EXPECT_TRUE(AdvisedForHugePages(wholePage + HugePageBytes - 1));
-    // The part of a 2 MiB page the heap only begins is left as it was.
-    if (end % HugePageBytes != 0)
-        EXPECT_FALSE(AdvisedForHugePages(end - 1));
-}
-
 // Where malloc serves large blocks from the C library's heap (not under a sanitizer's allocator), a block of the
 // size touched ahead is resident before it is written to: it was faulted in ahead, not left to the first write.
-TEST(HeapAdvice, ABlockOfTheSizeTouchedAheadIsResidentBeforeItIsWritten)
+TEST(Heap, ABlockOfTheSizeTouchedAheadIsResidentBeforeItIsWritten)
 {
     constexpr std::size_t Bytes = 16 << 20;
     PAL::KeepFreedHeapMemory();
@@ -100,6 +70,43 @@ TEST(HeapAdvice, ABlockOfTheSizeTouchedAheadIsResidentBeforeItIsWritten)
     for (const unsigned char page : resident)
         missing += (page & 1) == 0 ? 1 : 0;
     EXPECT_EQ(missing, 0u);
+}
+
+// Freed memory stays resident for the next frames until a level change hands it back: a block freed in the middle
+// of the heap (a block above it still held, so the top cannot shrink) keeps its pages until ReturnFreedHeapMemory.
+TEST(Heap, FreedMemoryStaysResidentUntilHandedBack)
+{
+    constexpr std::size_t Bytes = 16 << 20;
+    PAL::KeepFreedHeapMemory();
+    auto* const block = static_cast<unsigned char*>(std::malloc(Bytes));
+    void* const above = std::malloc(64 << 10);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(above, nullptr);
+    const bool fromHeap = MappingOf(reinterpret_cast<std::uintptr_t>(block)).name == "[heap]";
+    const auto pageBytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (std::size_t at = 0; at < Bytes; at += pageBytes)
+        block[at] = 1;
+    // Whole pages well inside the block, clear of the heap's own bookkeeping at its edges.
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + 2 * pageBytes) / pageBytes * pageBytes;
+    const std::size_t pages = Bytes / pageBytes - 4;
+    const auto residentPages = [&] {
+        std::vector<unsigned char> resident(pages);
+        if (mincore(reinterpret_cast<void*>(begin), pages * pageBytes, resident.data()) != 0)
+            return std::size_t(0);
+        std::size_t count = 0;
+        for (const unsigned char page : resident)
+            count += page & 1;
+        return count;
+    };
+    std::free(block);
+    const std::size_t keptPages = residentPages();
+    PAL::ReturnFreedHeapMemory();
+    const std::size_t leftPages = residentPages();
+    std::free(above);
+    if (!fromHeap)
+        GTEST_SKIP() << "large blocks do not come from the C library's heap here (a sanitizer's allocator)";
+    EXPECT_EQ(keptPages, pages);
+    EXPECT_EQ(leftPages, 0u);
 }
 
 }  // namespace

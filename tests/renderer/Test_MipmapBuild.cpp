@@ -1,5 +1,8 @@
 // Mipmap chains shared between threads: whichever threads build the levels, and in whatever order they claim
-// them, each level holds the bytes the scaler and the conversion make of the whole source. No OpenGL needed.
+// them, each level holds the bytes the scaler and the conversion make of the whole source, whether the chain holds
+// the decoded source or the file's bytes it decodes when a level is first claimed. No OpenGL needed.
+
+#include "ImageTestFiles.h"
 
 #include "renderer/Internal_ImageWorkers.h"
 #include "renderer/Internal_MipmapBuild.h"
@@ -8,6 +11,8 @@
 #include "renderer/Renderer_TextureSize.h"
 #include "window/PAL_ImageDecoder.h"
 
+#include "tests/support/ProcessorMask.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -15,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,6 +95,51 @@ TEST(MipmapBuild, TheWorkersAndTheOwnerShareAChainAndStoppingLeavesTheRestToTheO
     Renderer::ImageWorkers::Stop();  // the second chain may be part built; its owner finishes it
     EXPECT_EQ(Renderer::ImageWorkers::GetWorkerCount(), 0);
     ExpectTheScalersLevels(second, secondBuild->Finish());
+}
+
+// A chain made from the file's bytes decodes them once, whichever thread claims a level first; a file that does not
+// decode leaves every level unconverted.
+TEST(MipmapBuild, AChainOfFileBytesDecodesThemForItsLevels)
+{
+    const PAL::DecodedImage source = MakeSource(150, 90, 11u);
+    std::vector<RendererTest::Rgba> pixels;
+    for (std::size_t i = 0; i < source.rgba.size(); i += 4)
+        pixels.push_back({source.rgba[i], source.rgba[i + 1], source.rgba[i + 2], source.rgba[i + 3]});
+    const auto file = std::make_shared<const std::vector<std::uint8_t>>(
+        RendererTest::TempFolder::Encode(source.width, source.height, pixels, false));
+    Renderer::MipmapBuild build(file, LevelsPastZero(source));
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < 3; ++i)
+        helpers.emplace_back([&build] {
+            while (build.RunNext()) {
+            }
+        });
+    const std::vector<Renderer::MipmapBuild::Level>& levels = build.Finish();
+    for (std::thread& helper : helpers)
+        helper.join();
+    ExpectTheScalersLevels(source, levels);
+
+    auto spoilt = std::make_shared<std::vector<std::uint8_t>>(*file);
+    spoilt->resize(spoilt->size() / 2);
+    Renderer::MipmapBuild broken(std::shared_ptr<const std::vector<std::uint8_t>>(spoilt), LevelsPastZero(source));
+    for (const Renderer::MipmapBuild::Level& level : broken.Finish())
+        EXPECT_FALSE(level.converted);
+}
+
+// Workers are counted from the processors the process may use: pinned to two, one worker beside the main thread
+// and llvmpipe, not one fewer than the machine has.
+TEST(ImageWorkers, OneFewerThanTheUsableProcessorsAtMostFourAtLeastOne)
+{
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 1}, {3, 2}, {8, 4}};
+    for (const auto& [processors, workers] : cases) {
+        SCOPED_TRACE(processors);
+        const TestSupport::ProcessorMask mask(processors);
+        if (!mask.IsNarrowed())
+            continue;
+        Renderer::ImageWorkers::Start();
+        EXPECT_EQ(Renderer::ImageWorkers::GetWorkerCount(), workers);
+        Renderer::ImageWorkers::Stop();
+    }
 }
 
 TEST(MipmapBuild, AFinishedChainGivesTheSameLevelsAgain)

@@ -31,6 +31,7 @@ using RendererTest::TempFolder;
 
 constexpr Rgba Red{255, 0, 0, 255};
 constexpr Rgba Green{0, 255, 0, 255};
+constexpr Rgba Blue{0, 0, 255, 255};
 constexpr Rgba ClearWhite{255, 255, 255, 0};
 
 Rgba PixelAt(const Renderer::Surface& surface, int row, int column)
@@ -381,21 +382,31 @@ PAL::DecodedImage MakeImage(int width, int height, const std::vector<Rgba>& pixe
     return image;
 }
 
+// Both forms: from a copy of the image, and in the image's own memory.
 TEST(ImageRows, ConversionPutsTheBottomRowFirstAndRefusesAnImageShorterThanItsSize)
 {
-    Renderer::PixelRows rows;
-    ASSERT_TRUE(Renderer::ConvertImage(MakeImage(1, 2, {Red, Green}), rows));
-    EXPECT_EQ(rows.width, 1);
-    EXPECT_EQ(rows.height, 2);
-    EXPECT_EQ(rows.rgba, (std::vector<uint8_t>{0, 255, 0, 255, 255, 0, 0, 255}));
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "copied");
+        const auto convert = [inPlace](PAL::DecodedImage& image, Renderer::PixelRows& rows) {
+            return inPlace ? Renderer::ConvertImage(std::move(image), rows) : Renderer::ConvertImage(image, rows);
+        };
+        Renderer::PixelRows rows;
+        PAL::DecodedImage image = MakeImage(1, 3, {Red, Green, Blue});
+        ASSERT_TRUE(convert(image, rows));
+        EXPECT_EQ(rows.width, 1);
+        EXPECT_EQ(rows.height, 3);
+        EXPECT_EQ(rows.rgba, (std::vector<uint8_t>{0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255}));
 
-    PAL::DecodedImage shortImage = MakeImage(2, 2, {Red, Green, Green});
-    PAL::DecodedImage negative = MakeImage(1, 1, {Red});
-    negative.width = -1;
-    for (const PAL::DecodedImage* bad : {&shortImage, &negative}) {
-        EXPECT_FALSE(Renderer::ConvertImage(*bad, rows));
-        EXPECT_EQ(rows.width, 1);  // untouched
-        EXPECT_EQ(rows.rgba.size(), size_t(8));
+        PAL::DecodedImage shortImage = MakeImage(2, 2, {Red, Green, Green});
+        PAL::DecodedImage negative = MakeImage(1, 1, {Red});
+        negative.width = -1;
+        for (PAL::DecodedImage* bad : {&shortImage, &negative}) {
+            const std::vector<uint8_t> before = bad->rgba;
+            EXPECT_FALSE(convert(*bad, rows));
+            EXPECT_EQ(rows.width, 1);  // untouched
+            EXPECT_EQ(rows.rgba.size(), size_t(12));
+            EXPECT_EQ(bad->rgba, before);
+        }
     }
 }
 
@@ -428,6 +439,11 @@ TEST(ImageRows, EveryTransparentPixelTakesTheMeanOfItsOpaqueNeighboursExactly)
         }
         Renderer::PixelRows rows;
         ASSERT_TRUE(Renderer::ConvertImage(image, rows));
+        // In the image's own memory the fill must read only pixels it never writes.
+        PAL::DecodedImage own = image;
+        Renderer::PixelRows inPlace;
+        ASSERT_TRUE(Renderer::ConvertImage(std::move(own), inPlace));
+        EXPECT_TRUE(inPlace.rgba == rows.rgba) << width << "x" << height;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t* in = &image.rgba[(std::size_t(y) * width + x) * 4];

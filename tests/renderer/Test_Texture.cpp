@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,31 @@ TEST_F(TextureGL, TheImageStoreStoresEveryLevelAsAFreshLoadAndNoticesARewrittenF
     EXPECT_TRUE(levelsOf() == rewritten) << "the second file";
 }
 
+// Each picture is held once: pixels asked for ahead wait in the store until a texture stores them, and from then on
+// the store keeps only the file's bytes. A later texture takes the released one's kept name without any pixels; one
+// that finds no kept name decodes the bytes again, to the same levels.
+TEST_F(TextureGL, TheStoreHoldsAPictureOnlyUntilATextureStoresIt)
+{
+    const std::string name = folder.WritePng("once.png", 40, 24, Speckled(40 * 24, 6u));
+    const size_t fileBytes = size_t(std::filesystem::file_size(name));
+    Renderer::TextureCache::Prefetch(name.c_str(), true);
+    Core::Ptr<Renderer::ITexture> texture = Get(name, true);
+    EXPECT_EQ(Renderer::ImageStore::GetBytes(), fileBytes);
+    const std::vector<std::vector<std::uint8_t>> levels = StoredLevels(*texture);
+    const GLuint kept = texture->GetHandle();
+    texture.Reset();
+
+    Renderer::TextureCache::Prefetch(name.c_str(), true);  // the kept name serves: nothing is decoded
+    EXPECT_EQ(Renderer::ImageStore::GetBytes(), fileBytes);
+    texture = Get(name, true);
+    EXPECT_EQ(texture->GetHandle(), kept);
+    EXPECT_EQ(Renderer::ImageStore::GetBytes(), fileBytes);
+
+    texture->Reload();  // deletes the name: the pixels are decoded again
+    EXPECT_EQ(Renderer::ImageStore::GetBytes(), fileBytes);
+    EXPECT_TRUE(StoredLevels(*texture) == levels);
+}
+
 // A released texture's name is kept for the next texture of the same stored image: it holds the same levels, with
 // OpenGL's initial parameters as a new name has them. A rewritten file is stored anew and the name kept for the
 // old bytes goes; closing the context deletes the names still kept.
@@ -478,6 +504,32 @@ TEST_F(TextureGL, AReleasedNameServesTheNextTextureOfTheSameImageOnly)
     Renderer::TextureCache::Destroy();
     EXPECT_EQ(glIsTexture(second), GL_FALSE);
     Renderer::TextureCache::Create();
+}
+
+// A kept name lasts one level change, and longer only while the level about to be built asks for its image ahead:
+// the driver's memory of names no level wants goes before the next level's textures take theirs.
+TEST_F(TextureGL, AKeptNameLastsOneLevelChangeUnlessTheComingLevelAsksForIt)
+{
+    const std::string wantedName = folder.WritePng("wanted.png", 8, 8, Speckled(64, 7u));
+    const std::string otherName = folder.WritePng("other.png", 8, 8, Speckled(64, 8u));
+    Core::Ptr<Renderer::ITexture> wanted = Get(wantedName, true);
+    Core::Ptr<Renderer::ITexture> other = Get(otherName, true);
+    const GLuint wantedHandle = wanted->GetHandle();
+    const GLuint otherHandle = other->GetHandle();
+    wanted.Reset();
+    other.Reset();
+
+    Renderer::TextureCache::BeginLevelBuild();  // both released since the last change began
+    EXPECT_EQ(glIsTexture(wantedHandle), GL_TRUE);
+    EXPECT_EQ(glIsTexture(otherHandle), GL_TRUE);
+    Renderer::TextureCache::Prefetch(wantedName.c_str(), true);
+    Renderer::TextureCache::BeginLevelBuild();
+    EXPECT_EQ(glIsTexture(otherHandle), GL_FALSE);
+    EXPECT_EQ(Get(wantedName, true)->GetHandle(), wantedHandle);  // released again: kept for one more change
+    Renderer::TextureCache::BeginLevelBuild();
+    EXPECT_EQ(glIsTexture(wantedHandle), GL_TRUE);
+    Renderer::TextureCache::BeginLevelBuild();
+    EXPECT_EQ(glIsTexture(wantedHandle), GL_FALSE);
 }
 
 TEST_F(TextureGL, LoadingLeavesTheBoundTextureBound)
