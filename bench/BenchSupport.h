@@ -33,6 +33,21 @@ namespace Bench {
     return smoke;
 }
 
+// Starts SDL's video on the X display for a benchmark that draws; false, with the benchmark skipped and the reason
+// given, when there is no display or SDL cannot start.
+[[nodiscard]] inline bool StartVideo(benchmark::State& state, PAL::SdlBackend& backend)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("needs an X display");
+        return false;
+    }
+    if (!backend.Start()) {
+        state.SkipWithError("no SDL video");
+        return false;
+    }
+    return true;
+}
+
 // A fixed count of frames, iterations or warm-up steps: count itself, or at most two under the smoke run.
 [[nodiscard]] inline int Frames(int count)
 {

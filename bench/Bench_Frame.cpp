@@ -186,15 +186,9 @@ bool StartStreams(SoundEngine& sound)
 
 void GameFrame(benchmark::State& state)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("needs an X display");
-        return;
-    }
     PAL::SdlBackend backend;
-    if (!backend.Start()) {
-        state.SkipWithError("no SDL video");
+    if (!Bench::StartVideo(state, backend))
         return;
-    }
     const Core::TimeSource previousClock = Core::GetTimeSource();
     Core::SetTimeSource(&ReadGameClock);
     {

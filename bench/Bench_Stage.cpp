@@ -114,15 +114,9 @@ constexpr int SplashFrames = 5;
 void StageFrame(benchmark::State& state)
 {
     const auto stage = static_cast<std::uint32_t>(state.range(0));
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("needs an X display");
-        return;
-    }
     PAL::SdlBackend backend;
-    if (!backend.Start()) {
-        state.SkipWithError("no SDL video");
+    if (!Bench::StartVideo(state, backend))
         return;
-    }
     const Core::TimeSource previousClock = Core::GetTimeSource();
     Core::SetTimeSource(&ReadGameClock);
     {

@@ -57,15 +57,9 @@ public:
 
 void StageWalk(benchmark::State& state)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("needs an X display");
-        return;
-    }
     PAL::SdlBackend system;
-    if (!system.Start()) {
-        state.SkipWithError("no SDL video");
+    if (!Bench::StartVideo(state, system))
         return;
-    }
     Autoplay::ScriptedInput input;
     Autoplay::SteppedClock clock;
     Core::Ptr<MyGame> game(new MyGame(new MyLevelFactory(), MyGame::GameSettings(), Stage1));

@@ -47,21 +47,11 @@ void WholeGame(benchmark::State& state)
 {
     std::vector<Autoplay::Action> actions;
     int frames = 0;
-    if (!Bench::ReadWholeGamePlay(actions, frames)) {
-        state.SkipWithError("cannot read the play tests/plays/whole_game.play");
+    if (!Bench::ReadWholeGamePlay(state, SmokeFrames, actions, frames))
         return;
-    }
-    if (Bench::SmokeRun())
-        frames = std::min(frames, SmokeFrames);
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("needs an X display");
-        return;
-    }
     PAL::SdlBackend system;
-    if (!system.Start()) {
-        state.SkipWithError("no SDL video");
+    if (!Bench::StartVideo(state, system))
         return;
-    }
     std::array<std::vector<double>, MyGame::LevelCount> perLevel;
     std::vector<std::uint32_t> trace;
     bool running = true;

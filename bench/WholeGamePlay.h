@@ -3,11 +3,13 @@
 // and each action's input given to the scripted input before its frame (probes, expectations and shots are left
 // out). ZAN_SOURCE_DIR names the sources the play is read from.
 
+#include "bench/BenchSupport.h"
 #include "input/Input_KeyCodes.h"
 #include "tools/autoplay/Autoplay_Script.h"
 #include "tools/autoplay/Autoplay_ScriptedInput.h"
 #include "window/PAL_Input.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <fstream>
@@ -20,23 +22,31 @@ namespace Bench {
 
 constexpr const char* WholeGamePlayPath = ZAN_SOURCE_DIR "/tests/plays/whole_game.play";
 
-// The play's actions and its "# frames: N" budget; false when the file cannot be read or parsed.
-inline bool ReadWholeGamePlay(std::vector<Autoplay::Action>& actions, int& frames)
+// The play's actions and its "# frames: N" budget, cut to smokeFrames in a smoke run; false, with the benchmark
+// skipped, when the file cannot be read or parsed.
+inline bool ReadWholeGamePlay(benchmark::State& state, int smokeFrames, std::vector<Autoplay::Action>& actions,
+                              int& frames)
 {
     std::ifstream file(WholeGamePlayPath);
     std::stringstream text;
     text << file.rdbuf();
-    if (!file)
-        return false;
     const std::string script = text.str();
     const std::string header = "\n# frames: ";
-    const std::size_t at = script.find(header);
-    if (at == std::string::npos)
+    const std::size_t at = file ? script.find(header) : std::string::npos;
+    bool read = at != std::string::npos;
+    if (read) {
+        const char* first = script.data() + at + header.size();
+        const auto [stop, status] = std::from_chars(first, script.data() + script.size(), frames);
+        Autoplay::ScriptError error;
+        read = status == std::errc() && stop != first && frames > 0 && Autoplay::ParseScript(script, actions, error);
+    }
+    if (!read) {
+        state.SkipWithError("cannot read the play tests/plays/whole_game.play");
         return false;
-    const char* first = script.data() + at + header.size();
-    const auto [stop, status] = std::from_chars(first, script.data() + script.size(), frames);
-    Autoplay::ScriptError error;
-    return status == std::errc() && stop != first && frames > 0 && Autoplay::ParseScript(script, actions, error);
+    }
+    if (SmokeRun())
+        frames = std::min(frames, smokeFrames);
+    return true;
 }
 
 // The action's input before the frame.
