@@ -89,9 +89,9 @@ struct Channel {
     std::deque<QueuedFrame> sendQueue;
     size_t sendQueueOffset = 0;  // bytes of the front frame already written
     std::atomic<size_t> sendQueueBytes{0};
-    int32_t closeReason = 0;  // SessionEvent::CloseReason of the close asked for
+    int32_t closeReason = 0;   // SessionEvent::CloseReason of the close asked for
     bool neverOpened = false;  // a channel whose open failed goes without a closed event: none saw it open
-    double admitBy = 0.0;     // an accepted connection not admitted by then (milliseconds) is closed; 0: no deadline
+    double admitBy = 0.0;      // an accepted connection not admitted by then (milliseconds) is closed; 0: no deadline
 };
 
 }  // namespace Network

@@ -195,8 +195,8 @@ bool ZanNet::JoinSession(const Core::String& playerName, const Network::SocketAd
     for (int attempt = 0; attempt < PortPairAttempts && !paired; ++attempt) {
         Network::SocketAddress from;
         from.ipv4 = hostAddressSetting.ipv4;
-        if (!session->OpenChannel(KeyClientDatagram, Network::Socket::TypeDatagram, from,
-                                  Network::ChannelFlag::Watched, Network::ChannelOption::NonBlocking))
+        if (!session->OpenChannel(KeyClientDatagram, Network::Socket::TypeDatagram, from, Network::ChannelFlag::Watched,
+                                  Network::ChannelOption::NonBlocking))
             return false;
         paired = session->GetLocalAddress(KeyClientDatagram, local) &&
                  session->OpenChannel(KeyClientStream, Network::Socket::TypeStream, local,
