@@ -297,6 +297,8 @@ bool Renderer::TextureOGL::RefreshKeptTexture(const std::shared_ptr<StoredImage>
         return false;
     KeptTexture refreshed = std::move(*found);
     refreshed.wanted = true;
+    if (refreshed.pendingLevels != nullptr && refreshed.pendingLevels->HasUnclaimedWork())
+        ImageWorkers::Submit(refreshed.pendingLevels);
     keptTextures.erase(found);
     keptTextures.push_back(std::move(refreshed));
     return true;
@@ -329,6 +331,12 @@ void Renderer::TextureOGL::DeleteHandle()
 void Renderer::TextureOGL::NoteMinificationFilter(bool usesLevels)
 {
     minificationUsesLevels = usesLevels;
+}
+
+void Renderer::TextureOGL::BuildLevelsAhead()
+{
+    if (pendingLevels != nullptr && pendingLevels->HasUnclaimedWork())
+        ImageWorkers::Submit(pendingLevels);
 }
 
 void Renderer::TextureOGL::PrepareToSample()

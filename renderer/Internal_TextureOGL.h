@@ -63,10 +63,13 @@ public:
     // How a load now stores an image: the open context's size limit and power-of-two rule (GL is asked).
     [[nodiscard]] static ImageLoadSettings CurrentLoadSettings(bool mipmaps);
     // Whether a released texture's name of the image is kept in the open context; if so, the level about to load
-    // wants it: it lasts through that level's build.
+    // wants it: it lasts through that level's build, and its levels still to be built are built ahead.
     static bool RefreshKeptTexture(const std::shared_ptr<StoredImage>& image);
     // A level's build begins: the names kept since before the last build began go unless the level wants them.
     static void BeginLevelBuild();
+    // The coming level asks for this texture's image: its levels past 0, if they wait for a first shrunk draw, are
+    // built on the image workers from now on, so that the draw only stores them.
+    void BuildLevelsAhead();
 
 private:
     void LoadFromFile(bool mipmaps);

@@ -71,8 +71,13 @@ Core::Ptr<Renderer::ITexture> Renderer::TextureCache::GetTexture(const char* fil
 
 void Renderer::TextureCache::Prefetch(const char* fileName, bool mipmaps)
 {
-    if (instance == nullptr || fileName == nullptr || instance->entries.count(Core::String(fileName)) != 0)
+    if (instance == nullptr || fileName == nullptr)
         return;
+    // A cached texture's levels still to be built at a first shrunk draw are built now, on the workers.
+    if (const auto found = instance->entries.find(Core::String(fileName)); found != instance->entries.end()) {
+        static_cast<TextureOGL*>(found->second)->BuildLevelsAhead();
+        return;
+    }
     // A name kept of the image (of the bytes last stored) needs no pixels; a load compares the bytes anyway.
     const ImageLoadSettings settings = TextureOGL::CurrentLoadSettings(mipmaps);
     if (TextureOGL::RefreshKeptTexture(ImageStore::Find(fileName, settings)))

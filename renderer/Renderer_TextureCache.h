@@ -33,8 +33,9 @@ public:
     [[nodiscard]] static Core::Ptr<ITexture> GetTexture(const char* fileName, bool mipmaps);
 
     // Starts decoding the file on the image workers, for a GetTexture to come, unless a texture of that name is
-    // cached or a released one's OpenGL name is kept for it. Nothing else changes: the load still reads the file
-    // and makes the texture as it would have.
+    // cached or a released one's OpenGL name is kept for it; then the workers build the levels that texture leaves
+    // for a first shrunk draw. Nothing else changes: the load still reads the file and makes the texture as it
+    // would have.
     static void Prefetch(const char* fileName, bool mipmaps);
 
     // A level change has released the old level's textures and is about to build the next level: the OpenGL names
