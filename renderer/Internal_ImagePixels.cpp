@@ -17,20 +17,15 @@ namespace {
 // first shrunk draw, with the workers' help; building every image's levels ahead would take the machine's
 // cores from the level's own loading, and memory, for images never shrunk.
 constexpr int64_t EagerLevelsPixels = 1024 * 768;
-// An image asked for ahead of at most this many pixels (a font, a sprite sheet) has its levels built on the
-// workers from the source decoded ahead, as the level before runs: a stage draws it shrunk from its first frame,
-// and a first shrunk draw would otherwise decode the file again. Its levels, a third of its pixels, wait in the
-// chain for that draw.
-constexpr int64_t SmallImagePixels = 512 * 512;
 
 }  // namespace
 
 Renderer::ImagePixels::ImagePixels(std::string fileName, const ImageLoadSettings& settings)
-    : fileName(std::move(fileName)), settings(settings), askedAhead(true)
+    : fileName(std::move(fileName)), settings(settings)
 {}
 
-Renderer::ImagePixels::ImagePixels(const ImageLoadSettings& settings, FileBytes bytes, bool askedAhead)
-    : settings(settings), askedAhead(askedAhead), file(std::move(bytes))
+Renderer::ImagePixels::ImagePixels(const ImageLoadSettings& settings, FileBytes bytes)
+    : settings(settings), file(std::move(bytes))
 {}
 
 bool Renderer::ImagePixels::RunNext()
@@ -77,32 +72,25 @@ void Renderer::ImagePixels::Load()
     sizes = ComputeLevelSizes(width, height, settings.mipmaps, settings.nonPowerOfTwo, settings.maxSize);
     if (!settings.live || sizes.empty())
         return;
-    const bool chained = sizes.size() > 1;
-    levelsAhead = chained && int64_t(width) * int64_t(height) >= EagerLevelsPixels;
-    // Otherwise the levels are decoded again from the file's bytes at a first shrunk draw, if one comes.
-    const bool fromSource =
-        chained && (levelsAhead || (askedAhead && int64_t(width) * int64_t(height) <= SmallImagePixels));
-    // Level 0 of the source's size is converted from the source itself, or from a copy while the levels still read
-    // it.
+    const bool ahead = sizes.size() > 1 && int64_t(width) * int64_t(height) >= EagerLevelsPixels;
+    // Level 0 of the source's size is converted from the source itself, or from a copy while levels built ahead
+    // still read it.
     if (sizes[0].width != source.width || sizes[0].height != source.height)
         baseConverted = ConvertImage(ScaleImage(source, sizes[0].width, sizes[0].height), baseLevel);
-    else if (fromSource)
+    else if (ahead)
         baseConverted = ConvertImage(source, baseLevel);
     else
         baseConverted = ConvertImage(std::move(source), baseLevel);
-    if (!baseConverted || !chained) {
-        levelsAhead = false;
+    if (!baseConverted || sizes.size() == 1)
         return;
-    }
+    levelsAhead = ahead;
     std::vector<TextureSize> levelSizes(sizes.begin() + 1, sizes.end());
-    if (!fromSource) {
+    if (!levelsAhead) {
         chain = std::make_shared<MipmapBuild>(file, std::move(levelSizes));  // until a first shrunk draw, if one comes
         return;
     }
     chain = std::make_shared<MipmapBuild>(std::move(source), std::move(levelSizes));
     ImageWorkers::Submit(chain);
-    if (!levelsAhead)
-        return;
     // The texture stores every level at four bytes a pixel: that much of the heap is faulted in here, on the
     // worker, instead of on the frame that makes the texture.
     PAL::TouchHeapAhead(ComputeRgbaBytes(sizes, sizes.size()));

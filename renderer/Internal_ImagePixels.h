@@ -36,16 +36,15 @@ using FileBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 // What a texture stores from an image file: the file's bytes decoded, the image's size and, with a live context,
 // level 0 converted at its stored size and the chain of the other levels (started on the image workers for an
-// image drawn shrunk from its first frame, and for a small one asked for ahead). The job is one piece: reading the file
-// (unless its bytes came with the job), decoding and converting, done by a worker or by the loading thread, whichever
-// claims it first. It holds its pixels only until a texture has stored them: the image store keeps the file's bytes and
-// makes a job anew when pixels are wanted again.
+// image drawn shrunk from its first frame). The job is one piece: reading the file (unless its bytes came with the
+// job), decoding and converting, done by a worker or by the loading thread, whichever claims it first. It holds
+// its pixels only until a texture has stored them: the image store keeps the file's bytes and makes a job anew
+// when pixels are wanted again.
 class ImagePixels : public ImageJob {
 public:
-    // Asked for ahead of the level that loads it.
     ImagePixels(std::string fileName, const ImageLoadSettings& settings);
-    // Decodes these bytes, the file's as read before; ahead of the level that loads it, or for a load now.
-    ImagePixels(const ImageLoadSettings& settings, FileBytes bytes, bool askedAhead);
+    // Decodes these bytes, the file's as read before.
+    ImagePixels(const ImageLoadSettings& settings, FileBytes bytes);
     ImagePixels(const ImagePixels&) = delete;
     ImagePixels& operator=(const ImagePixels&) = delete;
 
@@ -64,7 +63,7 @@ public:
     [[nodiscard]] const PixelRows& GetBaseLevel() const { return baseLevel; }
     [[nodiscard]] bool IsBaseLevelConverted() const { return baseConverted; }
     [[nodiscard]] const std::shared_ptr<MipmapBuild>& GetChain() const { return chain; }
-    // Whether the chain is stored with level 0, for an image expected to be drawn shrunk from its first frame.
+    // Whether the chain is built ahead, for an image expected to be drawn shrunk from its first frame.
     [[nodiscard]] bool BuildsLevelsAhead() const { return levelsAhead; }
 
 private:
@@ -72,7 +71,6 @@ private:
 
     const std::string fileName;
     const ImageLoadSettings settings;
-    const bool askedAhead;
     FileBytes file;
     bool decoded = false;
     int width = 0;

@@ -126,7 +126,7 @@ std::shared_ptr<Renderer::StoredImage> Renderer::ImageStore::Load(const char* fi
     }
     const auto image = std::make_shared<StoredImage>(
         settings,
-        std::make_shared<ImagePixels>(settings, std::make_shared<const std::vector<uint8_t>>(std::move(bytes)), false));
+        std::make_shared<ImagePixels>(settings, std::make_shared<const std::vector<uint8_t>>(std::move(bytes))));
     image->Settle();
     if (store != nullptr) {
         store->Add(name, image);

@@ -10,10 +10,9 @@ namespace Renderer {
 // Image files made ready for textures, kept across level changes: the file's bytes and what they decode to, for
 // every file loaded or asked for ahead, and the pixels of those asked for ahead until a texture stores them. A
 // level that loads a file the last one used finds the texture's OpenGL name kept (see TextureOGL) once the file
-// is seen to hold the same bytes; one asked for ahead finds its pixels decoded and converted, and its levels built
-// when it is drawn shrunk from the first frame or small (see ImagePixels). Texture objects are made anew at every load.
-// The store keeps the images it was given last, within a memory budget, and exists while the texture cache does. Main
-// thread.
+// is seen to hold the same bytes; one asked for ahead finds its pixels decoded and converted, its levels built
+// when drawn shrunk from the first frame. Texture objects are made anew at every load. The store keeps the images
+// it was given last, within a memory budget, and exists while the texture cache does. Main thread.
 class ImageStore {
 public:
     static void Create();

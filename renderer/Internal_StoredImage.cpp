@@ -31,7 +31,7 @@ void Renderer::StoredImage::Prefetch()
 {
     if (!settled || pixels != nullptr || !decoded || !settings.live || sizes.empty())
         return;
-    pixels = std::make_shared<ImagePixels>(settings, file, true);
+    pixels = std::make_shared<ImagePixels>(settings, file);
     ImageWorkers::Submit(pixels);
 }
 
@@ -41,7 +41,7 @@ std::shared_ptr<Renderer::ImagePixels> Renderer::StoredImage::TakePixels()
     std::shared_ptr<ImagePixels> taken = std::move(pixels);
     pixels.reset();
     if (taken == nullptr)
-        taken = std::make_shared<ImagePixels>(settings, file, false);
+        taken = std::make_shared<ImagePixels>(settings, file);
     taken->Finish();
     return taken;
 }
