@@ -15,23 +15,17 @@
 // outside that time. Where the mark cannot be set back, each level's peak is the resident memory after its frames
 // (per_frame_peaks 0). The smoke run plays the first SmokeFrames frames only.
 
-#include "app/Engine_Application.h"
 #include "bench/BenchSupport.h"
 #include "bench/WholeGamePlay.h"
 #include "core/Core_Startup.h"
 #include "game/Sugarloom_MyGame.h"
-#include "game/content/Sugarloom_MyLevelFactory.h"
 #include "game/content/tables/Sugarloom_LevelTable.h"
-#include "tools/autoplay/Autoplay_ScriptedInput.h"
-#include "tools/autoplay/Autoplay_SteppedClock.h"
 #include "window/PAL_SdlBackend.h"
 
-#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +44,6 @@ const bool environment = [] {
     return setenv("ALSOFT_DRIVERS", "null", 0) == 0 && setenv("GALLIUM_DRIVER", "llvmpipe", 0) == 0 &&
            setenv("LP_NUM_THREADS", "2", 0) == 0;
 }();
-
-using WallClock = std::chrono::steady_clock;
 
 // A field of /proc/self/status in KiB ("VmHWM", "VmRSS"); 0 when it cannot be read.
 double StatusKib(const char* field)
@@ -103,48 +95,30 @@ void WholeGameMemory(benchmark::State& state)
     std::size_t changes = 0;
     bool running = true;
     for (auto _ : state) {
-        Autoplay::ScriptedInput input;
-        Autoplay::SteppedClock clock;
-        Engine::ApplicationSettings settings = MyGame::GameSettings();
-        settings.fullScreen = false;
-        settings.verticalSync = false;
-        Core::Ptr<MyGame> game(new MyGame(new MyLevelFactory(), settings, MyGame::FirstLevel));
-        game->LockFrameRate(false);
         std::uint32_t seenGeneration = 0;
         int changeFramesLeft = 0;
-        std::size_t next = 0;
-        double total = 0.0;
-        for (int frame = 0; frame < frames && running; ++frame) {
-            if (frame > 0)
-                clock.Step();
-            for (; next < actions.size() && actions[next].frame == static_cast<std::uint32_t>(frame); ++next)
-                Bench::ApplyPlayAction(actions[next], input, game->GetWindow().GetHandle());
-            const WallClock::time_point start = WallClock::now();
-            running = Engine::RunLoopTurn(*game);
-            glFinish();
-            const double milliseconds = std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
-            total += milliseconds;
-            const double peakKib = StatusKib(perFramePeaks ? "VmHWM" : "VmRSS");
-            perFramePeaks = perFramePeaks && ResetPeak();
-            wholePeakKib = std::max(wholePeakKib, peakKib);
-            const std::uint32_t level = game->GetCurrentLevelIndex();
-            if (game->GetCurrentLevel() == nullptr || level >= levels.size())
-                continue;
-            if (game->GetLevelGeneration() != seenGeneration) {
-                seenGeneration = game->GetLevelGeneration();
-                changeFramesLeft = ChangeFrames + 1;
-                ++changes;
-            }
-            LevelRecord& record = levels[level];
-            record.met = true;
-            record.peakKib = std::max(record.peakKib, peakKib);
-            if (changeFramesLeft > 0) {
-                --changeFramesLeft;
-                record.changeMilliseconds = std::max(record.changeMilliseconds, milliseconds);
-            }
-        }
+        const double total =
+            Bench::PlayWholeGame(actions, frames, running, [&](const MyGame& game, double milliseconds) {
+                const double peakKib = StatusKib(perFramePeaks ? "VmHWM" : "VmRSS");
+                perFramePeaks = perFramePeaks && ResetPeak();
+                wholePeakKib = std::max(wholePeakKib, peakKib);
+                const std::uint32_t level = game.GetCurrentLevelIndex();
+                if (game.GetCurrentLevel() == nullptr || level >= levels.size())
+                    return;
+                if (game.GetLevelGeneration() != seenGeneration) {
+                    seenGeneration = game.GetLevelGeneration();
+                    changeFramesLeft = ChangeFrames + 1;
+                    ++changes;
+                }
+                LevelRecord& record = levels[level];
+                record.met = true;
+                record.peakKib = std::max(record.peakKib, peakKib);
+                if (changeFramesLeft > 0) {
+                    --changeFramesLeft;
+                    record.changeMilliseconds = std::max(record.changeMilliseconds, milliseconds);
+                }
+            });
         state.SetIterationTime(total / 1000.0);
-        game->Shutdown();
     }
     if (!running)
         state.SkipWithError("the game stopped during the run");

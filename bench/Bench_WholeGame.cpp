@@ -13,24 +13,18 @@
 // so the run is the same whatever the machine's speed; `frames` and `levels` show when a run did less. peak_rss_mib
 // is the process's peak resident memory after the run. The smoke run plays the first SmokeFrames frames only.
 
-#include "app/Engine_Application.h"
 #include "bench/BenchStats.h"
 #include "bench/BenchSupport.h"
 #include "bench/WholeGamePlay.h"
 #include "game/Sugarloom_MyGame.h"
-#include "game/content/Sugarloom_MyLevelFactory.h"
 #include "game/content/tables/Sugarloom_LevelTable.h"
-#include "tools/autoplay/Autoplay_ScriptedInput.h"
-#include "tools/autoplay/Autoplay_SteppedClock.h"
 #include "window/PAL_SdlBackend.h"
 
-#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -40,8 +34,6 @@ namespace {
 
 constexpr int SmokeFrames = 50;  // the splash, skipped at frame 30, and the title, built at frame 48
 constexpr std::uint32_t EndingLevel = 11;
-
-using WallClock = std::chrono::steady_clock;
 
 void WholeGame(benchmark::State& state)
 {
@@ -59,37 +51,19 @@ void WholeGame(benchmark::State& state)
         for (std::vector<double>& samples : perLevel)
             samples.clear();
         trace.clear();
-        Autoplay::ScriptedInput input;
-        Autoplay::SteppedClock clock;
-        Engine::ApplicationSettings settings = MyGame::GameSettings();
-        settings.fullScreen = false;
-        settings.verticalSync = false;
-        Core::Ptr<MyGame> game(new MyGame(new MyLevelFactory(), settings, MyGame::FirstLevel));
-        game->LockFrameRate(false);
         std::uint32_t seenGeneration = 0;
-        std::size_t next = 0;
-        double total = 0.0;
-        for (int frame = 0; frame < frames && running; ++frame) {
-            if (frame > 0)
-                clock.Step();
-            for (; next < actions.size() && actions[next].frame == static_cast<std::uint32_t>(frame); ++next)
-                Bench::ApplyPlayAction(actions[next], input, game->GetWindow().GetHandle());
-            const WallClock::time_point start = WallClock::now();
-            running = Engine::RunLoopTurn(*game);
-            glFinish();
-            const double milliseconds = std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
-            total += milliseconds;
-            const std::uint32_t level = game->GetCurrentLevelIndex();
-            if (game->GetCurrentLevel() == nullptr || level >= perLevel.size())
-                continue;
-            perLevel[level].push_back(milliseconds);
-            if (game->GetLevelGeneration() != seenGeneration) {
-                seenGeneration = game->GetLevelGeneration();
-                trace.push_back(level);
-            }
-        }
+        const double total =
+            Bench::PlayWholeGame(actions, frames, running, [&](const MyGame& game, double milliseconds) {
+                const std::uint32_t level = game.GetCurrentLevelIndex();
+                if (game.GetCurrentLevel() == nullptr || level >= perLevel.size())
+                    return;
+                perLevel[level].push_back(milliseconds);
+                if (game.GetLevelGeneration() != seenGeneration) {
+                    seenGeneration = game.GetLevelGeneration();
+                    trace.push_back(level);
+                }
+            });
         state.SetIterationTime(total / 1000.0);
-        game->Shutdown();
     }
     if (!running)
         state.SkipWithError("the game stopped during the run");

@@ -3,15 +3,23 @@
 // and each action's input given to the scripted input before its frame (probes, expectations and shots are left
 // out). ZAN_SOURCE_DIR names the sources the play is read from.
 
+#include "app/Engine_Application.h"
 #include "bench/BenchSupport.h"
+#include "game/Sugarloom_MyGame.h"
+#include "game/content/Sugarloom_MyLevelFactory.h"
 #include "input/Input_KeyCodes.h"
 #include "tools/autoplay/Autoplay_Script.h"
 #include "tools/autoplay/Autoplay_ScriptedInput.h"
+#include "tools/autoplay/Autoplay_SteppedClock.h"
 #include "window/PAL_Input.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,6 +82,40 @@ inline void ApplyPlayAction(const Autoplay::Action& action, Autoplay::ScriptedIn
     case Autoplay::ActionKind::Close:
         break;
     }
+}
+
+// Plays the actions in a new game (MyGame with its level factory, windowed, vsync and frame lock off, a stepped
+// clock) for at most `frames` frames, each timed from the start of its loop turn to the end of its GL work
+// (glFinish); after each frame onFrame(game, milliseconds) runs outside that time. Gives the frames' total time in
+// milliseconds; running turns false when the game stopped before the end.
+template <typename OnFrame>
+double PlayWholeGame(const std::vector<Autoplay::Action>& actions, int frames, bool& running, OnFrame&& onFrame)
+{
+    Autoplay::ScriptedInput input;
+    Autoplay::SteppedClock clock;
+    Engine::ApplicationSettings settings = MyGame::GameSettings();
+    settings.fullScreen = false;
+    settings.verticalSync = false;
+    Core::Ptr<MyGame> game(new MyGame(new MyLevelFactory(), settings, MyGame::FirstLevel));
+    game->LockFrameRate(false);
+    std::size_t next = 0;
+    double total = 0.0;
+    running = true;
+    for (int frame = 0; frame < frames && running; ++frame) {
+        if (frame > 0)
+            clock.Step();
+        for (; next < actions.size() && actions[next].frame == static_cast<std::uint32_t>(frame); ++next)
+            ApplyPlayAction(actions[next], input, game->GetWindow().GetHandle());
+        const auto start = std::chrono::steady_clock::now();
+        running = Engine::RunLoopTurn(*game);
+        glFinish();
+        const double milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total += milliseconds;
+        onFrame(*game, milliseconds);
+    }
+    game->Shutdown();
+    return total;
 }
 
 }  // namespace Bench

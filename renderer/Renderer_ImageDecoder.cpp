@@ -67,6 +67,25 @@ void MarkVisibleColumns(const PAL::DecodedImage& image, int y, std::vector<uint8
     }
 }
 
+// Row y's transparent pixels with a visible pixel in their 3 x 3 neighbourhood take the neighbours' mean, written to
+// out (row y itself, or its copy); only the image is read, and only transparent pixels are written, so out may be
+// the row itself. The column marks find those pixels (a fully opaque row needs none of it).
+void FillHiddenColours(const PAL::DecodedImage& image, int y, uint8_t* out, std::vector<uint8_t>& visible)
+{
+    const size_t width = size_t(image.width);
+    const uint8_t* in = image.rgba.data() + size_t(y) * width * Channels;
+    if (!HasTransparentPixel(in, width))
+        return;
+    MarkVisibleColumns(image, y, visible);
+    for (size_t x = 0; x < width; ++x) {
+        if (in[x * Channels + AlphaChannel] != 0)
+            continue;
+        const bool near = visible[x] != 0 || (x > 0 && visible[x - 1] != 0) || (x + 1 < width && visible[x + 1] != 0);
+        if (near)
+            NeighbourMean(image, int(x), y, out + x * Channels);
+    }
+}
+
 }  // namespace
 
 bool Renderer::IsImageFileName(const char* fileName)
@@ -105,25 +124,11 @@ bool Renderer::ConvertImage(const PAL::DecodedImage& image, PixelRows& rows)
     if (image.rgba.size() < totalBytes)
         return false;
     std::vector<uint8_t> pixels(totalBytes);
-    // Rows are copied whole; only a transparent pixel with a visible pixel in its 3 x 3 neighbourhood takes the
-    // neighbours' mean, and the column marks find those (a fully opaque row needs none of it).
-    const size_t width = size_t(image.width);
-    std::vector<uint8_t> visible(width);
+    std::vector<uint8_t> visible(size_t(image.width));
     uint8_t* out = pixels.data();
     for (int y = image.height - 1; y >= 0 && rowBytes != 0; --y, out += rowBytes) {  // bottom row first
-        const uint8_t* in = image.rgba.data() + size_t(y) * rowBytes;
-        std::memcpy(out, in, rowBytes);
-        if (!HasTransparentPixel(in, width))
-            continue;
-        MarkVisibleColumns(image, y, visible);
-        for (size_t x = 0; x < width; ++x) {
-            if (in[x * Channels + AlphaChannel] != 0)
-                continue;
-            const bool near =
-                visible[x] != 0 || (x > 0 && visible[x - 1] != 0) || (x + 1 < width && visible[x + 1] != 0);
-            if (near)
-                NeighbourMean(image, int(x), y, out + x * Channels);  // reads the source only, never a filled pixel
-        }
+        std::memcpy(out, image.rgba.data() + size_t(y) * rowBytes, rowBytes);
+        FillHiddenColours(image, y, out, visible);
     }
     rows.width = image.width;
     rows.height = image.height;
@@ -144,20 +149,8 @@ bool Renderer::ConvertImage(PAL::DecodedImage&& image, PixelRows& rows)
         return false;
     image.rgba.resize(totalBytes);
     std::vector<uint8_t> visible(width);
-    for (int y = 0; y < image.height && rowBytes != 0; ++y) {
-        uint8_t* row = image.rgba.data() + size_t(y) * rowBytes;
-        if (!HasTransparentPixel(row, width))
-            continue;
-        MarkVisibleColumns(image, y, visible);
-        for (size_t x = 0; x < width; ++x) {
-            if (row[x * Channels + AlphaChannel] != 0)
-                continue;
-            const bool near =
-                visible[x] != 0 || (x > 0 && visible[x - 1] != 0) || (x + 1 < width && visible[x + 1] != 0);
-            if (near)
-                NeighbourMean(image, int(x), y, row + x * Channels);
-        }
-    }
+    for (int y = 0; y < image.height && rowBytes != 0; ++y)
+        FillHiddenColours(image, y, image.rgba.data() + size_t(y) * rowBytes, visible);
     for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(image.rgba.begin() + ptrdiff_t(size_t(top) * rowBytes),
                          image.rgba.begin() + ptrdiff_t(size_t(top + 1) * rowBytes),
