@@ -99,7 +99,8 @@ Engine::BitmapFont::BitmapFont(const char* fontName)
         name = Core::String(PAL::GetExecutableDirectory()) + Core::String(DefaultFontPath);
 
     const std::string base(name.View());
-    texture = Renderer::TextureCache::GetTexture((base + ".png").c_str(), true);
+    // Text is mostly drawn smaller than the glyphs are stored, from its first frame.
+    texture = Renderer::TextureCache::GetTexture((base + ".png").c_str(), true, Renderer::LevelBuild::Ahead);
 
     const std::string metricsPath = base + ".fbf";
     std::vector<uint8_t> bytes;

@@ -136,7 +136,9 @@ void Game::Frame()
     // The heap keeps what frames free, for the next frames; what the old level and the new one's loading freed
     // (decoded pictures among it) would otherwise stay resident past a level change, each change's high-water mark
     // adding to the last's. Handed back a frame after the change, so the change's own frame, the slowest, draws the
-    // new level with the memory at hand; this frame's drawing faults in again only what it uses.
+    // new level with the memory at hand; this frame's drawing faults in again only what it uses. A level that
+    // prepared the next one as it started (a map, the splash) keeps it: the next level's decodes, already under
+    // way, and its build reuse it, where memory handed back would be faulted in again page by page.
     if (heapToReturn) {
         heapToReturn = false;
         PAL::ReturnFreedHeapMemory();
@@ -145,9 +147,10 @@ void Game::Frame()
         currentLevel = levelFactory->CreateLevel(currentLevelIndex);
         if (currentLevel != nullptr) {
             ++levelGeneration;
-            heapToReturn = true;
+            const std::uint64_t preparedBefore = preparations;
             OnLevelCreated();
             currentLevel->OnStart();
+            heapToReturn = preparations == preparedBefore;
         }
         // Building the level is not frame time.
         clockStamp = Core::GetTime();
@@ -243,8 +246,10 @@ void Game::GoToLevel(const Core::String& name)
 
 void Game::PrepareLevel(std::uint32_t index)
 {
-    if (index < GetLevelsCount())
+    if (index < GetLevelsCount()) {
+        ++preparations;
         levelFactory->PrepareLevel(index);
+    }
 }
 
 void Game::PrepareLevel(const Core::String& name)
@@ -327,13 +332,14 @@ void Game::ChangeLevel()
     if (networkEngine != nullptr)
         networkEngine->EndLevel();
     GameObject::NextUniqueId = 0;
+    const std::uint64_t preparedBefore = preparations;
     currentLevel = levelFactory->CreateLevel(currentLevelIndex);
     if (currentLevel != nullptr) {
         ++levelGeneration;
         currentLevel->OnStart();
     }
     levelChangePending = false;
-    heapToReturn = true;
+    heapToReturn = preparations == preparedBefore;
     // A client asks the host for its objects of the new level.
     if (networkEngine != nullptr)
         networkEngine->StartLevel();

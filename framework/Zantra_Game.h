@@ -212,7 +212,8 @@ private:
     std::uint32_t nextLevelIndex = 0;
     std::uint32_t levelGeneration = 0;
     bool levelChangePending = false;
-    bool heapToReturn = false;  // a level was built: what it freed goes back to the system at the next frame
+    bool heapToReturn = false;       // a level was built: what it freed goes back to the system at the next frame
+    std::uint64_t preparations = 0;  // PrepareLevel calls so far
     std::vector<Collision2D::CollisionActor*> collisionAssets;  // owned, with their animations and frames
 
     void TearDownLevel();

@@ -73,11 +73,14 @@ void Renderer::ImagePixels::Load()
     if (!settings.live || sizes.empty())
         return;
     const bool ahead = sizes.size() > 1 && int64_t(width) * int64_t(height) >= EagerLevelsPixels;
-    // Level 0 of the source's size is converted from the source itself, or from a copy while levels built ahead
-    // still read it.
+    // Levels asked for ahead are built from this decode and wait in the chain for the first shrunk draw; they are
+    // stored then, not with level 0, as those of any image not drawn full screen.
+    const bool fromSource = sizes.size() > 1 && (ahead || settings.levelsAhead);
+    // Level 0 of the source's size is converted from the source itself, or from a copy while the levels still read
+    // it.
     if (sizes[0].width != source.width || sizes[0].height != source.height)
         baseConverted = ConvertImage(ScaleImage(source, sizes[0].width, sizes[0].height), baseLevel);
-    else if (ahead)
+    else if (fromSource)
         baseConverted = ConvertImage(source, baseLevel);
     else
         baseConverted = ConvertImage(std::move(source), baseLevel);
@@ -85,12 +88,14 @@ void Renderer::ImagePixels::Load()
         return;
     levelsAhead = ahead;
     std::vector<TextureSize> levelSizes(sizes.begin() + 1, sizes.end());
-    if (!levelsAhead) {
+    if (!fromSource) {
         chain = std::make_shared<MipmapBuild>(file, std::move(levelSizes));  // until a first shrunk draw, if one comes
         return;
     }
     chain = std::make_shared<MipmapBuild>(std::move(source), std::move(levelSizes));
     ImageWorkers::Submit(chain);
+    if (!levelsAhead)
+        return;
     // The texture stores every level at four bytes a pixel: that much of the heap is faulted in here, on the
     // worker, instead of on the frame that makes the texture.
     PAL::TouchHeapAhead(ComputeRgbaBytes(sizes, sizes.size()));

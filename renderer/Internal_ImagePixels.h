@@ -24,6 +24,8 @@ struct ImageLoadSettings {
     bool mipmaps = false;
     bool nonPowerOfTwo = true;
     int maxSize = 1;
+    // A wish, not part of how the image is stored: the levels past 0 are built from the decode, on the workers.
+    bool levelsAhead = false;
 
     [[nodiscard]] bool operator==(const ImageLoadSettings& other) const
     {
@@ -36,10 +38,10 @@ using FileBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 // What a texture stores from an image file: the file's bytes decoded, the image's size and, with a live context,
 // level 0 converted at its stored size and the chain of the other levels (started on the image workers for an
-// image drawn shrunk from its first frame). The job is one piece: reading the file (unless its bytes came with the
-// job), decoding and converting, done by a worker or by the loading thread, whichever claims it first. It holds
-// its pixels only until a texture has stored them: the image store keeps the file's bytes and makes a job anew
-// when pixels are wanted again.
+// image drawn shrunk from its first frame, or whose levels are asked for ahead). The job is one piece: reading the file
+// (unless its bytes came with the job), decoding and converting, done by a worker or by the loading thread, whichever
+// claims it first. It holds its pixels only until a texture has stored them: the image store keeps the file's bytes and
+// makes a job anew when pixels are wanted again.
 class ImagePixels : public ImageJob {
 public:
     ImagePixels(std::string fileName, const ImageLoadSettings& settings);

@@ -100,7 +100,7 @@ void Renderer::ImageStore::Prefetch(const char* fileName, const ImageLoadSetting
         return;
     const std::string name(fileName);
     if (const std::shared_ptr<StoredImage> stored = store->Find(name, settings)) {
-        stored->Prefetch();
+        stored->Prefetch(settings.levelsAhead);
         return;
     }
     const auto firstDecode = std::make_shared<ImagePixels>(name, settings);

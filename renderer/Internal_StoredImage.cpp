@@ -27,21 +27,21 @@ void Renderer::StoredImage::Settle()
         pixels.reset();
 }
 
-void Renderer::StoredImage::Prefetch()
+void Renderer::StoredImage::Prefetch(bool levelsAhead)
 {
     if (!settled || pixels != nullptr || !decoded || !settings.live || sizes.empty())
         return;
-    pixels = std::make_shared<ImagePixels>(settings, file);
+    pixels = std::make_shared<ImagePixels>(SettingsWith(levelsAhead), file);
     ImageWorkers::Submit(pixels);
 }
 
-std::shared_ptr<Renderer::ImagePixels> Renderer::StoredImage::TakePixels()
+std::shared_ptr<Renderer::ImagePixels> Renderer::StoredImage::TakePixels(bool levelsAhead)
 {
     Settle();
     std::shared_ptr<ImagePixels> taken = std::move(pixels);
     pixels.reset();
     if (taken == nullptr)
-        taken = std::make_shared<ImagePixels>(settings, file);
+        taken = std::make_shared<ImagePixels>(SettingsWith(levelsAhead), file);
     taken->Finish();
     return taken;
 }
@@ -56,4 +56,11 @@ void Renderer::StoredImage::DropPixels()
 size_t Renderer::StoredImage::GetBytes() const
 {
     return (file != nullptr ? file->size() : 0) + (pixels != nullptr ? ComputeRgbaBytes(sizes, sizes.size()) : 0);
+}
+
+Renderer::ImageLoadSettings Renderer::StoredImage::SettingsWith(bool levelsAhead) const
+{
+    ImageLoadSettings wished = settings;
+    wished.levelsAhead = levelsAhead;
+    return wished;
 }

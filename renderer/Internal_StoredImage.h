@@ -25,11 +25,12 @@ public:
     // Finishes the first decode (does it unless a worker has claimed it, then waits) and learns what it gave.
     void Settle();
     // Starts decoding the pixels again on the image workers unless they are held, being made, or of no use (no
-    // live context, a file that does not decode). After Settle.
-    void Prefetch();
-    // The pixels for a texture, which the image then no longer holds: those made ahead, else made here. After
-    // Settle, for a decoded image with a live context.
-    [[nodiscard]] std::shared_ptr<ImagePixels> TakePixels();
+    // live context, a file that does not decode); with levels ahead, the decode builds them too. After Settle.
+    void Prefetch(bool levelsAhead);
+    // The pixels for a texture, which the image then no longer holds: those made ahead, else made here (with their
+    // levels built from the decode, on the workers, when asked for ahead). After Settle, for a decoded image with a
+    // live context.
+    [[nodiscard]] std::shared_ptr<ImagePixels> TakePixels(bool levelsAhead);
     // Frees the pixels made ahead: a texture found them stored already.
     void DropPixels();
 
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] const ImageLoadSettings& GetSettings() const { return settings; }
 
 private:
+    [[nodiscard]] ImageLoadSettings SettingsWith(bool levelsAhead) const;
+
     const ImageLoadSettings settings;
     std::shared_ptr<ImagePixels> pixels;  // made ahead or by the first decode, until a texture takes them
     bool settled = false;

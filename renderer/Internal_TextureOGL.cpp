@@ -133,7 +133,8 @@ void DropAllKeptTextures()
 
 }  // namespace
 
-Renderer::TextureOGL::TextureOGL(const char* fileName, bool mipmaps) : fileName(fileName != nullptr ? fileName : "")
+Renderer::TextureOGL::TextureOGL(const char* fileName, bool mipmaps, bool levelsAhead)
+    : fileName(fileName != nullptr ? fileName : ""), levelsAheadRequested(levelsAhead)
 {
     LoadFromFile(mipmaps);
 }
@@ -175,23 +176,28 @@ void Renderer::TextureOGL::CloseContext()
 void Renderer::TextureOGL::LoadFromFile(bool mipmaps)
 {
     contextGeneration = liveGeneration;
-    const ImageLoadSettings settings = CurrentLoadSettings(mipmaps);
+    const ImageLoadSettings settings = CurrentLoadSettings(mipmaps, levelsAheadRequested);
     mipmapsRequested = mipmaps;
     mipmapped = mipmaps;
-    if (LoadImage(settings))
+    if (LoadImage(settings)) {
+        // Pixels decoded before without the wish (or a kept name) leave levels for a first shrunk draw.
+        if (levelsAheadRequested)
+            BuildLevelsAhead();
         return;
+    }
     const Core::Ptr<Surface> surface(new Surface(fileName.c_str()));
     Upload(*surface, mipmaps);
 }
 
 // Without a live context nothing is uploaded: only the source size is wanted, so one unscaled level is made.
-Renderer::ImageLoadSettings Renderer::TextureOGL::CurrentLoadSettings(bool mipmaps)
+Renderer::ImageLoadSettings Renderer::TextureOGL::CurrentLoadSettings(bool mipmaps, bool levelsAhead)
 {
     ImageLoadSettings settings;
     settings.live = liveGeneration != 0;
     settings.maxSize = settings.live ? MaxTextureSize() : PAL::MaxImageDimension;
     settings.nonPowerOfTwo = !settings.live || HasExtension(NonPowerOfTwoExtension);
     settings.mipmaps = settings.live && mipmaps;
+    settings.levelsAhead = settings.mipmaps && levelsAhead;
     return settings;
 }
 
@@ -222,7 +228,7 @@ bool Renderer::TextureOGL::LoadImage(const ImageLoadSettings& settings)
         return true;
     }
     // Level 0 now, its pixels freed once stored; the others once a draw samples with a filter that reads them.
-    const std::shared_ptr<ImagePixels> pixels = image->TakePixels();
+    const std::shared_ptr<ImagePixels> pixels = image->TakePixels(settings.levelsAhead);
     UploadBaseLevel(pixels->GetBaseLevel(), image->BuildsLevelsAhead() ? image->GetLevelSizes().size() : 1);
     NoteStoredLevels(pixels->IsBaseLevelConverted(), &pixels->GetBaseLevel());
     if (pixels->IsBaseLevelConverted() && handle != 0)

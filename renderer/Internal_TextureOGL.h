@@ -28,8 +28,9 @@ struct PixelRows;
 // a GL driver, never calls OpenGL (its handle stays 0 or dies with the context).
 class TextureOGL : public ITexture {
 public:
-    // Stores the name and loads the file. Only the texture cache constructs textures.
-    TextureOGL(const char* fileName, bool mipmaps);
+    // Stores the name and loads the file; with levels ahead, its levels past 0 are built on the image workers from
+    // the load on. Only the texture cache constructs textures.
+    TextureOGL(const char* fileName, bool mipmaps, bool levelsAhead);
     // Deletes the OpenGL name, or keeps it for a later texture of the same stored image while the context stays
     // open (within a budget; closing the context deletes the kept names).
     ~TextureOGL() override;
@@ -60,8 +61,9 @@ public:
     // texture loaded in an earlier generation never calls OpenGL again.
     static void OpenContext(bool live);
     static void CloseContext();
-    // How a load now stores an image: the open context's size limit and power-of-two rule (GL is asked).
-    [[nodiscard]] static ImageLoadSettings CurrentLoadSettings(bool mipmaps);
+    // How a load now stores an image: the open context's size limit and power-of-two rule (GL is asked), and
+    // whether its levels are wanted ahead.
+    [[nodiscard]] static ImageLoadSettings CurrentLoadSettings(bool mipmaps, bool levelsAhead);
     // Whether a released texture's name of the image is kept in the open context; if so, the level about to load
     // wants it: it lasts through that level's build, and its levels still to be built are built ahead.
     static bool RefreshKeptTexture(const std::shared_ptr<StoredImage>& image);
@@ -107,6 +109,7 @@ private:
     int32_t format = TextureFormatRGBA8;
     Core::String fileName;
     bool mipmapsRequested = false;
+    bool levelsAheadRequested = false;
     bool mipmapped = false;
     // Learnt while uploading: the base level's size when every level was stored (else 0 × 0), and whether every
     // stored texel is opaque.

@@ -56,20 +56,24 @@ Renderer::TextureCache* Renderer::TextureCache::GetInstance()
     return instance;
 }
 
-Core::Ptr<Renderer::ITexture> Renderer::TextureCache::GetTexture(const char* fileName, bool mipmaps)
+Core::Ptr<Renderer::ITexture> Renderer::TextureCache::GetTexture(const char* fileName, bool mipmaps, LevelBuild levels)
 {
     const Core::String name(fileName != nullptr ? fileName : "");
+    const bool levelsAhead = levels == LevelBuild::Ahead;
     if (instance == nullptr)
-        return Core::Ptr<ITexture>(new TextureOGL(name.c_str(), mipmaps));
+        return Core::Ptr<ITexture>(new TextureOGL(name.c_str(), mipmaps, levelsAhead));
     const auto found = instance->entries.find(name);
-    if (found != instance->entries.end())
+    if (found != instance->entries.end()) {
+        if (levelsAhead)
+            static_cast<TextureOGL*>(found->second)->BuildLevelsAhead();
         return Core::Ptr<ITexture>(found->second);
-    Core::Ptr<ITexture> texture(new CachedTexture(name.c_str(), mipmaps));
+    }
+    Core::Ptr<ITexture> texture(new CachedTexture(name.c_str(), mipmaps, levelsAhead));
     instance->entries[name] = texture.Get();
     return texture;
 }
 
-void Renderer::TextureCache::Prefetch(const char* fileName, bool mipmaps)
+void Renderer::TextureCache::Prefetch(const char* fileName, bool mipmaps, LevelBuild levels)
 {
     if (instance == nullptr || fileName == nullptr)
         return;
@@ -79,7 +83,7 @@ void Renderer::TextureCache::Prefetch(const char* fileName, bool mipmaps)
         return;
     }
     // A name kept of the image (of the bytes last stored) needs no pixels; a load compares the bytes anyway.
-    const ImageLoadSettings settings = TextureOGL::CurrentLoadSettings(mipmaps);
+    const ImageLoadSettings settings = TextureOGL::CurrentLoadSettings(mipmaps, levels == LevelBuild::Ahead);
     if (TextureOGL::RefreshKeptTexture(ImageStore::Find(fileName, settings)))
         return;
     ImageStore::Prefetch(fileName, settings);

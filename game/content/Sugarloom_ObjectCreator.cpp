@@ -67,7 +67,8 @@ void PrefetchRowImages(const ObjectRow& row)
             Renderer::TextureCache::Prefetch(
                 ResourcePath({AnimationsFolder, animation.name, AnimationExtension}).c_str(), true);
     } else if (row.kind == ContentRows::Kind::Text) {
-        Renderer::TextureCache::Prefetch(ResourcePath({FontsFolder, row.font, "\\", row.font, ".png"}).c_str(), true);
+        Renderer::TextureCache::Prefetch(ResourcePath({FontsFolder, row.font, "\\", row.font, ".png"}).c_str(), true,
+                                         Renderer::LevelBuild::Ahead);
     } else if (row.kind == ContentRows::Kind::ParticleSystem && row.particles != nullptr) {
         Renderer::TextureCache::Prefetch(ResourcePath({row.particles->texture}).c_str(), true);
     }

@@ -427,6 +427,46 @@ TEST_F(TextureGL, TheImageStoreStoresEveryLevelAsAFreshLoadAndNoticesARewrittenF
     EXPECT_TRUE(levelsOf() == rewritten) << "the second file";
 }
 
+// Levels asked for ahead (a font's) are built from the load's own decode, on the workers, whatever made the pixels:
+// a decode ahead that was asked for them, a plain one, none, or a texture already cached. Every path stores the
+// levels a plain load stores.
+TEST_F(TextureGL, LevelsAskedForAheadAreBuiltFromTheLoadToTheSameLevels)
+{
+    // Stored at its own size: level 0 is converted from the decode the levels are built from.
+    const std::string name = folder.WritePng("glyphs.png", 32, 16, Speckled(32 * 16, 7u));
+    const std::vector<std::vector<std::uint8_t>> plain = StoredLevels(*Get(name, true));
+    ASSERT_EQ(plain.size(), std::size_t(6));
+    const auto ahead = [&name] {
+        return Renderer::TextureCache::GetTexture(name.c_str(), true, Renderer::LevelBuild::Ahead);
+    };
+    const auto emptyStore = [] {
+        Renderer::TextureCache::Destroy();
+        Renderer::TextureCache::Create();
+    };
+    struct Case {
+        const char* path;
+        bool prefetch;
+        Renderer::LevelBuild prefetchLevels;
+    };
+    for (const Case& path : {Case{"nothing ahead", false, Renderer::LevelBuild::Ahead},
+                             Case{"decoded ahead with its levels", true, Renderer::LevelBuild::Ahead},
+                             Case{"decoded ahead plainly", true, Renderer::LevelBuild::AtFirstShrunkDraw}}) {
+        SCOPED_TRACE(path.path);
+        emptyStore();
+        if (path.prefetch)
+            Renderer::TextureCache::Prefetch(name.c_str(), true, path.prefetchLevels);
+        EXPECT_TRUE(StoredLevels(*ahead()) == plain);
+    }
+    // Held plainly, then asked for again with its levels ahead; and a kept name asked for ahead.
+    emptyStore();
+    Core::Ptr<Renderer::ITexture> held = Get(name, true);
+    EXPECT_EQ(ahead(), held);
+    EXPECT_TRUE(StoredLevels(*held) == plain);
+    held.Reset();
+    Renderer::TextureCache::Prefetch(name.c_str(), true, Renderer::LevelBuild::Ahead);
+    EXPECT_TRUE(StoredLevels(*ahead()) == plain);
+}
+
 // Each picture is held once: pixels asked for ahead wait in the store until a texture stores them, and from then on
 // the store keeps only the file's bytes. A later texture takes the released one's kept name without any pixels; one
 // that finds no kept name decodes the bytes again, to the same levels.
