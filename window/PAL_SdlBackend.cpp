@@ -582,12 +582,18 @@ bool PAL::SdlBackend::PerformCommand(WindowHandle handle, WindowCommand command)
 
 bool PAL::SdlBackend::PollEvent(WindowEvent& event)
 {
-    // A lost window or display ends the program as a quit does; the loss has been reported.
-    if (IsX11Lost()) {
+    // A lost window or display ends the program as a quit does; the loss has been reported. Asked again after every
+    // event read, and once the queue is empty: reading the queue reads the server's errors and notices too, and the
+    // frame that follows a pump must not draw to a lost window.
+    const auto quitOnLoss = [&event] {
+        if (!IsX11Lost())
+            return false;
         event = WindowEvent{};
         event.kind = WindowEvent::Kind::Quit;
         return true;
-    }
+    };
+    if (quitOnLoss())
+        return true;
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl)) {
         event = WindowEvent{};
@@ -596,6 +602,10 @@ bool PAL::SdlBackend::PollEvent(WindowEvent& event)
             event.kind = WindowEvent::Kind::Quit;
             return true;
         }
+        if (sdl.type == SDL_SYSWMEVENT && sdl.syswm.msg != nullptr)
+            NoteX11Event(*sdl.syswm.msg);
+        if (quitOnLoss())
+            return true;
         // Key and button state is read from SDL when input is polled; only the presses are counted here.
         if (sdl.type == SDL_KEYDOWN && sdl.key.repeat == 0)
             input.CountKeyPress(sdl.key.keysym.scancode, (sdl.key.keysym.mod & KMOD_NUM) != 0);
@@ -609,7 +619,7 @@ bool PAL::SdlBackend::PollEvent(WindowEvent& event)
         event.window = ToHandle(window);
         return true;
     }
-    return false;
+    return quitOnLoss();
 }
 
 PAL::GLContextHandle PAL::SdlBackend::CreateGLContext(WindowHandle handle)

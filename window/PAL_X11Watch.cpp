@@ -62,6 +62,12 @@ bool NoteLoss()
     return true;
 }
 
+void ReportLostWindow(unsigned long window)
+{
+    lostWindow.store(window);
+    std::fprintf(stderr, "display: the game's window (0x%lx) was destroyed outside the game; the game ends\n", window);
+}
+
 // Called from inside the Xlib call that met the error: an Xlib call made here would wait for that one to end, for
 // ever.
 int OnXError(Display*, XErrorEvent* error)
@@ -69,9 +75,7 @@ int OnXError(Display*, XErrorEvent* error)
     if (!NoteLoss())
         return 0;
     if (IsDrawableError(error->error_code) && IsWatched(error->resourceid)) {
-        lostWindow.store(error->resourceid);
-        std::fprintf(stderr, "display: the game's window (0x%lx) was destroyed outside the game; the game ends\n",
-                     error->resourceid);
+        ReportLostWindow(error->resourceid);
     } else {
         std::fprintf(stderr,
                      "display: the X server refused request %d.%d (X error %d, resource 0x%lx); the game ends\n",
@@ -111,6 +115,16 @@ void PAL::WatchX11()
     lostWindow.store(NoWindow);
     XSetErrorHandler(&OnXError);
     XSetIOErrorHandler(&OnXConnectionLost);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void PAL::NoteX11Event(const SDL_SysWMmsg& message)
+{
+    if (message.subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent& event = message.msg.x11.event;
+    if (event.type == DestroyNotify && IsWatched(event.xdestroywindow.window) && NoteLoss())
+        ReportLostWindow(event.xdestroywindow.window);
 }
 
 void PAL::WatchX11Window(SDL_Window* window)

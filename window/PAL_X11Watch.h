@@ -11,12 +11,19 @@
 //
 // Any other X error ends the program the same way; Xlib's default handler ended it on the spot.
 
+struct SDL_SysWMmsg;
 struct SDL_Window;
 
 namespace PAL {
 
-// Installs the handlers over SDL's once its X11 video is up, and forgets an earlier loss.
+// Installs the handlers over SDL's once its X11 video is up, has SDL hand over the X events it reads (as system
+// messages, for NoteX11Event), and forgets an earlier loss.
 void WatchX11();
+
+// Notes the loss of a watched window from the server's notice that it was destroyed, an X event SDL handed over.
+// The notice comes before any request on the window fails; the GL driver, which asks the server about the window
+// at the first draw of every frame, would meet the destroyed window first and go on with a size it never received.
+void NoteX11Event(const SDL_SysWMmsg& message);
 
 // Adds the window to the windows whose errors mean their loss. A window that is not an X11 window is ignored.
 void WatchX11Window(SDL_Window* window);

@@ -166,6 +166,8 @@ bool IsDefaultAction(int signal)
 
 class SdlDisplayLoss : public SdlWindow, public ::testing::WithParamInterface<LossCase> {};
 
+constexpr int NoticePumps = 1000;  // a millisecond apart; the server's notice is read by the first
+
 TEST_P(SdlDisplayLoss, EndsTheLoopWithOneLineAndGivesTheStopSignalsBackTheirDefault)
 {
     ASSERT_FALSE(IsDefaultAction(SIGTERM)) << "SDL catches SIGTERM while it runs";
@@ -201,6 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    backend.SetTitle(reinterpret_cast<PAL::WindowHandle>(window), "still lost");
                                    XOutside::SyncSdlDisplay(window);
                                    return true;
+                               },
+                               "display: the game's window "},
+                      // Nothing asks about the window: the pump reads the server's notice of its destruction, so
+                      // the frame after it never draws to it (the GL driver would go on with a size never sent).
+                      LossCase{"WindowDestroyedOutsideSeenByThePump",
+                               [](PAL::SdlBackend& backend, SDL_Window* window) {
+                                   if (!XOutside::DestroyWindow(window))
+                                       return false;
+                                   for (int pump = 0; pump < NoticePumps && PAL::PumpMessages(); ++pump)
+                                       SDL_Delay(1);
+                                   return backend.IsWindowSystemLost();
                                },
                                "display: the game's window "},
                       LossCase{"RequestRefused",
