@@ -137,7 +137,7 @@ void Game::Frame()
     // (decoded pictures among it) would otherwise stay resident past a level change, each change's high-water mark
     // adding to the last's. Handed back a frame after the change, so the change's own frame, the slowest, draws the
     // new level with the memory at hand; this frame's drawing faults in again only what it uses. A level that
-    // prepared the next one as it started (a map, the splash) keeps it: the next level's decodes, already under
+    // prepared the next one as it started keeps it: the next level's decodes, already under
     // way, and its build reuse it, where memory handed back would be faulted in again page by page.
     if (heapToReturn) {
         heapToReturn = false;
