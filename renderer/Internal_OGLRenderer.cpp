@@ -378,7 +378,10 @@ void Renderer::OGLRenderer::FlushRasterCommands()
 {
     if (rasterCommands.empty())
         return;
-    PrepareDraw();  // pixel rectangles are textured too while a unit is on
+    if (!PrepareDraw()) {  // pixel rectangles are textured too while a unit is on
+        rasterCommands.clear();
+        return;
+    }
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -412,8 +415,20 @@ void Renderer::OGLRenderer::Present()
     FlushRasterCommands();
     depthClear.known = false;  // the buffers after a swap are not promised
     PAL::Backend* backend = PAL::GetBackend();
-    if (backend != nullptr && settings.window != nullptr)
+    if (backend != nullptr && settings.window != nullptr && IsWindowDrawable())
         backend->SwapBuffers(settings.window->GetHandle());
+    windowAsked = false;
+}
+
+bool Renderer::OGLRenderer::IsWindowDrawable()
+{
+    if (!windowAsked && !windowLost) {
+        windowAsked = true;
+        PAL::Backend* backend = PAL::GetBackend();
+        windowLost =
+            backend != nullptr && settings.window != nullptr && backend->IsWindowLost(settings.window->GetHandle());
+    }
+    return !windowLost;
 }
 
 // ---- Viewport and matrices ------------------------------------------------------------------------------
@@ -589,8 +604,10 @@ int32_t Renderer::OGLRenderer::GetPrimitiveType() const
     return primitiveType;
 }
 
-void Renderer::OGLRenderer::PrepareDraw()
+bool Renderer::OGLRenderer::PrepareDraw()
 {
+    if (!IsWindowDrawable())
+        return false;
     // The depth state is recorded as applied; before the first apply the record says test and writes on, which
     // only makes this more cautious than GL.
     if (depthBufferState->test && depthBufferState->write)
@@ -598,6 +615,7 @@ void Renderer::OGLRenderer::PrepareDraw()
     for (const Core::Ptr<ITexture>& texture : textures)
         if (texture)
             texture->PrepareToSample();
+    return true;
 }
 
 void Renderer::OGLRenderer::ResetDrawCounters()
@@ -609,8 +627,8 @@ void Renderer::OGLRenderer::ResetDrawCounters()
 
 void Renderer::OGLRenderer::DrawElements(uint32_t mode, int32_t count, const void* indices, bool sixteenBit)
 {
-    PrepareDraw();
-    glDrawElements(mode, count, sixteenBit ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);
+    if (PrepareDraw())
+        glDrawElements(mode, count, sixteenBit ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);
 }
 
 void Renderer::OGLRenderer::Draw(int32_t count)
@@ -621,8 +639,8 @@ void Renderer::OGLRenderer::Draw(int32_t count)
         if (indexArray != nullptr) {
             DrawElements(mode, count, indexArray, indices16);
         } else {
-            PrepareDraw();
-            glDrawArrays(mode, 0, count);
+            if (PrepareDraw())
+                glDrawArrays(mode, 0, count);
         }
     }
     ResetDrawCounters();
@@ -642,8 +660,8 @@ void Renderer::OGLRenderer::DrawRange(int32_t first, int32_t last)
             const auto* base = static_cast<const uint8_t*>(indexArray);
             DrawElements(mode, drawCount, base + std::size_t(first) * width, indices16);
         } else {
-            PrepareDraw();
-            glDrawArrays(mode, first, drawCount);
+            if (PrepareDraw())
+                glDrawArrays(mode, first, drawCount);
         }
     }
     ResetDrawCounters();
@@ -656,8 +674,8 @@ void Renderer::OGLRenderer::DrawPrimitives(int32_t type, int32_t firstVertex, in
     if (!GetPrimitiveMode(type, mode) || primitiveCount <= 0 || firstVertex < 0 ||
         vertices > std::numeric_limits<int32_t>::max())
         return;
-    PrepareDraw();
-    glDrawArrays(mode, firstVertex, static_cast<GLsizei>(vertices));
+    if (PrepareDraw())
+        glDrawArrays(mode, firstVertex, static_cast<GLsizei>(vertices));
 }
 
 void Renderer::OGLRenderer::DrawIndexedPrimitives(int32_t type, int32_t firstIndex, int32_t primitiveCount)
@@ -695,8 +713,8 @@ void Renderer::OGLRenderer::SetIndexBuffer(IBuffer* buffer)
 
 void Renderer::OGLRenderer::DrawRect(float x1, float y1, float x2, float y2)
 {
-    PrepareDraw();
-    glRectf(x1, y1, x2, y2);
+    if (PrepareDraw())
+        glRectf(x1, y1, x2, y2);
 }
 
 void Renderer::OGLRenderer::SetLineStipple(bool enabled)
@@ -739,12 +757,16 @@ int32_t Renderer::OGLRenderer::GetLineStippleFactor() const
 
 void Renderer::OGLRenderer::ClearColorBuffer(const Math::Color& clearColor)
 {
+    if (!IsWindowDrawable())
+        return;
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void Renderer::OGLRenderer::ClearDepthBuffer(float depth)
 {
+    if (!IsWindowDrawable())
+        return;
     glClearDepth(depth);
     glClear(GL_DEPTH_BUFFER_BIT);
     NoteDepthClear(depth);
@@ -752,12 +774,16 @@ void Renderer::OGLRenderer::ClearDepthBuffer(float depth)
 
 void Renderer::OGLRenderer::ClearStencilBuffer(int32_t value)
 {
+    if (!IsWindowDrawable())
+        return;
     glClearStencil(value);
     glClear(GL_STENCIL_BUFFER_BIT);
 }
 
 void Renderer::OGLRenderer::ClearBuffers(const Math::Color& clearColor, float depth, int32_t stencil)
 {
+    if (!IsWindowDrawable())
+        return;
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClearDepth(depth);
     glClearStencil(stencil);
@@ -804,7 +830,7 @@ bool Renderer::OGLRenderer::ReadPixels(uint8_t* destination, std::size_t destina
     if (destination == nullptr || settings.width <= 0 || settings.height <= 0)
         return false;
     const uint64_t needed = uint64_t(settings.width) * uint64_t(settings.height) * BytesPerPixel;
-    if (destinationBytes < needed)
+    if (destinationBytes < needed || !IsWindowDrawable())
         return false;
     // Rows packed: the default alignment of 4 would pad rows whose byte width is not a multiple of 4.
     GLint alignment = 4;

@@ -193,8 +193,12 @@ private:
     void DrawElements(uint32_t mode, int32_t count, const void* indices, bool sixteenBit);
     void ResetDrawCounters();
     // Before anything is drawn: every bound texture stores the levels its minification filter can read, and a draw
-    // that may write depth ends what GetClearedDepth knows.
-    void PrepareDraw();
+    // that may write depth ends what GetClearedDepth knows. False when the window is gone: nothing is drawn.
+    [[nodiscard]] bool PrepareDraw();
+    // Asked at a frame's first draw, clear or read-back (and at its swap): whether the window is still there. The
+    // GL driver asks the window system for the window's size there, and a destroyed window's size never comes; a
+    // lost window is drawn to no more.
+    [[nodiscard]] bool IsWindowDrawable();
     // Records a clear of the depth buffer to the value (clamped as GL clamps it), unless depth writes are off.
     void NoteDepthClear(float depth);
     void FlushRasterCommands();
@@ -232,6 +236,8 @@ private:
         float depth = 1.0f;
     };
     DepthClearRecord depthClear;
+    bool windowAsked = false;  // in this frame
+    bool windowLost = false;
     int32_t primitiveType = PrimitiveTriangles;
     Math::Color color{0.0f, 0.0f, 0.0f, 1.0f};
     Core::Ptr<Light> lights[MaxLights];

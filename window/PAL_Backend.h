@@ -114,6 +114,15 @@ public:
     virtual bool HasLiveGLContext() { return GetCurrentGLContext() != nullptr; }
     virtual WindowHandle GetCurrentGLWindow() = 0;
     virtual bool SwapBuffers(WindowHandle window) = 0;
+    // True once the window is known to be gone (destroyed by another program, or its display lost), from the
+    // window system's notices that have arrived so far; waits for none. Asked before a frame draws: the GL driver
+    // asks the window system for the window's size at a frame's first draw, and goes on with a size never sent
+    // when the window is gone.
+    virtual bool IsWindowLost(WindowHandle window)
+    {
+        (void)window;
+        return false;
+    }
     // 1 waits for the vertical retrace, 0 does not; false when the driver has no swap control.
     virtual bool SetSwapInterval(int interval) = 0;
     // Null when the entry point is missing (always so without a real GL driver).

@@ -683,6 +683,15 @@ bool PAL::SdlBackend::SwapBuffers(WindowHandle handle)
     return true;
 }
 
+bool PAL::SdlBackend::IsWindowLost(WindowHandle handle)
+{
+    if (!started)
+        return false;
+    if (SDL_Window* window = Lookup(handle))
+        ReadX11Notices(window);
+    return IsX11Lost();
+}
+
 bool PAL::SdlBackend::SetSwapInterval(int interval)
 {
     if (SDL_GL_SetSwapInterval(interval) != 0)

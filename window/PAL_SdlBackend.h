@@ -59,6 +59,7 @@ public:
     GLContextHandle GetCurrentGLContext() override;
     WindowHandle GetCurrentGLWindow() override;
     bool SwapBuffers(WindowHandle window) override;
+    bool IsWindowLost(WindowHandle window) override;
     bool SetSwapInterval(int interval) override;
     void* GetGLProcAddress(const char* name) override;
     const char* GetWindowSystemExtensions() override;

@@ -127,6 +127,25 @@ void PAL::NoteX11Event(const SDL_SysWMmsg& message)
         ReportLostWindow(event.xdestroywindow.window);
 }
 
+void PAL::ReadX11Notices(SDL_Window* window)
+{
+    Display* display = nullptr;
+    unsigned long xWindow = NoWindow;
+    if (!GetX11Window(window, display, xWindow))
+        return;
+    // The test only looks: it takes no event, so XCheckIfEvent reads the connection and returns having taken none.
+    unsigned long destroyed = NoWindow;
+    const auto findDestroyed = [](Display*, XEvent* event, XPointer found) -> Bool {
+        if (event->type == DestroyNotify && IsWatched(event->xdestroywindow.window))
+            *reinterpret_cast<unsigned long*>(found) = event->xdestroywindow.window;
+        return False;
+    };
+    XEvent unused;
+    XCheckIfEvent(display, &unused, findDestroyed, reinterpret_cast<XPointer>(&destroyed));
+    if (destroyed != NoWindow && NoteLoss())
+        ReportLostWindow(destroyed);
+}
+
 void PAL::WatchX11Window(SDL_Window* window)
 {
     Display* display = nullptr;

@@ -25,6 +25,10 @@ void WatchX11();
 // at the first draw of every frame, would meet the destroyed window first and go on with a size it never received.
 void NoteX11Event(const SDL_SysWMmsg& message);
 
+// Reads the notices the server has sent so far on the window's connection, waiting for none, and notes the loss of
+// a watched window among them. The notices stay queued for SDL.
+void ReadX11Notices(SDL_Window* window);
+
 // Adds the window to the windows whose errors mean their loss. A window that is not an X11 window is ignored.
 void WatchX11Window(SDL_Window* window);
 

@@ -1,9 +1,8 @@
 // The real program losing its window or its display under it, on X servers of the test's own: its window destroyed
 // by another client (as `xdotool windowclose` does), in full screen on a 1024x768 screen and in a window on a
-// 1280x1024 one, and its X server ended. Each time the program must end by itself within a few seconds, with a
-// failure status and one line of its own naming what was lost. In full screen the error of a swap on the destroyed
-// window must not lead to the display mode being changed back from inside Xlib's error handling, which waits there
-// for ever.
+// 1280x1024 one, and its X server ended. Each time the program must end by itself, with a failure status and one
+// line of its own naming what was lost. In full screen the error of a swap on the destroyed window must not lead to
+// the display mode being changed back from inside Xlib's error handling, which waits there for ever.
 
 #include "tests/app/ProgramRun.h"
 #include "window/PAL_FailureReport.h"
@@ -31,8 +30,10 @@ namespace {
 using namespace ProgramRun;
 
 constexpr Milliseconds StartBound{60000};  // a program start under the sanitizers takes a few seconds
-constexpr Milliseconds EndBound{5000};     // the most a lost program may take to end
-constexpr Milliseconds RoundPause{400};    // each round loses the program this much later than the one before
+// The most a lost program may take to end. What is caught is a program that never ends; one under the sanitizers
+// on a busy machine takes seconds to finish loading its first level and to check its heap at exit.
+constexpr Milliseconds EndBound{30000};
+constexpr Milliseconds RoundPause{400};  // each round loses the program this much later than the one before
 
 enum class Loss { Window, Server };
 

@@ -17,7 +17,33 @@ bool GetX11Window(SDL_Window* window, Display*& display, Window& xWindow)
     return true;
 }
 
+int errorsSeen = 0;
+XErrorHandler errorHandlerFound = nullptr;
+
+int CountError(Display* display, XErrorEvent* error)
+{
+    ++errorsSeen;
+    return errorHandlerFound != nullptr ? errorHandlerFound(display, error) : 0;
+}
+
 }  // namespace
+
+XOutside::ErrorCount::ErrorCount()
+{
+    errorsSeen = 0;
+    errorHandlerFound = XSetErrorHandler(&CountError);
+}
+
+XOutside::ErrorCount::~ErrorCount()
+{
+    XSetErrorHandler(errorHandlerFound);
+    errorHandlerFound = nullptr;
+}
+
+int XOutside::ErrorCount::Seen() const
+{
+    return errorsSeen;
+}
 
 bool XOutside::DestroyWindow(SDL_Window* window)
 {

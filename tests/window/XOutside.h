@@ -21,4 +21,15 @@ bool TakeUnmapNotice(SDL_Window* window);
 // Waits until the server has answered every request SDL's connection sent, errors included.
 void SyncSdlDisplay(SDL_Window* window);
 
+// Counts the X errors reported to the process while it lives, each passed on to the handler it found, which it
+// puts back at its end. One at a time.
+class ErrorCount {
+public:
+    ErrorCount();
+    ~ErrorCount();
+    ErrorCount(const ErrorCount&) = delete;
+    ErrorCount& operator=(const ErrorCount&) = delete;
+    [[nodiscard]] int Seen() const;
+};
+
 }  // namespace XOutside

@@ -80,6 +80,11 @@ bool PlayBackend::SwapBuffers(PAL::WindowHandle window)
     return system.SwapBuffers(window);
 }
 
+bool PlayBackend::IsWindowLost(PAL::WindowHandle window)
+{
+    return system.IsWindowLost(window);
+}
+
 PAL::MessageBoxButton PlayBackend::ShowMessageBox(const char* caption, const char* text, PAL::MessageBoxIcon,
                                                   const PAL::MessageBoxButton*, int)
 {

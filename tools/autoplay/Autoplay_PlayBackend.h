@@ -64,6 +64,7 @@ public:
     bool HasLiveGLContext() override;
     PAL::WindowHandle GetCurrentGLWindow() override;
     bool SwapBuffers(PAL::WindowHandle window) override;
+    bool IsWindowLost(PAL::WindowHandle window) override;
     bool SetSwapInterval(int interval) override;
     void* GetGLProcAddress(const char* name) override;
     const char* GetWindowSystemExtensions() override;
