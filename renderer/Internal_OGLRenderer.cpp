@@ -638,9 +638,8 @@ void Renderer::OGLRenderer::Draw(int32_t count)
     if (vertexArray != nullptr && count > 0 && GetPrimitiveMode(primitiveType, mode)) {
         if (indexArray != nullptr) {
             DrawElements(mode, count, indexArray, indices16);
-        } else {
-            if (PrepareDraw())
-                glDrawArrays(mode, 0, count);
+        } else if (PrepareDraw()) {
+            glDrawArrays(mode, 0, count);
         }
     }
     ResetDrawCounters();
@@ -659,9 +658,8 @@ void Renderer::OGLRenderer::DrawRange(int32_t first, int32_t last)
             const std::size_t width = indices16 ? sizeof(uint16_t) : sizeof(uint32_t);
             const auto* base = static_cast<const uint8_t*>(indexArray);
             DrawElements(mode, drawCount, base + std::size_t(first) * width, indices16);
-        } else {
-            if (PrepareDraw())
-                glDrawArrays(mode, first, drawCount);
+        } else if (PrepareDraw()) {
+            glDrawArrays(mode, first, drawCount);
         }
     }
     ResetDrawCounters();

@@ -68,6 +68,13 @@ void ReportLostWindow(unsigned long window)
     std::fprintf(stderr, "display: the game's window (0x%lx) was destroyed outside the game; the game ends\n", window);
 }
 
+// The watched window a server's notice says was destroyed, or NoWindow.
+unsigned long DestroyedWatchedWindow(const XEvent& event)
+{
+    return event.type == DestroyNotify && IsWatched(event.xdestroywindow.window) ? event.xdestroywindow.window
+                                                                                 : NoWindow;
+}
+
 // Called from inside the Xlib call that met the error: an Xlib call made here would wait for that one to end, for
 // ever.
 int OnXError(Display*, XErrorEvent* error)
@@ -122,9 +129,9 @@ void PAL::NoteX11Event(const SDL_SysWMmsg& message)
 {
     if (message.subsystem != SDL_SYSWM_X11)
         return;
-    const XEvent& event = message.msg.x11.event;
-    if (event.type == DestroyNotify && IsWatched(event.xdestroywindow.window) && NoteLoss())
-        ReportLostWindow(event.xdestroywindow.window);
+    const unsigned long destroyed = DestroyedWatchedWindow(message.msg.x11.event);
+    if (destroyed != NoWindow && NoteLoss())
+        ReportLostWindow(destroyed);
 }
 
 void PAL::ReadX11Notices(SDL_Window* window)
@@ -136,8 +143,8 @@ void PAL::ReadX11Notices(SDL_Window* window)
     // The test only looks: it takes no event, so XCheckIfEvent reads the connection and returns having taken none.
     unsigned long destroyed = NoWindow;
     const auto findDestroyed = [](Display*, XEvent* event, XPointer found) -> Bool {
-        if (event->type == DestroyNotify && IsWatched(event->xdestroywindow.window))
-            *reinterpret_cast<unsigned long*>(found) = event->xdestroywindow.window;
+        if (const unsigned long window = DestroyedWatchedWindow(*event); window != NoWindow)
+            *reinterpret_cast<unsigned long*>(found) = window;
         return False;
     };
     XEvent unused;
