@@ -12,6 +12,7 @@
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_Resettable.h"
+#include "game/Sugarloom_ScreenSupport.h"
 #include "game/Sugarloom_soundManagerClass.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
@@ -264,8 +265,15 @@ void playerClass::RunStageClear()
         phases.Fire(PlayerPhases::Event::GoalReached);
     if (phases.GetClear() == Clear::None)
         return;
-    if (phases.GetClear() == Clear::Reached)
+    if (phases.GetClear() == Clear::Reached) {
         phases.Fire(PlayerPhases::Event::ClearFadeStarted);
+        // After the last stage the map passes straight on to the ending: the files of both load while the clear
+        // fades, where the map's two frames leave the ending's largest pictures undecoded.
+        if (levelIndex == static_cast<std::int32_t>(MyGame::FirstStageLevel + MyGame::StageCount - 1)) {
+            ScreenSupport::PrepareLevel(GetEngines(), Names::GameWinLevel);
+            ScreenSupport::PrepareLevel(GetEngines(), Names::GameFinishLevel);
+        }
+    }
     SetScreenOpacity(2.0f * phases.GetFadeSeconds());
     if (phases.GetFadeSeconds() >= 1.0f) {
         if (MyGame* game = MyGame::Of(GetEngines())) {

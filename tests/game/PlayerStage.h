@@ -36,6 +36,7 @@ constexpr std::uint32_t Stage1 = 4;
 constexpr std::uint32_t FinalStage = 8;
 constexpr std::uint32_t GameOverLevel = 1;
 constexpr std::uint32_t GameWinLevel = 2;
+constexpr std::uint32_t GameFinishLevel = 11;
 
 // Where things stand in the stage.
 constexpr float FloorY = -100.0f;

@@ -179,7 +179,8 @@ TEST_F(PlayerPhasesScene, AStageClearHoldsThroughACheckpointRestartAndFadesAgain
 
 // The boss catches the player in the last stage while the goal's fade runs (it asks for the restart in every frame
 // of the touch), or a restart fades out when the goal is reached. Either way the goal wins: the stage asks for one
-// level, the clear's, a second after the clear's fade started, and the stage counts as cleared.
+// level, the clear's, a second after the clear's fade started, and the stage counts as cleared. The clear's map and
+// the ending it passes on to are prepared as the fade starts.
 class PlayerPhasesLastStage : public PlayerPhasesScene, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PlayerPhasesLastStage, TheGoalOutranksARestartSoTheClearIsTheOneLevelAskedFor)
@@ -204,7 +205,8 @@ TEST_P(PlayerPhasesLastStage, TheGoalOutranksARestartSoTheClearIsTheOneLevelAske
 
     int toWin = 0;
     int restarting = 0;
-    while (asked.empty() && toWin < 2 * OneSecond) {
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{GameWinLevel, GameFinishLevel}));
+    while (!Game().IsLevelChangePending() && toWin < 2 * OneSecond) {
         if (toWin < 10)
             Player()->StartStageRestart();  // the boss's touch
         Step();
@@ -213,7 +215,7 @@ TEST_P(PlayerPhasesLastStage, TheGoalOutranksARestartSoTheClearIsTheOneLevelAske
     }
     EXPECT_EQ(restarting, 0) << "no restart once the goal is reached";
     EXPECT_EQ(toWin, OneSecond);
-    EXPECT_EQ(asked, std::vector<std::uint32_t>{GameWinLevel});
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{GameWinLevel, GameFinishLevel, GameWinLevel}));
     EXPECT_EQ(Game().GetNextLevelIndex(), GameWinLevel);
     EXPECT_EQ(Game().stageProgress, static_cast<std::int32_t>(FinalStage));
 }
