@@ -48,6 +48,7 @@ public:
     static constexpr std::uint32_t LevelCount = 13;
     static constexpr std::uint32_t FirstStageLevel = 4;
     static constexpr std::uint32_t StageCount = 5;
+    static constexpr std::uint32_t LastStageLevel = FirstStageLevel + StageCount - 1;
 
     // The shared state's start-of-run values.
     static constexpr float DefaultVolume = 0.5f;

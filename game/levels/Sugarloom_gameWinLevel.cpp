@@ -45,7 +45,7 @@ std::size_t gameWinLevel::GetSize() const
 
 gameWinLevel::StageRow gameWinLevel::RowOf(std::int32_t stageProgress)
 {
-    constexpr std::int32_t LastStage = MyGame::FirstStageLevel + MyGame::StageCount - 1;
+    constexpr auto LastStage = static_cast<std::int32_t>(MyGame::LastStageLevel);
     StageRow row;
     if (stageProgress == LastStage) {
         row.toEnding = true;

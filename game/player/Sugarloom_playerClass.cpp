@@ -269,7 +269,7 @@ void playerClass::RunStageClear()
         phases.Fire(PlayerPhases::Event::ClearFadeStarted);
         // After the last stage the map passes straight on to the ending: the files of both load while the clear
         // fades, where the map's two frames leave the ending's largest pictures undecoded.
-        if (levelIndex == static_cast<std::int32_t>(MyGame::FirstStageLevel + MyGame::StageCount - 1)) {
+        if (levelIndex == static_cast<std::int32_t>(MyGame::LastStageLevel)) {
             ScreenSupport::PrepareLevel(GetEngines(), Names::GameWinLevel);
             ScreenSupport::PrepareLevel(GetEngines(), Names::GameFinishLevel);
         }
