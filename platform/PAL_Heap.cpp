@@ -33,6 +33,22 @@ constexpr std::size_t PageBytes = 4096;
 
 bool keepingFreedMemory = false;
 
+#if defined(__GLIBC__)
+// Writes to every page of a block from the heap; nothing for a null block or one mapped on its own.
+void TouchPages(void* block, std::size_t bytes)
+{
+    // The heap lies between the program's data (its end is the linker's `end`) and the break.
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    if (block == nullptr || begin < reinterpret_cast<std::uintptr_t>(&end) ||
+        begin >= reinterpret_cast<std::uintptr_t>(sbrk(0)))
+        return;
+    // Volatile: a store to a block that is freed next is otherwise dropped, and the block with it.
+    volatile unsigned char* const bytesOf = static_cast<unsigned char*>(block);
+    for (std::size_t at = 0; at < bytes; at += PageBytes)
+        bytesOf[at] = 0;
+}
+#endif
+
 }  // namespace
 
 void PAL::KeepFreedHeapMemory()
@@ -48,20 +64,17 @@ void PAL::KeepFreedHeapMemory()
 void PAL::TouchHeapAhead(std::size_t bytes)
 {
 #if defined(__GLIBC__)
-    if (!keepingFreedMemory || bytes > SIZE_MAX - TouchSlackBytes)
+    if (!keepingFreedMemory || bytes == 0)
         return;
-    bytes += TouchSlackBytes;
+    // Asked for at the size the large block will be, the first block comes from where that one will: the free block
+    // that fits it best, or the heap's top. Asked for with more, it could pass over a free block that fits the large
+    // one but not it (a block freed and handed back earlier, its pages gone) and fault in memory nothing then uses.
+    // The second, taken next, covers the top beyond it, where small blocks taken first shift the large one.
     void* const block = std::malloc(bytes);
-    // The heap lies between the program's data (its end is the linker's `end`) and the break.
-    const auto begin = reinterpret_cast<std::uintptr_t>(block);
-    const bool fromHeap =
-        begin >= reinterpret_cast<std::uintptr_t>(&end) && begin < reinterpret_cast<std::uintptr_t>(sbrk(0));
-    if (block != nullptr && fromHeap) {
-        // Volatile: a store to a block that is freed next is otherwise dropped, and the block with it.
-        volatile unsigned char* const bytesOf = static_cast<unsigned char*>(block);
-        for (std::size_t at = 0; at < bytes; at += PageBytes)
-            bytesOf[at] = 0;
-    }
+    void* const slack = std::malloc(TouchSlackBytes);
+    TouchPages(block, bytes);
+    TouchPages(slack, TouchSlackBytes);
+    std::free(slack);
     std::free(block);
 #else
     (void)bytes;

@@ -17,11 +17,12 @@ namespace PAL {
 // in 9 to 16 ms, against 4 ms), while the free parts of huge pages stayed resident.
 void KeepFreedHeapMemory();
 
-// Takes a block of the bytes (and a little more) from the heap, writes to every page of it and gives it back: the
-// heap's free memory then holds that much already faulted in, and the next large block taken from it (a texture's
-// storage, made on the main thread) finds its pages there. An image worker calls it ahead of the frame that stores
-// the image's texture, so that frame does not fault the memory in. Does nothing where the block does not come from
-// this heap (a sanitizer's allocator, a block mapped on its own). Any thread.
+// Takes a block of the bytes from the heap, and a little more just after it, writes to every page of them and gives
+// them back: the heap's free memory then holds that much already faulted in where the next block of that size will
+// come from (the free block that fits it best, or the heap's top), so that block (a texture's storage, made on the
+// main thread) finds its pages there. The image workers call it ahead of the frame that stores the image's texture,
+// so that frame does not fault the memory in. Does nothing where the blocks do not come from this heap (a
+// sanitizer's allocator, a block mapped on its own). Any thread.
 void TouchHeapAhead(std::size_t bytes);
 
 // Hands the heap's free memory back to the system: the whole pages of its free blocks, and its free top. Called

@@ -1,7 +1,6 @@
 #include "renderer/Internal_ImagePixels.h"
 
 #include "core/Core_ReadFile.h"
-#include "platform/PAL_Heap.h"
 #include "renderer/Internal_ImageWorkers.h"
 #include "renderer/Internal_MipmapBuild.h"
 #include "renderer/Renderer_ImageScaler.h"
@@ -94,9 +93,9 @@ void Renderer::ImagePixels::Load()
     }
     chain = std::make_shared<MipmapBuild>(std::move(source), std::move(levelSizes));
     ImageWorkers::Submit(chain);
-    if (!levelsAhead)
-        return;
-    // The texture stores every level at four bytes a pixel: that much of the heap is faulted in here, on the
-    // worker, instead of on the frame that makes the texture.
-    PAL::TouchHeapAhead(ComputeRgbaBytes(sizes, sizes.size()));
+    // The texture stores every level at four bytes a pixel: that much of the heap is faulted in on a worker, once
+    // the level's other pictures are decoded (they would take it first), instead of on the frame that makes the
+    // texture.
+    if (levelsAhead)
+        heapAheadBytes = ComputeRgbaBytes(sizes, sizes.size());
 }

@@ -52,6 +52,8 @@ public:
 
     bool RunNext() override;
     [[nodiscard]] bool HasUnclaimedWork() const override;
+    // The storage of a texture of every level, for an image whose levels are built ahead; 0 for others.
+    [[nodiscard]] std::size_t GetHeapAheadBytes() const override { return heapAheadBytes; }
     // Does the job unless another thread has claimed it, then waits for it. Main thread.
     void Finish();
 
@@ -81,6 +83,7 @@ private:
     PixelRows baseLevel;
     bool baseConverted = false;
     bool levelsAhead = false;
+    std::size_t heapAheadBytes = 0;
     std::shared_ptr<MipmapBuild> chain;
 
     std::atomic<bool> claimed{false};

@@ -19,6 +19,9 @@ public:
     static void Stop();
     // Queues the job for the workers (nothing without workers). Workers call it too, for follow-up jobs.
     static void Submit(const std::shared_ptr<ImageJob>& job);
+    // Returns once nothing is queued or in hand and the heap the finished jobs asked for ahead is faulted in (at
+    // once without workers). Main thread.
+    static void WaitUntilIdle();
     [[nodiscard]] static int GetWorkerCount();
 };
 

@@ -1,51 +1,18 @@
 #include "platform/PAL_Heap.h"
 
+#include "tests/support/HeapPages.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace {
-
-// What /proc/self/smaps says of the mapping that holds an address: its name ("[heap]", a file's path) and its flags
-// ("rd wr mr mw me ac hg"); both empty when no mapping holds it.
-struct Mapping {
-    std::string name;
-    std::string flags;
-};
-
-Mapping MappingOf(std::uintptr_t address)
-{
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool holds = false;
-    Mapping found;
-    while (std::getline(smaps, line)) {
-        std::istringstream fields(line);
-        std::string range, permissions, offset, device, inode, name;
-        fields >> range >> permissions >> offset >> device >> inode >> name;
-        unsigned long begin = 0;
-        unsigned long end = 0;
-        if (range.find(':') == std::string::npos && std::sscanf(range.c_str(), "%lx-%lx", &begin, &end) == 2) {
-            holds = address >= begin && address < end;
-            if (holds)
-                found.name = name;
-        } else if (holds && range == "VmFlags:") {
-            found.flags = line.substr(range.size()) + " ";
-            return found;
-        }
-    }
-    return found;
-}
 
 // Where malloc serves large blocks from the C library's heap (not under a sanitizer's allocator), a block of the
 // size touched ahead is resident before it is written to: it was faulted in ahead, not left to the first write.
@@ -61,7 +28,7 @@ TEST(Heap, ABlockOfTheSizeTouchedAheadIsResidentBeforeItIsWritten)
     const std::size_t pages = (Bytes - pageBytes) / pageBytes;
     std::vector<unsigned char> resident(pages);
     const int read = mincore(reinterpret_cast<void*>(begin), pages * pageBytes, resident.data());
-    const bool fromHeap = MappingOf(reinterpret_cast<std::uintptr_t>(block)).name == "[heap]";
+    const bool fromHeap = TestSupport::MappingOf(reinterpret_cast<std::uintptr_t>(block)).name == "[heap]";
     std::free(block);
     if (!fromHeap)
         GTEST_SKIP() << "large blocks do not come from the C library's heap here (a sanitizer's allocator)";
@@ -69,6 +36,38 @@ TEST(Heap, ABlockOfTheSizeTouchedAheadIsResidentBeforeItIsWritten)
     std::size_t missing = 0;
     for (const unsigned char page : resident)
         missing += (page & 1) == 0 ? 1 : 0;
+    EXPECT_EQ(missing, 0u);
+}
+
+// A free block in the middle of the heap whose pages were handed back, big enough for the large block but not for
+// much more, is where the large block will come from (it fits better than the top): touching ahead faults in that
+// block, not fresh memory at the top that nothing uses then.
+TEST(Heap, TouchingAheadFaultsInTheFreeBlockTheLargeBlockWillTake)
+{
+    constexpr std::size_t Bytes = 12 << 20;
+    constexpr std::size_t HoleBytes = Bytes + (256 << 10);
+    PAL::KeepFreedHeapMemory();
+    auto* const hole = static_cast<unsigned char*>(std::malloc(HoleBytes));
+    void* const above = std::malloc(64 << 10);  // keeps the hole off the top
+    ASSERT_NE(hole, nullptr);
+    ASSERT_NE(above, nullptr);
+    const auto pageBytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (std::size_t at = 0; at < HoleBytes; at += pageBytes)
+        hole[at] = 1;
+    const auto holeAt = reinterpret_cast<std::uintptr_t>(hole);
+    std::free(hole);
+    PAL::ReturnFreedHeapMemory();
+    PAL::TouchHeapAhead(Bytes);
+    auto* const block = static_cast<unsigned char*>(std::malloc(Bytes));
+    ASSERT_NE(block, nullptr);
+    const bool fromHeap = TestSupport::IsFromHeap(block);
+    const auto blockAt = reinterpret_cast<std::uintptr_t>(block);
+    const bool inHole = blockAt >= holeAt && blockAt + Bytes <= holeAt + HoleBytes;
+    const std::size_t missing = TestSupport::CountMissingPages(block, Bytes);
+    std::free(block);
+    std::free(above);
+    if (!fromHeap || !inHole)
+        GTEST_SKIP() << "large blocks are not placed by the C library's best fit here (a sanitizer's allocator)";
     EXPECT_EQ(missing, 0u);
 }
 
@@ -82,7 +81,7 @@ TEST(Heap, FreedMemoryStaysResidentUntilHandedBack)
     void* const above = std::malloc(64 << 10);
     ASSERT_NE(block, nullptr);
     ASSERT_NE(above, nullptr);
-    const bool fromHeap = MappingOf(reinterpret_cast<std::uintptr_t>(block)).name == "[heap]";
+    const bool fromHeap = TestSupport::MappingOf(reinterpret_cast<std::uintptr_t>(block)).name == "[heap]";
     const auto pageBytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     for (std::size_t at = 0; at < Bytes; at += pageBytes)
         block[at] = 1;

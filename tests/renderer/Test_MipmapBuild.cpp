@@ -4,6 +4,8 @@
 
 #include "ImageTestFiles.h"
 
+#include "platform/PAL_Heap.h"
+#include "renderer/Internal_ImagePixels.h"
 #include "renderer/Internal_ImageWorkers.h"
 #include "renderer/Internal_MipmapBuild.h"
 #include "renderer/Renderer_ImageDecoder.h"
@@ -11,12 +13,14 @@
 #include "renderer/Renderer_TextureSize.h"
 #include "window/PAL_ImageDecoder.h"
 
+#include "tests/support/HeapPages.h"
 #include "tests/support/ProcessorMask.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -140,6 +144,52 @@ TEST(ImageWorkers, OneFewerThanTheUsableProcessorsAtMostFourAtLeastOne)
         EXPECT_EQ(Renderer::ImageWorkers::GetWorkerCount(), workers);
         Renderer::ImageWorkers::Stop();
     }
+}
+
+// A picture whose levels are built ahead asks for its texture's storage to be faulted in ahead. Done as soon as it
+// is decoded, the pictures decoded after it would take that memory; the workers do it once nothing is left queued,
+// so a block of that size taken afterwards (as the texture's storage is, on the main thread) finds its pages resident.
+TEST(ImageWorkers, TheHeapAPictureAsksForIsFaultedInOnceTheOtherPicturesAreDecoded)
+{
+    PAL::KeepFreedHeapMemory();
+    const TestSupport::ProcessorMask mask(2);  // one worker, which takes the jobs in the order queued
+    Renderer::ImageWorkers::Start();
+    Renderer::ImageLoadSettings settings;
+    settings.live = true;
+    settings.mipmaps = true;
+    settings.maxSize = 4096;
+    const auto fileOf = [](int width, int height, std::uint8_t shade, bool bmp) {
+        std::vector<RendererTest::Rgba> pixels(std::size_t(width) * std::size_t(height));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = {std::uint8_t(i % std::size_t(width)), std::uint8_t(i / std::size_t(width)), shade, 255};
+        return std::make_shared<const std::vector<std::uint8_t>>(
+            RendererTest::TempFolder::Encode(width, height, pixels, bmp));
+    };
+    // The backdrop is a BMP, quick to write; the PNGs decoded after it take memory from the heap as they decode.
+    const auto backdrop = std::make_shared<Renderer::ImagePixels>(settings, fileOf(1024, 768, 0, true));
+    std::vector<std::shared_ptr<Renderer::ImagePixels>> pictures{backdrop};
+    for (std::uint8_t shade = 1; shade <= 8; ++shade)
+        pictures.push_back(std::make_shared<Renderer::ImagePixels>(settings, fileOf(512, 512, shade, false)));
+    for (const std::shared_ptr<Renderer::ImagePixels>& picture : pictures)
+        Renderer::ImageWorkers::Submit(picture);
+    Renderer::ImageWorkers::WaitUntilIdle();
+    for (const std::shared_ptr<Renderer::ImagePixels>& picture : pictures) {
+        picture->Finish();
+        ASSERT_TRUE(picture->IsBaseLevelConverted());
+    }
+    const std::size_t bytes = backdrop->GetHeapAheadBytes();
+    ASSERT_TRUE(backdrop->BuildsLevelsAhead());
+    ASSERT_EQ(bytes, Renderer::ComputeRgbaBytes(backdrop->GetLevelSizes(), backdrop->GetLevelSizes().size()));
+    EXPECT_EQ(pictures.back()->GetHeapAheadBytes(), 0u);  // its levels wait for a first shrunk draw
+    Renderer::ImageWorkers::Stop();
+    void* const storage = std::malloc(bytes);
+    ASSERT_NE(storage, nullptr);
+    const bool fromHeap = TestSupport::IsFromHeap(storage);
+    const std::size_t missing = TestSupport::CountMissingPages(storage, bytes);
+    std::free(storage);
+    if (!fromHeap)
+        GTEST_SKIP() << "large blocks do not come from the C library's heap here (a sanitizer's allocator)";
+    EXPECT_EQ(missing, 0u);
 }
 
 TEST(MipmapBuild, AFinishedChainGivesTheSameLevelsAgain)
