@@ -27,11 +27,35 @@ AlphaCoverage::AlphaCoverage(const uint8_t* rgba, std::size_t bytes, int32_t ima
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* alpha = rgba + std::size_t(y) * std::size_t(width) * 4 + 3;
         uint64_t* row = visibleBits.data() + std::size_t(y) * wordsPerRow;
-        for (int32_t x = 0; x < width; ++x)
-            if (alpha[std::size_t(x) * 4] != 0)
-                row[x / WordBits] |= uint64_t(1) << (x % WordBits);
+        // A word at a time, without branches: edges between seen and unseen texels are everywhere in sprite sheets.
+        for (std::size_t word = 0; word < wordsPerRow; ++word) {
+            const int32_t first = int32_t(word) * WordBits;
+            const int32_t count = std::min(WordBits, width - first);
+            const uint8_t* texel = alpha + std::size_t(first) * 4;
+            uint64_t bits = 0;
+            for (int32_t i = 0; i < count; ++i)
+                bits |= uint64_t(texel[std::size_t(i) * 4] != 0) << i;
+            row[word] = bits;
+        }
     }
     answers.reserve(KeptAnswers);
+}
+
+bool AllOpaque(const uint8_t* rgba, std::size_t bytes)
+{
+    for (std::size_t alpha = 3; alpha < bytes; alpha += 4)
+        if (rgba[alpha] != UINT8_MAX)
+            return false;
+    return true;
+}
+
+StoredAlpha MeasureAlpha(const uint8_t* rgba, std::size_t bytes, int32_t width, int32_t height)
+{
+    StoredAlpha measured;
+    measured.opaque = rgba != nullptr && AllOpaque(rgba, bytes);
+    if (!measured.opaque)
+        measured.coverage = AlphaCoverage(rgba, bytes, width, height);
+    return measured;
 }
 
 bool AlphaCoverage::FindVisibleBox(const TexelBox& within, TexelBox& visible) const

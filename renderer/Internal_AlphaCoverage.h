@@ -43,4 +43,14 @@ private:
     mutable std::size_t nextAnswer = 0;  // the slot the next new answer replaces once all are in use
 };
 
+// Whether every texel's alpha is 255.
+[[nodiscard]] bool AllOpaque(const uint8_t* rgba, std::size_t bytes);
+
+// What a stored level shows: opaque, or where its texels can be seen (empty for an opaque level).
+struct StoredAlpha {
+    bool opaque = false;
+    AlphaCoverage coverage;
+};
+[[nodiscard]] StoredAlpha MeasureAlpha(const uint8_t* rgba, std::size_t bytes, int32_t width, int32_t height);
+
 }  // namespace Renderer

@@ -83,7 +83,11 @@ void Renderer::ImagePixels::Load()
         baseConverted = ConvertImage(source, baseLevel);
     else
         baseConverted = ConvertImage(std::move(source), baseLevel);
-    if (!baseConverted || sizes.size() == 1)
+    if (!baseConverted)
+        return;
+    // Here rather than on the frame that stores the texture: a level's pictures are decoded ahead of it.
+    baseAlpha = MeasureAlpha(baseLevel.rgba.data(), baseLevel.rgba.size(), baseLevel.width, baseLevel.height);
+    if (sizes.size() == 1)
         return;
     levelsAhead = ahead;
     std::vector<TextureSize> levelSizes(sizes.begin() + 1, sizes.end());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "renderer/Internal_AlphaCoverage.h"
 #include "renderer/Internal_ImageJob.h"
 #include "renderer/Renderer_ImageDecoder.h"
 #include "renderer/Renderer_TextureSize.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Renderer {
@@ -66,6 +68,8 @@ public:
     // Level 0, and whether it converted; the chain of levels 1 and on, null when there are none.
     [[nodiscard]] const PixelRows& GetBaseLevel() const { return baseLevel; }
     [[nodiscard]] bool IsBaseLevelConverted() const { return baseConverted; }
+    // What the converted level 0 shows, measured with the decode; taken by the texture that stores it.
+    [[nodiscard]] StoredAlpha TakeBaseAlpha() { return std::move(baseAlpha); }
     [[nodiscard]] const std::shared_ptr<MipmapBuild>& GetChain() const { return chain; }
     // Whether the chain is built ahead, for an image expected to be drawn shrunk from its first frame.
     [[nodiscard]] bool BuildsLevelsAhead() const { return levelsAhead; }
@@ -82,6 +86,7 @@ private:
     std::vector<TextureSize> sizes;
     PixelRows baseLevel;
     bool baseConverted = false;
+    StoredAlpha baseAlpha;
     bool levelsAhead = false;
     std::size_t heapAheadBytes = 0;
     std::shared_ptr<MipmapBuild> chain;

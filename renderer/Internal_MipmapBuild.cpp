@@ -1,20 +1,9 @@
 #include "renderer/Internal_MipmapBuild.h"
 
+#include "renderer/Internal_AlphaCoverage.h"
 #include "renderer/Renderer_ImageScaler.h"
 
 #include <utility>
-
-namespace {
-
-bool AllOpaque(const std::vector<uint8_t>& rgba)
-{
-    for (size_t alpha = 3; alpha < rgba.size(); alpha += 4)
-        if (rgba[alpha] != UINT8_MAX)
-            return false;
-    return true;
-}
-
-}  // namespace
 
 Renderer::MipmapBuild::MipmapBuild(PAL::DecodedImage source, std::vector<TextureSize> sizes)
     : sizes(std::move(sizes)), levels(this->sizes.size()), source(std::move(source)), sourceHeld(true)
@@ -52,7 +41,7 @@ void Renderer::MipmapBuild::Build(size_t index)
     Level& level = levels[index];
     if (const PAL::DecodedImage* from = AcquireSource()) {
         level.converted = ConvertImage(ScaleImage(*from, sizes[index].width, sizes[index].height), level.rows);
-        level.opaque = level.converted && AllOpaque(level.rows.rgba);
+        level.opaque = level.converted && AllOpaque(level.rows.rgba.data(), level.rows.rgba.size());
     }
     const std::lock_guard<std::mutex> hold(lock);
     if (++doneCount == sizes.size()) {

@@ -219,7 +219,7 @@ bool Renderer::TextureOGL::LoadImage(const ImageLoadSettings& settings)
     // Without a live context nothing is stored, so only the size was wanted.
     if (!OwnsLiveContext()) {
         DeleteHandle();
-        NoteStoredLevels(false, nullptr);
+        NoteStoredLevels(false, nullptr, StoredAlpha());
         return true;
     }
     storedImage = image;
@@ -230,7 +230,7 @@ bool Renderer::TextureOGL::LoadImage(const ImageLoadSettings& settings)
     // Level 0 now, its pixels freed once stored; the others once a draw samples with a filter that reads them.
     const std::shared_ptr<ImagePixels> pixels = image->TakePixels(settings.levelsAhead);
     UploadBaseLevel(pixels->GetBaseLevel(), image->BuildsLevelsAhead() ? image->GetLevelSizes().size() : 1);
-    NoteStoredLevels(pixels->IsBaseLevelConverted(), &pixels->GetBaseLevel());
+    NoteStoredLevels(pixels->IsBaseLevelConverted(), &pixels->GetBaseLevel(), pixels->TakeBaseAlpha());
     if (pixels->IsBaseLevelConverted() && handle != 0)
         pendingLevels = pixels->GetChain();
     return true;
@@ -384,7 +384,7 @@ void Renderer::TextureOGL::DropPendingLevels()
     pendingLevels.reset();
 }
 
-void Renderer::TextureOGL::NoteStoredLevels(bool complete, const PixelRows* baseLevel)
+void Renderer::TextureOGL::NoteStoredLevels(bool complete, const PixelRows* baseLevel, StoredAlpha alpha)
 {
     storedWidth = 0;
     storedHeight = 0;
@@ -392,24 +392,19 @@ void Renderer::TextureOGL::NoteStoredLevels(bool complete, const PixelRows* base
     coverage = AlphaCoverage();
     if (!complete || handle == 0 || baseLevel == nullptr)
         return;
-    NoteStoredTexels(baseLevel->rgba.data(), baseLevel->width, baseLevel->height);
+    storedWidth = baseLevel->width;
+    storedHeight = baseLevel->height;
+    opaque = alpha.opaque;
+    coverage = std::move(alpha.coverage);
 }
 
 void Renderer::TextureOGL::NoteStoredTexels(const uint8_t* rgba, int32_t texelsWide, int32_t texelsHigh)
 {
-    const size_t bytes = size_t(texelsWide) * size_t(texelsHigh) * 4;
     storedWidth = texelsWide;
     storedHeight = texelsHigh;
-    opaque = AllOpaque(rgba, bytes);
-    coverage = opaque ? AlphaCoverage() : AlphaCoverage(rgba, bytes, texelsWide, texelsHigh);
-}
-
-bool Renderer::TextureOGL::AllOpaque(const uint8_t* rgba, size_t bytes)
-{
-    for (size_t alpha = 3; alpha < bytes; alpha += 4)
-        if (rgba[alpha] != UINT8_MAX)
-            return false;
-    return true;
+    StoredAlpha alpha = MeasureAlpha(rgba, size_t(texelsWide) * size_t(texelsHigh) * 4, texelsWide, texelsHigh);
+    opaque = alpha.opaque;
+    coverage = std::move(alpha.coverage);
 }
 
 void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)

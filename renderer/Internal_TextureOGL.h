@@ -88,7 +88,7 @@ private:
     void UploadBaseLevel(const PixelRows& rows, size_t levelCount);
     // Records the stored base level's size, whether it is opaque and, when it is not, where its texels can be
     // seen, when it was stored.
-    void NoteStoredLevels(bool complete, const PixelRows* baseLevel);
+    void NoteStoredLevels(bool complete, const PixelRows* baseLevel, StoredAlpha alpha);
     void NoteStoredTexels(const uint8_t* rgba, int32_t texelsWide, int32_t texelsHigh);
     void BuildPendingLevels();
     void DropPendingLevels();
@@ -96,7 +96,6 @@ private:
     bool KeepHandle();
     // Takes a kept name of the image in this texture's context; false when there is none.
     bool TakeKeptHandle(const std::shared_ptr<StoredImage>& image);
-    [[nodiscard]] static bool AllOpaque(const uint8_t* rgba, size_t bytes);
     // True while the context this texture's OpenGL name belongs to (or would belong to) is open and live.
     [[nodiscard]] bool OwnsLiveContext() const;
     // Generates a new name and binds it (inside an upload scope, which puts the old binding back).

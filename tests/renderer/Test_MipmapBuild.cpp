@@ -192,6 +192,53 @@ TEST(ImageWorkers, TheHeapAPictureAsksForIsFaultedInOnceTheOtherPicturesAreDecod
     EXPECT_EQ(missing, 0u);
 }
 
+// The decode measures what level 0 shows, for the texture that stores it: opaque, or the box its texels can be
+// seen in; without a live context nothing is converted, so nothing is measured.
+TEST(ImagePixels, TheDecodeMeasuresWhereLevelZeroCanBeSeen)
+{
+    constexpr int Width = 100;
+    constexpr int Height = 40;
+    const auto fileOf = [](bool framed) {
+        std::vector<RendererTest::Rgba> pixels(std::size_t(Width) * std::size_t(Height));
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const bool inside = x >= 70 && x < 90 && y >= 10 && y < 15;
+                pixels[std::size_t(y) * Width + std::size_t(x)] = {200, 100, 50,
+                                                                   std::uint8_t(!framed || inside ? 255 : 0)};
+            }
+        return std::make_shared<const std::vector<std::uint8_t>>(
+            RendererTest::TempFolder::Encode(Width, Height, pixels, false));
+    };
+    Renderer::ImageLoadSettings live;
+    live.live = true;
+    live.maxSize = 4096;
+    Renderer::ImagePixels framed(live, fileOf(true));
+    framed.Finish();
+    ASSERT_TRUE(framed.IsBaseLevelConverted());
+    Renderer::StoredAlpha alpha = framed.TakeBaseAlpha();
+    EXPECT_FALSE(alpha.opaque);
+    Renderer::TexelBox visible;
+    ASSERT_TRUE(alpha.coverage.FindVisibleBox(Renderer::TexelBox{0, 0, Width, Height}, visible));
+    EXPECT_EQ(visible.x0, 70);
+    EXPECT_EQ(visible.x1, 90);
+    EXPECT_EQ(visible.y1 - visible.y0, 5);  // rows in storage order: the box's rows, wherever they are stored
+
+    Renderer::ImagePixels solid(live, fileOf(false));
+    solid.Finish();
+    alpha = solid.TakeBaseAlpha();
+    EXPECT_TRUE(alpha.opaque);
+    EXPECT_TRUE(alpha.coverage.IsEmpty());
+
+    Renderer::ImageLoadSettings sizeOnly;
+    sizeOnly.maxSize = 4096;
+    Renderer::ImagePixels unconverted(sizeOnly, fileOf(true));
+    unconverted.Finish();
+    ASSERT_TRUE(unconverted.IsDecoded());
+    alpha = unconverted.TakeBaseAlpha();
+    EXPECT_FALSE(alpha.opaque);
+    EXPECT_TRUE(alpha.coverage.IsEmpty());
+}
+
 TEST(MipmapBuild, AFinishedChainGivesTheSameLevelsAgain)
 {
     const PAL::DecodedImage source = MakeSource(40, 40, 10u);
