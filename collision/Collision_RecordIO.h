@@ -1,8 +1,9 @@
 #pragma once
 
+#include "collision/Collision_RecordList.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace Core {
 class File;
@@ -66,9 +67,10 @@ private:
 };
 
 // Counts the record just written at index count of a growing list. The list keeps a default record beyond
-// its counted ones for the next writer, so when the count reaches the buffer, buffer and list grow by step.
+// its counted ones for the next writer, so when the count reaches the buffer, buffer and list grow by step
+// (the new records are stored when written).
 template <typename Record, typename Count>
-void CommitRecord(std::vector<Record>& list, Count& count, Count& buffer, Count step)
+void CommitRecord(RecordList<Record>& list, Count& count, Count& buffer, Count step)
 {
     ++count;
     if (count >= buffer) {

@@ -81,14 +81,14 @@ void SetBaseFields(lua_State* state, int table, const COLLISION_C& record)
 
 // Stores, as field key of table, the array of the tables of every record of the list.
 template <class Record, int (*Push)(lua_State*, const Record*)>
-void SetRecordList(lua_State* state, int table, const char* key, const std::vector<Record>& records)
+void SetRecordList(lua_State* state, int table, const char* key, const RecordList<Record>& records)
 {
     lua_newtable(state);
     const int array = lua_gettop(state);
     const int count = static_cast<int>(records.size());
     if (lua_checkstack(state, count + StackReserve) != 0) {
-        for (const Record& record : records)
-            Push(state, &record);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            Push(state, &records[i]);
         FillArray(state, array, array + 1, count, "CreateArrayTableVar");
     } else {
         // Too many for the stack at once: one at a time, straight into the array.

@@ -18,7 +18,7 @@ constexpr std::int64_t LoadRecordBudget = 1 << 17;
 constexpr std::int32_t MaxListBuffer = 65536;
 
 template <typename Record>
-void SaveList(Core::File& file, const std::vector<Record>& list, std::int32_t buffer, std::int32_t count)
+void SaveList(Core::File& file, const RecordList<Record>& list, std::int32_t buffer, std::int32_t count)
 {
     file.WriteInt32(buffer);
     file.WriteInt32(count);
@@ -59,7 +59,7 @@ bool LoadRecord(Core::File& file, TMAP_C& record, RecordBudget& budget)
 
 // Replaces the list by buffer default records and loads the counted ones into the first of them.
 template <typename Record>
-bool LoadList(Core::File& file, RecordBudget& budget, std::uint32_t minRecordBytes, std::vector<Record>& list,
+bool LoadList(Core::File& file, RecordBudget& budget, std::uint32_t minRecordBytes, RecordList<Record>& list,
               std::int32_t& buffer, std::int32_t& count)
 {
     if (!ReadInt32InRange(file, buffer, 1, MaxListBuffer) || !budget.Take(buffer * RecordWeight<Record>()) ||
@@ -74,6 +74,15 @@ bool LoadList(Core::File& file, RecordBudget& budget, std::uint32_t minRecordByt
     return true;
 }
 
+// The records of a list Reset clears: those handed out, within the buffer, that are stored (the others read as
+// default records, already clear).
+template <typename Record>
+std::size_t Clearing(const RecordList<Record>& list, std::int32_t buffer, std::int32_t touched)
+{
+    const std::int32_t bound = std::max(std::min(buffer, touched), 0);
+    return std::min(list.StoredCount(), static_cast<std::size_t>(bound));
+}
+
 }  // namespace
 
 CollisionResults::CollisionResults()
@@ -83,30 +92,32 @@ CollisionResults::CollisionResults()
 void CollisionResults::Reset()
 {
     currentRectangleContactsNumber = 0;
-    const std::int32_t sprites = std::min(buffer_SpriteContacts, touchedSprites);
-    for (std::int32_t i = 0; i < sprites; ++i) {
-        DGEO_C& sprite = spriteContacts[Index(i)];
-        for (std::int32_t k = 0; k < sprite.buffer_Circles; ++k) {
-            sprite.circles[Index(k)].myCircleUserId[0] = NO_USER_ID;
-            sprite.circles[Index(k)].myLineSegmentUserId[0] = NO_USER_ID;
+    const std::size_t sprites = Clearing(spriteContacts, buffer_SpriteContacts, touchedSprites);
+    for (std::size_t i = 0; i < sprites; ++i) {
+        DGEO_C& sprite = spriteContacts[i];
+        const std::size_t circles = Clearing(sprite.circles, sprite.buffer_Circles, AllTouched);
+        for (std::size_t k = 0; k < circles; ++k) {
+            sprite.circles[k].myCircleUserId[0] = NO_USER_ID;
+            sprite.circles[k].myLineSegmentUserId[0] = NO_USER_ID;
         }
-        for (std::int32_t k = 0; k < sprite.buffer_LineSegments; ++k) {
-            sprite.lineSegments[Index(k)].myCircleUserId[0] = NO_USER_ID;
-            sprite.lineSegments[Index(k)].myLineSegmentUserId[0] = NO_USER_ID;
+        const std::size_t segments = Clearing(sprite.lineSegments, sprite.buffer_LineSegments, AllTouched);
+        for (std::size_t k = 0; k < segments; ++k) {
+            sprite.lineSegments[k].myCircleUserId[0] = NO_USER_ID;
+            sprite.lineSegments[k].myLineSegmentUserId[0] = NO_USER_ID;
         }
         sprite.currentCirclesNumber = 0;
         sprite.currentLineSegmentsNumber = 0;
     }
     currentSpriteContactsNumber = 0;
-    const std::int32_t circles = std::min(buffer_CircleContacts, touchedCircles);
-    for (std::int32_t i = 0; i < circles; ++i)
-        circleContacts[Index(i)].ClearPoints();
+    const std::size_t circles = Clearing(circleContacts, buffer_CircleContacts, touchedCircles);
+    for (std::size_t i = 0; i < circles; ++i)
+        circleContacts[i].ClearPoints();
     currentCircleContactsNumber = 0;
-    const std::int32_t segments = std::min(buffer_LineSegmentContacts, touchedLineSegments);
-    for (std::int32_t i = 0; i < segments; ++i)
-        lineSegmentContacts[Index(i)].ClearPoints();
+    const std::size_t segments = Clearing(lineSegmentContacts, buffer_LineSegmentContacts, touchedLineSegments);
+    for (std::size_t i = 0; i < segments; ++i)
+        lineSegmentContacts[i].ClearPoints();
     currentLineSegmentContactsNumber = 0;
-    const std::size_t tileMaps = std::min(tileMapContacts.size(), static_cast<std::size_t>(touchedTileMaps));
+    const std::size_t tileMaps = Clearing(tileMapContacts, buffer_TileMapContacts, touchedTileMaps);
     for (std::size_t i = 0; i < tileMaps; ++i) {
         tileMapContacts[i].currentStaticIdsNumber = 0;
         tileMapContacts[i].currentNewIdsNumber = 0;

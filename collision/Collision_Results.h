@@ -1,13 +1,13 @@
 #pragma once
 
 #include "collision/Collision_ContactRecord.h"
+#include "collision/Collision_RecordList.h"
 #include "collision/Collision_RectangleContact.h"
 #include "collision/Collision_SpriteContact.h"
 #include "collision/Collision_TileMapContact.h"
 
 #include <climits>
 #include <cstdint>
-#include <vector>
 
 namespace Core {
 class File;
@@ -21,10 +21,10 @@ namespace Collision2D {
 //   circleContacts       CIR_C    static circles touched
 //   lineSegmentContacts  LNS_C    static line segments touched
 //   tileMapContacts      TMAP_C   tile maps touched, with the cells
-// Each list holds buffer_* records; the first current*Number are this pass's. A writer fills the record at
-// the count's index and then calls that list's Commit, which counts it and grows the list by deltaBuffer
-// when it is full, so the record at the count's index always exists. Reset starts a pass by setting the counts
-// to zero and keeps the records for reuse. Writers reach the records through the Current accessors, which mark
+// Each list holds buffer_* records (a RecordList: stored once written); the first current*Number are this pass's. A
+// writer fills the record at the count's index and then calls that list's Commit, which counts it and grows the list by
+// deltaBuffer when it is full, so the record at the count's index always exists. Reset starts a pass by setting the
+// counts to zero and keeps the records for reuse. Writers reach the records through the Current accessors, which mark
 // how far each list has been handed out since the last Reset, so Reset clears only those records (the rest
 // still hold what the last clearing left).
 //
@@ -62,11 +62,11 @@ public:
     // within bounds; on failure the container is left as freshly constructed.
     [[nodiscard]] bool Load(Core::File& file);
 
-    std::vector<BRECT_C> rectangleContacts;
-    std::vector<DGEO_C> spriteContacts;
-    std::vector<CIR_C> circleContacts;
-    std::vector<LNS_C> lineSegmentContacts;
-    std::vector<TMAP_C> tileMapContacts;
+    RecordList<BRECT_C> rectangleContacts;
+    RecordList<DGEO_C> spriteContacts;
+    RecordList<CIR_C> circleContacts;
+    RecordList<LNS_C> lineSegmentContacts;
+    RecordList<TMAP_C> tileMapContacts;
 
     std::int32_t buffer_RectangleContacts = 5;
     std::int32_t buffer_SpriteContacts = 5;

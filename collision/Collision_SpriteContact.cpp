@@ -13,7 +13,7 @@ constexpr std::int32_t MaxInnerBuffer = 4096;
 constexpr std::int64_t DefaultInnerBudget = 2 * MaxInnerBuffer;
 
 template <typename Record>
-bool LoadList(Core::File& file, RecordBudget& budget, std::vector<Record>& list, std::int32_t& count,
+bool LoadList(Core::File& file, RecordBudget& budget, RecordList<Record>& list, std::int32_t& count,
               std::int32_t& buffer)
 {
     // The count must stay below the buffer, so the record at index count exists for the next writer.

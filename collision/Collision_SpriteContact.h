@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collision/Collision_ContactRecord.h"
+#include "collision/Collision_RecordList.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,8 +38,8 @@ public:
     // keep the records they held before, followed by the stored buffer's worth.
     [[nodiscard]] bool Load(Core::File& file, RecordBudget& budget);
 
-    std::vector<LNS_C> lineSegments;
-    std::vector<CIR_C> circles;
+    RecordList<LNS_C> lineSegments;
+    RecordList<CIR_C> circles;
     std::int32_t currentLineSegmentsNumber = 0;
     std::int32_t currentCirclesNumber = 0;
     std::int32_t deltaBuffer = GrowthStep;

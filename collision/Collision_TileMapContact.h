@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collision/Collision_ContactRecord.h"
+#include "collision/Collision_RecordList.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,8 +57,8 @@ public:
     std::uint32_t currentStaticIdsNumber = 0;
     std::uint32_t buffer_NewIds = InitialBuffer;
     std::uint32_t buffer_StaticIds = InitialBuffer;
-    std::vector<TMAP_DATA> newEntries;
-    std::vector<TMAP_DATA_BASE> staticEntries;
+    RecordList<TMAP_DATA> newEntries;
+    RecordList<TMAP_DATA_BASE> staticEntries;
 };
 
 }  // namespace Collision2D

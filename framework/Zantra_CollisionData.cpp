@@ -17,7 +17,7 @@ namespace {
 
 // The records of the last pass in a list: its count, never more than the list holds.
 template <typename T, typename Count>
-std::size_t Counted(const std::vector<T>& list, Count count)
+std::size_t Counted(const Collision2D::RecordList<T>& list, Count count)
 {
     if (static_cast<std::int64_t>(count) <= 0)
         return 0;
@@ -25,7 +25,7 @@ std::size_t Counted(const std::vector<T>& list, Count count)
 }
 
 template <typename T>
-T* Record(std::vector<T>& list, std::int32_t count, std::int32_t index)
+T* Record(Collision2D::RecordList<T>& list, std::int32_t count, std::int32_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= Counted(list, count))
         return nullptr;
@@ -57,7 +57,7 @@ std::int32_t PointCount(const Collision2D::ShapeContact& contact)
 }
 
 template <typename Contact>
-bool AnyPartnerShape(const std::vector<Contact>& list, std::int32_t count, std::int32_t userId)
+bool AnyPartnerShape(const Collision2D::RecordList<Contact>& list, std::int32_t count, std::int32_t userId)
 {
     const std::size_t n = Counted(list, count);
     for (std::size_t i = 0; i < n; ++i) {

@@ -28,6 +28,37 @@ TEST(CollisionResults, NewContainerHoldsDefaultRecordsAndNoContact)
     EXPECT_EQ(results.circleContacts[3].myLineSegmentUserId[2], NO_USER_ID);
 }
 
+// An object's buffers hold a few hundred records; only the ones a pass writes take memory, and the records
+// written keep their places while the list has not grown.
+TEST(CollisionResults, OnlyWrittenRecordsAreStoredAndTheOthersReadAsDefault)
+{
+    CollisionResults results;
+    const CollisionResults& view = results;
+    EXPECT_EQ(view.tileMapContacts.StoredCount(), 0u);
+    EXPECT_EQ(view.spriteContacts.StoredCount(), 0u);
+    EXPECT_EQ(view.tileMapContacts[7].newEntries.size(), 20u);
+    EXPECT_EQ(view.spriteContacts[4].circles[4].myCircleUserId[0], NO_USER_ID);
+    EXPECT_EQ(view.tileMapContacts.StoredCount(), 0u);
+
+    Collision2D::TMAP_C& first = results.CurrentTileMapContact();
+    Collision2D::TMAP_DATA entry;
+    entry.cellX = 41;
+    first.AddNewEntry(entry);
+    results.CommitTMAP_C();
+    Collision2D::TMAP_C& second = results.CurrentTileMapContact();
+    EXPECT_EQ(&first, &view.tileMapContacts[0]);
+    EXPECT_EQ(&second, &view.tileMapContacts[1]);
+    EXPECT_EQ(view.tileMapContacts.StoredCount(), 2u);
+    EXPECT_EQ(first.newEntries.StoredCount(), 1u);
+    EXPECT_EQ(first.newEntries[0].cellX, 41);
+    EXPECT_EQ(second.newEntries.StoredCount(), 0u);
+
+    results.Reset();
+    EXPECT_EQ(view.tileMapContacts.StoredCount(), 2u);
+    EXPECT_EQ(view.tileMapContacts[0].currentNewIdsNumber, 0u);
+    EXPECT_EQ(view.spriteContacts.StoredCount(), 0u);
+}
+
 TEST(CollisionResults, CommitsGrowInStepsAndKeepTheNextRecord)
 {
     CollisionResults results;
@@ -110,7 +141,8 @@ void ClearEveryBufferedRecord(CollisionResults& results)
 }
 
 template <typename Shape>
-void ExpectSameShapeList(const std::vector<Shape>& actual, const std::vector<Shape>& expected, const char* list)
+void ExpectSameShapeList(const Collision2D::RecordList<Shape>& actual, const Collision2D::RecordList<Shape>& expected,
+                         const char* list)
 {
     ASSERT_EQ(actual.size(), expected.size()) << list;
     for (std::size_t i = 0; i < actual.size(); ++i) {
