@@ -1,9 +1,19 @@
 #include "sound/Sound_DecodedStore.h"
 
+#include "sound/Sound_OpenALCalls.h"
+
+#include <AL/al.h>
+
 #include <utility>
 
-const SoundEngine::DecodedStore::Decoded* SoundEngine::DecodedStore::Find(const Core::String& name,
-                                                                          const std::vector<uint8_t>& fileBytes)
+SoundEngine::SharedBuffers::~SharedBuffers()
+{
+    if (!names.empty())
+        SoundAL::Locked([this] { alDeleteBuffers(static_cast<ALsizei>(names.size()), names.data()); });
+}
+
+SoundEngine::DecodedStore::Decoded* SoundEngine::DecodedStore::Find(const Core::String& name,
+                                                                    const std::vector<uint8_t>& fileBytes)
 {
     const auto found = entries.find(std::string(name.View()));
     if (found == entries.end() || *found->second.fileBytes != fileBytes)
@@ -13,20 +23,32 @@ const SoundEngine::DecodedStore::Decoded* SoundEngine::DecodedStore::Find(const 
     return &found->second.decoded;
 }
 
-void SoundEngine::DecodedStore::Add(const Core::String& name, std::vector<uint8_t> fileBytes, Decoded decoded)
+bool SoundEngine::DecodedStore::Keeps(size_t fileBytes, uint32_t sampleBytes) const
 {
-    const std::string key(name.View());
-    if (const auto old = entries.find(key); old != entries.end()) {
-        total -= old->second.bytes;
-        entries.erase(old);
-    }
+    return fileBytes <= budget && sampleBytes <= budget - fileBytes;
+}
+
+SoundEngine::DecodedStore::Decoded* SoundEngine::DecodedStore::Add(const Core::String& name,
+                                                                   std::vector<uint8_t> fileBytes, Decoded decoded)
+{
+    Remove(name);
+    if (!Keeps(fileBytes.size(), decoded.format.dataSize))
+        return nullptr;
     const size_t bytes = fileBytes.size() + decoded.format.dataSize;
-    if (bytes > budget)
-        return;
-    entries[key] =
+    Entry& entry = entries[std::string(name.View())];
+    entry =
         Entry{std::make_shared<const std::vector<uint8_t>>(std::move(fileBytes)), std::move(decoded), ++clock, bytes};
     total += bytes;
     Trim();
+    return &entry.decoded;
+}
+
+void SoundEngine::DecodedStore::Remove(const Core::String& name)
+{
+    if (const auto found = entries.find(std::string(name.View())); found != entries.end()) {
+        total -= found->second.bytes;
+        entries.erase(found);
+    }
 }
 
 void SoundEngine::DecodedStore::Trim()

@@ -348,9 +348,9 @@ SoundEngine::SoundData* SoundEngine::LoadSound(const Core::String& path, uint32_
         ReportFile(path, code, *data);
         return nullptr;
     }
-    const DecodedSound* stored = decodedStore->Find(path, bytes);
+    DecodedSound* stored = decodedStore->Find(path, bytes);
     if (stored != nullptr && stored->claimedBytes < thresholdBytes)
-        return PublishStatic(path, *stored, 0.0f);
+        return PublishStatic(path, *stored, 0.0f, true);
     std::vector<uint8_t> kept;
     if (stored == nullptr)
         kept = bytes;
@@ -374,15 +374,28 @@ SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float 
         ReportFile(path, code, *data);
         return nullptr;
     }
-    if (const DecodedSound* stored = decodedStore->Find(path, bytes))
-        return PublishStatic(path, *stored, loopPoint);
-    std::vector<uint8_t> kept = bytes;
+    DecodedSound* stored = decodedStore->Find(path, bytes);
+    if (stored != nullptr && (stored->pcm != nullptr || !(loopPoint > 0.0f)))
+        return PublishStatic(path, *stored, loopPoint, true);
+    std::vector<uint8_t> kept;
+    if (stored == nullptr)
+        kept = bytes;
     if (const int32_t code = data->OpenBytes(path, std::move(bytes)); code != SoundData::Ok) {
         ReportFile(path, code, *data);
         return nullptr;
     }
     ReportDamage(path, *data);
-    return LoadOpenedWhole(path, std::move(data), std::move(kept), loopPoint);
+    if (stored == nullptr)
+        return LoadOpenedWhole(path, std::move(data), std::move(kept), loopPoint);
+    // The store's samples went to the buffer that plays the sound whole; a loop point splits them in two
+    // buffers, so they are decoded again, for the store to keep as well.
+    DecodedSound decoded;
+    if (!TakeWhole(*data, decoded)) {
+        ReportFile(path, SoundData::Malformed, *data);
+        return nullptr;
+    }
+    stored->pcm = std::move(decoded.pcm);
+    return PublishStatic(path, *stored, loopPoint, true);
 }
 
 SoundEngine::SoundData* SoundEngine::LoadOpenedWhole(const Core::String& path, std::unique_ptr<SoundData> data,
@@ -393,9 +406,12 @@ SoundEngine::SoundData* SoundEngine::LoadOpenedWhole(const Core::String& path, s
         ReportFile(path, SoundData::Malformed, *data);
         return nullptr;
     }
-    SoundData* published = PublishStatic(path, decoded, loopPoint);
-    if (published != nullptr)
-        decodedStore->Add(path, std::move(fileBytes), std::move(decoded));
+    if (!decodedStore->Keeps(fileBytes.size(), decoded.format.dataSize))
+        return PublishStatic(path, decoded, loopPoint, false);
+    DecodedSound* kept = decodedStore->Add(path, std::move(fileBytes), std::move(decoded));
+    SoundData* published = PublishStatic(path, *kept, loopPoint, true);
+    if (published == nullptr)
+        decodedStore->Remove(path);
     return published;
 }
 
@@ -450,8 +466,8 @@ void SoundEngine::EndReadAhead()
 }
 
 // The samples go to OpenAL straight from the decoded sound; the record keeps the format and no samples.
-SoundEngine::SoundData* SoundEngine::PublishStatic(const Core::String& path, const DecodedSound& decoded,
-                                                   float loopPoint)
+SoundEngine::SoundData* SoundEngine::PublishStatic(const Core::String& path, DecodedSound& decoded, float loopPoint,
+                                                   bool kept)
 {
     auto data = std::make_unique<SoundData>();
     data->kind = decoded.kind;
@@ -466,6 +482,11 @@ SoundEngine::SoundData* SoundEngine::PublishStatic(const Core::String& path, con
     const float storedPoint = twoParts ? std::min(loopPoint, 1.0f) : 0.0f;
     const size_t count = twoParts ? 2 : 1;
 
+    if (!twoParts && decoded.whole != nullptr) {
+        data->buffers = decoded.whole->GetNames();
+        data->sharedBuffers = decoded.whole;
+        return Join(std::move(data), path, storedPoint);
+    }
     std::vector<uint32_t> names(count);
     if (!Succeeds([&] { alGenBuffers(SizeOf(names), names.data()); }))
         return nullptr;
@@ -483,11 +504,21 @@ SoundEngine::SoundData* SoundEngine::PublishStatic(const Core::String& path, con
     }
     if (!filled)
         return nullptr;
-    data->loopPoint = storedPoint;
+    if (!twoParts && kept) {
+        decoded.whole = std::make_shared<const SharedBuffers>(names);
+        data->sharedBuffers = decoded.whole;
+        decoded.pcm.reset();
+    }
+    return Join(std::move(data), path, storedPoint);
+}
+
+SoundEngine::SoundData* SoundEngine::Join(std::unique_ptr<SoundData> data, const Core::String& path, float loopPoint)
+{
+    data->loopPoint = loopPoint;
     data->serial = nextSerial++;
     SoundData* published = data.release();
     soundData.push_back(published);
-    cache.push_back(CacheEntry{path, storedPoint, published});
+    cache.push_back(CacheEntry{path, loopPoint, published});
     return published;
 }
 

@@ -29,6 +29,7 @@ public:
     class SoundData;
     class Source;
     struct DecodedSound;
+    class SharedBuffers;
     class DecodedStore;
     class ReadAhead;
 
@@ -158,8 +159,12 @@ private:
     };
     using SourceList = std::list<Source>;
 
-    // Loading's last steps: a sound decoded whole, or an opened stream, gets its buffers and joins the engine.
-    SoundData* PublishStatic(const Core::String& path, const DecodedSound& decoded, float loopPoint);
+    // Loading's last steps: a sound decoded whole, or an opened stream, gets its buffers and joins the engine. A
+    // sound the decoded store keeps (kept) is played whole from one buffer the store holds: made at its first
+    // publishing, which hands the samples over to it, and shared by every later one.
+    SoundData* PublishStatic(const Core::String& path, DecodedSound& decoded, float loopPoint, bool kept);
+    // A published static sound joins the engine's records and its cache.
+    SoundData* Join(std::unique_ptr<SoundData> data, const Core::String& path, float loopPoint);
     SoundData* PublishStream(std::unique_ptr<SoundData> data, float blockSeconds, uint32_t bufferCount);
     // Decodes the opened data whole, publishes it and keeps it in the decoded store with the file's bytes.
     SoundData* LoadOpenedWhole(const Core::String& path, std::unique_ptr<SoundData> data,

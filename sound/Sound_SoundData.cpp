@@ -178,9 +178,10 @@ SoundEngine::SoundData::SoundData() = default;
 
 SoundEngine::SoundData::~SoundData()
 {
-    if (!buffers.empty())
+    if (!buffers.empty() && sharedBuffers == nullptr)
         SoundAL::Locked([this] { alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data()); });
     buffers.clear();
+    sharedBuffers.reset();
     fileName.clear();
     CloseOgg();
     ResetFormat();

@@ -11,7 +11,7 @@
 
 // One sound file as the engine plays it: a RIFF WAVE or Ogg Vorbis file, parsed and then either decoded whole
 // (a static sound) or kept open and delivered block by block (a stream). It chooses the OpenAL buffer format
-// and owns the OpenAL buffers the engine makes for it.
+// and owns the OpenAL buffers the engine makes for it, or shares them with the engine's decoded store.
 //
 // The whole file is read into memory through Core::ReadFile and parsed with Core::ByteReader; an Ogg stream
 // decodes from that memory through bounded callbacks. Files above MaxFileBytes are refused.
@@ -129,7 +129,8 @@ private:
     uint32_t wavPosition = 0;  // read position in wavFile
     Core::String fileName;
     int32_t alFormat = 0;
-    std::vector<uint32_t> buffers;  // OpenAL buffer names made by the engine
+    std::vector<uint32_t> buffers;                       // OpenAL buffer names made by the engine
+    std::shared_ptr<const SharedBuffers> sharedBuffers;  // what owns buffers when the record does not
     uint32_t blockSize = 0;
     float loopPoint = 0.0f;
     uint64_t serial = 0;  // given when the engine publishes the data; what its handles check

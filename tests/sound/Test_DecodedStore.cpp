@@ -91,7 +91,7 @@ protected:
     SoundEngine engine;
 };
 
-// Loads after ReleaseAll get fresh records and buffers with the same format; the loads between are served
+// Loads after ReleaseAll get fresh records with the same format; the loads between are served
 // from the store, and a file rewritten with other bytes of the same length is decoded anew.
 TEST_F(DecodedStoreEngine, ReusesDecodedSamplesAcrossReleaseAllWhileTheFileIsUnchanged)
 {
@@ -149,6 +149,49 @@ TEST_F(DecodedStoreEngine, ReusesDecodedSamplesAcrossReleaseAllWhileTheFileIsUnc
     std::remove(wav.c_str());
     EXPECT_EQ(engine.LoadStatic(wav, 0.0f), nullptr);
     EXPECT_EQ(engine.LoadSound(wav, 1u << 20), nullptr);
+}
+
+// A sound played whole plays from one buffer the store keeps: a load after ReleaseAll (a level change) takes
+// that buffer instead of copying the samples again, and the store holds no second copy of them. A loop point
+// needs the samples split, so the file is decoded again; a buffer goes only once nothing holds it.
+TEST_F(DecodedStoreEngine, KeepsTheBufferOfASoundPlayedWholeAcrossReleaseAll)
+{
+    SoundTest::WavFormat format;
+    const std::vector<uint8_t> wavBytes = SoundTest::MakeWav(format);
+    const Core::String wav(SoundTest::WriteFile("kept.wav", wavBytes));
+
+    const Data* first = engine.LoadSound(wav, 1u << 20);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetBuffers().size(), 1u);
+    const ALuint buffer = first->GetBuffers()[0];
+    engine.ReleaseAll();
+    EXPECT_EQ(alIsBuffer(buffer), AL_TRUE);
+    const Data* again = engine.LoadStatic(wav, 0.0f);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetBuffers(), std::vector<uint32_t>{buffer});
+    EXPECT_EQ(BufferSize(again), 1600);
+    EXPECT_EQ(engine.GetDecodedStore().GetReuses(), 1u);
+
+    const Data* looped = engine.LoadStatic(wav, 0.5f);
+    ASSERT_NE(looped, nullptr);
+    ASSERT_EQ(looped->GetBuffers().size(), 2u);
+    EXPECT_EQ(BufferSize(looped, 0) + BufferSize(looped, 1), 1600);
+    EXPECT_EQ(engine.GetDecodedStore().GetReuses(), 2u);
+    SoundEngine::Source* source = engine.CreateSource(engine.FindCached(wav, 0.0f), true, false);
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(engine.Play(source));
+
+    // A rewritten file gets a buffer of its own; the old one stays while a record plays it.
+    std::vector<uint8_t> rewritten = wavBytes;
+    rewritten.back() ^= 0x40;
+    SoundTest::WriteFile("kept.wav", rewritten);
+    const Data* changed = engine.LoadSound(wav, 1u << 20);
+    ASSERT_NE(changed, nullptr);
+    ASSERT_EQ(changed->GetBuffers().size(), 1u);
+    EXPECT_NE(changed->GetBuffers()[0], buffer);
+    EXPECT_EQ(alIsBuffer(buffer), AL_TRUE);
+    engine.ReleaseAll();
+    EXPECT_EQ(alIsBuffer(buffer), AL_FALSE);
 }
 
 // The read-ahead decodes, on its own threads, the files a load would take whole; their loads find them in the
