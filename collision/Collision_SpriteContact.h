@@ -4,7 +4,6 @@
 #include "collision/Collision_RecordList.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace Collision2D {
 
