@@ -29,6 +29,12 @@ namespace {
 
 Game* gameInstance = nullptr;
 
+// Free heap kept across a level change: a stage's change frees 20 to 35 MiB that the next change takes again.
+// Handed back, it was faulted in again by the next levels' builds, a few hundred pages each on the main thread;
+// kept, every stage after the first runs in the memory the first one faulted in. A heap with more free than this
+// (a long run's fragments, a level far larger than the next) is handed back.
+constexpr std::size_t KeptFreeHeapBytes = std::size_t(48) << 20;
+
 }  // namespace
 
 Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, std::uint32_t startLevel)
@@ -133,15 +139,14 @@ bool Game::IsServer() const
 
 void Game::Frame()
 {
-    // The heap keeps what frames free, for the next frames; what the old level and the new one's loading freed
-    // (decoded pictures among it) would otherwise stay resident past a level change, each change's high-water mark
-    // adding to the last's. Handed back a frame after the change, so the change's own frame, the slowest, draws the
-    // new level with the memory at hand; this frame's drawing faults in again only what it uses. A level that
-    // prepared the next one as it started keeps it: the next level's decodes, already under
-    // way, and its build reuse it, where memory handed back would be faulted in again page by page.
+    // The heap keeps what frames free, for the next frames. What the old level and the new one's loading freed
+    // (decoded pictures among it) is kept for the next change up to KeptFreeHeapBytes; more would stay resident past
+    // the change, each change's high-water mark adding to the last's, so it is handed back, a frame after the change,
+    // so the change's own frame, the slowest, draws the new level with the memory at hand. A level that prepared the
+    // next one as it started keeps it all: the next level's decodes, already under way, and its build reuse it.
     if (heapToReturn) {
         heapToReturn = false;
-        PAL::ReturnFreedHeapMemory();
+        (void)PAL::ReturnFreedHeapMemory(KeptFreeHeapBytes);
     }
     if (currentLevel == nullptr && levelFactory != nullptr) {
         currentLevel = levelFactory->CreateLevel(currentLevelIndex);

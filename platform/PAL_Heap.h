@@ -8,9 +8,9 @@ namespace PAL {
 // software rasterizer allocates and frees its per-frame scene storage in blocks of tens of kilobytes, more of them the
 // more state changes between draws; with glibc's defaults each frame's frees trim the heap and the next frame faults
 // every page back in, about twenty faults for each sprite drawn under a scissor box of its own. Every thread shares
-// one heap, so the image workers reuse the memory any thread freed. What a level change frees goes back to the
-// system afterwards (ReturnFreedHeapMemory). Called at start-up, before other threads run; changes no result, only
-// where memory comes from.
+// one heap, so the image workers reuse the memory any thread freed. What a level change frees beyond what the next
+// one takes again goes back to the system afterwards (ReturnFreedHeapMemory). Called at start-up, before other threads
+// run; changes no result, only where memory comes from.
 //
 // The heap is left in the system's small pages: asked for huge pages (madvise), a fault of a 2 MiB page may wait for
 // the kernel to compact memory first, and a level change's frame stored its textures slower (a 2048 x 1280 backdrop
@@ -25,10 +25,12 @@ void KeepFreedHeapMemory();
 // sanitizer's allocator, a block mapped on its own). Any thread.
 void TouchHeapAhead(std::size_t bytes);
 
-// Hands the heap's free memory back to the system: the whole pages of its free blocks, and its free top. Called
-// after a level change, when what the old level and the new one's loading freed is no longer wanted: without it each
-// change's high-water mark stays resident, and the next change's blocks, placed elsewhere, add to it. The frames
-// after it fault in again only what they use.
-void ReturnFreedHeapMemory();
+// Hands the heap's free memory back to the system (the whole pages of its free blocks, and its free top) when it
+// holds more than keptBytes free; gives whether it did. Called after a level change, when what the old level and
+// the new one's loading freed may no longer be wanted: without it each change's high-water mark stays resident, and
+// the next change's blocks, placed elsewhere, add to it. Memory handed back is faulted in again page by page by
+// whatever takes it next, long after (a later level's textures, on the main thread), so a heap that holds no more
+// free than a level change turns over keeps it for the next one.
+bool ReturnFreedHeapMemory(std::size_t keptBytes = 0);
 
 }  // namespace PAL

@@ -72,7 +72,8 @@ TEST(Heap, TouchingAheadFaultsInTheFreeBlockTheLargeBlockWillTake)
 }
 
 // Freed memory stays resident for the next frames until a level change hands it back: a block freed in the middle
-// of the heap (a block above it still held, so the top cannot shrink) keeps its pages until ReturnFreedHeapMemory.
+// of the heap (a block above it still held, so the top cannot shrink) keeps its pages while the heap holds no more
+// free than the change keeps, and loses them once it holds more.
 TEST(Heap, FreedMemoryStaysResidentUntilHandedBack)
 {
     constexpr std::size_t Bytes = 16 << 20;
@@ -98,13 +99,19 @@ TEST(Heap, FreedMemoryStaysResidentUntilHandedBack)
         return count;
     };
     std::free(block);
+    const std::size_t freedPages = residentPages();
+    // Far more than the test's heap holds free, then half the block.
+    const bool returnedAboveFree = PAL::ReturnFreedHeapMemory(std::size_t(1) << 40);
     const std::size_t keptPages = residentPages();
-    PAL::ReturnFreedHeapMemory();
+    const bool returnedBelowFree = PAL::ReturnFreedHeapMemory(Bytes / 2);
     const std::size_t leftPages = residentPages();
     std::free(above);
     if (!fromHeap)
         GTEST_SKIP() << "large blocks do not come from the C library's heap here (a sanitizer's allocator)";
+    EXPECT_EQ(freedPages, pages);
+    EXPECT_FALSE(returnedAboveFree);
     EXPECT_EQ(keptPages, pages);
+    EXPECT_TRUE(returnedBelowFree);
     EXPECT_EQ(leftPages, 0u);
 }
 
