@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace Zantra {
@@ -140,10 +141,10 @@ bool Game::IsServer() const
 void Game::Frame()
 {
     // The heap keeps what frames free, for the next frames. What the old level and the new one's loading freed
-    // (decoded pictures among it) is kept for the next change up to KeptFreeHeapBytes; more would stay resident past
-    // the change, each change's high-water mark adding to the last's, so it is handed back, a frame after the change,
-    // so the change's own frame, the slowest, draws the new level with the memory at hand. A level that prepared the
-    // next one as it started keeps it all: the next level's decodes, already under way, and its build reuse it.
+    // (decoded pictures among it) is kept for the next change up to KeptFreeHeapBytes; beyond that each change's
+    // high-water mark would add to the last's, and it is handed back. That happens a frame after the change, so the
+    // change's own frame, the slowest, draws the new level with the memory at hand. A level that prepared the next
+    // one as it started keeps it all: the next level's decodes, already under way, and its build reuse it.
     if (heapToReturn) {
         heapToReturn = false;
         (void)PAL::ReturnFreedHeapMemory(KeptFreeHeapBytes);
