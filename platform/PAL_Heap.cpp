@@ -84,12 +84,7 @@ void PAL::TouchHeapAhead(std::size_t bytes)
 bool PAL::ReturnFreedHeapMemory(std::size_t keptBytes)
 {
 #if defined(__GLIBC__)
-#if __GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33)
-    const std::size_t freeBytes = mallinfo2().fordblks;
-#else
-    const auto freeBytes = static_cast<std::size_t>(static_cast<unsigned int>(mallinfo().fordblks));
-#endif
-    if (freeBytes <= keptBytes)
+    if (mallinfo2().fordblks <= keptBytes)
         return false;
     (void)malloc_trim(0);
     return true;
