@@ -1,6 +1,7 @@
 #include "script/Lua_ScriptEngine.h"
 
 #include "core/Core_ScriptArguments.h"
+#include "script/Lua_LibraryGuards.h"
 #include "script/Lua_LuaScript.h"
 #include "script/Lua_ScriptDispatch.h"
 
@@ -81,6 +82,7 @@ int SetUp(lua_State* state)
     }
     lua_pushcfunction(state, LoadText);
     lua_setfield(state, LUA_GLOBALSINDEX, "loadstring");
+    OpenLibraryGuards(state);
 
     RegisterScriptTables(state);
 
