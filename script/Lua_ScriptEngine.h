@@ -7,8 +7,8 @@ struct lua_State;
 // It opens only what scripts need: the base library (with coroutines), table, string and math. Scripts can
 // be named by saved games and peers, so io, os, package and debug stay closed, dofile, loadfile and load
 // are removed, and loadstring accepts text only (a crafted binary chunk can break the interpreter). The
-// library functions a script could make crash are guarded, and newproxy is removed (Lua_LibraryGuards.h).
-// Every
+// library functions a script could make crash or loop in C are guarded, and newproxy is removed
+// (Lua_LibraryGuards.h); pattern matching is bounded (Lua_Patterns.h). Every
 // registered binding table becomes a class metatable (Lua_ScriptDispatch.h), and a prelude defines the
 // value constructors "CreatePoint", "CreateVector", "CreateColor" and "CreateMatrix", the collision record
 // constructors ("CreateCIR_C" and its kin), "CreateSize", and the array fillers "CreateArrayTable" and
