@@ -4,10 +4,11 @@
 // numbers, strings, value tables, functions), mixed with frame steps and collections.
 //
 // Every script runs under an instruction budget and with a capped interpreter heap, so endless loops and huge
-// allocations end as script errors. The budget's hook cannot reach loops inside C library functions, so the
-// heap cap is kept small (a huge concatenation fails after a few megabytes of copying) and string.rep, whose
-// loop runs per repetition even for an empty string, refuses results beyond a small bound. Whatever the input,
-// nothing may crash, and once the world and the script engine are gone no object may be left behind.
+// allocations end as script errors. The engine charges the library's loops in C (pattern matching, table
+// shifts and sorts, string.rep) to the budget's hook; other work in C, such as a huge concatenation, it cannot
+// reach, so the heap cap is kept small (such a concatenation fails after a few megabytes of copying).
+// Whatever the input, nothing may crash, and once the world and the script engine are gone no object may be
+// left behind.
 
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
@@ -43,10 +44,9 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-constexpr long InstructionBudget = 2000000;    // per input, over all threads
-constexpr int HookInterval = 1000;             // instructions between two looks at the budget
-constexpr std::size_t HeapCap = 16u << 20;     // interpreter bytes a script may add
-constexpr double MaxRepeatedBytes = 1u << 20;  // longest result of string.rep
+constexpr long InstructionBudget = 2000000;  // per input, over all threads
+constexpr int HookInterval = 1000;           // instructions between two looks at the budget
+constexpr std::size_t HeapCap = 16u << 20;   // interpreter bytes a script may add
 // Small blocks (closures, handles, short strings) the engine needs outside any protected call get this much
 // beyond the cap, so that a script that filled the heap ends with an error and never takes the engine down.
 constexpr std::size_t SmallBlock = 256;
@@ -84,36 +84,6 @@ void CountInstructions(lua_State* state, lua_Debug*)
         lua_sethook(state, CountInstructions, LUA_MASKCOUNT, 1);
         luaL_error(state, "instruction budget spent");
     }
-}
-
-// string.rep(s, n) bounded by MaxRepeatedBytes; as the library's, a count below 1 gives "".
-int BoundedRepeat(lua_State* state)
-{
-    std::size_t length = 0;
-    const char* text = luaL_checklstring(state, 1, &length);
-    const double count = luaL_checknumber(state, 2);
-    if (length == 0 || !(count >= 1.0)) {
-        lua_pushliteral(state, "");
-        return 1;
-    }
-    if (count * static_cast<double>(length) > MaxRepeatedBytes)
-        return luaL_error(state, "string.rep result too large");
-    luaL_Buffer buffer;
-    luaL_buffinit(state, &buffer);
-    for (auto i = static_cast<std::size_t>(count); i > 0; --i)
-        luaL_addlstring(&buffer, text, length);
-    luaL_pushresult(&buffer);
-    return 1;
-}
-
-void BoundStringRepeat(lua_State* state)
-{
-    lua_getglobal(state, "string");
-    if (lua_istable(state, -1)) {
-        lua_pushcfunction(state, BoundedRepeat);
-        lua_setfield(state, -2, "rep");
-    }
-    lua_pop(state, 1);
 }
 
 const char* const ObjectScript = R"(
@@ -327,7 +297,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         backend.Install();
         Check(ScriptEngine::Open());
         lua_State* shared = LuaScript::SharedState;
-        BoundStringRepeat(shared);
         heapUsed = static_cast<std::size_t>(lua_gc(shared, LUA_GCCOUNT, 0)) * 1024u +
                    static_cast<std::size_t>(lua_gc(shared, LUA_GCCOUNTB, 0));
         heapLimit = heapUsed + HeapCap;
