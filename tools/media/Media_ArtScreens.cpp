@@ -29,29 +29,11 @@ void StartButton(const Frame& f)
 {
     ButtonFrame(f, "START", 0);
 }
-// The game-over and ending screens show frame 0 while the pointer is on the button and the credits show frame 1,
-// so neither frame may look like the other's highlight: both are the plain button, their twinkles mirrored, and
-// the button twinkles whenever the pointer comes or goes.
+// Shared by the title's QUIT and the end buttons of the game-over, ending and credits screens, each of which shows
+// frame 0 while the pointer is on the button.
 void QuitButton(const Frame& f)
 {
-    const Box& b = f.figure;
-    cairo_t* cr = f.cr;
-    Button(cr, *f.type, b.left, b.top, b.Width(), b.Height(), "QUIT", false);
-    const double inset = Outline + 1.0;
-    const double x = b.left + inset;
-    const double y = b.top + inset;
-    const double w = b.Width() - 2 * inset;
-    const double h = b.Height() - 2 * inset;
-    const double big = std::min(h * 0.22, 10.0);
-    const double small = std::min(h * 0.14, 6.0);
-    const double near = h * 0.45;
-    if (f.index == 0) {
-        Sparkle(cr, x + w - near, y + h * 0.3, big);
-        Sparkle(cr, x + near, y + h * 0.7, small);
-    } else {
-        Sparkle(cr, x + near, y + h * 0.3, big);
-        Sparkle(cr, x + w - near, y + h * 0.7, small);
-    }
+    ButtonFrame(f, "QUIT", 0);
 }
 void SettingsButton(const Frame& f)
 {
