@@ -103,18 +103,17 @@ int OnXConnectionLost(Display* display)
     _exit(PAL::ExitStatusForError(PAL::ErrorCode::WindowSystemLost));
 }
 
-bool GetX11Window(SDL_Window* window, Display*& display, unsigned long& xWindow)
+}  // namespace
+
+PAL::X11Window PAL::FindX11Window(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    display = info.info.x11.display;
-    xWindow = info.info.x11.window;
-    return display != nullptr && xWindow != NoWindow;
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
+        info.info.x11.display == nullptr || info.info.x11.window == NoWindow)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
 }
-
-}  // namespace
 
 void PAL::WatchX11()
 {
@@ -136,9 +135,8 @@ void PAL::NoteX11Event(const SDL_SysWMmsg& message)
 
 void PAL::ReadX11Notices(SDL_Window* window)
 {
-    Display* display = nullptr;
-    unsigned long xWindow = NoWindow;
-    if (!GetX11Window(window, display, xWindow))
+    const X11Window x11 = FindX11Window(window);
+    if (x11.display == nullptr)
         return;
     // The test only looks: it takes no event, so XCheckIfEvent reads the connection and returns having taken none.
     unsigned long destroyed = NoWindow;
@@ -148,52 +146,50 @@ void PAL::ReadX11Notices(SDL_Window* window)
         return False;
     };
     XEvent unused;
-    XCheckIfEvent(display, &unused, findDestroyed, reinterpret_cast<XPointer>(&destroyed));
+    XCheckIfEvent(x11.display, &unused, findDestroyed, reinterpret_cast<XPointer>(&destroyed));
     if (destroyed != NoWindow && NoteLoss())
         ReportLostWindow(destroyed);
 }
 
 void PAL::WatchX11Window(SDL_Window* window)
 {
-    Display* display = nullptr;
-    unsigned long xWindow = NoWindow;
-    if (!GetX11Window(window, display, xWindow))
+    const X11Window x11 = FindX11Window(window);
+    if (x11.display == nullptr)
         return;
     // Asked for every window: SDL may have closed the display since the last one and opened another.
     int opcode = 0, firstEvent = 0, firstError = 0;
-    glxErrorBase.store(XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) ? firstError : -1);
+    glxErrorBase.store(XQueryExtension(x11.display, "GLX", &opcode, &firstEvent, &firstError) ? firstError : -1);
     for (std::atomic<unsigned long>& slot : watchedWindows) {
         unsigned long empty = NoWindow;
-        if (slot.compare_exchange_strong(empty, xWindow))
+        if (slot.compare_exchange_strong(empty, x11.window))
             return;
     }
 }
 
 void PAL::DestroyWatchedWindow(SDL_Window* window)
 {
-    Display* display = nullptr;
-    unsigned long xWindow = NoWindow;
-    if (!GetX11Window(window, display, xWindow)) {
+    const X11Window x11 = FindX11Window(window);
+    if (x11.display == nullptr) {
         SDL_DestroyWindow(window);
         return;
     }
     for (std::atomic<unsigned long>& slot : watchedWindows) {
-        unsigned long watched = xWindow;
+        unsigned long watched = x11.window;
         slot.compare_exchange_strong(watched, NoWindow);
     }
     // SDL hides a window before destroying it, and when it takes the window for mapped (for a destroyed one it
     // reads attributes the server never filled in) it waits for the server's notice of the unmapping. A destroyed
     // window sent its one notice already, which SDL may have read: a notice is queued for it.
-    if (xWindow == lostWindow.load()) {
+    if (x11.window == lostWindow.load()) {
         XEvent unmapped{};
         unmapped.xunmap.type = UnmapNotify;
-        unmapped.xunmap.display = display;
-        unmapped.xunmap.event = xWindow;
-        unmapped.xunmap.window = xWindow;
-        XPutBackEvent(display, &unmapped);
+        unmapped.xunmap.display = x11.display;
+        unmapped.xunmap.event = x11.window;
+        unmapped.xunmap.window = x11.window;
+        XPutBackEvent(x11.display, &unmapped);
     }
     SDL_DestroyWindow(window);
-    XSync(display, False);
+    XSync(x11.display, False);
 }
 
 bool PAL::IsX11Lost()

@@ -13,8 +13,19 @@
 
 struct SDL_SysWMmsg;
 struct SDL_Window;
+struct _XDisplay;  // Xlib's Display
 
 namespace PAL {
+
+// The X connection and window under an SDL window.
+struct X11Window {
+    _XDisplay* display = nullptr;  // null when there is no X11 window
+    unsigned long window = 0;      // X's None when there is none
+};
+
+// SDL's record of the X window under the SDL window; the empty record for a null window or one of another video
+// system.
+[[nodiscard]] X11Window FindX11Window(SDL_Window* window);
 
 // Installs the handlers over SDL's once its X11 video is up, has SDL hand over the X events it reads (as system
 // messages, for NoteX11Event), and forgets an earlier loss.

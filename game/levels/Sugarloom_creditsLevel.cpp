@@ -6,8 +6,10 @@
 
 namespace {
 
+// The end button's sheet is the title's QUIT sheet, highlighted in frame 0, which the game-over and ending screens
+// also show under the pointer.
 constexpr ScreenLevel::ButtonRow Buttons[] = {
-    {"endButton", 0, 1, 0, ScreenLevel::Press::Click},
+    {"endButton", 0, 0, 1, ScreenLevel::Press::Click},
 };
 
 ScreenLevel::ScreenRow CreditsRow()

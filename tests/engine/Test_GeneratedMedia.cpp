@@ -1,6 +1,7 @@
 // The media the build generates into the resource folder beside this program: each of the game's fonts loads,
-// and a string drawn through the scene graph lights pixels exactly inside the box its measure gives; the test
-// sheet's frames read back in their colours from the top-left cell on.
+// and a string drawn through the scene graph lights pixels exactly inside the box its measure gives; the default
+// font's digits stay sharp magnified as the HUD draws them; the test sheet's frames read back in their colours
+// from the top-left cell on.
 //
 // As in the scene graph tests, the camera looks down -z from z = 64 with a 90 degree field of view: world (x, y)
 // at z = 0 lands on pixel (64 + x, 64 + y) of the 128-pixel window.
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,49 @@ TEST_F(GeneratedMedia, EachFontLightsPixelsOnlyInsideTheBoxItsMeasureGives)
     // Each font has its own size.
     std::sort(cellSizes.begin(), cellSizes.end());
     EXPECT_TRUE(std::adjacent_find(cellSizes.begin(), cellSizes.end()) == cellSizes.end());
+}
+
+// The stages' HUD writes its hit points in DefaultFont at three times its size, so every texel of a digit covers a
+// block of 3 x 3 pixels, whose middle pixel shows the texel as it is stored. A sharp digit shows the letter, its
+// outline or the background there (a blend of them would be the texel's own blur, magnified), and every pixel lies
+// beside such a middle pixel: a blended pixel farther from them is blur.
+TEST_F(GeneratedMedia, TheDefaultFontsDigitsStaySharpAtThreeTimesTheirSize)
+{
+    constexpr float HitPointsScale = 3.0f;
+    constexpr int Background = 0, Outline = 43, Letter = 255;  // red on the black background
+    constexpr int Tolerance = 4;
+    const auto isPure = [](int red) {
+        return std::abs(red - Background) <= Tolerance || std::abs(red - Outline) <= Tolerance ||
+               std::abs(red - Letter) <= Tolerance;
+    };
+    Core::Ptr<Engine::BitmapFont> font(new Engine::BitmapFont(FontPath("DefaultFont").c_str()));
+    ASSERT_GT(font->GetCellSize(), 0) << "metrics not found";
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        SCOPED_TRACE(std::string("digit ") + digit);
+        Core::Ptr<Engine::Text> text(new Engine::Text(Core::String(std::string(1, digit)), false));
+        text->SetFont(font);
+        place->RemoveAllChildren();
+        place->SetTransformation(Math::TranslationMatrix(-30.0f, -30.0f, 0.0f) *
+                                 Math::ScaleMatrix(HitPointsScale, HitPointsScale, 1.0f));
+        place->AddChild(text);
+        RenderFrame();
+
+        const std::vector<uint8_t> pixels = ReadWindow();
+        const auto red = [&](int x, int y) { return int(pixels[(std::size_t(y) * Side + x) * 4]); };
+        int blurred = 0, lit = 0;
+        for (int y = 1; y + 1 < Side; ++y) {
+            for (int x = 1; x + 1 < Side; ++x) {
+                lit += red(x, y) > Tolerance ? 1 : 0;
+                bool besidePure = false;
+                for (int dy = -1; dy <= 1 && !besidePure; ++dy)
+                    for (int dx = -1; dx <= 1 && !besidePure; ++dx)
+                        besidePure = isPure(red(x + dx, y + dy));
+                blurred += besidePure ? 0 : 1;
+            }
+        }
+        ASSERT_GT(lit, 0) << "nothing drawn";
+        EXPECT_EQ(blurred, 0) << "of " << lit << " lit pixels";
+    }
 }
 
 TEST_F(GeneratedMedia, TheEmptyFontNameLoadsTheGeneratedDefaultFont)

@@ -216,12 +216,12 @@ TEST_F(CreditsTest, OnlyAFreshLeftClickOnTheEndButtonFadesScreenAndMusicOutToThe
     EXPECT_TRUE(Music()->IsPlaying() && Music()->GetLooping());
     Updates(UpdatesUntil(0.5f, true));
     EXPECT_LE(Cover(), 0.0f);
-    EXPECT_EQ(Frame("endButton"), 0);
+    EXPECT_EQ(Frame("endButton"), 1);
 
     Click();  // not on the button
     HoldButton(LeftButton, true);
     HoverAt(311, -95);
-    EXPECT_EQ(Frame("endButton"), 1);
+    EXPECT_EQ(Frame("endButton"), 0) << "the sheet's highlight, as on the other screens";
     Click(MiddleButton);
     Click(RightButton);
     HoldButton(LeftButton, false);

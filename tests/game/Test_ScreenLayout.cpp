@@ -1,8 +1,9 @@
 // What the screens show stands clear of what is drawn over it and of the screen's edges, computed from the content
 // rows, the collision actors' frames (the sprites' sizes), the words' boxes in the pictures and the generated
-// font: each stage's title keeps the HUD panel's margin from the right edge, the puzzle board's heading stays
-// below the HUD panel wherever the stage camera stands, the volume knob never reaches the slider's marks, and the
-// stage-clear map's "GO!" sign stays clear of the final stage's sign and on the screen at every place it visits.
+// fonts: each stage's title keeps the HUD panel's margin from the right edge, the HUD's counters stand centred in
+// their plates, the puzzle board's heading stays below the HUD panel wherever the stage camera stands, the volume
+// knob never reaches the slider's marks, and the stage-clear map's "GO!" sign stays clear of the final stage's
+// sign and on the screen at every place it visits.
 
 #include "game/Sugarloom_Names.h"
 #include "game/content/tables/Sugarloom_CollisionActorTable.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +88,64 @@ TEST(ScreenLayout, EachStageTitleKeepsThePanelsMarginFromTheRightEdge)
         ASSERT_GT(width, 0.0f) << title->text;
         const float right = ScreenWidth / 2 + title->position.x + width * title->scale.x;
         EXPECT_GE(ScreenWidth - right, panel.left) << title->text << " ends at " << right;
+    }
+}
+
+// A counter's ink in the HUD panel's pixels (origin at its centre, y down): the stage stands the text at its offset
+// from the panel's anchor, drawn at its row's scale, and each glyph's box hangs from the baseline, which lies
+// lineOffset above the text's position.
+PictureBoxes::Box CounterInk(const Engine::FontMetrics& font, std::string_view text, const ObjectRow& row,
+                             const StageLevel::HudAnchor& offset)
+{
+    float above = 0.0f, below = 0.0f;
+    bool first = true;
+    for (const char c : text) {
+        if (c == ' ')
+            continue;
+        const Engine::Glyph& glyph = font.glyphs[c - Engine::FontMetrics::FirstCharacter];
+        const float top = float(font.lineOffset - glyph.offsetY);
+        above = first ? top : std::max(above, top);
+        below = first ? top - float(glyph.height) : std::min(below, top - float(glyph.height));
+        first = false;
+    }
+    const float width = Engine::BitmapFont::MeasureText(font, text).x;
+    return {float(offset.x), -(float(offset.y) + above * row.scale.y), float(offset.x) + width * row.scale.x,
+            -(float(offset.y) + below * row.scale.y)};
+}
+
+// The hit points and the keys held, whatever their number, stand inside their plates and halfway down them.
+TEST(ScreenLayout, EachHudCounterStandsCentredInItsPlate)
+{
+    constexpr float Margin = 4.0f, OffCentre = 1.0f;  // pixels
+    struct Counter {
+        const char* name;
+        const char* format;
+        StageLevel::HudAnchor offset;
+        PictureBoxes::Box plate;
+    };
+    const Counter counters[] = {
+        {"hpText", "%d", StageLevel::HpTextOffset, PictureBoxes::HitPointsPlate},
+        {"chocoKeyHold", "x %d", StageLevel::KeyCounterOffset, PictureBoxes::KeysPlate},
+    };
+    const Engine::FontMetrics font = ReadFont("DefaultFont");
+    for (const Counter& counter : counters) {
+        const ObjectRow* row = FindRow(FirstStage, LevelTable::HudLayer, counter.name);
+        ASSERT_NE(row, nullptr) << counter.name;
+        ASSERT_STREQ(row->font, "DefaultFont");
+        const PictureBoxes::Box& plate = counter.plate;
+        for (int count = 0; count <= 9; ++count) {
+            char text[8];
+            std::snprintf(text, sizeof text, counter.format, count);
+            const PictureBoxes::Box ink = CounterInk(font, text, *row, counter.offset);
+            SCOPED_TRACE(std::string(counter.name) + " \"" + text + "\" spans " + std::to_string(ink.left) + ".." +
+                         std::to_string(ink.right) + " x " + std::to_string(ink.top) + ".." +
+                         std::to_string(ink.bottom));
+            EXPECT_GE(ink.left, plate.left + Margin);
+            EXPECT_LE(ink.right, plate.right - Margin);
+            EXPECT_GE(ink.top, plate.top + Margin);
+            EXPECT_LE(ink.bottom, plate.bottom - Margin);
+            EXPECT_NEAR(ink.top + ink.bottom, plate.top + plate.bottom, 2 * OffCentre);
+        }
     }
 }
 

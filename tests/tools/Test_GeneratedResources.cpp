@@ -1,7 +1,7 @@
 // The resource tree the build bakes, read back beside this program through the engine's own readers: every sprite
 // sheet the content rows and the collision-actor table name decodes at its grid times its frame size, animated
-// sheets move, sprites stay transparent outside their figure, every collision-layer file parses, and the particle
-// texture and the icon decode.
+// sheets move, sprites stay transparent outside their figure, button sheets light the frame their screens show
+// under the pointer, every collision-layer file parses, and the particle texture and the icon decode.
 //
 // The sizes are worked out here from the rows, the play layers' sheets and the actor table alone: a sheet named
 // by a row is cut into the row's grid, else by the sheet list's; a name only the actor table knows gets one row of a
@@ -231,6 +231,40 @@ TEST(GeneratedResources, SpriteFramesAreTransparentOutsideTheirFigureAndBackdrop
             for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
                 EXPECT_EQ(sheet.Pixel(frame, x, y)[3], 0) << "corner " << x << ", " << y;
         }
+    }
+}
+
+// A button's highlighted look is strawberry red where its resting look is chocolate brown. Each sheet lights the
+// frame its screens show while the pointer is on the button: the title's START and QUIT, and the game-over
+// screen's RESTART, in frame 0 (QUIT's sheet serves the end screens' buttons too), SETTINGS and CREDITS in frame 1.
+TEST(GeneratedResources, EachButtonSheetLightsTheFrameItsScreensShowUnderThePointer)
+{
+    constexpr double Redder = 40.0;  // mean red less green, over the opaque pixels
+    const std::pair<const char*, int> litFrames[] = {
+        {"startButton", 0}, {"quitButton", 0}, {"restartButton", 0}, {"settingsButton", 1}, {"creditsButton", 1},
+    };
+    for (const auto& [name, lit] : litFrames) {
+        SCOPED_TRACE(name);
+        const auto found = ExpectedSheets().find(name);
+        ASSERT_NE(found, ExpectedSheets().end());
+        ASSERT_EQ(found->second.frames, 2);
+        Sheet sheet(name, found->second);
+        ASSERT_TRUE(sheet.Decode());
+        double redness[2] = {};
+        for (int frame = 0; frame < 2; ++frame) {
+            const std::vector<std::uint8_t> pixels = sheet.FramePixels(frame);
+            double sum = 0.0;
+            int opaque = 0;
+            for (std::size_t i = 0; i < pixels.size(); i += 4) {
+                if (pixels[i + 3] != 255)
+                    continue;
+                sum += double(pixels[i]) - double(pixels[i + 1]);
+                ++opaque;
+            }
+            ASSERT_GT(opaque, 0);
+            redness[frame] = sum / opaque;
+        }
+        EXPECT_GT(redness[lit], redness[1 - lit] + Redder) << redness[0] << " against " << redness[1];
     }
 }
 

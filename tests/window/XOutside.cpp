@@ -1,21 +1,10 @@
 #include "tests/window/XOutside.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
+#include "window/PAL_X11Watch.h"
+
 #include <X11/Xlib.h>
 
 namespace {
-
-bool GetX11Window(SDL_Window* window, Display*& display, Window& xWindow)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    display = info.info.x11.display;
-    xWindow = info.info.x11.window;
-    return true;
-}
 
 int errorsSeen = 0;
 XErrorHandler errorHandlerFound = nullptr;
@@ -47,14 +36,13 @@ int XOutside::ErrorCount::Seen() const
 
 bool XOutside::DestroyWindow(SDL_Window* window)
 {
-    Display* sdlDisplay = nullptr;
-    Window xWindow = None;
-    if (!GetX11Window(window, sdlDisplay, xWindow))
+    const PAL::X11Window target = PAL::FindX11Window(window);
+    if (target.display == nullptr)
         return false;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return false;
-    XDestroyWindow(display, xWindow);
+    XDestroyWindow(display, target.window);
     XCloseDisplay(display);
     return true;
 }
@@ -74,19 +62,6 @@ bool XOutside::MakeRefusedRequest()
 
 void XOutside::SyncSdlDisplay(SDL_Window* window)
 {
-    Display* display = nullptr;
-    Window xWindow = None;
-    if (GetX11Window(window, display, xWindow))
-        XSync(display, False);
-}
-
-bool XOutside::TakeUnmapNotice(SDL_Window* window)
-{
-    Display* display = nullptr;
-    Window xWindow = None;
-    if (!GetX11Window(window, display, xWindow))
-        return false;
-    XSync(display, False);
-    XEvent event;
-    return XCheckTypedWindowEvent(display, xWindow, UnmapNotify, &event) == True;
+    if (const PAL::X11Window sdl = PAL::FindX11Window(window); sdl.display != nullptr)
+        XSync(sdl.display, False);
 }

@@ -14,10 +14,6 @@ bool DestroyWindow(SDL_Window* window);
 // reaches the process's X error handler.
 bool MakeRefusedRequest();
 
-// Takes the server's notice that the window was unmapped off SDL's queue before SDL reads it, as some of SDL's
-// own calls do. False when there was none.
-bool TakeUnmapNotice(SDL_Window* window);
-
 // Waits until the server has answered every request SDL's connection sent, errors included.
 void SyncSdlDisplay(SDL_Window* window);
 

@@ -29,29 +29,11 @@ void StartButton(const Frame& f)
 {
     ButtonFrame(f, "START", 0);
 }
-// The game-over and ending screens show frame 0 while the pointer is on the button and the credits show frame 1,
-// so neither frame may look like the other's highlight: both are the plain button, their twinkles mirrored, and
-// the button twinkles whenever the pointer comes or goes.
+// Shared by the title's QUIT and the end buttons of the game-over, ending and credits screens, each of which shows
+// frame 0 while the pointer is on the button.
 void QuitButton(const Frame& f)
 {
-    const Box& b = f.figure;
-    cairo_t* cr = f.cr;
-    Button(cr, *f.type, b.left, b.top, b.Width(), b.Height(), "QUIT", false);
-    const double inset = Outline + 1.0;
-    const double x = b.left + inset;
-    const double y = b.top + inset;
-    const double w = b.Width() - 2 * inset;
-    const double h = b.Height() - 2 * inset;
-    const double big = std::min(h * 0.22, 10.0);
-    const double small = std::min(h * 0.14, 6.0);
-    const double near = h * 0.45;
-    if (f.index == 0) {
-        Sparkle(cr, x + w - near, y + h * 0.3, big);
-        Sparkle(cr, x + near, y + h * 0.7, small);
-    } else {
-        Sparkle(cr, x + near, y + h * 0.3, big);
-        Sparkle(cr, x + w - near, y + h * 0.7, small);
-    }
+    ButtonFrame(f, "QUIT", 0);
 }
 void SettingsButton(const Frame& f)
 {
@@ -564,15 +546,15 @@ void PressAKey(const Frame& f)
 
 // The HUD panel: the hero's portrait, and on the right two counters, each a chocolate plate with its icon before
 // it. The stage writes the counters over the plates: the hit points as a bare number, to which the plate adds
-// the "x", and the keys as "x" and the number. Both are white letters in the fonts' dark outline, at three and two
-// times the font's size; the plates sit where the stage's placing puts their ink (panel pixels, y down): the hit
-// points over 96..135 across and -90..-42 down, the keys' "x" over 75..101 and -14..10 and their number from 119
-// on.
-void CounterPlate(cairo_t* cr, double left, double top, double right, double bottom)
+// the "x", and the keys as "x" and the number. Both are white letters in the font's dark outline, at three and two
+// times the font's size; each plate stands round the ink where the stage's placing puts it.
+void CounterPlate(cairo_t* cr, const PictureBoxes::Box& plate)
 {
-    RoundedRect(cr, left, top, right - left, bottom - top, std::min(14.0, (bottom - top) * 0.35));
+    const double width = plate.right - plate.left;
+    const double height = plate.bottom - plate.top;
+    RoundedRect(cr, plate.left, plate.top, width, height, std::min(14.0, height * 0.35));
     FillOutlinedVertical(cr, Palette::Chocolate, Palette::ChocolateDark, 2.5);
-    RoundedRect(cr, left + 8, top + 4, right - left - 16, (bottom - top) * 0.3, 6);
+    RoundedRect(cr, plate.left + 8, plate.top + 4, width - 16, height * 0.3, 6);
     SetColour(cr, Palette::White.Alpha(0.12));
     cairo_fill(cr);
 }
@@ -600,8 +582,8 @@ void Hud(const Frame& f)
     cairo_scale(cr, 1.25, 1.25);
     DrawHero(cr, HeroPose{});
     cairo_restore(cr);
-    CounterPlate(cr, 62, -88, 146, -36);
-    CounterPlate(cr, 62, -24, 150, 18);
+    CounterPlate(cr, PictureBoxes::HitPointsPlate);
+    CounterPlate(cr, PictureBoxes::KeysPlate);
     // The hit points' "x", matching the keys' "x" of the stage's font.
     TextStyle style;
     style.size = 27;

@@ -23,6 +23,7 @@ constexpr int PageRows = (GlyphCount + PageColumns - 1) / PageColumns;
 constexpr int OriginPixels = 1;  // room for ink that starts exactly at the pen
 constexpr int CellMarginPixels = 1;
 constexpr int FullCoverage = 255;
+constexpr int HalfCoverage = 128;
 // White letters in an outline of the drawings' ink colour. The clear texels carry the outline's colour, so linear
 // filtering at the edges fades the outline out instead of lightening it.
 constexpr Rgba Letter{255, 255, 255, 255};
@@ -99,10 +100,17 @@ std::vector<uint8_t> Grow(const std::vector<uint8_t>& coverage, int width, int h
     return grown;
 }
 
+// Each pixel wholly in or out: at least half covered counts as covered.
+void Harden(std::vector<uint8_t>& coverage)
+{
+    for (uint8_t& value : coverage)
+        value = value >= HalfCoverage ? FullCoverage : 0;
+}
+
 // The glyph with room for its outline on every side, grown into it and cut to the ink. Every letter moves right by
 // the outline, so none reaches left of its pen, and its advance grows by half the outline: neighbouring outlines
 // touch a little, and a line stays nearly as long as without them (the stage titles end near the screen's edge).
-InkedGlyph Ink(const GlyphBitmap& glyph, float outlineRadius)
+InkedGlyph Ink(const GlyphBitmap& glyph, float outlineRadius, bool hardEdges)
 {
     InkedGlyph inked;
     const int margin = int(std::ceil(outlineRadius)) + 1;
@@ -116,7 +124,11 @@ InkedGlyph Ink(const GlyphBitmap& glyph, float outlineRadius)
     for (int y = 0; y < glyph.height; ++y)
         for (int x = 0; x < glyph.width; ++x)
             letter[std::size_t((y + margin) * w + x + margin)] = glyph.coverage[std::size_t(y * glyph.width + x)];
-    const std::vector<uint8_t> outline = outlineRadius > 0.0f ? Grow(letter, w, h, outlineRadius) : letter;
+    if (hardEdges)
+        Harden(letter);
+    std::vector<uint8_t> outline = outlineRadius > 0.0f ? Grow(letter, w, h, outlineRadius) : letter;
+    if (hardEdges)
+        Harden(outline);
     int minX = w, minY = h, maxX = -1, maxY = -1;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -189,7 +201,7 @@ bool BakeFont(const FontRecipe& recipe, const std::string& trueTypeFolder, const
     for (int i = 0; i < GlyphCount; ++i) {
         // DEL has no picture: it gets the space's, not the font's box for a missing glyph.
         const int code = FirstCharacter + i;
-        glyphs.push_back(Ink(font.Render(code == Delete ? ' ' : code), recipe.outlinePixels));
+        glyphs.push_back(Ink(font.Render(code == Delete ? ' ' : code), recipe.outlinePixels, recipe.hardEdges));
         const InkedGlyph& g = glyphs.back();
         widest = std::max(widest, InkLeft(g) + g.width);
         if (g.height > 0) {

@@ -23,6 +23,9 @@ struct FontRecipe {
     float pixelHeight;
     float outlinePixels;      // the dark edge round every letter; 0 for none
     const char* displayName;  // stored in the metrics file, which nobody reads back
+    // Every texel wholly letter, outline or clear, for a font drawn magnified: linear filtering then blends only
+    // across a texel's border, where an anti-aliased edge spreads over the edge texels' whole width.
+    bool hardEdges = false;
 };
 
 // Writes outputFolder/Name/Name.fbf and .png. False, with the reason, on any failure.

@@ -20,9 +20,10 @@ namespace Media {
 
 namespace {
 
-// The game's three fonts, each at its own size and style.
+// The game's three fonts, each at its own size and style. The stages show DefaultFont only magnified (the HUD's
+// counters at two and three times its size), so its edges are hard.
 constexpr FontRecipe Fonts[] = {
-    {"DefaultFont", "DejaVuSans-Bold.ttf", 16.0f, 2.0f, "DejaVu Sans Bold"},
+    {"DefaultFont", "DejaVuSans-Bold.ttf", 16.0f, 2.0f, "DejaVu Sans Bold", true},
     {"Font0", "DejaVuSans-Bold.ttf", 32.0f, 2.0f, "DejaVu Sans Bold"},
     {"DefaultFont00", "DejaVuSerif-Italic.ttf", 20.0f, 1.5f, "DejaVu Serif Italic"},
 };

@@ -23,4 +23,9 @@ inline constexpr Box PuzzleHeading{-280.0f, -94.0f, 280.0f, -62.0f};
 inline constexpr Box QuietMark{-132.0f, -49.0f, -110.0f, -35.0f};
 inline constexpr Box LoudMark{110.0f, -49.0f, 132.0f, -35.0f};
 
+// The HUD panel "HUD": the chocolate plates the stage writes its two counters over, the hit points (beside the
+// plate's own "x") and the keys held.
+inline constexpr Box HitPointsPlate{62.0f, -89.0f, 146.0f, -37.0f};
+inline constexpr Box KeysPlate{62.0f, -23.0f, 150.0f, 19.0f};
+
 }  // namespace PictureBoxes
