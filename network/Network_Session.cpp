@@ -54,6 +54,7 @@ bool Zan_Session::Start(const SessionDef& def)
     hasPassword = def.hasPassword;
     selectTimeoutMs = def.selectTimeoutMs;
     admitDeadlineMs = def.admitDeadlineMs;
+    admitClock = def.admitClock;
     readScratch.resize(65536);
     watches.reserve(MaxConnections + 16);
     watched.reserve(MaxConnections + 16);
@@ -133,6 +134,11 @@ SessionEvent Zan_Session::MakeEvent(int32_t kind, int32_t key, const SocketAddre
                                     bool failed)
 {
     return SessionEvent(kind, this, handler, context, key, address, std::move(frame), failed);
+}
+
+double Zan_Session::AdmitNow() const
+{
+    return admitClock != nullptr ? admitClock() : Core::HighResolutionTime();
 }
 
 // An event the queue refuses goes here, its frame with it.

@@ -9,6 +9,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
 
+#include "platform/PAL_Clock.h"
 #include "platform/PAL_ThreadManager.h"
 
 #include <atomic>
@@ -38,8 +39,11 @@ struct SessionDef {
     uint32_t eventIdleSleepMs = 0;   // an idle event thread's sleep
     uint32_t selectTimeoutMs = 1;    // the worker's longest wait for socket activity
     uint32_t admitDeadlineMs = 0;    // an accepted connection not admitted (AdmitConnection) this long after its
-                                     // accept is closed (event 7, reason AdmitDeadlinePassed); 0: never
+                                     // accept is closed (event 7, reason AdmitDeadlinePassed), unless a frame it sent
+                                     // before then waits for the owner; 0: never
     void* context = nullptr;         // handed back with every event
+    // The milliseconds the admit deadline is kept by; null: the monotonic clock.
+    Core::TimeSource admitClock = nullptr;
 };
 
 // One network endpoint: socket channels found by key, accepted connections of its listening channels, one
@@ -56,6 +60,10 @@ struct SessionDef {
 // without a frame (EventQueue::MaxQueuedNotices), at most MaxQueuedSendBytes of queued sends, at most
 // MaxConnectionQueueBytes and MaxConnectionQueueFrames in an accepted connection's send queue, every frame within
 // MaxFrameBytes, and waits on the owner's thread end after a time-out.
+//
+// The admit deadline is met by a frame's arrival: the worker closes a connection past its deadline only once the
+// events of the frames it read from it before then have been handed out, so an owner's loop that runs late still
+// admits a peer whose request came in time (while handling that frame), and one that does not admit it sees it close.
 //
 // Direct sends on an accepted connection never wait for its peer: what the socket does not take at once waits in
 // the connection's send queue, which the worker writes as the peer reads, so the bytes and their order on the
@@ -215,6 +223,7 @@ private:
     // The worker.
     static void WorkerThread(PAL::ThreadInfo* thread);
     void WorkerPass();
+    [[nodiscard]] double AdmitNow() const;  // the admit deadline's clock, milliseconds
     void CloseUnadmitted();
     void CarryOutCloses();
     void CarryOutConnects();
@@ -260,6 +269,7 @@ private:
     PAL::ReadWriteLockHandle channelLock = nullptr;
     uint32_t selectTimeoutMs = 0;
     uint32_t admitDeadlineMs = 0;
+    Core::TimeSource admitClock = nullptr;
     EventHandler handler = nullptr;
     void* context = nullptr;
 
