@@ -201,6 +201,7 @@ void Zan_Session::DestroyRecord(Channel* record)
         threads.DestroyMutex(record->sendLock);
     if (record->receiveLock != nullptr)
         threads.DestroyMutex(record->receiveLock);
+    connectionQueueBytes.fetch_sub(record->sendQueueBytes.exchange(0));
     if (record->outgoing.frame) {
         Post(MakeEvent(SessionEvent::SendResult, record->outgoing.key, record->outgoing.destination, nullptr, true));
         record->outgoing.frame.Reset();

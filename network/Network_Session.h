@@ -58,8 +58,9 @@ struct SessionDef {
 // Bounds: at most MaxConnections accepted connections (more are refused with a failed event 1), each closed when
 // not admitted within the session's admit deadline; no accepting while the event queue holds its bound of events
 // without a frame (EventQueue::MaxQueuedNotices), at most MaxQueuedSendBytes of queued sends, at most
-// MaxConnectionQueueBytes and MaxConnectionQueueFrames in an accepted connection's send queue, every frame within
-// MaxFrameBytes, and waits on the owner's thread end after a time-out.
+// MaxConnectionQueueBytes and MaxConnectionQueueFrames in an accepted connection's send queue and
+// MaxTotalConnectionQueueBytes in all of them together, every frame within MaxFrameBytes, and waits on the owner's
+// thread end after a time-out.
 //
 // The admit deadline is met by a frame's arrival: the worker closes a connection past its deadline only once the
 // events of the frames it read from it before then have been handed out, so an owner's loop that runs late still
@@ -67,8 +68,9 @@ struct SessionDef {
 //
 // Direct sends on an accepted connection never wait for its peer: what the socket does not take at once waits in
 // the connection's send queue, which the worker writes as the peer reads, so the bytes and their order on the
-// connection are those of the sends. A peer that lets the queue pass a bound can't keep up: its connection is
-// closed (event 7, reason SendQueueFull) and the send that overflowed fails.
+// connection are those of the sends. A peer that lets its queue pass a bound, or whose queue would take all of
+// them together past theirs, can't keep up: its connection is closed (event 7, reason SendQueueFull) and the send
+// that overflowed fails. Peers that read keep being served: their sockets take small frames at once.
 //
 // Out of descriptors: a listener whose accept finds none free (the process's open-file limit, or the system's)
 // rests AcceptRetryMs, or until a socket of the session closes, while every other socket is served; the owner
@@ -82,6 +84,9 @@ public:
     // peer that reads nothing hold more memory.
     static constexpr size_t MaxConnectionQueueBytes = 4u * MaxFrameBytes;
     static constexpr size_t MaxConnectionQueueFrames = 4096;
+    // All connections' send queues together: one of the largest frames for every connection, so a relay of one to
+    // every peer fits; larger lets many stalled peers together hold memory the host needs.
+    static constexpr size_t MaxTotalConnectionQueueBytes = MaxConnections * MaxFrameBytes;
     static constexpr uint32_t DefaultReceiveTimeoutMs = 5000;  // the blocking receive of a join reply
     static constexpr uint32_t CloseWaitLimitMs = 5000;         // CloseChannel with wait gives up after this
     static constexpr uint32_t SendWaitLimitMs = 2000;          // a direct send on a channel waits this long for room
@@ -131,6 +136,8 @@ public:
     [[nodiscard]] size_t GetConnectionCount() const;
     // Bytes in the accepted connection's send queue, the written part of its oldest frame included; 0 without one.
     [[nodiscard]] size_t GetQueuedSendBytes(int32_t key, const SocketAddress& peer) const;
+    // Bytes in all accepted connections' send queues together.
+    [[nodiscard]] size_t GetTotalQueuedSendBytes() const { return connectionQueueBytes.load(); }
 
     // ---- Frames ----
     // Sends one frame (id, payload). Queued channels hand it to the worker (event 4 follows); an accepted
@@ -215,6 +222,7 @@ private:
                     const SocketAddress& destination);
     bool SendFrameWhole(Channel& record, const uint8_t* frame, int32_t frameLength);
     bool SendOrQueue(Channel& record, const uint8_t* frame, int32_t frameLength);
+    [[nodiscard]] bool ReserveConnectionQueueBytes(size_t bytes);
 
     // Receiving on the owner's thread.
     bool ReceiveStream(Channel& record, std::vector<SessionEvent>& out, uint32_t timeoutMs, bool wait);
@@ -261,6 +269,7 @@ private:
     std::vector<ConnectRequest> connectRequests;
     std::vector<SendRequest> sendRequests;
     size_t queuedSendBytes = 0;
+    std::atomic<size_t> connectionQueueBytes{0};  // the sum of the connections' sendQueueBytes
     PAL::ThreadInfo* workerThread = nullptr;
     PAL::ThreadInfo* broadcastThread = nullptr;
     Zan_Broadcast_Data* broadcast = nullptr;

@@ -475,6 +475,7 @@ bool Zan_Session::WriteSendQueue(Channel& record)
         record.sendQueue.pop_front();
         record.sendQueueOffset = 0;
         record.sendQueueBytes.fetch_sub(length);
+        connectionQueueBytes.fetch_sub(length);
     }
     return true;
 }

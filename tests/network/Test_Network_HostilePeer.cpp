@@ -397,6 +397,59 @@ TEST_F(HostilePeer, SendsToAPeerThatStopsReadingWaitInItsQueueUpToABound)
     ExpectHostServes();
 }
 
+// Peers that stop reading hold at most MaxTotalConnectionQueueBytes in their connections' send queues together. The
+// connection whose send would take the total past it is closed, the close event naming why, and that send fails;
+// the other queues keep what they hold, a peer that reads is still served both ways, and once the stalled peers go
+// the total is back to nothing.
+TEST_F(HostilePeer, AllSendQueuesTogetherStayWithinABound)
+{
+    using Session = Network::Zan_Session;
+    std::vector<uint8_t> large(static_cast<size_t>(Network::MaxPayloadBytes), 3);
+    // More stalled peers than the total holds full queues of.
+    const size_t peers = Session::MaxTotalConnectionQueueBytes / Session::MaxConnectionQueueBytes + 2;
+    std::vector<Network::SocketAddress> stalled;
+    Network::SocketAddress refused;
+    for (size_t i = 0; i < peers && refused.port == 0; ++i) {
+        stalled.push_back(LocalAddress(Hostile()));
+        // Large frames until its own queue has no room for another: the socket fills first, then the queue.
+        for (int32_t sent = 0; host->GetQueuedSendBytes(KeyListener, stalled.back()) + Network::MaxFrameBytes <=
+                               Session::MaxConnectionQueueBytes;
+             ++sent) {
+            ASSERT_LT(sent, 400) << "the socket never filled";
+            if (!host->Send(KeyListener, 1, large.data(), Network::MaxPayloadBytes, stalled.back(), nullptr)) {
+                refused = stalled.back();
+                break;
+            }
+            ASSERT_LE(host->GetTotalQueuedSendBytes(), Session::MaxTotalConnectionQueueBytes);
+        }
+    }
+    ASSERT_NE(refused.port, 0) << "no send was refused for the total";
+    EXPECT_GT(stalled.size(), 1u);
+    const size_t closed = hostEvents.Count(SessionEvent::ConnectionClosed);
+    ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
+    const NetworkTest::Recorded event = hostEvents.Last(SessionEvent::ConnectionClosed);
+    EXPECT_TRUE(event.address.SameEndpoint(refused));
+    EXPECT_EQ(event.reason, SessionEvent::SendQueueFull);
+    EXPECT_FALSE(host->Send(KeyListener, 2, nullptr, 0, refused, nullptr));
+    EXPECT_EQ(host->GetConnectionCount(), stalled.size());  // the client's, and every stalled peer's but one
+    EXPECT_LE(host->GetTotalQueuedSendBytes(), Session::MaxTotalConnectionQueueBytes);
+
+    // The client reads: a frame to it goes straight into its socket, whatever the others hold.
+    Network::SocketAddress clientOnHost;
+    ASSERT_TRUE(client->GetLocalAddress(KeyClient, clientOnHost));
+    ASSERT_TRUE(host->Send(KeyListener, 78, "ok", 2, clientOnHost, nullptr));
+    std::vector<SessionEvent> received;
+    ASSERT_TRUE(client->Receive(KeyClient, received, 5000));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].messageId, 78);
+    Network::Zan_Session::ReleaseEvents(received);
+    ExpectHostServes();
+
+    for (Socket::Handle socket : raw)
+        Socket::Shutdown(socket);
+    EXPECT_TRUE(PumpUntil(*host, [&] { return host->GetTotalQueuedSendBytes() == 0; }));
+}
+
 namespace {
 
 // A host whose admit deadline is kept by a clock the test steps, with raw peers on 127.0.0.1: the deadline passes
