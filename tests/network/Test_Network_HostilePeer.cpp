@@ -107,8 +107,8 @@ protected:
         const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
         EXPECT_NE(socket, Socket::None);
         raw.push_back(socket);
-        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000));
         const size_t accepted = hostEvents.Count(SessionEvent::ConnectionAccepted) + 1;
+        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000));
         EXPECT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) >= accepted; }));
         return socket;
     }
@@ -409,6 +409,7 @@ TEST_F(HostilePeer, AllSendQueuesTogetherStayWithinABound)
     const size_t peers = Session::MaxTotalConnectionQueueBytes / Session::MaxConnectionQueueBytes + 2;
     std::vector<Network::SocketAddress> stalled;
     Network::SocketAddress refused;
+    const size_t closed = hostEvents.Count(SessionEvent::ConnectionClosed);
     for (size_t i = 0; i < peers && refused.port == 0; ++i) {
         stalled.push_back(LocalAddress(Hostile()));
         // Large frames until its own queue has no room for another: the socket fills first, then the queue.
@@ -425,7 +426,6 @@ TEST_F(HostilePeer, AllSendQueuesTogetherStayWithinABound)
     }
     ASSERT_NE(refused.port, 0) << "no send was refused for the total";
     EXPECT_GT(stalled.size(), 1u);
-    const size_t closed = hostEvents.Count(SessionEvent::ConnectionClosed);
     ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
     const NetworkTest::Recorded event = hostEvents.Last(SessionEvent::ConnectionClosed);
     EXPECT_TRUE(event.address.SameEndpoint(refused));
