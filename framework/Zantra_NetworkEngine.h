@@ -38,7 +38,8 @@ struct NetSessionDef {
     std::uint32_t sendRate = 60;      // sends per second (snapshots or input states); 0 counts as 1
     std::uint16_t discoveryPort = 0;  // 0: chosen by the system
     std::uint16_t hostPort = 0;       // the host's listener; 0: chosen by the system
-    // A host closes a connection that has not joined this long after it was accepted; 0: never.
+    // A host closes a connection whose join request has not come this long after it was accepted (one that came
+    // in time is answered first, however late the host's update); 0: never.
     std::uint32_t joinDeadlineMs = 5000;
     float announcementTimeOut = 0.5f;  // a client forgets a session unheard for this long (seconds of updates)
 };

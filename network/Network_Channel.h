@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace Network {
@@ -35,10 +36,11 @@ constexpr int32_t Queued = 2;   // sends are carried out by the worker
 // kept in a second list and found by the listener's key and the peer address).
 //
 // Who touches what: the session's channel lock guards the two lists, closing with closeReason, connectPending,
-// admitBy, localAddress and peerAddress while they change; flags and connected are atomic, since the worker reads them
+// localAddress and peerAddress while they change; flags, connected and admitBy are atomic, since the worker reads them
 // outside the lock. useCount counts operations working on the record outside the channel lock; the worker frees a
 // record (and closes its socket) only when it is 0. sendLock serialises whole frames on the socket and guards the send
-// queue, receiveLock the reading side (assembler and receive buffer). outgoing belongs to the worker alone.
+// queue, receiveLock the reading side (assembler and receive buffer). outgoing and admitHold belong to the worker
+// alone.
 struct Channel {
     // A queued send the worker is carrying out on this record, kept across passes until the socket took it all.
     struct Outgoing {
@@ -91,7 +93,12 @@ struct Channel {
     std::atomic<size_t> sendQueueBytes{0};
     int32_t closeReason = 0;   // SessionEvent::CloseReason of the close asked for
     bool neverOpened = false;  // a channel whose open failed goes without a closed event: none saw it open
-    double admitBy = 0.0;      // an accepted connection not admitted by then (milliseconds) is closed; 0: no deadline
+    // An accepted connection not admitted by then (milliseconds of the session's admit clock) is closed, once no
+    // event of a frame it sent before then is left; 0: no deadline.
+    std::atomic<double> admitBy{0.0};
+    // Shared by the events of the frames that came before admitBy: while any of them is queued or being handled,
+    // the owner has yet to answer a frame that came in time, and the deadline waits for it.
+    std::shared_ptr<const bool> admitHold;
 };
 
 }  // namespace Network

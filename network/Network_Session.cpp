@@ -54,6 +54,7 @@ bool Zan_Session::Start(const SessionDef& def)
     hasPassword = def.hasPassword;
     selectTimeoutMs = def.selectTimeoutMs;
     admitDeadlineMs = def.admitDeadlineMs;
+    admitClock = def.admitClock;
     readScratch.resize(65536);
     watches.reserve(MaxConnections + 16);
     watched.reserve(MaxConnections + 16);
@@ -135,6 +136,11 @@ SessionEvent Zan_Session::MakeEvent(int32_t kind, int32_t key, const SocketAddre
     return SessionEvent(kind, this, handler, context, key, address, std::move(frame), failed);
 }
 
+double Zan_Session::AdmitNow() const
+{
+    return admitClock != nullptr ? admitClock() : Core::HighResolutionTime();
+}
+
 // An event the queue refuses goes here, its frame with it.
 void Zan_Session::Post(SessionEvent event)
 {
@@ -195,6 +201,7 @@ void Zan_Session::DestroyRecord(Channel* record)
         threads.DestroyMutex(record->sendLock);
     if (record->receiveLock != nullptr)
         threads.DestroyMutex(record->receiveLock);
+    connectionQueueBytes.fetch_sub(record->sendQueueBytes.exchange(0));
     if (record->outgoing.frame) {
         Post(MakeEvent(SessionEvent::SendResult, record->outgoing.key, record->outgoing.destination, nullptr, true));
         record->outgoing.frame.Reset();

@@ -9,6 +9,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
 
+#include "platform/PAL_Clock.h"
 #include "platform/PAL_ThreadManager.h"
 
 #include <atomic>
@@ -38,8 +39,11 @@ struct SessionDef {
     uint32_t eventIdleSleepMs = 0;   // an idle event thread's sleep
     uint32_t selectTimeoutMs = 1;    // the worker's longest wait for socket activity
     uint32_t admitDeadlineMs = 0;    // an accepted connection not admitted (AdmitConnection) this long after its
-                                     // accept is closed (event 7, reason AdmitDeadlinePassed); 0: never
+                                     // accept is closed (event 7, reason AdmitDeadlinePassed), unless a frame it sent
+                                     // before then waits for the owner; 0: never
     void* context = nullptr;         // handed back with every event
+    // The milliseconds the admit deadline is kept by; null: the monotonic clock.
+    Core::TimeSource admitClock = nullptr;
 };
 
 // One network endpoint: socket channels found by key, accepted connections of its listening channels, one
@@ -54,13 +58,19 @@ struct SessionDef {
 // Bounds: at most MaxConnections accepted connections (more are refused with a failed event 1), each closed when
 // not admitted within the session's admit deadline; no accepting while the event queue holds its bound of events
 // without a frame (EventQueue::MaxQueuedNotices), at most MaxQueuedSendBytes of queued sends, at most
-// MaxConnectionQueueBytes and MaxConnectionQueueFrames in an accepted connection's send queue, every frame within
-// MaxFrameBytes, and waits on the owner's thread end after a time-out.
+// MaxConnectionQueueBytes and MaxConnectionQueueFrames in an accepted connection's send queue and
+// MaxTotalConnectionQueueBytes in all of them together, every frame within MaxFrameBytes, and waits on the owner's
+// thread end after a time-out.
+//
+// The admit deadline is met by a frame's arrival: the worker closes a connection past its deadline only once the
+// events of the frames it read from it before then have been handed out, so an owner's loop that runs late still
+// admits a peer whose request came in time (while handling that frame), and one that does not admit it sees it close.
 //
 // Direct sends on an accepted connection never wait for its peer: what the socket does not take at once waits in
 // the connection's send queue, which the worker writes as the peer reads, so the bytes and their order on the
-// connection are those of the sends. A peer that lets the queue pass a bound can't keep up: its connection is
-// closed (event 7, reason SendQueueFull) and the send that overflowed fails.
+// connection are those of the sends. A peer that lets its queue pass a bound, or whose queue would take all of
+// them together past theirs, can't keep up: its connection is closed (event 7, reason SendQueueFull) and the send
+// that overflowed fails. Peers that read keep being served: their sockets take small frames at once.
 //
 // Out of descriptors: a listener whose accept finds none free (the process's open-file limit, or the system's)
 // rests AcceptRetryMs, or until a socket of the session closes, while every other socket is served; the owner
@@ -74,6 +84,9 @@ public:
     // peer that reads nothing hold more memory.
     static constexpr size_t MaxConnectionQueueBytes = 4u * MaxFrameBytes;
     static constexpr size_t MaxConnectionQueueFrames = 4096;
+    // All connections' send queues together: one of the largest frames for every connection, so a relay of one to
+    // every peer fits; larger lets many stalled peers together hold memory the host needs.
+    static constexpr size_t MaxTotalConnectionQueueBytes = MaxConnections * MaxFrameBytes;
     static constexpr uint32_t DefaultReceiveTimeoutMs = 5000;  // the blocking receive of a join reply
     static constexpr uint32_t CloseWaitLimitMs = 5000;         // CloseChannel with wait gives up after this
     static constexpr uint32_t SendWaitLimitMs = 2000;          // a direct send on a channel waits this long for room
@@ -123,6 +136,8 @@ public:
     [[nodiscard]] size_t GetConnectionCount() const;
     // Bytes in the accepted connection's send queue, the written part of its oldest frame included; 0 without one.
     [[nodiscard]] size_t GetQueuedSendBytes(int32_t key, const SocketAddress& peer) const;
+    // Bytes in all accepted connections' send queues together.
+    [[nodiscard]] size_t GetTotalQueuedSendBytes() const { return connectionQueueBytes.load(); }
 
     // ---- Frames ----
     // Sends one frame (id, payload). Queued channels hand it to the worker (event 4 follows); an accepted
@@ -207,6 +222,7 @@ private:
                     const SocketAddress& destination);
     bool SendFrameWhole(Channel& record, const uint8_t* frame, int32_t frameLength);
     bool SendOrQueue(Channel& record, const uint8_t* frame, int32_t frameLength);
+    [[nodiscard]] bool ReserveConnectionQueueBytes(size_t bytes);
 
     // Receiving on the owner's thread.
     bool ReceiveStream(Channel& record, std::vector<SessionEvent>& out, uint32_t timeoutMs, bool wait);
@@ -215,6 +231,7 @@ private:
     // The worker.
     static void WorkerThread(PAL::ThreadInfo* thread);
     void WorkerPass();
+    [[nodiscard]] double AdmitNow() const;  // the admit deadline's clock, milliseconds
     void CloseUnadmitted();
     void CarryOutCloses();
     void CarryOutConnects();
@@ -252,6 +269,7 @@ private:
     std::vector<ConnectRequest> connectRequests;
     std::vector<SendRequest> sendRequests;
     size_t queuedSendBytes = 0;
+    std::atomic<size_t> connectionQueueBytes{0};  // the sum of the connections' sendQueueBytes
     PAL::ThreadInfo* workerThread = nullptr;
     PAL::ThreadInfo* broadcastThread = nullptr;
     Zan_Broadcast_Data* broadcast = nullptr;
@@ -260,6 +278,7 @@ private:
     PAL::ReadWriteLockHandle channelLock = nullptr;
     uint32_t selectTimeoutMs = 0;
     uint32_t admitDeadlineMs = 0;
+    Core::TimeSource admitClock = nullptr;
     EventHandler handler = nullptr;
     void* context = nullptr;
 

@@ -4,6 +4,7 @@
 #include "network/Network_SocketAddress.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Network {
 
@@ -57,6 +58,9 @@ struct SessionEvent {
     int32_t payloadLength = 0;
     bool failed = false;
     int32_t reason = NoReason;  // close events: a CloseReason
+    // A frame that came on a connection not yet admitted, before its admit deadline: the session keeps the
+    // connection open while this event exists.
+    std::shared_ptr<const bool> admitHold;
 };
 
 // The dispatch rule: the handler (when there is one) gets the event; a frame event whose handler is missing or

@@ -138,8 +138,8 @@ bool Zan_Session::SendFrameWhole(Channel& record, const uint8_t* frame, int32_t 
 
 // Sends what the connection's socket takes now, without waiting, and queues the rest of the frame for the worker;
 // behind a queue that is not empty, the whole frame waits its turn. The caller holds the record's send lock. A
-// frame that would take the queue past its bound is not sent and the connection closes: its peer reads too
-// slowly to keep up.
+// frame that would take the queue past its bound, or all connections' queues together past theirs, is not sent and
+// the connection closes: its peer reads too slowly to keep up.
 bool Zan_Session::SendOrQueue(Channel& record, const uint8_t* frame, int32_t frameLength)
 {
     if (record.socket == Socket::None || record.midFrame.load())
@@ -160,7 +160,7 @@ bool Zan_Session::SendOrQueue(Channel& record, const uint8_t* frame, int32_t fra
     if (done == total)
         return true;
     if (record.sendQueue.size() >= MaxConnectionQueueFrames ||
-        record.sendQueueBytes.load() + total > MaxConnectionQueueBytes) {
+        record.sendQueueBytes.load() + total > MaxConnectionQueueBytes || !ReserveConnectionQueueBytes(total)) {
         RequestClose(&record, SessionEvent::SendQueueFull);
         return false;
     }
@@ -168,6 +168,18 @@ bool Zan_Session::SendOrQueue(Channel& record, const uint8_t* frame, int32_t fra
         record.sendQueueOffset = done;
     record.sendQueue.push_back(Channel::QueuedFrame{CopyFrame(frame, frameLength), frameLength});
     record.sendQueueBytes.fetch_add(total);
+    return true;
+}
+
+// Counts bytes into what all connections' queues hold together; false, counting nothing, when they would pass
+// MaxTotalConnectionQueueBytes. Sends to different connections run at once, each under its own record's lock.
+bool Zan_Session::ReserveConnectionQueueBytes(size_t bytes)
+{
+    size_t held = connectionQueueBytes.load();
+    do {
+        if (held + bytes > MaxTotalConnectionQueueBytes)
+            return false;
+    } while (!connectionQueueBytes.compare_exchange_weak(held, held + bytes));
     return true;
 }
 

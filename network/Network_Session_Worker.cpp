@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace Network {
@@ -89,14 +90,21 @@ void Zan_Session::Watch(Channel* record, WatchRole role, int16_t wanted)
     watched.push_back(Watched{record, role});
 }
 
+// A connection whose frames that came in time still wait for the owner stays: the deadline is met by when a frame
+// came, not by when the owner's loop gets to it. The owner admits while handling such a frame, before its event goes.
 void Zan_Session::CloseUnadmitted()
 {
     if (admitDeadlineMs == 0)
         return;
-    const double now = Core::HighResolutionTime();
-    for (Channel& record : connections)
-        if (!record.closing && record.admitBy > 0.0 && now >= record.admitBy)
-            RequestCloseLocked(&record, false, SessionEvent::AdmitDeadlinePassed);
+    const double now = AdmitNow();
+    for (Channel& record : connections) {
+        const double admitBy = record.admitBy.load();
+        if (record.closing || admitBy <= 0.0 || now < admitBy)
+            continue;
+        if (record.admitHold && record.admitHold.use_count() > 1)
+            continue;
+        RequestCloseLocked(&record, false, SessionEvent::AdmitDeadlinePassed);
+    }
 }
 
 // A record still in use by another thread has its socket shut down (which ends a blocked call on it) and is
@@ -278,7 +286,10 @@ void Zan_Session::AcceptOn(Channel& listener)
                 record.peerAddress = peerAddress;
                 record.isConnection = true;
                 record.connected = true;
-                record.admitBy = admitDeadlineMs > 0 ? Core::HighResolutionTime() + admitDeadlineMs : 0.0;
+                if (admitDeadlineMs > 0) {
+                    record.admitBy = AdmitNow() + admitDeadlineMs;
+                    record.admitHold = std::make_shared<const bool>(true);
+                }
                 accepted = MakeRecordLocks(record);
                 if (!accepted) {
                     PAL::ThreadManager& threads = events.GetThreadManager();
@@ -334,11 +345,16 @@ void Zan_Session::ReadStream(Channel& record)
                 break;
         }
     }
+    // Frames count as come when read here, however long they then wait in the queue.
+    const double admitBy = record.admitBy.load();
+    const bool inTime = admitBy > 0.0 && AdmitNow() < admitBy;
     cutEvents.clear();
     for (FrameBlock& frame : cutFrames) {
         cutEvents.push_back(
             MakeEvent(SessionEvent::FrameReceived, record.key, record.peerAddress, std::move(frame), false));
         cutEvents.back().fromConnection = record.isConnection;
+        if (inTime)
+            cutEvents.back().admitHold = record.admitHold;
     }
     // The queue can't take a frame of a reliable stream: that stream is overloaded and closes.
     const size_t posted = events.Post(cutEvents.data(), cutEvents.size(), nullptr);
@@ -459,6 +475,7 @@ bool Zan_Session::WriteSendQueue(Channel& record)
         record.sendQueue.pop_front();
         record.sendQueueOffset = 0;
         record.sendQueueBytes.fetch_sub(length);
+        connectionQueueBytes.fetch_sub(length);
     }
     return true;
 }

@@ -5,8 +5,9 @@
 // Trust: everything a peer sends is decoded by Zantra_NetProtocol and ignored unless it parses exactly. On the
 // host each player is bound to its accepted connection: its address is the connection's peer address (never
 // what the client claims), and a message counts as that player's only when it arrived on that connection (or,
-// on the UDP channel, from that address) and names that player's id. A connection that has not joined within the
-// join deadline is closed, as is one after MaxWrongPasswords wrong passwords. A client accepts host messages only on
+// on the UDP channel, from that address) and names that player's id. A connection whose join request has not come
+// within the join deadline is closed (one that came in time is answered, however late the host's update), as is one
+// after MaxWrongPasswords wrong passwords. A client accepts host messages only on
 // its connection to the host, announcements only on the discovery channel (each session on the machine that sent it, in
 // a list of bounded length), and a join reply only while it waits for one. A client's groups live under its own id: it
 // can change only groups it owns, never All_Players.

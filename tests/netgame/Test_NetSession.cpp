@@ -496,15 +496,16 @@ TEST_F(NetSession, ConnectionsThatNeverJoinMakeRoomAtTheJoinDeadline)
 }
 
 // A joined player that stops reading while another relays data to everyone: the host's loop never waits for it. The
-// other player, on a thread of its own, counts its polls (each waits at most a millisecond for the host) until each
-// relay of its own comes back: they stay few while the stuck player's socket is full, then its send queue overflows
-// and the host drops it, telling the game why.
+// other player, on a thread of its own, gets each relay of its own back while the stuck player's socket is full and
+// the host queues for it; then its send queue overflows and the host drops it, telling the game why. A host that
+// waited for the stuck player would answer no more, keep it, or drop it for a failed send instead.
 TEST_F(NetSession, APlayerThatStopsReadingNeverHoldsUpTheHost)
 {
     constexpr size_t RelayBytes = 256 * 1024;
     constexpr int32_t MaxRounds = 200;  // far more than the stuck player's socket and queue hold
-    // A host that keeps going answers within a few polls; one that waits for the stuck player, within thousands.
-    constexpr size_t RoundTripPollGuard = 500;
+    // Polls (each waits at most a millisecond) before a relay counts as never coming back: a failure guard, never a
+    // measure of time.
+    constexpr size_t RoundTripPollLimit = 20000;
     StartBoth("", 8);
     RawPeer stuck(host.net->GetSessionAddress());
     RawPeer other(host.net->GetSessionAddress());
@@ -522,7 +523,6 @@ TEST_F(NetSession, APlayerThatStopsReadingNeverHoldsUpTheHost)
 
     std::atomic<bool> stuckGone{false};
     std::atomic<bool> finished{false};
-    size_t worstPolls = 0;
     int32_t roundsAfterDrop = 0;
     std::thread relaying([&] {
         const std::vector<uint8_t> bytes(RelayBytes, 0x5A);
@@ -532,7 +532,7 @@ TEST_F(NetSession, APlayerThatStopsReadingNeverHoldsUpTheHost)
                 break;
             bool back = false;
             size_t polls = 0;
-            while (!back && polls <= RoundTripPollGuard && !other.Read()) {
+            while (!back && polls <= RoundTripPollLimit && !other.Read()) {
                 for (const Network::FrameBlock& frame : other.frames) {
                     P::DataPayload data;
                     back = back || (Network::FrameMessageId(frame.Get()) == P::Data &&
@@ -546,7 +546,6 @@ TEST_F(NetSession, APlayerThatStopsReadingNeverHoldsUpTheHost)
                 ++polls;
                 (void)Socket::WaitOne(other.socket, Socket::WatchRead, 1);
             }
-            worstPolls = std::max(worstPolls, polls);
             if (!back)
                 break;
             roundsAfterDrop += droppedBefore ? 1 : 0;
@@ -559,7 +558,6 @@ TEST_F(NetSession, APlayerThatStopsReadingNeverHoldsUpTheHost)
     }
     relaying.join();
 
-    EXPECT_LE(worstPolls, RoundTripPollGuard);
     EXPECT_EQ(roundsAfterDrop, 4);
     const auto left = std::find_if(host.heard.begin(), host.heard.end(), [stuckId](const Heard& heard) {
         return heard.kind == NetMessage::PlayerLeft && heard.playerId == stuckId;

@@ -91,6 +91,16 @@ struct Recorder {
         return frames;
     }
 
+    // The last event of that kind recorded so far; kind -1 when there is none.
+    Recorded Last(int32_t kind)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (auto event = events.rbegin(); event != events.rend(); ++event)
+            if (event->kind == kind)
+                return *event;
+        return Recorded();
+    }
+
     std::vector<int32_t> Kinds()
     {
         std::lock_guard<std::mutex> guard(lock);

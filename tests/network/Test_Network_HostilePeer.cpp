@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -106,8 +107,8 @@ protected:
         const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
         EXPECT_NE(socket, Socket::None);
         raw.push_back(socket);
-        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000));
         const size_t accepted = hostEvents.Count(SessionEvent::ConnectionAccepted) + 1;
+        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000));
         EXPECT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) >= accepted; }));
         return socket;
     }
@@ -396,46 +397,194 @@ TEST_F(HostilePeer, SendsToAPeerThatStopsReadingWaitInItsQueueUpToABound)
     ExpectHostServes();
 }
 
-// An accepted connection the owner does not admit in time is closed, the close event naming why; an admitted one
-// stays, and no other connection's deadline is moved by it.
-TEST(SessionAdmitDeadline, ConnectionsNotAdmittedInTimeAreClosed)
+// Peers that stop reading hold at most MaxTotalConnectionQueueBytes in their connections' send queues together. The
+// connection whose send would take the total past it is closed, the close event naming why, and that send fails;
+// the other queues keep what they hold, a peer that reads is still served both ways, and once the stalled peers go
+// the total is back to nothing.
+TEST_F(HostilePeer, AllSendQueuesTogetherStayWithinABound)
 {
+    using Session = Network::Zan_Session;
+    std::vector<uint8_t> large(static_cast<size_t>(Network::MaxPayloadBytes), 3);
+    // More stalled peers than the total holds full queues of.
+    const size_t peers = Session::MaxTotalConnectionQueueBytes / Session::MaxConnectionQueueBytes + 2;
+    std::vector<Network::SocketAddress> stalled;
+    Network::SocketAddress refused;
+    const size_t closed = hostEvents.Count(SessionEvent::ConnectionClosed);
+    for (size_t i = 0; i < peers && refused.port == 0; ++i) {
+        stalled.push_back(LocalAddress(Hostile()));
+        // Large frames until its own queue has no room for another: the socket fills first, then the queue.
+        for (int32_t sent = 0; host->GetQueuedSendBytes(KeyListener, stalled.back()) + Network::MaxFrameBytes <=
+                               Session::MaxConnectionQueueBytes;
+             ++sent) {
+            ASSERT_LT(sent, 400) << "the socket never filled";
+            if (!host->Send(KeyListener, 1, large.data(), Network::MaxPayloadBytes, stalled.back(), nullptr)) {
+                refused = stalled.back();
+                break;
+            }
+            ASSERT_LE(host->GetTotalQueuedSendBytes(), Session::MaxTotalConnectionQueueBytes);
+        }
+    }
+    ASSERT_NE(refused.port, 0) << "no send was refused for the total";
+    EXPECT_GT(stalled.size(), 1u);
+    ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
+    const NetworkTest::Recorded event = hostEvents.Last(SessionEvent::ConnectionClosed);
+    EXPECT_TRUE(event.address.SameEndpoint(refused));
+    EXPECT_EQ(event.reason, SessionEvent::SendQueueFull);
+    EXPECT_FALSE(host->Send(KeyListener, 2, nullptr, 0, refused, nullptr));
+    EXPECT_EQ(host->GetConnectionCount(), stalled.size());  // the client's, and every stalled peer's but one
+    EXPECT_LE(host->GetTotalQueuedSendBytes(), Session::MaxTotalConnectionQueueBytes);
+
+    // The client reads: a frame to it goes straight into its socket, whatever the others hold.
+    Network::SocketAddress clientOnHost;
+    ASSERT_TRUE(client->GetLocalAddress(KeyClient, clientOnHost));
+    ASSERT_TRUE(host->Send(KeyListener, 78, "ok", 2, clientOnHost, nullptr));
+    std::vector<SessionEvent> received;
+    ASSERT_TRUE(client->Receive(KeyClient, received, 5000));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].messageId, 78);
+    Network::Zan_Session::ReleaseEvents(received);
+    ExpectHostServes();
+
+    for (Socket::Handle socket : raw)
+        Socket::Shutdown(socket);
+    EXPECT_TRUE(PumpUntil(*host, [&] { return host->GetTotalQueuedSendBytes() == 0; }));
+}
+
+namespace {
+
+// A host whose admit deadline is kept by a clock the test steps, with raw peers on 127.0.0.1: the deadline passes
+// when the test says so, however long the host's loop or the machine takes.
+class AdmitDeadline : public ::testing::Test {
+protected:
+    static constexpr uint32_t DeadlineMs = 100;
+
+    void SetUp() override
+    {
+        clockMs = 0.0;
+        Network::SessionDef def = TestSupport::PlainSessionDef("host", &Recorder::Handle, &events);
+        def.admitDeadlineMs = DeadlineMs;
+        def.admitClock = &SteppedClock;
+        host = manager.CreateSession(def);
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(host->StartListening(Loopback(), 8));
+        ASSERT_TRUE(host->GetLocalAddress(KeyListener, listener));
+    }
+
+    void TearDown() override
+    {
+        events.onEvent = nullptr;
+        for (Socket::Handle socket : raw)
+            Socket::Close(socket);
+    }
+
+    // A raw stream the host has accepted.
+    Socket::Handle Connect()
+    {
+        const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
+        EXPECT_NE(socket, Socket::None);
+        raw.push_back(socket);
+        const size_t accepted = events.Count(SessionEvent::ConnectionAccepted) + 1;
+        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000));
+        EXPECT_TRUE(PumpUntil(*host, [&] { return events.Count(SessionEvent::ConnectionAccepted) == accepted; }));
+        return socket;
+    }
+
+    // Moves the clock to ms and expects the connection from peer to close for its deadline, and no other.
+    void StepAndExpectClosed(double ms, const Network::SocketAddress& peer)
+    {
+        const size_t closed = events.Count(SessionEvent::ConnectionClosed);
+        clockMs = ms;
+        ASSERT_TRUE(PumpUntil(*host, [&] { return events.Count(SessionEvent::ConnectionClosed) >= closed + 1; }));
+        EXPECT_EQ(events.Count(SessionEvent::ConnectionClosed), closed + 1);
+        const NetworkTest::Recorded event = events.Last(SessionEvent::ConnectionClosed);
+        EXPECT_TRUE(event.address.SameEndpoint(peer));
+        EXPECT_EQ(event.reason, SessionEvent::AdmitDeadlinePassed);
+    }
+
+    // The position of the first recorded event of that kind from peer; the event count when there is none.
+    size_t IndexOf(int32_t kind, const Network::SocketAddress& peer)
+    {
+        std::lock_guard<std::mutex> guard(events.lock);
+        size_t index = 0;
+        while (index < events.events.size() &&
+               (events.events[index].kind != kind || !events.events[index].address.SameEndpoint(peer)))
+            ++index;
+        return index;
+    }
+
+    static double SteppedClock() { return clockMs.load(); }
+    static inline std::atomic<double> clockMs{0.0};
+
     Recorder events;
     std::vector<Socket::Handle> raw;
-    Network::Zan_Network_Manager manager;
-    Network::SessionDef def = TestSupport::PlainSessionDef("host", &Recorder::Handle, &events);
-    def.admitDeadlineMs = 100;
-    Network::Zan_Session* host = manager.CreateSession(def);
-    ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(host->StartListening(Loopback(), 8));
+    Network::Zan_Network_Manager manager;  // after the recorder: the sessions it stops still hand it events
+    Network::Zan_Session* host = nullptr;
     Network::SocketAddress listener;
-    ASSERT_TRUE(host->GetLocalAddress(KeyListener, listener));
-    const auto connect = [&] {
-        const Socket::Handle socket = Socket::Open(Socket::TypeStream, ToEndpoint(Loopback()));
-        raw.push_back(socket);
-        EXPECT_TRUE(Socket::ConnectBlocking(socket, ToEndpoint(listener), 5000));
-        const size_t accepted = events.Count(SessionEvent::ConnectionAccepted) + 1;
-        EXPECT_TRUE(PumpUntil(*host, [&] { return events.Count(SessionEvent::ConnectionAccepted) == accepted; }));
-        return LocalAddress(socket);
-    };
-    const auto expectClosedInTime = [&](const Network::SocketAddress& address) {
-        const size_t closed = events.Count(SessionEvent::ConnectionClosed);
-        ASSERT_TRUE(PumpUntil(*host, [&] { return events.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
-        EXPECT_TRUE(events.events.back().address.SameEndpoint(address));
-        EXPECT_EQ(events.events.back().reason, SessionEvent::AdmitDeadlinePassed);
-    };
-    const Network::SocketAddress admitted = connect();
-    const Network::SocketAddress silent = connect();
-    EXPECT_TRUE(host->AdmitConnection(KeyListener, admitted));
+};
+
+}  // namespace
+
+// An accepted connection the owner does not admit in time is closed, the close event naming why; an admitted one
+// stays, and no other connection's deadline is moved by it.
+TEST_F(AdmitDeadline, ConnectionsNotAdmittedInTimeAreClosed)
+{
+    const Socket::Handle admitted = Connect();
+    const Network::SocketAddress silent = LocalAddress(Connect());
+    EXPECT_TRUE(host->AdmitConnection(KeyListener, LocalAddress(admitted)));
     EXPECT_FALSE(host->AdmitConnection(KeyListener, Loopback(9)));
-    expectClosedInTime(silent);
-    expectClosedInTime(connect());  // accepted after the admitted one: its deadline passes later
+    StepAndExpectClosed(DeadlineMs, silent);
+    // Accepted once the first deadline had passed: its own passes a deadline later.
+    const Network::SocketAddress late = LocalAddress(Connect());
+    StepAndExpectClosed(2 * DeadlineMs, late);
     EXPECT_EQ(host->GetConnectionCount(), 1u);
-    ASSERT_TRUE(SendAll(raw[0], Frame(77, 0)));
+    ASSERT_TRUE(SendAll(admitted, Frame(77, 0)));
     EXPECT_TRUE(PumpUntil(*host, [&] { return events.Frames(KeyListener).size() == 1; }));
-    ASSERT_TRUE(manager.DestroySession(host));
-    for (Socket::Handle socket : raw)
-        Socket::Close(socket);
+}
+
+// The deadline is met by a frame's arrival, not by the owner's loop: frames the worker read in time keep their
+// connection, however late the owner hands them out, until the owner has handled them. One that admits on its frame
+// keeps the connection; one that does not sees it close just after its frame; a silent one closes at the deadline.
+TEST_F(AdmitDeadline, AFrameThatCameInTimeKeepsItsConnectionUntilTheOwnerHandlesIt)
+{
+    const Socket::Handle joining = Connect();
+    const Socket::Handle ignored = Connect();
+    const Socket::Handle silent = Connect();
+    bool admittedOnFrame = false;
+    events.onEvent = [&admittedOnFrame, joiningAddress = LocalAddress(joining)](SessionEvent& event) {
+        if (event.kind == SessionEvent::FrameReceived && event.address.SameEndpoint(joiningAddress))
+            admittedOnFrame = event.session->AdmitConnection(KeyListener, event.address);
+    };
+    ASSERT_TRUE(SendAll(joining, Frame(1, 4)));
+    ASSERT_TRUE(SendAll(ignored, Frame(2, 4)));
+    for (int32_t wait = 0; wait < NetworkTest::MaxPolls && host->GetQueuedEventCount() < 2; ++wait)
+        PAL::SleepMilliseconds(1);
+    ASSERT_EQ(host->GetQueuedEventCount(), 2u) << "the worker read both frames before the deadline";
+
+    // The owner's loop is late: the deadline passes before it hands the frames out.
+    clockMs = 10 * DeadlineMs;
+    for (int32_t wait = 0; wait < NetworkTest::MaxPolls && host->GetConnectionCount() == 3; ++wait)
+        PAL::SleepMilliseconds(1);
+    ASSERT_EQ(host->GetConnectionCount(), 2u) << "only the silent connection closes while the frames wait";
+
+    ASSERT_TRUE(PumpUntil(*host, [&] { return events.Count(SessionEvent::ConnectionClosed) >= 2; }));
+    EXPECT_TRUE(admittedOnFrame);
+    EXPECT_EQ(host->GetConnectionCount(), 1u);
+    for (const Socket::Handle closed : {ignored, silent}) {
+        const Network::SocketAddress peer = LocalAddress(closed);
+        EXPECT_LT(IndexOf(SessionEvent::ConnectionClosed, peer), events.events.size());
+        for (const NetworkTest::Recorded& event : events.events)
+            if (event.kind == SessionEvent::ConnectionClosed && event.address.SameEndpoint(peer))
+                EXPECT_EQ(event.reason, SessionEvent::AdmitDeadlinePassed);
+    }
+    EXPECT_LT(IndexOf(SessionEvent::FrameReceived, LocalAddress(ignored)),
+              IndexOf(SessionEvent::ConnectionClosed, LocalAddress(ignored)));
+
+    // The admitted connection outlives any later step of the clock and is served.
+    clockMs = 100 * DeadlineMs;
+    ASSERT_TRUE(SendAll(joining, Frame(3, 0)));
+    ASSERT_TRUE(PumpUntil(*host, [&] { return events.Frames(KeyListener).size() == 3; }));
+    EXPECT_EQ(host->GetConnectionCount(), 1u);
+    EXPECT_EQ(events.Count(SessionEvent::ConnectionClosed), 2u);
 }
 
 // At the process's open-file limit the host can't accept the connections waiting for it: it rests its listener

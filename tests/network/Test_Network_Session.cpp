@@ -65,7 +65,8 @@ protected:
     }
 
     // A host listening on loopback and a client whose blocking stream (key 3) is connected to it; the host has
-    // seen the connection. Returns the client's address as the host sees it.
+    // seen the connection. Returns the client's address as the host sees it. The count is taken before the
+    // connect: a host with threaded events may record the accept before the connect returns here.
     Network::SocketAddress Connect(Network::Zan_Session& host, Recorder& hostEvents, Network::Zan_Session& client,
                                    int32_t clientFlags)
     {
@@ -73,11 +74,11 @@ protected:
         Network::SocketAddress hostAddress;
         EXPECT_TRUE(host.GetLocalAddress(KeyListener, hostAddress));
         EXPECT_TRUE(client.OpenChannel(KeyClient, 1, Loopback(), 0, 0));
+        const size_t accepted = hostEvents.Count(SessionEvent::ConnectionAccepted) + 1;
         EXPECT_TRUE(client.Connect(KeyClient, hostAddress));
         EXPECT_TRUE(client.SetChannelFlags(KeyClient, clientFlags));
-        const size_t accepted = hostEvents.Count(SessionEvent::ConnectionAccepted) + 1;
         EXPECT_TRUE(PumpUntil(host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) == accepted; }));
-        return hostEvents.events.back().address;
+        return hostEvents.Last(SessionEvent::ConnectionAccepted).address;
     }
 
     std::list<Recorder> recorders;  // outlive the sessions, which the manager stops last
@@ -302,7 +303,7 @@ TEST_F(NetworkSession, AClosedPeerIsReportedOnBothSides)
     // The client closes: the host's connection ends with event 7.
     ASSERT_TRUE(client->CloseChannel(KeyClient, true));
     ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == 1; }));
-    EXPECT_TRUE(hostEvents.events.back().address.SameEndpoint(first));
+    EXPECT_TRUE(hostEvents.Last(SessionEvent::ConnectionClosed).address.SameEndpoint(first));
     EXPECT_EQ(host->GetConnectionCount(), 0u);
 
     // The host closes the next connection: the client's watched stream ends with event 6.
@@ -312,13 +313,13 @@ TEST_F(NetworkSession, AClosedPeerIsReportedOnBothSides)
     ASSERT_TRUE(client->Connect(KeyClient, hostAddress));
     ASSERT_TRUE(client->SetChannelFlags(KeyClient, Network::ChannelFlag::Watched));
     ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionAccepted) == 2; }));
-    const Network::SocketAddress second = hostEvents.events.back().address;
+    const Network::SocketAddress second = hostEvents.Last(SessionEvent::ConnectionAccepted).address;
     const size_t clientClosedBefore = clientEvents.Count(SessionEvent::ChannelClosed);
     ASSERT_TRUE(host->CloseConnection(KeyListener, second, true));
     EXPECT_FALSE(host->CloseConnection(KeyListener, second, false));
     ASSERT_TRUE(
         PumpUntil(*client, [&] { return clientEvents.Count(SessionEvent::ChannelClosed) > clientClosedBefore; }));
-    EXPECT_EQ(clientEvents.events.back().key, KeyClient);
+    EXPECT_EQ(clientEvents.Last(SessionEvent::ChannelClosed).key, KeyClient);
 }
 
 TEST_F(NetworkSession, BlockingReceiveCollectsFramesOrGivesUp)
@@ -425,8 +426,9 @@ TEST_F(NetworkSession, HandlersMaySendWhileTheWorkerPosts)
             for (int32_t i = 0; i < Count; ++i)
                 EXPECT_EQ(ids[static_cast<size_t>(i)], i);
         }
-        hostEvents.onEvent = nullptr;
+        // The last handler may still be returning on a queue thread: the handler goes once the session has ended.
         ASSERT_TRUE(manager.DestroySession(host));
+        hostEvents.onEvent = nullptr;
         ASSERT_TRUE(manager.DestroySession(client));
     }
 }
