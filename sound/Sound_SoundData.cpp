@@ -1,6 +1,7 @@
 #include "sound/Sound_SoundData.h"
 
 #include "sound/Sound_OpenALCalls.h"
+#include "sound/Sound_VorbisSetup.h"
 
 #include "core/Core_ByteReader.h"
 #include "core/Core_ReadFile.h"
@@ -277,6 +278,9 @@ int32_t SoundEngine::SoundData::OpenOgg(std::vector<uint8_t>& fileBytes)
 {
     if (!IsOggDecoderAvailable())
         return NoOggDecoder;
+    // vorbisfile builds every codebook of every stream as it opens the file, with no bound of its own.
+    if (!SoundVorbis::CheckSetupHeaders(fileBytes.data(), fileBytes.size(), failure))
+        return Malformed;
     auto stream = std::make_unique<OggStream>();
     stream->bytes = std::move(fileBytes);
     const ov_callbacks callbacks = {&OggStream::Read, &OggStream::Seek, &OggStream::Close, &OggStream::Tell};

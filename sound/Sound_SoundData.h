@@ -14,7 +14,8 @@
 // and owns the OpenAL buffers the engine makes for it, or shares them with the engine's decoded store.
 //
 // The whole file is read into memory through Core::ReadFile and parsed with Core::ByteReader; an Ogg stream
-// decodes from that memory through bounded callbacks. Files above MaxFileBytes are refused.
+// decodes from that memory through bounded callbacks, once its setup headers have been read within bounds
+// (Sound_VorbisSetup.h). Files above MaxFileBytes are refused.
 //
 // A stream has two block buffers: the one the engine queues from, and one the streaming thread decodes the
 // next block into ahead of time (Prefetch). ReadBlock hands the prefetched block over by swapping the two, so

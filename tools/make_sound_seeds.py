@@ -8,7 +8,10 @@ followed by a whole file (see tests/fuzz/Fuzz_Sound.cpp).
 WAV seeds cover the chunk layouts the parser reads: plain PCM in 8 and 16 bits, lower-case header words, LIST
 and odd-sized chunks with their pad byte, WAVE_FORMAT_EXTENSIBLE, and a file cut inside its samples. Ogg seeds
 are short tones encoded through libvorbisenc (loaded with ctypes; Debian's libvorbisenc2) with a fixed stream
-serial number: mono, stereo and six channels.
+serial number: mono, stereo and six channels; and mono tones whose setup header carries codebooks added after the
+encoder's own, which ask the decoder for far more than any real file: one codebook of 2^20 entries, 221 of 2^19
+entries, and 221 with value maps of 8192 entries of 1023 dimensions (the reader refuses each before the decoder
+builds them).
 """
 
 import ctypes
@@ -55,6 +58,104 @@ def wav(channels=1, bits=16, frames=64, rate=8000, lower=False, extras=False, ex
     return data[:cut] if cut else data
 
 
+class BitReader:
+    """Reads bits least significant first, as Vorbis packs them."""
+
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def read(self, count):
+        value = 0
+        for i in range(count):
+            value |= (self.data[self.at // 8] >> (self.at % 8) & 1) << i
+            self.at += 1
+        return value
+
+
+class BitWriter:
+    def __init__(self):
+        self.data, self.bits = bytearray(), 0
+
+    def put(self, value, count):
+        for i in range(count):
+            if self.bits % 8 == 0:
+                self.data.append(0)
+            self.data[-1] |= (value >> i & 1) << (self.bits % 8)
+            self.bits += 1
+
+    def copy(self, data, begin, end):
+        for at in range(begin, end):
+            self.put(data[at // 8] >> (at % 8), 1)
+
+
+def lattice_values(entries, dimensions):
+    r = 1
+    while (r + 1) ** dimensions <= entries:
+        r += 1
+    return r
+
+
+def codebooks_end(setup):
+    """The codebook count and the bit after the last codebook of a setup header packet."""
+    bits = BitReader(setup)
+    bits.at = 7 * 8
+    count = bits.read(8) + 1
+    for _ in range(count):
+        bits.read(24)
+        dimensions, entries = bits.read(16), bits.read(24)
+        if bits.read(1):  # ordered lengths: runs of entries
+            bits.read(5)
+            entry = 0
+            while entry < entries:
+                entry += bits.read((entries - entry).bit_length())
+        else:
+            sparse = bits.read(1)
+            for _ in range(entries):
+                if not sparse or bits.read(1):
+                    bits.read(5)
+        lookup = bits.read(4)
+        if lookup:
+            bits.read(64)
+            value_bits = bits.read(4) + 1
+            bits.read(1)
+            values = lattice_values(entries, dimensions) if lookup == 1 else entries * dimensions
+            bits.at += values * value_bits
+    return count, bits.at
+
+
+def add_codebooks(copies, entries, dimensions, value_map):
+    """A setup header transform: copies codebooks of entries (a power of two) codewords all one length, with a
+    lattice value map of one value or none, after the encoder's own."""
+
+    def transform(setup):
+        count, end = codebooks_end(setup)
+        out = BitWriter()
+        out.copy(setup, 0, 7 * 8)
+        out.put(count + copies - 1, 8)
+        out.copy(setup, 8 * 8, end)
+        length = entries.bit_length() - 1
+        for _ in range(copies):
+            out.put(0x564342, 24)
+            out.put(dimensions, 16)
+            out.put(entries, 24)
+            out.put(1, 1)
+            out.put(length - 1, 5)
+            out.put(entries, entries.bit_length())
+            out.put(1 if value_map else 0, 4)
+            if value_map:
+                out.put(0, 32 + 32 + 4 + 1)
+                out.put(0, lattice_values(entries, dimensions))
+        out.copy(setup, end, len(setup) * 8)
+        return bytes(out.data)
+
+    return transform
+
+
+class OggPacket(ctypes.Structure):
+    _fields_ = [("packet", ctypes.POINTER(ctypes.c_ubyte)), ("bytes", ctypes.c_long), ("b_o_s", ctypes.c_long),
+                ("e_o_s", ctypes.c_long), ("granulepos", ctypes.c_int64), ("packetno", ctypes.c_int64)]
+
+
 class OggPage(ctypes.Structure):
     _fields_ = [("header", ctypes.POINTER(ctypes.c_ubyte)), ("header_len", ctypes.c_long),
                 ("body", ctypes.POINTER(ctypes.c_ubyte)), ("body_len", ctypes.c_long)]
@@ -67,7 +168,7 @@ def load(name):
     return ctypes.CDLL(path)
 
 
-def ogg(channels, frames, rate=22050):
+def ogg(channels, frames, rate=22050, setup=None):
     enc, vorbis, libogg = load("vorbisenc"), load("vorbis"), load("ogg")
     vorbis.vorbis_analysis_buffer.restype = ctypes.POINTER(ctypes.POINTER(ctypes.c_float))
     info, comment, dsp, block, stream = (ctypes.create_string_buffer(STATE_BYTES) for _ in range(5))
@@ -85,10 +186,15 @@ def ogg(channels, frames, rate=22050):
         out.extend(ctypes.string_at(page.header, page.header_len))
         out.extend(ctypes.string_at(page.body, page.body_len))
 
-    packets = [ctypes.create_string_buffer(64) for _ in range(3)]
-    vorbis.vorbis_analysis_headerout(dsp, comment, *packets)
+    packets = [OggPacket() for _ in range(3)]
+    vorbis.vorbis_analysis_headerout(dsp, comment, *(ctypes.byref(p) for p in packets))
+    if setup is not None:
+        rewritten = setup(ctypes.string_at(packets[2].packet, packets[2].bytes))
+        kept = ctypes.create_string_buffer(rewritten, len(rewritten))
+        packets[2].packet = ctypes.cast(kept, ctypes.POINTER(ctypes.c_ubyte))
+        packets[2].bytes = len(rewritten)
     for packet in packets:
-        libogg.ogg_stream_packetin(stream, packet)
+        libogg.ogg_stream_packetin(stream, ctypes.byref(packet))
     while libogg.ogg_stream_flush(stream, ctypes.byref(page)):
         take_page()
     written, ended = 0, False
@@ -132,6 +238,9 @@ def main():
         "ogg_mono": OGG_SELECTOR + ogg(1, 2000),
         "ogg_stereo": OGG_SELECTOR + ogg(2, 2000),
         "ogg_six_channels": OGG_SELECTOR + ogg(6, 1000),
+        "ogg_codebook_of_2p20_entries": OGG_SELECTOR + ogg(1, 2000, setup=add_codebooks(1, 1 << 20, 1, False)),
+        "ogg_221_codebooks_of_2p19_entries": OGG_SELECTOR + ogg(1, 2000, setup=add_codebooks(221, 1 << 19, 1, False)),
+        "ogg_221_value_maps_8192x1023": OGG_SELECTOR + ogg(1, 2000, setup=add_codebooks(221, 8192, 1023, True)),
     }
     for name, data in seeds.items():
         with open(os.path.join(OUT, name), "wb") as f:

@@ -1,6 +1,9 @@
 #include "SoundTestFiles.h"
 
+#include "sound/Sound_VorbisSetup.h"
 #include "tools/media/Media_OggEncoder.h"
+
+#include <ogg/ogg.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +15,6 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-constexpr uint32_t OggSerial = 20261214;  // fixed, so the same input always gives the same file
 constexpr float OggQuality = 0.3f;
 constexpr double ToneHertz = 110.0;
 
@@ -56,7 +58,142 @@ void PutFormat(std::vector<uint8_t>& out, const SoundTest::WavFormat& wav, uint3
     out.insert(out.end(), wav.extraFormatBytes, 0);
 }
 
+// Writes bits least significant first, as Vorbis packs them.
+class BitWriter {
+public:
+    void Put(uint64_t value, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i, ++bits) {
+            if (bits % 8 == 0)
+                bytes.push_back(0);
+            bytes.back() |= uint8_t(((value >> i) & 1) << (bits % 8));
+        }
+    }
+    void Copy(const std::vector<uint8_t>& from, uint64_t beginBit, uint64_t endBit)
+    {
+        for (uint64_t at = beginBit; at < endBit; ++at)
+            Put(from[at / 8] >> (at % 8), 1);
+    }
+    std::vector<uint8_t> bytes;
+
+private:
+    uint64_t bits = 0;
+};
+
+uint32_t BitLength(uint32_t value)
+{
+    uint32_t bits = 0;
+    for (; value != 0; value >>= 1)
+        ++bits;
+    return bits;
+}
+
+// The largest r with r^dimensions <= entries.
+uint32_t LatticeValues(uint32_t entries, uint32_t dimensions)
+{
+    const auto fits = [&](uint64_t r) {
+        uint64_t power = 1;
+        for (uint32_t i = 0; i < dimensions && power <= entries; ++i)
+            power *= r;
+        return power <= entries;
+    };
+    uint32_t r = 1;
+    while (fits(r + 1))
+        ++r;
+    return r;
+}
+
+void PutCodebook(BitWriter& out, const SoundTest::ExtraCodebooks& book)
+{
+    out.Put(0x564342, 24);
+    out.Put(book.dimensions, 16);
+    out.Put(book.entries, 24);
+    out.Put(1, 1);                                   // lengths in runs
+    out.Put(BitLength(book.entries) - 2, 5);         // every codeword log2(entries) bits long
+    out.Put(book.entries, BitLength(book.entries));  // one run of every entry
+    out.Put(book.valueMap ? 1 : 0, 4);
+    if (!book.valueMap)
+        return;
+    out.Put(0, 32 + 32 + 4 + 1);  // minimum, delta, one bit a value, no sequence
+    out.Put(0, LatticeValues(book.entries, book.dimensions));
+}
+
 }  // namespace
+
+std::vector<uint8_t> SoundTest::AddCodebooks(const std::vector<uint8_t>& ogg, const std::vector<ExtraCodebooks>& books)
+{
+    // The three header packets, and where the pages that hold them end.
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(ogg.size()));
+    std::memcpy(buffer, ogg.data(), ogg.size());
+    ogg_sync_wrote(&sync, long(ogg.size()));
+    ogg_stream_state in{};
+    std::vector<std::vector<uint8_t>> headers;
+    size_t headerEnd = 0;
+    int headerPages = 0;
+    ogg_page page;
+    while (headers.size() < 3 && ogg_sync_pageout(&sync, &page) == 1) {
+        if (headerPages++ == 0)
+            ogg_stream_init(&in, ogg_page_serialno(&page));
+        headerEnd += size_t(page.header_len + page.body_len);
+        ogg_stream_pagein(&in, &page);
+        ogg_packet packet;
+        while (headers.size() < 3 && ogg_stream_packetout(&in, &packet) == 1)
+            headers.emplace_back(packet.packet, packet.packet + packet.bytes);
+    }
+    const int serial = in.serialno;
+    if (headerPages > 0)
+        ogg_stream_clear(&in);
+    ogg_sync_clear(&sync);
+    SoundVorbis::CodebookCost cost;
+    Core::FailureReason reason;
+    if (headers.size() < 3 || !SoundVorbis::ReadCodebooks(headers[2].data(), headers[2].size(), cost, reason))
+        return {};
+
+    // The setup header with the books added after the encoder's, before its floors.
+    uint32_t count = cost.books;
+    for (const ExtraCodebooks& book : books)
+        count += book.copies;
+    if (count > 256)
+        return {};
+    const std::vector<uint8_t>& setup = headers[2];
+    BitWriter rebuilt;
+    rebuilt.Copy(setup, 0, 7 * 8);
+    rebuilt.Put(count - 1, 8);
+    rebuilt.Copy(setup, 8 * 8, cost.endBit);
+    for (const ExtraCodebooks& book : books)
+        for (uint32_t i = 0; i < book.copies; ++i)
+            PutCodebook(rebuilt, book);
+    rebuilt.Copy(setup, cost.endBit, setup.size() * 8);
+    headers[2] = rebuilt.bytes;
+
+    // New header pages; the audio pages follow unchanged, so their page numbers must still follow.
+    std::vector<uint8_t> out;
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, serial);
+    int pages = 0;
+    for (size_t i = 0; i < headers.size(); ++i) {
+        ogg_packet packet{};
+        packet.packet = headers[i].data();
+        packet.bytes = long(headers[i].size());
+        packet.b_o_s = i == 0 ? 1 : 0;
+        packet.packetno = ogg_int64_t(i);
+        ogg_stream_packetin(&stream, &packet);
+        if (i == 1)
+            continue;
+        while (ogg_stream_flush(&stream, &page) != 0) {
+            out.insert(out.end(), page.header, page.header + page.header_len);
+            out.insert(out.end(), page.body, page.body + page.body_len);
+            ++pages;
+        }
+    }
+    ogg_stream_clear(&stream);
+    if (pages != headerPages)
+        return {};
+    out.insert(out.end(), ogg.begin() + long(headerEnd), ogg.end());
+    return out;
+}
 
 int16_t SoundTest::TestSample(uint32_t frame, uint32_t channel)
 {
@@ -112,10 +249,10 @@ std::vector<uint8_t> SoundTest::MakeWav(const WavFormat& wav)
     return out;
 }
 
-std::vector<uint8_t> SoundTest::MakeOgg(const std::vector<float>& amplitudes, long rate, uint32_t frames)
+std::vector<uint8_t> SoundTest::MakeOgg(const std::vector<float>& amplitudes, long rate, uint32_t frames, int serial)
 {
     std::vector<uint8_t> out;
-    const Media::OggSettings settings{uint32_t(amplitudes.size()), rate, frames, OggQuality, int(OggSerial)};
+    const Media::OggSettings settings{uint32_t(amplitudes.size()), rate, frames, OggQuality, serial};
     const auto sample = [&](uint32_t frame, uint32_t channel) {
         return amplitudes[channel] * float(std::sin(2.0 * Pi * ToneHertz * double(frame) / double(rate)));
     };

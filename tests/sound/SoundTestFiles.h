@@ -34,8 +34,24 @@ int16_t TestSample(uint32_t frame, uint32_t channel);
 
 std::vector<uint8_t> MakeWav(const WavFormat& wav);
 
+constexpr int OggSerial = 20261214;  // fixed, so the same input always gives the same file
+
 // amplitudes[c] is channel c's amplitude (0..1) of a 110 Hz tone; the channel count is their number.
-std::vector<uint8_t> MakeOgg(const std::vector<float>& amplitudes, long rate, uint32_t frames);
+std::vector<uint8_t> MakeOgg(const std::vector<float>& amplitudes, long rate, uint32_t frames, int serial = OggSerial);
+
+// Codebooks added after an encoder's own, which nothing in the stream uses but the decoder builds all the same.
+// Every entry is used, with codewords all one length (entries a power of two, so the code is complete); with a
+// value map it is a lattice of one value (its entries × dimensions floats are unpacked from it all the same).
+struct ExtraCodebooks {
+    uint32_t copies;
+    uint32_t entries;
+    uint32_t dimensions;
+    bool valueMap;
+};
+
+// An Ogg Vorbis file of one stream, as MakeOgg writes it, with codebooks added to its setup header (at most 256
+// codebooks in all). Empty when the file is not of that shape.
+std::vector<uint8_t> AddCodebooks(const std::vector<uint8_t>& ogg, const std::vector<ExtraCodebooks>& books);
 
 // A file in the test's scratch folder; returns its full path.
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);

@@ -151,6 +151,31 @@ TEST_F(SoundEngineTest, ASpoiltSoundIsReportedOnceWhicheverWayItIsLoaded)
     EXPECT_TRUE(engine.Play(source));
 }
 
+// An Ogg file whose setup header asks more of the decoder than any real one is refused before the decoder sees it,
+// however it is loaded (the streaming open included), and reported once in the resource line.
+TEST_F(SoundEngineTest, AnOggFileAskingTooMuchOfTheDecoderIsRefusedAndReportedOnce)
+{
+    const std::vector<uint8_t> plain = SoundTest::MakeOgg({0.5f}, 22050, 4000);
+    const std::vector<uint8_t> hostile = SoundTest::AddCodebooks(plain, {{1, 1u << 20, 1, false}});
+    ASSERT_FALSE(hostile.empty());
+    const Core::String path(SoundTest::WriteFile("codebook-of-2p20-entries.ogg", hostile));
+    SpoiledFiles::LogWatch watch;
+    engine.ReadAheadWhole({path}, 1u << 20);
+    EXPECT_EQ(engine.LoadSound(path, 1u << 20), nullptr);
+    EXPECT_EQ(engine.LoadSound(path, 0), nullptr);
+    EXPECT_EQ(engine.LoadStatic(path, 0.5f), nullptr);
+    EXPECT_EQ(engine.LoadStream(path, 0.05f, 2), nullptr);
+    const std::string printed = watch.Finish();
+    const std::optional<std::string> reason = SpoiledFiles::RecordedReason(path.c_str());
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_EQ(*reason,
+              "Ogg Vorbis file asking more of the decoder than any real one: codebook 35 gives 1048576 entries, at "
+              "most 65536");
+    EXPECT_EQ(SpoiledFiles::ReportLines(printed, path.c_str()), 1) << printed;
+    EXPECT_EQ(SpoiledFiles::ReportLines(printed, *reason + "; the sound stays silent"), 1) << printed;
+    Core::LoadFailureLog::Clear();
+}
+
 TEST_F(SoundEngineTest, StaticSoundsAreCachedByNameAndClampedLoopPoint)
 {
     const Core::String path = WavOfSeconds("cached.wav", 0.1);

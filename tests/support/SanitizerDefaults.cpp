@@ -22,7 +22,7 @@ const char* __ubsan_default_options()
     return "print_stacktrace=1:halt_on_error=1";
 }
 
-// Leaks inside system libraries we do not own (display, GL, audio, fonts).
+// Leaks inside system libraries we do not own (display, GL, audio, fonts, the Vorbis encoder the tests use).
 const char* __lsan_default_suppressions()
 {
     return "leak:libSDL2\n"
@@ -40,7 +40,8 @@ const char* __lsan_default_suppressions()
            "leak:libdbus\n"
            "leak:libopenal\n"
            "leak:libasound\n"
-           "leak:libpulse\n";
+           "leak:libpulse\n"
+           "leak:libvorbisenc\n";
 }
 
 // ThreadSanitizer: OpenAL Soft is not built with it. Its mixer thread and the thread calling into it share
