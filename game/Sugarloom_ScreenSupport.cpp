@@ -1,5 +1,7 @@
 #include "game/Sugarloom_ScreenSupport.h"
 
+#include "collision/Collision_DynamicObject.h"
+#include "collision/Collision_Utilities.h"
 #include "core/Core_String.h"
 #include "framework/Zantra_CollisionData.h"
 #include "framework/Zantra_Game.h"
@@ -8,6 +10,7 @@
 #include "framework/Zantra_Level.h"
 #include "framework/Zantra_Sound.h"
 #include "framework/Zantra_Viewport.h"
+#include "game/Sugarloom_FindGameObject.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "math/Math_Vector2D.h"
@@ -20,6 +23,17 @@ namespace {
 
 constexpr std::uint32_t MusicLayer = 1;
 constexpr float SoundIntensity = 10.0f;
+
+// The object's world bounding rectangle with its collision position (pivot minus center) at `position`, in the
+// frame the last collision step chose and at the object's turn now; false before its first step.
+bool RectangleAt(const Collision2D::DynamicObject& object, const Math::Vector2D& position, Collision2D::ZanRect& out)
+{
+    if (object.GetCurrentFrame() == nullptr)
+        return false;
+    Collision2D::TransformRectangle(object.GetBoundingRectangle(), out, position.x, position.y,
+                                    object.GetOrientation());
+    return true;
+}
 
 }  // namespace
 
@@ -55,15 +69,24 @@ bool GetViewSize(const Zantra::Engines& from, float& width, float& height)
     return true;
 }
 
-void FollowMouse(Zantra::GameObject& cursor)
+bool PointerInView(const Zantra::Engines& from, Math::Vector2D& point)
 {
-    const Input::Mouse* mouse = cursor.GetEngines().mouse;
+    point = Math::Vector2D();
+    const Input::Mouse* mouse = from.mouse;
     float width = 0.0f, height = 0.0f;
-    if (mouse == nullptr || !GetViewSize(cursor.GetEngines(), width, height))
-        return;
+    if (mouse == nullptr || !GetViewSize(from, width, height))
+        return false;
     Math::Vector2D position;
     mouse->GetPosition(position);
-    cursor.SetPosition(position - Math::Vector2D(width / 2.0f, height / 2.0f));
+    point = position - Math::Vector2D(width / 2.0f, height / 2.0f);
+    return true;
+}
+
+void FollowMouse(Zantra::GameObject& cursor)
+{
+    Math::Vector2D point;
+    if (PointerInView(cursor.GetEngines(), point))
+        cursor.SetPosition(point);
 }
 
 void StretchToView(Zantra::GameObject& backdrop)
@@ -76,6 +99,22 @@ void StretchToView(Zantra::GameObject& backdrop)
 bool Touches(const Zantra::GameObject& object, std::string_view name)
 {
     return object.GetCollisionData().IsCollidedWithSprite(name, false);
+}
+
+bool PressedOn(const Zantra::GameObject& object, std::string_view cursorName, Press press)
+{
+    const Zantra::Engines& from = object.GetEngines();
+    if (!(press == Press::Held ? ButtonHeld(from, LeftButton) : ButtonWentDown(from, LeftButton)))
+        return false;
+    const auto* cursor = FindGameObject<Zantra::GameObject>(from, cursorName);
+    const Collision2D::DynamicObject* pointer = cursor != nullptr ? cursor->GetCollisionObject() : nullptr;
+    const Collision2D::DynamicObject* target = object.GetCollisionObject();
+    Math::Vector2D at;
+    Collision2D::ZanRect pointerRectangle, targetRectangle, overlap;
+    return pointer != nullptr && target != nullptr && PointerInView(from, at) &&
+           RectangleAt(*pointer, at - pointer->GetCenter(), pointerRectangle) &&
+           RectangleAt(*target, target->GetPosition(), targetRectangle) &&
+           Collision2D::IntersectRectangles(pointerRectangle, targetRectangle, overlap);
 }
 
 bool ButtonWentDown(const Zantra::Engines& from, int button)

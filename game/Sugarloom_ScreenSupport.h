@@ -1,10 +1,10 @@
 #pragma once
 // What the screen levels (title, splash, settings, story, ending, game over, stage-clear map, credits) share:
 // their music object, the cursor sprite that follows the mouse, the size of the view they stretch backdrops to,
-// the button test on the cursor's collision results, and the mouse and keyboard of this machine, each reached
-// through the record of engines of the object or level that asks (its GetEngines()). Every lookup
-// may come back empty (a content gap, a network client without collision objects): each helper then does
-// nothing and answers false or null.
+// the hover test on the cursor's collision results, the press test where the pointer is now, and the mouse and
+// keyboard of this machine, each reached through the record of engines of the object or level that asks (its
+// GetEngines()). Every lookup may come back empty (a content gap, a network client without collision objects):
+// each helper then does nothing and answers false or null.
 #include "core/Core_Ptr.h"
 
 #include <string_view>
@@ -13,6 +13,9 @@ namespace Input {
 class Keyboard;
 class Mouse;
 }  // namespace Input
+namespace Math {
+class Vector2D;
+}
 namespace Zantra {
 class Engines;
 class GameObject;
@@ -26,6 +29,10 @@ namespace ScreenSupport {
 constexpr int LeftButton = 0;
 constexpr int RightButton = 2;
 
+// How a button is pressed: a fresh click of the left button, or the left button held (so a press made elsewhere
+// and dragged onto the button counts).
+enum class Press { Click, Held };
+
 // Every screen's music object is "sound1" in layer 1, placed below the view at (0, -500).
 constexpr float MusicX = 0.0f;
 constexpr float MusicY = -500.0f;
@@ -38,15 +45,27 @@ Core::Ptr<Zantra::Sound> StartMusic(Zantra::Level& level, const char* fileLitera
 // Width and height of viewport 0 of the current level; false (both 0) when there is none.
 bool GetViewSize(const Zantra::Engines& from, float& width, float& height);
 
-// Moves the object to the mouse in view coordinates: the client-area position (origin bottom left, y up) minus
-// half the view, so the view's centre is the origin.
+// Where a cursor stands for the mouse now, in view coordinates: the client-area position (origin bottom left,
+// y up) minus half the view, so the view's centre is the origin. False (the origin) without a mouse or a view.
+bool PointerInView(const Zantra::Engines& from, Math::Vector2D& point);
+
+// Moves the object to the mouse (PointerInView).
 void FollowMouse(Zantra::GameObject& cursor);
 
 // Scales the object to the size of the view (backdrops of one pixel per unit).
 void StretchToView(Zantra::GameObject& backdrop);
 
-// True when the object's bounding-rectangle contacts of the last collision step include an object of that name.
+// True when the object's bounding-rectangle contacts of the last collision step include an object of that name:
+// the hover a button shows.
 [[nodiscard]] bool Touches(const Zantra::GameObject& object, std::string_view name);
+
+// The left button is pressed on the object in this update: it went down (Click) or is down (Held) with the cursor
+// of that name on the object where the pointer is now. The last collision step ran in the last update, so its
+// contacts saw the cursor where the pointer was then, and a tap that comes with its move would be judged there.
+// The press is judged as that step judges a cursor at rest instead: the cursor's bounding rectangle, put where
+// FollowMouse puts the cursor for the mouse now (whether or not the cursor has followed yet), overlaps the object's
+// where it stands. False without the mouse, the view, the cursor or either collision object.
+[[nodiscard]] bool PressedOn(const Zantra::GameObject& object, std::string_view cursorName, Press press = Press::Click);
 
 // The mouse button went down in this update (false without a mouse).
 [[nodiscard]] bool ButtonWentDown(const Zantra::Engines& from, int button);

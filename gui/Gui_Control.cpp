@@ -420,7 +420,9 @@ void Control::HandleKeys(HUD& hud)
         OnClick();
 }
 
-// Enter, leave, hover, move and press, while no other control holds the press.
+// Enter, leave, hover, move and press, while no other control holds the press. Enter, leave, hover and move follow
+// the hovered control, picked where the pointer was an update ago; a press is judged where the pointer is now, on
+// the control under it as this update began, so a tap that comes with its move presses what it lands on.
 void Control::HandleMouse(HUD& hud)
 {
     const bool hovered = mouseOver;
@@ -439,13 +441,11 @@ void Control::HandleMouse(HUD& hud)
         mouseInside = false;
         OnMouseLeave();
     }
-    if (!hovered)
-        return;
     const Input::Mouse* mouse = GUI::GetMouse();
     const auto down = [mouse](int button) { return mouse != nullptr && mouse->IsDown(button); };
-    if (modalPasses && mousePosition == previousMousePosition) {
+    if (hovered && modalPasses && mousePosition == previousMousePosition) {
         OnMouseHover();
-    } else if (modalPasses) {
+    } else if (hovered && modalPasses) {
         MouseEventArgs args;
         args.button = mouse != nullptr && mouse->IsPressed(LeftButton) ? LeftButton
                       : down(RightButton)                              ? RightButton
@@ -454,7 +454,7 @@ void Control::HandleMouse(HUD& hud)
         args.position = mousePosition;
         OnMouseMove(args);
     }
-    if (!down(LeftButton) && !down(MiddleButton) && !down(RightButton))
+    if (hud.GetControlUnderPointer() != this || (!down(LeftButton) && !down(MiddleButton) && !down(RightButton)))
         return;
     if (!modalPasses) {
         if (Control* modal = hud.GetModalForm())

@@ -150,6 +150,8 @@ void HUD::UpdatePressedControl()
 void HUD::Update(float dt)
 {
     UpdateSystemCursor();
+    // Picked before the controls update: they reset their draw orders and stamp them anew as they go.
+    controlUnderPointer = PickControl();
     if (!pendingRemovals.empty()) {
         std::vector<Core::Ptr<Control>> removals;
         removals.swap(pendingRemovals);
@@ -204,8 +206,8 @@ void HUD::Render()
 
 void HUD::ClearSlots()
 {
-    activeForm = selectedControl = focusedControl = pressedControl = hoveredControl = frontRequest = modalForm =
-        nullptr;
+    activeForm = selectedControl = focusedControl = pressedControl = hoveredControl = controlUnderPointer =
+        frontRequest = modalForm = nullptr;
 }
 
 void HUD::Clear()
@@ -288,8 +290,8 @@ void HUD::UnregisterControl(Control* control)
 
 void HUD::ForgetControl(Control* control)
 {
-    for (Control** slot :
-         {&activeForm, &selectedControl, &focusedControl, &pressedControl, &hoveredControl, &frontRequest, &modalForm})
+    for (Control** slot : {&activeForm, &selectedControl, &focusedControl, &pressedControl, &hoveredControl,
+                           &controlUnderPointer, &frontRequest, &modalForm})
         if (*slot == control)
             *slot = nullptr;
 }

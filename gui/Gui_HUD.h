@@ -111,6 +111,10 @@ public:
     [[nodiscard]] Control* GetSelectedControl() const { return selectedControl; }
     [[nodiscard]] Control* GetPressedControl() const { return pressedControl; }
     [[nodiscard]] Control* GetHoveredControl() const { return hoveredControl; }
+    // The control under the pointer as this update began, where the pointer is now: a press is judged on it. The
+    // hovered control is picked at the end of an update, after the controls have updated, so in the next update it
+    // is the one under the pointer where the pointer was an update ago.
+    [[nodiscard]] Control* GetControlUnderPointer() const { return controlUnderPointer; }
     [[nodiscard]] Control* GetModalForm() const { return modalForm; }
     [[nodiscard]] bool IsLoading() const { return loading; }
     void SetShowDefaultCursor(bool show) { showDefaultCursor = show; }
@@ -150,6 +154,7 @@ private:
     Control* focusedControl = nullptr;
     Control* pressedControl = nullptr;
     Control* hoveredControl = nullptr;
+    Control* controlUnderPointer = nullptr;  // not saved: picked anew by every update
     Control* frontRequest = nullptr;
     Control* modalForm = nullptr;
     bool showDefaultCursor = true;

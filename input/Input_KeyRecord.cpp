@@ -11,12 +11,12 @@ uint8_t Flag(uint8_t byte)
 }
 }  // namespace
 
-bool AdvanceKeyRecord(KeyRecord& record, bool down)
+bool AdvanceKeyRecord(KeyRecord& record, bool held, bool pressedSince)
 {
-    if (down) {
+    if (held || pressedSince) {
         record.pressed = 1;
         record.released = 0;  // a key pressed again right after its release is no longer "released"
-        if (record.held) {
+        if (record.held && !pressedSince) {
             record.triggered = 0;
             record.downEdge = 0;
         } else {

@@ -21,9 +21,12 @@ struct KeyRecord {
 constexpr size_t KeyRecordBytes = 5;
 static_assert(sizeof(KeyRecord) == KeyRecordBytes, "the record is five flag bytes");
 
-// Moves the record on by one update with the key's current state. Returns true when the key belongs in the
-// update's changed list: it is down or it was released in this update.
-bool AdvanceKeyRecord(KeyRecord& record, bool down);
+// Moves the record on by one update: `held` is the key's state at this update's read, `pressedSince` whether it
+// went down since the last read (even if it is up again). The key is down in the update when either holds, and
+// goes down in it when it was not down in the last update or was pressed anew since: two presses in consecutive
+// updates are two downs. Returns true when the key belongs in the update's changed list: it is down or it was
+// released in this update.
+bool AdvanceKeyRecord(KeyRecord& record, bool held, bool pressedSince);
 
 bool IsRecordIdle(const KeyRecord& record);
 

@@ -89,11 +89,12 @@ void KeyboardImp::Update()
     }
 
     // A key pressed since the last update reads as down for this one even when it is up again already, so a
-    // tap between two updates goes down in this one and up in the next.
+    // tap between two updates goes down in this one and up in the next; and it goes down anew even when it was down
+    // in the last update, so that presses in consecutive updates are one down each.
     for (int key = 0; key < PolledKeyCount; ++key) {
         const bool pressedSince = presses[key] != seenPresses[key];
         seenPresses[key] = presses[key];
-        if (AdvanceKeyRecord(records[key], (state[key] & PAL::VirtualKey::DownBit) != 0 || pressedSince)) {
+        if (AdvanceKeyRecord(records[key], (state[key] & PAL::VirtualKey::DownBit) != 0, pressedSince)) {
             changedKeys.push_back(uint8_t(key));
             changedRecords.push_back(records[key]);
         }

@@ -117,11 +117,12 @@ void MouseImp::Update()
     previousY = cursorY;
 
     // A button pressed since the last update reads as down for this one even when it is up again already, so a
-    // click between two updates goes down in this one and up in the next.
+    // click between two updates goes down in this one and up in the next; and it goes down anew even when it was down
+    // in the last update, so that presses in consecutive updates are one down each.
     for (int button = 0; button < ButtonCount; ++button) {
         const bool pressedSince = presses[button] != seenPresses[button];
         seenPresses[button] = presses[button];
-        if (AdvanceKeyRecord(buttonRecords[button], IsButtonHeld(button) || pressedSince)) {
+        if (AdvanceKeyRecord(buttonRecords[button], IsButtonHeld(button), pressedSince)) {
             changedButtons.push_back(uint8_t(button));
             changedRecords.push_back(buttonRecords[button]);
         }

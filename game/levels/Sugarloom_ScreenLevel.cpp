@@ -51,16 +51,17 @@ Zantra::Sprite* ScreenLevel::MoveCursor()
 
 void ScreenLevel::RunButtons(const Zantra::Sprite* cursor)
 {
-    const bool click = ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton);
-    const bool held = ScreenSupport::ButtonHeld(GetEngines(), ScreenSupport::LeftButton);
     for (std::size_t i = 0; i < screen.buttonCount; ++i) {
         const ButtonRow& button = screen.buttons[i];
         Zantra::Sprite* sprite = Find(button.name);
-        const bool hovered = IsButtonLive(button) && cursor != nullptr && ScreenSupport::Touches(*cursor, button.name);
+        const bool live = IsButtonLive(button);
+        const bool hovered = live && cursor != nullptr && ScreenSupport::Touches(*cursor, button.name);
+        const bool pressed =
+            live && sprite != nullptr && ScreenSupport::PressedOn(*sprite, screen.cursor, button.press);
         if (sprite != nullptr)
             sprite->SetCurrentFrameIndex(hovered ? button.hoveredFrame : button.restingFrame, false);
-        if (hovered)
-            OnButton(button, sprite, button.press == Press::Held ? held : click);
+        if (hovered || pressed)
+            OnButton(button, sprite, pressed);
     }
 }
 

@@ -7,7 +7,8 @@
 //                       screen draws its own, and starts the music ("sound1", looping);
 //   and offers the steps of a frame, which the default Update runs in this order:
 //     MoveCursor        the cursor sprite follows the mouse
-//     RunButtons        each button shows its hovered or resting frame; a hovered one that is pressed acts
+//     RunButtons        each button shows its hovered or resting frame; a pressed one acts (the press judged where
+//                       the pointer is now, the hover where the last collision step saw the cursor)
 //     ClearCover        the fade in: the cover's opacity falls by the clearing rate until it is clear
 //     Leave             the leave: the cover closes over a second as the music fades out; once covered, the
 //                       stage progress is cleared where the screen does so, and the next level is asked for
@@ -18,6 +19,7 @@
 // may come back empty (a content gap): the step that uses it is then skipped.
 #include "core/Core_Ptr.h"
 #include "framework/Zantra_Level.h"
+#include "game/Sugarloom_ScreenSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +34,7 @@ class ScreenLevel : public Zantra::Level {
 public:
     // How a button is pressed: a fresh click of the left button, or the left button held (so a press made
     // elsewhere and dragged onto the button counts).
-    enum class Press { Click, Held };
+    using Press = ScreenSupport::Press;
 
     // One button: the frame it shows while the cursor touches it and otherwise (the sheets differ), how it is
     // pressed, and what it does (a number of the screen's own, handed to OnButton).
@@ -95,8 +97,9 @@ protected:
 
     // Whether a button hovers and presses now: while the screen is not leaving, unless its buttons stay live.
     [[nodiscard]] virtual bool IsButtonLive(const ButtonRow& row) const;
-    // A live button under the cursor, every frame it is there (button null when its sprite is missing);
-    // pressed in the frame it is pressed. The default starts the leave on a press.
+    // A live button under the cursor, every frame it is there (button null when its sprite is missing), and a
+    // live button pressed where the pointer is now; pressed in the frame it is pressed. The default starts the
+    // leave on a press.
     virtual void OnButton(const ButtonRow& row, Zantra::Sprite* button, bool pressed);
     // Where the leave leads; empty for nowhere.
     [[nodiscard]] virtual std::string_view NextLevel() const;

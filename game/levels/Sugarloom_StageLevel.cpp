@@ -202,13 +202,10 @@ void StageLevel::HandleResumeButton()
     const Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PauseCursor);
     const Zantra::Sprite* yes = FindGameObject<Zantra::Sprite>(GetEngines(), Names::YesButton);
     const bool questionOpen = yes != nullptr && yes->GetVisible();
-    const bool hovered = cursor != nullptr && ScreenSupport::Touches(*cursor, "resumeButton");
-    if (!game->paused || questionOpen || !hovered) {
-        resume->SetCurrentFrameIndex(0, false);
-        return;
-    }
-    resume->SetCurrentFrameIndex(1, false);
-    if (!ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
+    const bool live = game->paused && !questionOpen;
+    const bool hovered = live && cursor != nullptr && ScreenSupport::Touches(*cursor, "resumeButton");
+    resume->SetCurrentFrameIndex(hovered ? 1 : 0, false);
+    if (!live || !ScreenSupport::PressedOn(*resume, Names::PauseCursor))
         return;
     game->paused = false;
     game->UnfreezeObjects();

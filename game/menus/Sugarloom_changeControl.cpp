@@ -53,8 +53,7 @@ void changeControl::Update(float)
         AssignKey(BindingOf(GetName()));
         return;
     }
-    if (!ScreenSupport::Touches(*this, Names::Cursor) ||
-        !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
+    if (!ScreenSupport::PressedOn(*this, Names::Cursor))
         return;
     capturing = true;
     if (Zantra::Sprite* prompt = FindGameObject<Zantra::Sprite>(GetEngines(), Names::AssignPrompt)) {

@@ -51,8 +51,7 @@ void checkboxClass::Update(float)
         return;
     ticked = game->IsFullScreen();
     SetCurrentFrameIndex(ticked ? 1 : 0, false);
-    if (!ScreenSupport::Touches(*this, onSettings ? "cursor" : "pauseCursor") ||
-        !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
+    if (!ScreenSupport::PressedOn(*this, onSettings ? "cursor" : "pauseCursor"))
         return;
     game->fullScreen = !ticked;
     game->ToggleFullScreen(game->fullScreen);

@@ -66,12 +66,9 @@ void confirmationClass::Update(float)
     if (!armed || game == nullptr)
         return;
     const bool onTitle = game->GetCurrentLevelIndex() == TitleLevel;
-    if (!ScreenSupport::Touches(*this, onTitle ? "cursor" : "pauseCursor")) {
-        SetCurrentFrameIndex(0, false);
-        return;
-    }
-    SetCurrentFrameIndex(1, false);
-    if (!ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
+    const char* cursor = onTitle ? "cursor" : "pauseCursor";
+    SetCurrentFrameIndex(ScreenSupport::Touches(*this, cursor) ? 1 : 0, false);
+    if (!ScreenSupport::PressedOn(*this, cursor))
         return;
     if (onTitle)
         AnswerOnTitle();

@@ -58,9 +58,8 @@ void exitButton::Update(float dt)
     if (game == nullptr)
         return;
     if (game->paused) {
-        const bool hovered = ScreenSupport::Touches(*this, Names::PauseCursor);
-        SetCurrentFrameIndex(hovered ? 1 : 0, false);
-        if (hovered && ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
+        SetCurrentFrameIndex(ScreenSupport::Touches(*this, Names::PauseCursor) ? 1 : 0, false);
+        if (ScreenSupport::PressedOn(*this, Names::PauseCursor))
             OpenQuestion();
     }
     if (exitConfirmed)

@@ -76,8 +76,7 @@ void muteVolumeClass::Update(float)
         FollowMuteWithKnob(*game);
         return;
     }
-    if (GetVisible() && ScreenSupport::Touches(*this, Names::PauseCursor) &&
-        ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
+    if (GetVisible() && ScreenSupport::PressedOn(*this, Names::PauseCursor))
         ToggleMute(*game);
 }
 
@@ -99,8 +98,7 @@ void muteVolumeClass::FollowMuteWithKnob(MyGame& game)
         }
     }
     parkAtFirstUpdate = false;
-    if (ScreenSupport::Touches(*this, Names::Cursor) &&
-        ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
+    if (ScreenSupport::PressedOn(*this, Names::Cursor))
         ToggleMute(game);
     if (withKnob)
         game.volumeKnobX = static_cast<std::int32_t>(knob->GetPositionX());

@@ -40,12 +40,8 @@ void restartClass::Update(float)
     MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr || !GetVisible())
         return;
-    if (!ScreenSupport::Touches(*this, Names::PauseCursor)) {
-        SetCurrentFrameIndex(0, false);
-        return;
-    }
-    SetCurrentFrameIndex(1, false);
-    if (!ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
+    SetCurrentFrameIndex(ScreenSupport::Touches(*this, Names::PauseCursor) ? 1 : 0, false);
+    if (!ScreenSupport::PressedOn(*this, Names::PauseCursor))
         return;
     game->paused = false;
     game->UnfreezeObjects();

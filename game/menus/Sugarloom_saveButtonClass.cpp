@@ -33,8 +33,7 @@ std::size_t saveButtonClass::GetSize() const
 
 void saveButtonClass::Update(float)
 {
-    if (!ScreenSupport::Touches(*this, Names::Cursor) ||
-        !ScreenSupport::ButtonWentDown(GetEngines(), ScreenSupport::LeftButton))
+    if (!ScreenSupport::PressedOn(*this, Names::Cursor))
         return;
     SaveSettings(GetEngines());
     ScreenSupport::RequestLevel(GetEngines(), Names::MainMenuLevel);

@@ -4,6 +4,7 @@
 #include "game/Sugarloom_MyGame.h"
 #include "game/Sugarloom_Names.h"
 #include "game/Sugarloom_ScreenSupport.h"
+#include "math/Math_Vector2D.h"
 
 #include <algorithm>
 
@@ -58,10 +59,11 @@ void volBitClass::Update(float)
     const MyGame* game = MyGame::Of(GetEngines());
     if (game == nullptr)
         return;
-    const char* cursorName = game->GetCurrentLevelIndex() == SettingsLevel ? "cursor" : "pauseCursor";
-    const Zantra::Sprite* cursor = FindGameObject<Zantra::Sprite>(GetEngines(), cursorName);
-    if (cursor == nullptr || !ScreenSupport::Touches(*this, cursorName) ||
-        !ScreenSupport::ButtonHeld(GetEngines(), ScreenSupport::LeftButton))
+    const char* cursor = game->GetCurrentLevelIndex() == SettingsLevel ? "cursor" : "pauseCursor";
+    Math::Vector2D pointer;
+    if (!ScreenSupport::PressedOn(*this, cursor, ScreenSupport::Press::Held) ||
+        !ScreenSupport::PointerInView(GetEngines(), pointer))
         return;
-    SetPositionX(DraggedX(cursor->GetPositionX()));
+    // To the pointer where the press is judged: the cursor may follow it only later in this update.
+    SetPositionX(DraggedX(pointer.x));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The settings screen's volume knob "volbit" on its slider "volslider". It starts at the knob place the shared
 // state holds (volumeKnobX; the settings level puts it where the current volume puts it) on the slider's line,
-// and follows the cursor's x, clamped to its travel, while the cursor touches it and the left button is held: a
-// fast mouse leaves it behind. The settings level turns the knob's x into the volume.
+// and follows the pointer's x, clamped to its travel, while the left button is held on it (judged where the pointer
+// is now): a fast mouse leaves it behind. The settings level turns the knob's x into the volume.
 #include "framework/Zantra_Sprite.h"
 
 #include <cstdint>

@@ -561,14 +561,17 @@ TEST_F(SmallerWindow, APointerWarpedOutReadsOutsideAtTheEdgeItCrossed)
 }
 
 // The real game from its title, run by the play tool on input from the display (its probes tell how far the play
-// has come), on an X server of the test's own whose pointer rests on START. Taps are sent through the X test
-// extension with the press and release together, so no frame of the game falls between them, as with a touchpad
-// tap; each must still act, and the title leaves for the story.
+// has come), on an X server of the test's own whose pointer rests on START, or in the far corner from it. Taps are
+// sent through the X test extension with the press and release together, so no frame of the game falls between
+// them, as with a touchpad tap; each must still act, and the title leaves for the story.
 class QuickTaps : public OwnScreen {
 protected:
-    // START in window pixels from the top; the window fills the screen.
+    // START and the screen's corner farthest from it, in window pixels from the top; the window fills the screen.
     static constexpr int StartX = 210, StartY = 498;
+    static constexpr int FarCornerX = 1023, FarCornerY = 0;
     static constexpr unsigned XLeftButton = 1;
+
+    explicit QuickTaps(int x = StartX, int y = StartY) : restX(x), restY(y) {}
 
     void SetUp() override
     {
@@ -580,7 +583,7 @@ protected:
         ASSERT_TRUE(server.Start("1024x768", error)) << error;
         pointer.emplace();
         ASSERT_TRUE(pointer->IsReady()) << "the test's X server has no X test extension";
-        pointer->MoveTo(StartX, StartY);
+        pointer->MoveTo(restX, restY);
 
         const char* temporary = std::getenv("TMPDIR");
         std::string pattern = std::string(temporary != nullptr ? temporary : "/tmp") + "/zan_taps_XXXXXX";
@@ -652,6 +655,7 @@ protected:
         play = 0;
     }
 
+    const int restX, restY;  // where the pointer rests while the game starts
     std::optional<GuiTest::XTestPointer> pointer;
     pid_t play = 0;
     std::string scratch;
@@ -667,6 +671,20 @@ TEST_F(QuickTaps, AClickOnStartLeavesTheTitle)
 TEST_F(QuickTaps, ReturnOnTheSelectedStartLeavesTheTitle)
 {
     ASSERT_TRUE(pointer->TapKey("Return"));
+    ExpectTheStory();
+}
+
+// The pointer rests in the far corner until a tap comes with its move onto START, as a touch screen, a pen or a
+// remote desktop taps: the move, the press and the release all reach the game between two of its frames. The press
+// counts where the pointer is when the button goes down.
+class TapWithItsMove : public QuickTaps {
+protected:
+    TapWithItsMove() : QuickTaps(FarCornerX, FarCornerY) {}
+};
+
+TEST_F(TapWithItsMove, ATapOnStartFromTheFarCornerLeavesTheTitle)
+{
+    pointer->TapAt(StartX, StartY, XLeftButton);
     ExpectTheStory();
 }
 

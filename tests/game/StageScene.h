@@ -5,8 +5,9 @@
 // starts. Updates run at 1/60 s with scripted keys, buttons and pointer.
 //
 // The pause cursor follows the pointer in the level's update, before the objects; the collision step of that
-// update sees it, so a button sees the cursor from the next update on. A move is swept: its collision results
-// hold every control it crossed, so HoverAt lets the cursor rest for a second update before a click.
+// update sees it, so a button lights up from the next update on (a press is judged where the pointer is, in its own
+// update). A move is swept: its collision results hold every control it crossed, so HoverAt lets the cursor rest
+// for a second update before a click.
 #include "GameHarness.h"
 
 #include "core/Core_Ptr.h"

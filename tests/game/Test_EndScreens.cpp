@@ -122,11 +122,12 @@ TEST_F(GameOverTest, RestartIsTakenByAHeldButtonDraggedOntoItAndStartsTheStageAf
     EXPECT_FALSE(Level().IsRestarting());
     EXPECT_EQ(Frame("restartButton"), 1);
 
-    HoverAt(-289, -303);
-    ASSERT_TRUE(Level().IsRestarting());
-    EXPECT_EQ(Frame("restartButton"), 0);  // touched in the frame it was chosen
+    // The held button counts where the pointer is now, in the update the cursor follows it there.
+    PointAt(-289, -303);
     Update();
-    EXPECT_EQ(Frame("restartButton"), 1);
+    ASSERT_TRUE(Level().IsRestarting());
+    Update();
+    EXPECT_EQ(Frame("restartButton"), 1) << "touched, but no longer live once chosen";
     // A second of fade, then the stage is asked for in the next frame, with the cover just short of opaque.
     EXPECT_EQ(UpdatesUntilRequest(200), UpdatesUntil(1.0f, true));
     EXPECT_EQ(RequestedLevel(), "gameLevel4");
@@ -220,6 +221,7 @@ TEST_F(CreditsTest, OnlyAFreshLeftClickOnTheEndButtonFadesScreenAndMusicOutToThe
 
     Click();  // not on the button
     HoldButton(LeftButton, true);
+    Update();  // pressed away from the button, then dragged onto it
     HoverAt(311, -95);
     EXPECT_EQ(Frame("endButton"), 0) << "the sheet's highlight, as on the other screens";
     Click(MiddleButton);

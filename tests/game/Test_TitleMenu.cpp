@@ -216,9 +216,11 @@ protected:
         for (const char* name : {"exitButton", "resumeButton", "restartCheckpoint"})
             Sprite(name)->SetVisible(false);
     }
-    // The stage moves its pause cursor; collision sees it in the next update, the button in the one after.
+    // The stage moves its pause cursor to the pointer, where a press is judged; here the test moves both. Collision
+    // sees the cursor in the next update, the button in the one after.
     void PauseCursorAt(float x, float y)
     {
+        PointAt(x, y);
         for (const char* name : {"pauseCursor", "cursor"})
             Sprite(name)->SetPosition(x, y);
         Updates(2);

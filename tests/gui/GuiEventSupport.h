@@ -57,6 +57,15 @@ protected:
         Button(virtualKey, true);
         Button(virtualKey, false);
     }
+    // A tap that comes with its move, as a touch screen or a remote desktop sends one: the mouse moves to (x, y) and
+    // the button goes down and up there, all before one frame.
+    void TapWithItsMove(int x, int y, int virtualKey, float dt = 1.0f / 60.0f)
+    {
+        source.SetCursor(x, ClientHeight - 1 - y);
+        source.SetKeyDown(virtualKey, true);
+        source.SetKeyDown(virtualKey, false);
+        Frame(dt);
+    }
 
     Core::Ptr<Input::Keyboard> keyboard;
 };

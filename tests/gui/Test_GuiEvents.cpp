@@ -28,10 +28,10 @@ Core::Ptr<Control> MakeControl(const char* name, float x, float y, float w, floa
     return control;
 }
 
-// One input step of an event case: move the mouse to (a, b), press or release the button a, or wait a frames; every
-// step is frames of dt seconds.
+// One input step of an event case: move the mouse to (a, b), press or release the button a, tap the left button
+// with its move to (a, b), or wait a frames; every step is frames of dt seconds.
 struct Action {
-    char kind;  // 'm' move, 'p' press, 'r' release, 'w' wait
+    char kind;  // 'm' move, 'p' press, 'r' release, 't' tap with its move, 'w' wait
     int a, b;
     float dt;
 };
@@ -82,6 +82,8 @@ TEST_P(ControlEvents, FireInOrder)
             MoveTo(action.a, action.b, action.dt);
         else if (action.kind == 'p' || action.kind == 'r')
             Button(action.a, action.kind == 'p', action.dt);
+        else if (action.kind == 't')
+            TapWithItsMove(action.a, action.b, Left, action.dt);
         else
             Frames(action.a, action.dt);
     }
@@ -122,7 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {{'m', 120, 120, 0.05f}, {'p', Left, 0, 0.05f}, {'m', 220, 120, 0.05f}, {'r', Left, 0, 0.05f}},
                   {"a:Enter", "a:Down0", "a:Leave", "a:Up0", "b:Enter"},
                   false},
-        EventCase{"Disabled", Click(), {}, true}),
+        EventCase{"Disabled", Click(), {}, true},
+        // A press counts where the pointer is when the button goes down: a tap that comes with its move presses the
+        // control it lands on, before that control is entered, and not the one the pointer comes from.
+        EventCase{"TapThatComesWithItsMove",
+                  {{'t', 120, 120, 0.05f}},
+                  {"a:Down0", "a:Enter", "a:Click", "a:MouseClick", "a:Up0"},
+                  false},
+        EventCase{"TapThatComesWithItsMoveFromAnother",
+                  {{'m', 120, 120, 0.05f}, {'t', 220, 120, 0.05f}},
+                  {"a:Enter", "b:Down0", "b:Enter", "b:Click", "b:MouseClick", "b:Up0", "a:Leave"},
+                  false}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 class ControlFocus : public GuiTest::EventFixture {};

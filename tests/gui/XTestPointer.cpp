@@ -60,6 +60,17 @@ void XTestPointer::Click(unsigned button)
     XSync(AsDisplay(display), False);
 }
 
+void XTestPointer::TapAt(int x, int y, unsigned button)
+{
+    if (!ready)
+        return;
+    Display* x11 = AsDisplay(display);
+    XTestFakeMotionEvent(x11, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(x11, button, True, CurrentTime);
+    XTestFakeButtonEvent(x11, button, False, CurrentTime);
+    XSync(x11, False);
+}
+
 bool XTestPointer::TapKey(const char* keysym)
 {
     if (!ready)

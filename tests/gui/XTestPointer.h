@@ -24,6 +24,9 @@ public:
     // A press and release sent together and handled back to back, as a touchpad tap sends them: no program reads
     // its input between the two.
     void Click(unsigned button);
+    // The pointer moved to (x, y) and a press and release there, all sent together, as a touch screen, a pen or a
+    // remote desktop taps: no program reads its input between the move and the tap.
+    void TapAt(int x, int y, unsigned button);
     // The key of an X keysym name ("Return") pressed and released the same way; false when no key types it.
     [[nodiscard]] bool TapKey(const char* keysym);
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -207,6 +209,61 @@ TEST_F(MouseTest, TheKeyboardAndTheMouseEachSeeAClick)
         EXPECT_TRUE(keyboard->IsTriggered(CodeLeftButton));
         mouse->Update();
         keyboard->Update();
+    }
+}
+
+// Two presses of one key or button in consecutive updates are two downs, whether the first is still held at its
+// update or was a tap, and whether the second is a tap or held on; a key held across both goes down once. The
+// mouse and the keyboard (a letter, and the button as the keyboard reads it) follow one rule.
+TEST_F(MouseTest, PressesInConsecutiveUpdatesEachGoDown)
+{
+    struct Case {
+        const char* name;
+        const char* before[2];  // what happens before each of the two updates: 'd' down, 'u' up
+        bool secondGoesDown;
+    };
+    const Case cases[] = {
+        {"tap, then tap", {"du", "du"}, true},
+        {"held, then released and pressed again", {"d", "ud"}, true},
+        {"tap, then pressed and held", {"du", "d"}, true},
+        {"held, then released and tapped", {"d", "udu"}, true},
+        {"held across both", {"d", ""}, false},
+    };
+    constexpr int CodeA = 53, CodeLeftButton = 0, VkA = 0x41;
+    Core::Ptr<Input::Keyboard> keyboard = Input::CreateLocalKeyboard();
+    keyboard->Update();
+    struct Reader {
+        const char* name;
+        int virtualKey;
+        std::function<bool()> pressed, wentDown;
+    };
+    const Reader readers[] = {
+        {"mouse", PAL::VirtualKey::LeftButton, [&] { return mouse->IsPressed(Left); },
+         [&] { return mouse->IsTriggered(Left) && mouse->IsDown(Left); }},
+        {"keyboard letter", VkA, [&] { return keyboard->IsPressed(CodeA); },
+         [&] { return keyboard->IsTriggered(CodeA) && keyboard->IsDown(CodeA); }},
+        {"keyboard button", PAL::VirtualKey::LeftButton, [&] { return keyboard->IsPressed(CodeLeftButton); },
+         [&] { return keyboard->IsTriggered(CodeLeftButton) && keyboard->IsDown(CodeLeftButton); }},
+    };
+    const auto update = [&] {
+        mouse->Update();
+        keyboard->Update();
+    };
+    for (const Reader& reader : readers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.name);
+            for (int i = 0; i < 2; ++i) {
+                for (const char* step = c.before[i]; *step != '\0'; ++step)
+                    source.SetKeyDown(reader.virtualKey, *step == 'd');
+                update();
+                EXPECT_TRUE(reader.pressed()) << "update " << i;
+                EXPECT_EQ(reader.wentDown(), i == 0 || c.secondGoesDown) << "update " << i;
+            }
+            source.SetKeyDown(reader.virtualKey, false);
+            update();
+            EXPECT_FALSE(reader.pressed());
+            update();
+        }
     }
 }
 
