@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t MaxPartNameBytes = 128;
 // Names taken by another writer (O_EXCL refuses them) are skipped; this many in a row means something is wrong.
 constexpr int MaxPartAttempts = 64;
-constexpr mode_t PermissionBits = 07777;
+// Read, write and execute for owner, group and others; a replacement never takes set-id or sticky bits.
+constexpr mode_t PermissionBits = 0777;
 
 std::atomic<unsigned> partCount{0};
 

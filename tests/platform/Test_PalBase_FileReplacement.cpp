@@ -57,6 +57,11 @@ protected:
 
 TEST_F(Replacement, AWholeFileTakesTheTargetsPlaceWithItsPermissions)
 {
+    // Set-user-id always sticks on one's own file; set-group-id and sticky may not, for an unprivileged user.
+    ASSERT_EQ(chmod(target.c_str(), 07640), 0);
+    struct stat old {};
+    ASSERT_EQ(stat(target.c_str(), &old), 0);
+    ASSERT_NE(old.st_mode & S_ISUID, 0u);
     const std::string text(20000, 'n');  // past stdio's buffer, so bytes reach the part file before the commit
     PAL::FileReplacement file;
     ASSERT_TRUE(file.Open(target.c_str()));
@@ -69,7 +74,7 @@ TEST_F(Replacement, AWholeFileTakesTheTargetsPlaceWithItsPermissions)
     EXPECT_EQ(Names(), std::set<std::string>{"target"}) << "no part file is left";
     struct stat status {};
     ASSERT_EQ(stat(target.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "the permission bits, and no set-id or sticky bit";
 
     const std::string fresh = (fs::path(folder) / "fresh").string();
     EXPECT_TRUE(PAL::FileReplacement::WriteWhole(fresh.c_str(), "abc", 3));
@@ -121,6 +126,32 @@ TEST_F(Replacement, AFailedOrAbandonedWriteLeavesTheOldFileAndNoPart)
     EXPECT_NE(file.GetError(), 0);
     EXPECT_TRUE(fs::is_directory(later));
     EXPECT_EQ(Names(), (std::set<std::string>{"later", "target"}));
+}
+
+TEST_F(Replacement, ALinkIsReplacedNotWrittenThroughAndALinkToAFolderIsRefused)
+{
+    const std::string link = (fs::path(folder) / "link").string();
+    const std::string dangling = (fs::path(folder) / "dangling").string();
+    const std::string folderLink = (fs::path(folder) / "folder_link").string();
+    fs::create_symlink(target, link);
+    fs::create_symlink(fs::path(folder) / "nothing", dangling);
+    fs::create_directory_symlink(folder, folderLink);
+    for (const std::string& path : {link, dangling}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(PAL::FileReplacement::WriteWhole(path.c_str(), "new", 3));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(Contents(path), "new");
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(link.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "the permission bits of the file linked to";
+    EXPECT_EQ(Contents(target), Old);
+
+    int why = 0;
+    EXPECT_FALSE(PAL::FileReplacement::WriteWhole(folderLink.c_str(), "x", 1, &why));
+    EXPECT_EQ(why, EISDIR);
+    EXPECT_TRUE(fs::is_symlink(folderLink));
+    EXPECT_EQ(Names(), (std::set<std::string>{"dangling", "folder_link", "link", "target"}));
 }
 
 TEST_F(Replacement, ATargetThatIsNoRegularFileOrCannotBeMadeIsRefusedUntouched)
