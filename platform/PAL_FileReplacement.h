@@ -17,6 +17,9 @@ namespace PAL {
 // set-group-id or sticky) on to its replacement. A symbolic link in its place is judged by what it points at: a
 // link to a regular file, or to nothing, is itself replaced by the new file (never written through: the file it
 // points at stays as it was, and lends its permission bits), and a link to anything else, a folder say, is refused.
+//
+// A part file is named after its target and its writer's process id. One left behind by a process that no longer
+// runs (it ended mid-write) is removed when the target is next written.
 class FileReplacement {
 public:
     FileReplacement() = default;

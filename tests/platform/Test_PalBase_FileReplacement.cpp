@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -152,6 +154,43 @@ TEST_F(Replacement, ALinkIsReplacedNotWrittenThroughAndALinkToAFolderIsRefused)
     EXPECT_EQ(why, EISDIR);
     EXPECT_TRUE(fs::is_symlink(folderLink));
     EXPECT_EQ(Names(), (std::set<std::string>{"dangling", "folder_link", "link", "target"}));
+}
+
+// A crash mid-write leaves a part file; the target's next write removes those of processes that no longer run.
+TEST_F(Replacement, TheNextWriteRemovesThePartFilesOfProcessesThatNoLongerRun)
+{
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string self = std::to_string(getpid());
+    const std::string gone = ".target." + std::to_string(ended) + ".3.part";
+    const std::set<std::string> kept = {
+        ".target.1.3.part",  // process 1 always runs
+        ".other.1.3.part",   // another target's
+        ".other." + std::to_string(ended) + ".3.part",
+        ".target.x" + std::to_string(ended) + ".3.part",  // not a part file's name
+        "target." + std::to_string(ended) + ".3.part",
+    };
+    for (const std::string& name : kept)
+        std::ofstream(fs::path(folder) / name) << "kept";
+    std::ofstream(fs::path(folder) / gone) << "half a file";
+
+    // A writer of this process keeps its part file while another write of the same target commits.
+    PAL::FileReplacement first;
+    ASSERT_TRUE(first.Open(target.c_str()));
+    ASSERT_TRUE(first.Write("first", 5));
+    EXPECT_TRUE(PAL::FileReplacement::WriteWhole(target.c_str(), "second", 6));
+    EXPECT_EQ(Contents(target), "second");
+    std::set<std::string> expected = kept;
+    expected.insert("target");
+    std::set<std::string> names = Names();
+    EXPECT_EQ(names.count(gone), 0u);
+    EXPECT_EQ(names.size(), expected.size() + 1) << "the first writer's part file";
+    ASSERT_TRUE(first.Commit());
+    EXPECT_EQ(Contents(target), "first");
+    EXPECT_EQ(Names(), expected);
 }
 
 TEST_F(Replacement, ATargetThatIsNoRegularFileOrCannotBeMadeIsRefusedUntouched)
