@@ -18,6 +18,18 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+#define PAL_THREAD_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PAL_THREAD_SANITIZER_BUILD 1
+#endif
+#endif
+
+#ifdef PAL_THREAD_SANITIZER_BUILD
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace PAL {
 
 // A primitive's storage is allocated once and never freed; each is always in exactly one list: its manager's,
@@ -149,6 +161,17 @@ T* TakeFree(PrimitiveList<T>& list)
     T* item = list.first;
     Unlink(list, item);
     return item;
+}
+
+// ThreadSanitizer knows a lock by its address and would take a reused one for the destroyed one, joining their
+// lock orders into deadlocks that cannot happen: the reused lock starts afresh there. The pthread object itself
+// is never destroyed, so a late user of the old handle still finds a working lock.
+void ForgetLockHistory([[maybe_unused]] void* lock, [[maybe_unused]] bool recursive)
+{
+#ifdef PAL_THREAD_SANITIZER_BUILD
+    __tsan_mutex_destroy(lock, 0);
+    __tsan_mutex_create(lock, recursive ? __tsan_mutex_write_reentrant : 0);
+#endif
 }
 
 long Futex(std::atomic<uint32_t>& word, int operation, uint32_t value)
@@ -475,6 +498,7 @@ PAL::MutexHandle PAL::ThreadManager::CreateMutex(int type)
     {
         std::lock_guard<std::mutex> guard(registry.lock);
         if (MutexObject* reused = TakeFree(registry.freeMutexes[type])) {
+            ForgetLockHistory(&reused->mutex, type == MutexTypeRecursive);
             Append(mutexes, reused);
             return reused;
         }
@@ -502,6 +526,7 @@ PAL::ReadWriteLockHandle PAL::ThreadManager::CreateReadWriteLock()
     {
         std::lock_guard<std::mutex> guard(registry.lock);
         if (ReadWriteLockObject* reused = TakeFree(registry.freeReadWriteLocks)) {
+            ForgetLockHistory(&reused->lock, false);
             Append(readWriteLocks, reused);
             return reused;
         }

@@ -607,6 +607,41 @@ TEST(ThreadManager, ADestroyedConditionFailsEveryWaitAndItsStorageIsReusedOnlyLa
     EXPECT_EQ(manager.GetConditionCount(), 0u);
 }
 
+TEST(ThreadManager, AReusedMutexStartsAfreshWithItsType)
+{
+    PAL::ThreadManager manager;
+    const PAL::MutexHandle first = manager.CreateMutex(PAL::MutexTypeRecursive);
+    const PAL::MutexHandle second = manager.CreateMutex(PAL::MutexTypeRecursive);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    {
+        PAL::MutexLock outer(first);
+        PAL::MutexLock inner(second);
+    }
+    ASSERT_TRUE(manager.DestroyMutex(first));
+    ASSERT_TRUE(manager.DestroyMutex(second));
+
+    // Other mutexes come and go until both storages are handed out again.
+    bool firstAgain = false;
+    bool secondAgain = false;
+    for (int i = 0; i < 1000 && !(firstAgain && secondAgain); ++i) {
+        const PAL::MutexHandle made = manager.CreateMutex(PAL::MutexTypeRecursive);
+        ASSERT_NE(made, nullptr);
+        firstAgain = firstAgain || made == first;
+        secondAgain = secondAgain || made == second;
+        if (made != first && made != second)
+            ASSERT_TRUE(manager.DestroyMutex(made));
+    }
+    ASSERT_TRUE(firstAgain && secondAgain);
+    // Recursive still, and free of the old lock order (ThreadSanitizer's build would report the reverse order
+    // as a possible deadlock).
+    PAL::MutexLock outer(second);
+    PAL::MutexLock inner(first);
+    ASSERT_TRUE(outer.IsLocked() && inner.IsLocked());
+    EXPECT_TRUE(PAL::ThreadManager::TryLockMutex(first));
+    EXPECT_TRUE(PAL::ThreadManager::UnlockMutex(first));
+}
+
 TEST(ThreadManager, ReadWriteLockExcludesWritersWhileRead)
 {
     PAL::ThreadManager manager;
