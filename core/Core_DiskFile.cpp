@@ -40,6 +40,8 @@ DiskFile::DiskFile(const char* path, int mode)
 
 DiskFile::~DiskFile()
 {
+    // What a writer that was never closed holds may stop mid-record.
+    replacement.Discard();
     Close();
 }
 

@@ -12,9 +12,9 @@ namespace Core {
 // given; it must name a regular file or, for writing, nothing yet (see PAL::OpenFileForReading and
 // PAL::FileReplacement); anything else leaves the file not open.
 //
-// Written bytes go to a file beside the path, which Close (or the destructor) puts in the path's place only when
-// everything was written: a write that fails part-way, or an object stream that failed, leaves the file that was
-// there before byte for byte.
+// Written bytes go to a file beside the path, which only Close puts in the path's place, and only when everything
+// was written: a write that fails part-way, an object stream that failed, or a file destroyed without Close (an
+// exception unwinding through a save) leaves the file that was there before byte for byte.
 class DiskFile : public File {
 public:
     static constexpr int ReadMode = 0;   // existing file only, never created
@@ -22,6 +22,7 @@ public:
 
     // Any other mode opens nothing.
     DiskFile(const char* path, int mode);
+    // Discards a file written but not closed.
     ~DiskFile() override;
 
     bool Write(const void* bytes, std::size_t count) override;

@@ -1,11 +1,17 @@
 #include "platform/PAL_FileReplacement.h"
 
+#include "platform/PAL_FileSystem.h"
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -15,9 +21,65 @@ namespace {
 constexpr std::size_t MaxPartNameBytes = 128;
 // Names taken by another writer (O_EXCL refuses them) are skipped; this many in a row means something is wrong.
 constexpr int MaxPartAttempts = 64;
-constexpr mode_t PermissionBits = 07777;
+// Read, write and execute for owner, group and others; a replacement never takes set-id or sticky bits.
+constexpr mode_t PermissionBits = 0777;
+constexpr std::string_view PartSuffix = ".part";
 
 std::atomic<unsigned> partCount{0};
+
+// How every part file name of a target starts: the dot that hides it, the target's name cut short, and a dot.
+std::string PartPrefix(const std::string& name)
+{
+    return "." + name.substr(0, MaxPartNameBytes) + ".";
+}
+
+bool AllDigits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// The process id in the name of one of the target's part files ("<prefix><pid>.<count>.part"); 0 for any
+// other name.
+pid_t PartWriter(std::string_view entry, std::string_view prefix)
+{
+    if (entry.size() <= prefix.size() + PartSuffix.size() || entry.substr(0, prefix.size()) != prefix ||
+        entry.substr(entry.size() - PartSuffix.size()) != PartSuffix)
+        return 0;
+    const std::string_view middle = entry.substr(prefix.size(), entry.size() - prefix.size() - PartSuffix.size());
+    const std::size_t dot = middle.find('.');
+    if (dot == std::string_view::npos || !AllDigits(middle.substr(0, dot)) || !AllDigits(middle.substr(dot + 1)))
+        return 0;
+    pid_t writer = 0;
+    const auto parsed = std::from_chars(middle.data(), middle.data() + dot, writer);
+    return parsed.ec == std::errc() ? writer : 0;
+}
+
+// True only when no process with the id runs: one that runs as another user still counts as running.
+bool ProcessIsGone(pid_t process)
+{
+    return process > 0 && kill(process, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the target's part files whose writers no longer run. Best effort: a part file that cannot be removed
+// costs nothing but its space. This process's own are left alone, since another writer here may be filling one.
+void RemoveStaleParts(const std::string& folder, const std::string& name)
+{
+    std::vector<std::string> entries;
+    if (!PAL::ListDirectory(folder.empty() ? "." : folder.c_str(), entries))
+        return;
+    const std::string prefix = PartPrefix(name);
+    const pid_t self = getpid();
+    for (const std::string& entry : entries) {
+        const pid_t writer = PartWriter(entry, prefix);
+        if (writer != self && ProcessIsGone(writer))
+            unlink((folder + entry).c_str());
+    }
+}
 
 // Makes the rename itself durable. Best effort: some file systems refuse to sync a folder, and by now the
 // target already holds the whole new file, so reporting a failure here would misstate what is on the disk.
@@ -71,14 +133,15 @@ bool FileReplacement::Open(const char* path)
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.empty())
         return Fail(EISDIR);
+    RemoveStaleParts(folder, name);
     return CreatePart(folder, name, keepPermissions ? status.st_mode & PermissionBits : 0u);
 }
 
 bool FileReplacement::CreatePart(const std::string& folder, const std::string& name, unsigned permissions)
 {
-    const std::string stem = folder + "." + name.substr(0, MaxPartNameBytes) + "." + std::to_string(getpid()) + ".";
+    const std::string stem = folder + PartPrefix(name) + std::to_string(getpid()) + ".";
     for (int attempt = 0; attempt < MaxPartAttempts; ++attempt) {
-        const std::string candidate = stem + std::to_string(partCount.fetch_add(1)) + ".part";
+        const std::string candidate = stem + std::to_string(partCount.fetch_add(1)) + std::string(PartSuffix);
         const int descriptor = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0 && errno == EEXIST)
             continue;

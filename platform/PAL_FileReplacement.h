@@ -13,8 +13,13 @@ namespace PAL {
 // keeps every byte it had and the part file is removed.
 //
 // The target is a native path. Anything but a regular file in its place (a folder, a FIFO, a device) is refused
-// and left as it is. A target that exists passes its permission bits on to its replacement; a symbolic link in
-// its place is replaced by the file, not written through.
+// and left as it is. A target that exists passes its permission bits (read, write and execute, never set-user-id,
+// set-group-id or sticky) on to its replacement. A symbolic link in its place is judged by what it points at: a
+// link to a regular file, or to nothing, is itself replaced by the new file (never written through: the file it
+// points at stays as it was, and lends its permission bits), and a link to anything else, a folder say, is refused.
+//
+// A part file is named after its target and its writer's process id. One left behind by a process that no longer
+// runs (it ended mid-write) is removed when the target is next written.
 class FileReplacement {
 public:
     FileReplacement() = default;

@@ -1,7 +1,9 @@
 #include "platform/PAL_ThreadManager.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,25 +18,48 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+#define PAL_THREAD_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PAL_THREAD_SANITIZER_BUILD 1
+#endif
+#endif
+
+#ifdef PAL_THREAD_SANITIZER_BUILD
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace PAL {
 
-// The waiter counts let destruction tell a primitive that a thread still waits on (a mutex is released while
-// its holder waits on a condition, so a try-lock alone cannot see that thread) from an unused one.
+// A primitive's storage is allocated once and never freed; each is always in exactly one list: its manager's,
+// a free list, or the retained list. The waiter counts let destruction tell a primitive that a thread still
+// uses from an unused one (a mutex is released while its holder waits on a condition, so a try-lock alone
+// cannot see that thread).
 struct MutexObject {
     pthread_mutex_t mutex;
+    int type = MutexTypeNormal;       // a reused mutex keeps its type: it is never initialised again
     std::atomic<int32_t> waiters{0};  // threads inside Wait with this mutex; changed only while it is held
+    MutexObject* previous = nullptr;
+    MutexObject* next = nullptr;
 };
 
 struct ReadWriteLockObject {
     pthread_rwlock_t lock;
+    ReadWriteLockObject* previous = nullptr;
+    ReadWriteLockObject* next = nullptr;
 };
 
+// A condition is a futex word rather than a pthread condition, which cannot be destroyed while a thread may
+// still enter a wait on it (the destroy then blocks until that wait ends) and gives a wait no way to learn that
+// its condition is gone. Bit 0 of the word is set while the condition is destroyed; each signal adds 2, and
+// reuse by a later CreateCondition adds 1. A wait reads the word before it releases its mutex and sleeps only
+// while the word still holds that value, so no signal or destruction after the read is missed.
 struct ConditionObject {
-    pthread_cond_t condition;
-    // Threads inside Wait on this condition, and threads that returned from such a Wait and still hold its
-    // mutex: a predicate loop tests and waits again without releasing the mutex, so a count dropped on return
-    // would read zero, between two waits, to a destructor that then destroys what the loop waits on next.
-    std::atomic<int32_t> waiters{0};
+    std::atomic<uint32_t> word{0};
+    std::atomic<int32_t> waiters{0};  // threads inside Wait on this condition
+    ConditionObject* previous = nullptr;
+    ConditionObject* next = nullptr;
 };
 
 // A thread that has been asked to stop and has not ended is either stuck - blocked on something the stop cannot
@@ -68,23 +93,100 @@ struct ShutdownWatch {
 
 namespace {
 
+using PAL::PrimitiveList;
 using PAL::ThreadInfo;
 using PAL::ThreadManager;
 
-// The condition this thread last returned from waiting on, still counted among its waiters until the thread
-// releases the mutex it waited with. Per thread, so an unlock by a thread that does not hold the mutex (an
-// error for an error-check mutex) cannot end another thread's count.
-struct HeldWait {
-    PAL::ConditionObject* condition = nullptr;
-    PAL::MutexObject* mutex = nullptr;
-};
-thread_local HeldWait heldWait;
+// Every type pthread_mutexattr_settype takes: normal, recursive, error-check and glibc's adaptive.
+constexpr int MutexTypeCount = 4;
+static_assert(PAL::MutexTypeNormal < MutexTypeCount && PAL::MutexTypeRecursive < MutexTypeCount &&
+                  PAL::MutexTypeErrorCheck < MutexTypeCount,
+              "a free list for every mutex type");
 
-void EndHeldWait()
+// A free list hands out its oldest storage only while it holds more than this many: a thread that raced a
+// destruction and uses the handle a little late still finds the destroyed primitive, not another owner's.
+// Lower makes such a late use likelier to land on a new primitive; higher only keeps more storage idle.
+constexpr size_t ReuseDelay = 64;
+
+constexpr uint32_t DestroyedBit = 1;
+constexpr uint32_t SignalStep = 2;  // keeps the destroyed bit as it is
+
+template <typename T>
+void Append(PrimitiveList<T>& list, T* item)
 {
-    if (heldWait.condition != nullptr)
-        heldWait.condition->waiters.fetch_sub(1, std::memory_order_release);
-    heldWait = HeldWait{};
+    item->previous = list.last;
+    item->next = nullptr;
+    (list.last != nullptr ? list.last->next : list.first) = item;
+    list.last = item;
+    ++list.count;
+}
+
+template <typename T>
+void Unlink(PrimitiveList<T>& list, T* item)
+{
+    (item->previous != nullptr ? item->previous->next : list.first) = item->next;
+    (item->next != nullptr ? item->next->previous : list.last) = item->previous;
+    item->previous = nullptr;
+    item->next = nullptr;
+    --list.count;
+}
+
+// Compares addresses only, so any handle value, another manager's included, is safe to look up.
+template <typename T>
+bool Contains(const PrimitiveList<T>& list, const T* item)
+{
+    for (const T* each = list.first; each != nullptr; each = each->next)
+        if (each == item)
+            return true;
+    return false;
+}
+
+// Appends every item of from to to, in order, leaving from empty.
+template <typename T>
+void MoveAll(PrimitiveList<T>& from, PrimitiveList<T>& to)
+{
+    while (from.first != nullptr) {
+        T* item = from.first;
+        Unlink(from, item);
+        Append(to, item);
+    }
+}
+
+// The oldest storage of a free list, or null while the list holds no more than the reuse delay.
+template <typename T>
+T* TakeFree(PrimitiveList<T>& list)
+{
+    if (list.count <= ReuseDelay)
+        return nullptr;
+    T* item = list.first;
+    Unlink(list, item);
+    return item;
+}
+
+// ThreadSanitizer knows a lock by its address and would take a reused one for the destroyed one, joining their
+// lock orders into deadlocks that cannot happen: the reused lock starts afresh there. The pthread object itself
+// is never destroyed, so a late user of the old handle still finds a working lock.
+void ForgetLockHistory([[maybe_unused]] void* lock, [[maybe_unused]] bool recursive)
+{
+#ifdef PAL_THREAD_SANITIZER_BUILD
+    __tsan_mutex_destroy(lock, 0);
+    __tsan_mutex_create(lock, recursive ? __tsan_mutex_write_reentrant : 0);
+#endif
+}
+
+long Futex(std::atomic<uint32_t>& word, int operation, uint32_t value)
+{
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "the futex word is the atomic itself");
+    return syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), operation, value, nullptr, nullptr, 0);
+}
+
+// Wakes up to count threads sleeping on the word, when any thread is inside a wait on it. The count is read
+// after the word changed and a waiter counts itself before it reads the word (both sequentially consistent),
+// so a waiter not seen here reads the new word and does not sleep.
+void WakeWaiters(PAL::ConditionObject& condition, int count)
+{
+    if (condition.waiters.load(std::memory_order_seq_cst) != 0)
+        Futex(condition.word, FUTEX_WAKE_PRIVATE, static_cast<uint32_t>(count));
 }
 
 // Every running thread's record, whatever its manager, and the one lock that guards records, stop flags,
@@ -94,11 +196,15 @@ struct ThreadRegistry {
     std::condition_variable threadEnded;
     std::vector<ThreadInfo*> running;
     uint64_t nextSerial = 1;
-    // Primitives still in use when their manager was destroyed (held, waited on, or belonging to a manager
-    // whose threads outlived its shutdown wait): kept alive for their users, never freed.
-    std::list<PAL::MutexObject> retainedMutexes;
-    std::list<PAL::ReadWriteLockObject> retainedReadWriteLocks;
-    std::list<PAL::ConditionObject> retainedConditions;
+    // Destroyed primitives whose storage waits for reuse, oldest first (mutexes by type).
+    PrimitiveList<PAL::MutexObject> freeMutexes[MutexTypeCount];
+    PrimitiveList<PAL::ReadWriteLockObject> freeReadWriteLocks;
+    PrimitiveList<PAL::ConditionObject> freeConditions;
+    // Primitives still in use when destroyed (held, waited with or waited on), or belonging to a manager whose
+    // threads outlived its shutdown wait: never reused.
+    PrimitiveList<PAL::MutexObject> retainedMutexes;
+    PrimitiveList<PAL::ReadWriteLockObject> retainedReadWriteLocks;
+    PrimitiveList<PAL::ConditionObject> retainedConditions;
 };
 
 ThreadRegistry& Registry()
@@ -155,53 +261,50 @@ bool IsRunning(const ThreadRegistry& registry, const ThreadInfo* thread)
     return std::find(registry.running.begin(), registry.running.end(), thread) != registry.running.end();
 }
 
-template <typename List, typename Handle>
-typename List::iterator FindStorage(List& list, Handle handle)
-{
-    return std::find_if(list.begin(), list.end(), [handle](const auto& storage) { return &storage == handle; });
-}
-
-// Destroys a mutex that no thread holds or waits with; false (and nothing changed) otherwise. Never blocks.
-bool DestroyUnused(PAL::MutexObject& storage)
+// True when no thread holds the mutex or waits with it. Never blocks.
+bool IsUnused(PAL::MutexObject& storage)
 {
     if (pthread_mutex_trylock(&storage.mutex) != 0)
         return false;
     // Waiters change the count only while holding the mutex, so it is stable while we hold it.
-    const bool waitedOn = storage.waiters.load(std::memory_order_acquire) != 0;
+    const bool waitedWith = storage.waiters.load(std::memory_order_acquire) != 0;
     pthread_mutex_unlock(&storage.mutex);
-    return !waitedOn && pthread_mutex_destroy(&storage.mutex) == 0;
+    return !waitedWith;
 }
 
-bool DestroyUnused(PAL::ReadWriteLockObject& storage)
+// True when no thread holds the lock. Never blocks.
+bool IsUnused(PAL::ReadWriteLockObject& storage)
 {
     if (pthread_rwlock_trywrlock(&storage.lock) != 0)
         return false;
     pthread_rwlock_unlock(&storage.lock);
-    return pthread_rwlock_destroy(&storage.lock) == 0;
+    return true;
 }
 
-// Wakes every waiter, then destroys the condition if none is left inside Wait (destroying a condition with
-// waiters blocks until they leave, or frees what they are about to touch). Never blocks.
-bool DestroyUnused(PAL::ConditionObject& storage)
+// Marks the condition destroyed and wakes its waiters; true when no thread is inside a wait on it. Never
+// blocks. A thread that enters Wait after the count was read sees the mark (both sequentially consistent).
+bool DestroyAndCheckUnused(PAL::ConditionObject& storage)
 {
-    pthread_cond_broadcast(&storage.condition);
-    if (storage.waiters.load(std::memory_order_acquire) != 0)
-        return false;
-    return pthread_cond_destroy(&storage.condition) == 0;
+    storage.word.fetch_or(DestroyedBit, std::memory_order_seq_cst);
+    WakeWaiters(storage, INT32_MAX);
+    return storage.waiters.load(std::memory_order_seq_cst) == 0;
 }
 
-// Destroys every unused primitive of the list and moves the others to the kept list; with keepAll (some
-// thread that may use them still runs) every primitive is kept.
-template <typename List>
-void DestroyAll(List& list, List& kept, bool keepAll)
+// Caller holds the registry lock. The pthread objects stay initialised: a late user still finds a working
+// mutex or lock.
+void Release(ThreadRegistry& registry, PAL::MutexObject* storage, bool unused)
 {
-    for (auto it = list.begin(); it != list.end();) {
-        auto next = std::next(it);
-        if (keepAll || !DestroyUnused(*it))
-            kept.splice(kept.end(), list, it);
-        it = next;
-    }
-    list.clear();
+    Append(unused ? registry.freeMutexes[storage->type] : registry.retainedMutexes, storage);
+}
+
+void Release(ThreadRegistry& registry, PAL::ReadWriteLockObject* storage, bool unused)
+{
+    Append(unused ? registry.freeReadWriteLocks : registry.retainedReadWriteLocks, storage);
+}
+
+void Release(ThreadRegistry& registry, PAL::ConditionObject* storage, bool unused)
+{
+    Append(unused ? registry.freeConditions : registry.retainedConditions, storage);
 }
 
 std::chrono::milliseconds Milliseconds(int32_t value)
@@ -308,33 +411,30 @@ PAL::ThreadManager::~ThreadManager()
 {
     shuttingDown = true;
     StopAll(false);
-    // Threads still running after the wait were handed to the orphan manager and may still use every
-    // primitive of this manager, so then none is freed.
-    const bool threadsRemain = hadStragglers;
 
-    // The lists move out under the registry lock; destruction runs outside it, so no thread is kept from
-    // starting or ending meanwhile.
+    // Nothing here blocks, so the registry lock is held throughout. Conditions go first: their waiters wake and
+    // release the mutexes they waited with.
     ThreadRegistry& registry = Registry();
-    std::list<MutexObject> mutexList;
-    std::list<ReadWriteLockObject> readWriteList;
-    std::list<ConditionObject> conditionList;
-    {
-        std::lock_guard<std::mutex> guard(registry.lock);
-        mutexList.splice(mutexList.end(), mutexes);
-        readWriteList.splice(readWriteList.end(), readWriteLocks);
-        conditionList.splice(conditionList.end(), conditions);
-    }
-    std::list<MutexObject> keptMutexes;
-    std::list<ReadWriteLockObject> keptReadWriteLocks;
-    std::list<ConditionObject> keptConditions;
-    DestroyAll(conditionList, keptConditions, threadsRemain);
-    DestroyAll(mutexList, keptMutexes, threadsRemain);
-    DestroyAll(readWriteList, keptReadWriteLocks, threadsRemain);
-
     std::lock_guard<std::mutex> guard(registry.lock);
-    registry.retainedMutexes.splice(registry.retainedMutexes.end(), keptMutexes);
-    registry.retainedReadWriteLocks.splice(registry.retainedReadWriteLocks.end(), keptReadWriteLocks);
-    registry.retainedConditions.splice(registry.retainedConditions.end(), keptConditions);
+    if (hadStragglers) {
+        // Threads handed to the orphan manager may still use any primitive: every one keeps working.
+        MoveAll(conditions, registry.retainedConditions);
+        MoveAll(mutexes, registry.retainedMutexes);
+        MoveAll(readWriteLocks, registry.retainedReadWriteLocks);
+        return;
+    }
+    while (ConditionObject* condition = conditions.first) {
+        Unlink(conditions, condition);
+        Release(registry, condition, DestroyAndCheckUnused(*condition));
+    }
+    while (MutexObject* mutex = mutexes.first) {
+        Unlink(mutexes, mutex);
+        Release(registry, mutex, IsUnused(*mutex));
+    }
+    while (ReadWriteLockObject* lock = readWriteLocks.first) {
+        Unlink(readWriteLocks, lock);
+        Release(registry, lock, IsUnused(*lock));
+    }
 }
 
 PAL::ThreadInfo* PAL::ThreadManager::CreateThread(ThreadFunction body, ThreadFunction onExit, void* userData,
@@ -392,52 +492,85 @@ void* PAL::ThreadManager::ThreadEntry(void* record)
 
 PAL::MutexHandle PAL::ThreadManager::CreateMutex(int type)
 {
+    if (type < 0 || type >= MutexTypeCount)
+        return nullptr;
+    ThreadRegistry& registry = Registry();
+    {
+        std::lock_guard<std::mutex> guard(registry.lock);
+        if (MutexObject* reused = TakeFree(registry.freeMutexes[type])) {
+            ForgetLockHistory(&reused->mutex, type == MutexTypeRecursive);
+            Append(mutexes, reused);
+            return reused;
+        }
+    }
     pthread_mutexattr_t attribute;
     if (pthread_mutexattr_init(&attribute) != 0)
         return nullptr;
-    std::list<MutexObject> node(1);
-    const bool ok =
-        pthread_mutexattr_settype(&attribute, type) == 0 && pthread_mutex_init(&node.front().mutex, &attribute) == 0;
+    MutexObject* storage = new (std::nothrow) MutexObject();
+    const bool ok = storage != nullptr && pthread_mutexattr_settype(&attribute, type) == 0 &&
+                    pthread_mutex_init(&storage->mutex, &attribute) == 0;
     pthread_mutexattr_destroy(&attribute);
-    if (!ok)
+    if (!ok) {
+        delete storage;  // never seen by anyone
         return nullptr;
-    std::lock_guard<std::mutex> guard(Registry().lock);
-    mutexes.splice(mutexes.end(), node);
-    return &mutexes.back();
+    }
+    storage->type = type;
+    std::lock_guard<std::mutex> guard(registry.lock);
+    Append(mutexes, storage);
+    return storage;
 }
 
 PAL::ReadWriteLockHandle PAL::ThreadManager::CreateReadWriteLock()
 {
-    std::list<ReadWriteLockObject> node(1);
-    if (pthread_rwlock_init(&node.front().lock, nullptr) != 0)
+    ThreadRegistry& registry = Registry();
+    {
+        std::lock_guard<std::mutex> guard(registry.lock);
+        if (ReadWriteLockObject* reused = TakeFree(registry.freeReadWriteLocks)) {
+            ForgetLockHistory(&reused->lock, false);
+            Append(readWriteLocks, reused);
+            return reused;
+        }
+    }
+    ReadWriteLockObject* storage = new (std::nothrow) ReadWriteLockObject();
+    if (storage == nullptr || pthread_rwlock_init(&storage->lock, nullptr) != 0) {
+        delete storage;
         return nullptr;
-    std::lock_guard<std::mutex> guard(Registry().lock);
-    readWriteLocks.splice(readWriteLocks.end(), node);
-    return &readWriteLocks.back();
+    }
+    std::lock_guard<std::mutex> guard(registry.lock);
+    Append(readWriteLocks, storage);
+    return storage;
 }
 
 PAL::ConditionHandle PAL::ThreadManager::CreateCondition()
 {
-    std::list<ConditionObject> node(1);
-    if (pthread_cond_init(&node.front().condition, nullptr) != 0)
+    ThreadRegistry& registry = Registry();
+    {
+        std::lock_guard<std::mutex> guard(registry.lock);
+        if (ConditionObject* reused = TakeFree(registry.freeConditions)) {
+            // Clears the destroyed bit; the word changes, so a late wait that read it before returns at once.
+            reused->word.fetch_add(DestroyedBit, std::memory_order_seq_cst);
+            Append(conditions, reused);
+            return reused;
+        }
+    }
+    ConditionObject* storage = new (std::nothrow) ConditionObject();
+    if (storage == nullptr)
         return nullptr;
-    std::lock_guard<std::mutex> guard(Registry().lock);
-    conditions.splice(conditions.end(), node);
-    return &conditions.back();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    Append(conditions, storage);
+    return storage;
 }
 
 bool PAL::ThreadManager::DestroyMutex(MutexHandle mutex)
 {
     if (mutex == nullptr)
         return false;
-    std::list<MutexObject> removed;
-    {
-        std::lock_guard<std::mutex> guard(Registry().lock);
-        const auto it = FindStorage(mutexes, mutex);
-        if (it == mutexes.end() || !DestroyUnused(*it))
-            return false;
-        removed.splice(removed.end(), mutexes, it);
-    }
+    ThreadRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    if (!Contains(mutexes, mutex) || !IsUnused(*mutex))
+        return false;
+    Unlink(mutexes, mutex);
+    Release(registry, mutex, true);
     return true;
 }
 
@@ -445,14 +578,12 @@ bool PAL::ThreadManager::DestroyReadWriteLock(ReadWriteLockHandle lock)
 {
     if (lock == nullptr)
         return false;
-    std::list<ReadWriteLockObject> removed;
-    {
-        std::lock_guard<std::mutex> guard(Registry().lock);
-        const auto it = FindStorage(readWriteLocks, lock);
-        if (it == readWriteLocks.end() || !DestroyUnused(*it))
-            return false;
-        removed.splice(removed.end(), readWriteLocks, it);
-    }
+    ThreadRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    if (!Contains(readWriteLocks, lock) || !IsUnused(*lock))
+        return false;
+    Unlink(readWriteLocks, lock);
+    Release(registry, lock, true);
     return true;
 }
 
@@ -460,14 +591,12 @@ bool PAL::ThreadManager::DestroyCondition(ConditionHandle condition)
 {
     if (condition == nullptr)
         return false;
-    std::list<ConditionObject> removed;
-    {
-        std::lock_guard<std::mutex> guard(Registry().lock);
-        const auto it = FindStorage(conditions, condition);
-        if (it == conditions.end() || !DestroyUnused(*it))
-            return false;
-        removed.splice(removed.end(), conditions, it);
-    }
+    ThreadRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    if (!Contains(conditions, condition))
+        return false;
+    Unlink(conditions, condition);
+    Release(registry, condition, DestroyAndCheckUnused(*condition));
     return true;
 }
 
@@ -478,11 +607,7 @@ bool PAL::ThreadManager::LockMutex(MutexHandle mutex)
 
 bool PAL::ThreadManager::UnlockMutex(MutexHandle mutex)
 {
-    if (mutex == nullptr)
-        return false;
-    if (heldWait.mutex == mutex)
-        EndHeldWait();
-    return pthread_mutex_unlock(&mutex->mutex) == 0;
+    return mutex != nullptr && pthread_mutex_unlock(&mutex->mutex) == 0;
 }
 
 bool PAL::ThreadManager::TryLockMutex(MutexHandle mutex)
@@ -514,28 +639,34 @@ bool PAL::ThreadManager::Signal(ConditionHandle condition, bool all)
 {
     if (condition == nullptr)
         return false;
-    return (all ? pthread_cond_broadcast(&condition->condition) : pthread_cond_signal(&condition->condition)) == 0;
+    const uint32_t before = condition->word.fetch_add(SignalStep, std::memory_order_seq_cst);
+    WakeWaiters(*condition, all ? INT32_MAX : 1);
+    return (before & DestroyedBit) == 0;
 }
 
 bool PAL::ThreadManager::Wait(ConditionHandle condition, MutexHandle mutex)
 {
     if (condition == nullptr || mutex == nullptr)
         return false;
-    // The mutex counts the thread from before the wait releases it until after the wait has it back. The
-    // condition counts it from here until the thread releases the mutex (UnlockMutex), so a loop that waits
-    // again within the same hold stays counted throughout. While a count is not zero, destruction keeps the
-    // primitive.
-    mutex->waiters.fetch_add(1, std::memory_order_relaxed);
-    if (heldWait.condition == condition && heldWait.mutex == mutex) {
-        heldWait = HeldWait{};  // still counted from the wait this one repeats
-    } else {
-        EndHeldWait();
-        condition->waiters.fetch_add(1, std::memory_order_relaxed);
+    // Counted before the word is read, so a signal or destruction after the read wakes this thread.
+    condition->waiters.fetch_add(1, std::memory_order_seq_cst);
+    const uint32_t word = condition->word.load(std::memory_order_seq_cst);
+    bool woken = false;
+    if ((word & DestroyedBit) == 0) {
+        // The mutex counts the thread from before the wait releases it until it has it back, so destruction
+        // does not take a mutex released here for an unused one.
+        mutex->waiters.fetch_add(1, std::memory_order_relaxed);
+        if (pthread_mutex_unlock(&mutex->mutex) == 0) {
+            // Returns at once when the word no longer holds what was read; an interrupted sleep is a spurious
+            // wake-up, which the caller's predicate loop absorbs.
+            Futex(condition->word, FUTEX_WAIT_PRIVATE, word);
+            woken = pthread_mutex_lock(&mutex->mutex) == 0 &&
+                    (condition->word.load(std::memory_order_acquire) & DestroyedBit) == 0;
+        }
+        mutex->waiters.fetch_sub(1, std::memory_order_release);
     }
-    const bool ok = pthread_cond_wait(&condition->condition, &mutex->mutex) == 0;
-    heldWait = HeldWait{condition, mutex};
-    mutex->waiters.fetch_sub(1, std::memory_order_release);
-    return ok;
+    condition->waiters.fetch_sub(1, std::memory_order_release);
+    return woken;
 }
 
 void PAL::ThreadManager::RequestStop(ThreadInfo* thread, bool dropPriority)
@@ -622,8 +753,8 @@ bool PAL::ThreadManager::RemainingThreadsAreStuck(std::vector<ShutdownWatch>& wa
 void PAL::ThreadManager::BroadcastConditions()
 {
     std::lock_guard<std::mutex> guard(Registry().lock);
-    for (ConditionObject& storage : conditions)
-        pthread_cond_broadcast(&storage.condition);
+    for (ConditionObject* condition = conditions.first; condition != nullptr; condition = condition->next)
+        Signal(condition, true);
 }
 
 bool PAL::ThreadManager::WaitForThread(ThreadInfo* thread, int32_t timeoutMilliseconds)
@@ -677,27 +808,26 @@ size_t PAL::ThreadManager::GetThreadCount() const
 size_t PAL::ThreadManager::GetMutexCount() const
 {
     std::lock_guard<std::mutex> guard(Registry().lock);
-    return mutexes.size();
+    return mutexes.count;
 }
 
 size_t PAL::ThreadManager::GetReadWriteLockCount() const
 {
     std::lock_guard<std::mutex> guard(Registry().lock);
-    return readWriteLocks.size();
+    return readWriteLocks.count;
 }
 
 size_t PAL::ThreadManager::GetConditionCount() const
 {
     std::lock_guard<std::mutex> guard(Registry().lock);
-    return conditions.size();
+    return conditions.count;
 }
 
 size_t PAL::ThreadManager::GetRetainedPrimitiveCount()
 {
     ThreadRegistry& registry = Registry();
     std::lock_guard<std::mutex> guard(registry.lock);
-    return registry.retainedMutexes.size() + registry.retainedReadWriteLocks.size() +
-           registry.retainedConditions.size();
+    return registry.retainedMutexes.count + registry.retainedReadWriteLocks.count + registry.retainedConditions.count;
 }
 
 bool PAL::ThreadManager::IsOwnerThread() const

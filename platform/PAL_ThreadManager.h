@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <vector>
 
 #include "platform/PAL_ThreadInfo.h"
@@ -18,6 +17,13 @@
 // A manager's destructor waits for its threads; it gives up only on threads that are stuck, blocked for 500 ms
 // of time in which they could have run, and keeps every primitive alive for them. An owner whose thread bodies
 // use its data still calls WaitForThread (no bound) before freeing that data.
+//
+// The storage of a mutex, read-write lock or condition is never handed back to the heap while the process runs,
+// so a handle stays safe to use after its primitive was destroyed: a thread of another manager that still holds
+// the mutex, or is about to lock, wait, signal or unlock, touches valid storage. A destroyed mutex or lock still
+// locks and unlocks; a wait on a destroyed condition returns false at once, and a wait in progress when it is
+// destroyed returns false. Destroyed storage is reused only by a later create of its kind, and only after many
+// others of that kind were destroyed since, so such a late use meets the destroyed primitive, not a new one.
 namespace PAL {
 
 struct MutexObject;
@@ -25,10 +31,18 @@ struct ReadWriteLockObject;
 struct ConditionObject;
 struct ShutdownWatch;
 
-// Opaque handles; each is the address of the primitive's storage in its manager's list.
+// Opaque handles; each is the address of the primitive's storage.
 using MutexHandle = MutexObject*;
 using ReadWriteLockHandle = ReadWriteLockObject*;
 using ConditionHandle = ConditionObject*;
+
+// A manager's primitives, linked through their storage, oldest first.
+template <typename T>
+struct PrimitiveList {
+    T* first = nullptr;
+    T* last = nullptr;
+    size_t count = 0;
+};
 
 // pthread mutex types as CreateMutex takes them.
 constexpr int MutexTypeNormal = PTHREAD_MUTEX_NORMAL;  // 0: the memory mutex and every manager's own kind
@@ -48,8 +62,9 @@ public:
     // stuck: blocked, neither running nor waiting for a CPU, for 500 ms in all since the stop (wall time where
     // the kernel's scheduler statistics cannot be read). A thread that is slow to be scheduled, or still
     // computing, is waited for however long it takes. Stuck threads go to PAL::OrphanThreadManager; then the
-    // primitives still listed are destroyed. A primitive that a thread holds or waits on is kept, never freed;
-    // when threads were given up on, every primitive is kept, since they may still use any of them (see
+    // primitives still listed are destroyed, without ever blocking. A mutex or lock that a thread holds or waits
+    // with, and a condition that a thread waits on, is destroyed but never reused; when threads were given up
+    // on, every primitive is kept working as it was, since they may still use any of them (see
     // GetRetainedPrimitiveCount).
     ~ThreadManager();
     ThreadManager(const ThreadManager&) = delete;
@@ -66,13 +81,12 @@ public:
     [[nodiscard]] ReadWriteLockHandle CreateReadWriteLock();
     [[nodiscard]] ConditionHandle CreateCondition();
 
-    // Destroy a primitive of this manager and drop it from the list. A mutex or lock that another thread
-    // holds is left alone (returns false): unlocking it under its holder would break the holder's exclusion.
-    // Null and handles of other managers return false and do nothing.
+    // Destroy a primitive of this manager and drop it from the list. A mutex or lock that a thread holds or
+    // waits with is left alone (returns false): unlocking it under its holder would break the holder's
+    // exclusion. Null and handles of other managers return false and do nothing.
     bool DestroyMutex(MutexHandle mutex);
     bool DestroyReadWriteLock(ReadWriteLockHandle lock);
-    // Wakes every waiter, then destroys the condition; while a woken waiter has not yet released the mutex it
-    // waited with (it may be about to wait again) the condition stays listed and the call returns false.
+    // Marks the condition destroyed and wakes every waiter: their waits, and every later one, return false.
     bool DestroyCondition(ConditionHandle condition);
 
     // Lock wrappers: true on success; a null handle does nothing and yields false. They never allocate, so
@@ -86,11 +100,11 @@ public:
     // True only when the write lock was taken.
     static bool TryWriteLock(ReadWriteLockHandle lock);
     static bool UnlockReadWrite(ReadWriteLockHandle lock);
-    // Wakes all waiters when all is true, else one.
+    // Wakes all waiters when all is true, else one (at least one: waits loop on their predicate). False for a
+    // null or destroyed condition.
     static bool Signal(ConditionHandle condition, bool all);
-    // Waits with the mutex held; false when a handle is null or the wait fails. The thread counts as waiting on
-    // the condition until it releases the mutex through UnlockMutex, so destruction keeps a condition that a
-    // predicate loop is about to wait on again.
+    // Waits with the mutex held, and holds it again on return, whatever the result. False when a handle is
+    // null, the mutex could not be released, or the condition is destroyed before or during the wait.
     static bool Wait(ConditionHandle condition, MutexHandle mutex);
 
     // Sets the stop flag of one of this manager's running threads and, if asked, drops its priority to the
@@ -111,7 +125,8 @@ public:
     [[nodiscard]] size_t GetMutexCount() const;
     [[nodiscard]] size_t GetReadWriteLockCount() const;
     [[nodiscard]] size_t GetConditionCount() const;
-    // Primitives kept alive, process-wide, because they were still in use when their manager was destroyed.
+    // Primitives, process-wide, whose storage is never reused: destroyed while a thread held, waited with or
+    // waited on them, or kept working for the threads a destroyed manager gave up on.
     [[nodiscard]] static size_t GetRetainedPrimitiveCount();
     // True on the thread that constructed the manager.
     [[nodiscard]] bool IsOwnerThread() const;
@@ -125,9 +140,9 @@ private:
     bool RemainingThreadsAreStuck(std::vector<ShutdownWatch>& watches) const;
 
     pthread_t owner;
-    std::list<MutexObject> mutexes;
-    std::list<ReadWriteLockObject> readWriteLocks;
-    std::list<ConditionObject> conditions;
+    PrimitiveList<MutexObject> mutexes;
+    PrimitiveList<ReadWriteLockObject> readWriteLocks;
+    PrimitiveList<ConditionObject> conditions;
     static constexpr int32_t ShutdownWaitMilliseconds = 500;  // blocked time after which a thread is stuck
     static constexpr int32_t ShutdownStepMilliseconds = 1;    // how often waiters are woken again meanwhile
 

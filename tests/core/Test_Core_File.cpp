@@ -149,10 +149,14 @@ TEST(CoreDiskFile, ModesOpenReadWriteOrNothing)
     {
         Core::DiskFile out(path.c_str(), Core::DiskFile::WriteMode);
         EXPECT_TRUE(out.WriteInt32(0x11223344) && out.WriteInt32(5));
+        out.Close();
+        EXPECT_FALSE(out.HasFailed());
     }
     {
         Core::DiskFile truncating(path.c_str(), Core::DiskFile::WriteMode);
         EXPECT_TRUE(truncating.WriteUInt8(7));
+        truncating.Close();
+        EXPECT_FALSE(truncating.HasFailed());
     }
     {
         Core::DiskFile in(path.c_str(), Core::DiskFile::ReadMode);
@@ -211,6 +215,8 @@ TEST(CoreDiskFile, AStringLongerThanTheFileFailsWithoutReading)
         Core::DiskFile out(path.c_str(), Core::DiskFile::WriteMode);
         out.WriteInt32(1 << 30);
         out.WriteInt32(0);
+        out.Close();
+        ASSERT_FALSE(out.HasFailed());
     }
     Core::DiskFile in(path.c_str(), Core::DiskFile::ReadMode);
     Core::String text("keep");

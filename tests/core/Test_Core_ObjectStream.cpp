@@ -3,10 +3,14 @@
 #include "core/Core_MemoryFile.h"
 #include "core/Core_Object.h"
 #include "core/Core_ObjectRef.h"
+#include "core/Core_OutOfMemory.h"
 #include "core/Core_Ptr.h"
+#include "core/Core_ReadFile.h"
 #include "core/Core_String.h"
 
 #include <gtest/gtest.h>
+
+#include <dirent.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -274,6 +278,7 @@ TEST(CoreObjectStream, GraphRoundTripsThroughADiskFile)
         ASSERT_FALSE(out.HasFailed());
         out.WriteObject(root.Get());
         out.WriteInt32(12345);
+        out.Close();
         EXPECT_FALSE(out.HasFailed());
     }
     BreakGraph(root);
@@ -294,6 +299,63 @@ TEST(CoreObjectStream, GraphRoundTripsThroughADiskFile)
         EXPECT_EQ(in.GetObjectTableSize(), 0u);
         EXPECT_TRUE(in.HasFailed());
     }
+    std::remove(path.c_str());
+}
+
+// Writes part of its record, then runs out of memory, as an allocation inside a save can.
+class ThrowsInSave : public Core::Object {
+public:
+    void Save(Core::File& file) override
+    {
+        file.WriteInt32(7);
+        Core::ThrowOutOfMemory();
+    }
+    const char* GetTypeName() const override { return "CoreTest::ThrowsInSave"; }
+};
+
+// The names in the test's temporary folder that start with prefix.
+std::vector<std::string> TempNamesStartingWith(const std::string& prefix)
+{
+    std::vector<std::string> names;
+    DIR* folder = opendir(::testing::TempDir().c_str());
+    if (folder == nullptr)
+        return names;
+    while (const dirent* entry = readdir(folder))
+        if (std::string(entry->d_name).rfind(prefix, 0) == 0)
+            names.push_back(entry->d_name);
+    closedir(folder);
+    return names;
+}
+
+TEST(CoreObjectStream, ASaveThatThrowsLeavesTheFileThatWasThere)
+{
+    const std::string path = TempPath("throwing.bin");
+    Core::Ptr<Node> root = MakeGraph();
+    {
+        Core::DiskFile out(path.c_str(), Core::DiskFile::WriteMode);
+        out.WriteObject(root.Get());
+        out.Close();
+        ASSERT_FALSE(out.HasFailed());
+    }
+    BreakGraph(root);
+    Bytes before;
+    ASSERT_TRUE(Core::ReadFile(path.c_str(), 1 << 20, before));
+
+    Core::Ptr<Node> later(new Node(5, "a save that never ends"));
+    Core::Ptr<ThrowsInSave> thrower(new ThrowsInSave());
+    EXPECT_THROW(
+        {
+            Core::DiskFile out(path.c_str(), Core::DiskFile::WriteMode);
+            out.WriteObject(later.Get());
+            out.WriteObject(thrower.Get());
+            out.Close();
+        },
+        Core::OutOfMemory);
+    Bytes after;
+    ASSERT_TRUE(Core::ReadFile(path.c_str(), 1 << 20, after));
+    EXPECT_EQ(after, before);
+    // Nothing of the half-written file is left beside it.
+    EXPECT_TRUE(TempNamesStartingWith(".core_objectstream_throwing.bin.").empty());
     std::remove(path.c_str());
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -57,6 +59,11 @@ protected:
 
 TEST_F(Replacement, AWholeFileTakesTheTargetsPlaceWithItsPermissions)
 {
+    // Set-user-id always sticks on one's own file; set-group-id and sticky may not, for an unprivileged user.
+    ASSERT_EQ(chmod(target.c_str(), 07640), 0);
+    struct stat old {};
+    ASSERT_EQ(stat(target.c_str(), &old), 0);
+    ASSERT_NE(old.st_mode & S_ISUID, 0u);
     const std::string text(20000, 'n');  // past stdio's buffer, so bytes reach the part file before the commit
     PAL::FileReplacement file;
     ASSERT_TRUE(file.Open(target.c_str()));
@@ -69,7 +76,7 @@ TEST_F(Replacement, AWholeFileTakesTheTargetsPlaceWithItsPermissions)
     EXPECT_EQ(Names(), std::set<std::string>{"target"}) << "no part file is left";
     struct stat status {};
     ASSERT_EQ(stat(target.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "the permission bits, and no set-id or sticky bit";
 
     const std::string fresh = (fs::path(folder) / "fresh").string();
     EXPECT_TRUE(PAL::FileReplacement::WriteWhole(fresh.c_str(), "abc", 3));
@@ -121,6 +128,69 @@ TEST_F(Replacement, AFailedOrAbandonedWriteLeavesTheOldFileAndNoPart)
     EXPECT_NE(file.GetError(), 0);
     EXPECT_TRUE(fs::is_directory(later));
     EXPECT_EQ(Names(), (std::set<std::string>{"later", "target"}));
+}
+
+TEST_F(Replacement, ALinkIsReplacedNotWrittenThroughAndALinkToAFolderIsRefused)
+{
+    const std::string link = (fs::path(folder) / "link").string();
+    const std::string dangling = (fs::path(folder) / "dangling").string();
+    const std::string folderLink = (fs::path(folder) / "folder_link").string();
+    fs::create_symlink(target, link);
+    fs::create_symlink(fs::path(folder) / "nothing", dangling);
+    fs::create_directory_symlink(folder, folderLink);
+    for (const std::string& path : {link, dangling}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(PAL::FileReplacement::WriteWhole(path.c_str(), "new", 3));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(Contents(path), "new");
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(link.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "the permission bits of the file linked to";
+    EXPECT_EQ(Contents(target), Old);
+
+    int why = 0;
+    EXPECT_FALSE(PAL::FileReplacement::WriteWhole(folderLink.c_str(), "x", 1, &why));
+    EXPECT_EQ(why, EISDIR);
+    EXPECT_TRUE(fs::is_symlink(folderLink));
+    EXPECT_EQ(Names(), (std::set<std::string>{"dangling", "folder_link", "link", "target"}));
+}
+
+// A crash mid-write leaves a part file; the target's next write removes those of processes that no longer run.
+TEST_F(Replacement, TheNextWriteRemovesThePartFilesOfProcessesThatNoLongerRun)
+{
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string self = std::to_string(getpid());
+    const std::string gone = ".target." + std::to_string(ended) + ".3.part";
+    const std::set<std::string> kept = {
+        ".target.1.3.part",  // process 1 always runs
+        ".other.1.3.part",   // another target's
+        ".other." + std::to_string(ended) + ".3.part",
+        ".target.x" + std::to_string(ended) + ".3.part",  // not a part file's name
+        "target." + std::to_string(ended) + ".3.part",
+    };
+    for (const std::string& name : kept)
+        std::ofstream(fs::path(folder) / name) << "kept";
+    std::ofstream(fs::path(folder) / gone) << "half a file";
+
+    // A writer of this process keeps its part file while another write of the same target commits.
+    PAL::FileReplacement first;
+    ASSERT_TRUE(first.Open(target.c_str()));
+    ASSERT_TRUE(first.Write("first", 5));
+    EXPECT_TRUE(PAL::FileReplacement::WriteWhole(target.c_str(), "second", 6));
+    EXPECT_EQ(Contents(target), "second");
+    std::set<std::string> expected = kept;
+    expected.insert("target");
+    std::set<std::string> names = Names();
+    EXPECT_EQ(names.count(gone), 0u);
+    EXPECT_EQ(names.size(), expected.size() + 1) << "the first writer's part file";
+    ASSERT_TRUE(first.Commit());
+    EXPECT_EQ(Contents(target), "first");
+    EXPECT_EQ(Names(), expected);
 }
 
 TEST_F(Replacement, ATargetThatIsNoRegularFileOrCannotBeMadeIsRefusedUntouched)

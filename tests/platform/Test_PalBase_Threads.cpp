@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <semaphore.h>
 #include <time.h>
 
 #include <atomic>
+#include <set>
 
 namespace {
 
@@ -231,72 +233,122 @@ TEST(ThreadManager, DestructionWaitsPastItsBoundForAThreadThatStillComputes)
     EXPECT_EQ(PAL::ThreadManager::GetRetainedPrimitiveCount(), retainedBefore);
 }
 
-// A thread of one manager waiting on a condition of another, in a predicate loop that keeps waiting when it
-// is woken: the condition's manager going away is no reason for it to stop.
-struct ForeignWaiter {
+// A thread of one manager that uses the primitives of another while that other is destroyed: it holds the
+// mutex and is about to wait on the condition, or is about to lock the mutex or the read-write lock. It makes
+// one use per round, on the handles the round gives it.
+enum class LateUse { WaitWithItsMutex, WaitWithOwnMutex, LockMutex, ReadLock };
+
+struct LateUser {
+    LateUse use = LateUse::WaitWithItsMutex;
     PAL::MutexHandle mutex = nullptr;
     PAL::ConditionHandle condition = nullptr;
-    std::atomic<bool> waiting{false};
-    bool release = false;  // guarded by mutex
+    PAL::ReadWriteLockHandle lock = nullptr;
+    int delaySpins = 0;               // between announcing the use and making it
+    bool release = false;             // guarded by mutex once the round is given
+    std::atomic<int> given{0};        // the rounds given so far; the fields above are set before
+    std::atomic<int> announced{0};    // the last round whose use is about to be made
+    std::atomic<int> finished{0};     // the last round whose use is over
+    std::atomic<bool> result{false};  // what the last use gave
 };
 
-void WaitOnForeignCondition(PAL::ThreadInfo* info)
+void Spin(int count)
 {
-    auto* waiter = static_cast<ForeignWaiter*>(info->GetUserData());
-    PAL::MutexLock lock(waiter->mutex);
-    waiter->waiting = true;
-    while (!waiter->release && info->ShouldRun())
-        if (!PAL::ThreadManager::Wait(waiter->condition, waiter->mutex))
-            return;
+    for (volatile int i = 0; i < count; i = i + 1) {
+    }
 }
 
-TEST(ThreadManager, DestructionKeepsAConditionThatAnotherManagersThreadWaitsOn)
+bool UseLate(LateUser& user, int round)
 {
-    // Each wake-up by the destructor sends the waiter round its loop, back into Wait, while the destructor
-    // decides whether the condition is in use; repeated, the decision lands at every point of that loop.
-    constexpr int Rounds = 1000;
+    if (user.use == LateUse::LockMutex || user.use == LateUse::ReadLock) {
+        user.announced = round;
+        Spin(user.delaySpins);
+        if (user.use == LateUse::LockMutex)
+            return PAL::ThreadManager::LockMutex(user.mutex) && PAL::ThreadManager::UnlockMutex(user.mutex);
+        return PAL::ThreadManager::ReadLock(user.lock) && PAL::ThreadManager::UnlockReadWrite(user.lock);
+    }
+    PAL::MutexLock lock(user.mutex);
+    user.announced = round;
+    Spin(user.delaySpins);
+    bool woken = true;
+    while (!user.release && woken)
+        woken = PAL::ThreadManager::Wait(user.condition, user.mutex);
+    return woken;
+}
+
+void UseLateEachRound(PAL::ThreadInfo* info)
+{
+    auto* user = static_cast<LateUser*>(info->GetUserData());
+    for (int round = 1;; ++round) {
+        while (user->given.load() < round) {
+            if (!info->ShouldRun())
+                return;
+            sched_yield();
+        }
+        user->result = UseLate(*user, round);
+        user->finished = round;
+    }
+}
+
+TEST(ThreadManager, DestructionRacingAnotherManagersThreadNeitherBlocksNorFreesWhatItUses)
+{
+    // The destructor runs as soon as the user announces its use; the user's varying delay makes the
+    // destruction land before, during and after the use. AddressSanitizer reports any use of freed storage,
+    // and a destructor that blocks, or a wait that is never woken, hangs the test.
+    constexpr int RoundsPerCase = 2000;
+    constexpr int MaxDelaySpins = 4000;
     struct Case {
         const char* name;
-        bool mutexOfDestroyedManager;
-        size_t kept;  // the condition, and the mutex when it is the destroyed manager's
+        LateUse use;
     };
-    const Case cases[] = {{"mutex of the waiter's manager", false, 1}, {"mutex of the destroyed manager", true, 2}};
-    // Static: should a round fail, the waiter may outlive the test body.
-    static ForeignWaiter waiter;
-    PAL::ThreadManager waiterManager;
+    const Case cases[] = {{"wait, with a mutex of the destroyed manager", LateUse::WaitWithItsMutex},
+                          {"wait, with a mutex of the waiter's manager", LateUse::WaitWithOwnMutex},
+                          {"lock a mutex", LateUse::LockMutex},
+                          {"lock a read-write lock", LateUse::ReadLock}};
+    // Static: should a round fail, the user may outlive the test body.
+    static LateUser user;
+    user.given = 0;
+    user.announced = 0;
+    user.finished = 0;
+    PAL::ThreadManager users;
+    const PAL::MutexHandle usersMutex = users.CreateMutex(PAL::MutexTypeNormal);
+    ASSERT_NE(usersMutex, nullptr);
+    ASSERT_NE(users.CreateThread(&UseLateEachRound, nullptr, &user, 0, true), nullptr);
+    int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int round = 0; round < Rounds; ++round) {
-            waiter.waiting = false;
-            waiter.release = false;
-            const size_t retainedBefore = PAL::ThreadManager::GetRetainedPrimitiveCount();
-            PAL::ThreadInfo* thread = nullptr;
+        const bool waits = c.use == LateUse::WaitWithItsMutex || c.use == LateUse::WaitWithOwnMutex;
+        for (int i = 0; i < RoundsPerCase; ++i) {
+            ++round;
             {
                 PAL::ThreadManager manager;
-                waiter.mutex = (c.mutexOfDestroyedManager ? manager : waiterManager).CreateMutex(PAL::MutexTypeNormal);
-                waiter.condition = manager.CreateCondition();
-                ASSERT_NE(waiter.mutex, nullptr);
-                ASSERT_NE(waiter.condition, nullptr);
-                thread = waiterManager.CreateThread(&WaitOnForeignCondition, nullptr, &waiter, 0, true);
-                ASSERT_NE(thread, nullptr);
-                WaitUntil(waiter.waiting);
-                // The waiter holds the mutex from setting the flag until Wait releases it: once the mutex is
-                // ours, the waiter is inside Wait.
-                PAL::MutexLock inside(waiter.mutex);
+                user.use = c.use;
+                user.mutex =
+                    c.use == LateUse::WaitWithOwnMutex ? usersMutex : manager.CreateMutex(PAL::MutexTypeNormal);
+                user.condition = manager.CreateCondition();
+                user.lock = manager.CreateReadWriteLock();
+                user.delaySpins = round * 7919 % MaxDelaySpins;
+                user.release = false;
+                ASSERT_NE(user.mutex, nullptr);
+                ASSERT_NE(user.condition, nullptr);
+                ASSERT_NE(user.lock, nullptr);
+                user.given = round;
+                while (user.announced.load() < round)
+                    sched_yield();
             }
-            ASSERT_EQ(PAL::ThreadManager::GetRetainedPrimitiveCount(), retainedBefore + c.kept) << "round " << round;
-            // The kept primitives still work: the waiter is released through them (AddressSanitizer reports
-            // any use of freed storage).
-            {
-                PAL::MutexLock lock(waiter.mutex);
-                ASSERT_TRUE(lock.IsLocked());
-                waiter.release = true;
-                ASSERT_TRUE(PAL::ThreadManager::Signal(waiter.condition, true));
+            // Late uses from this thread too. The release ends the waiter's loop in any case; its wait must have
+            // ended on the destruction, with false, not on this signal.
+            bool signalled = false;
+            if (waits) {
+                PAL::MutexLock lock(user.mutex);
+                user.release = lock.IsLocked();
+                signalled = PAL::ThreadManager::Signal(user.condition, true);
             }
-            ASSERT_TRUE(waiterManager.WaitForThread(thread)) << "round " << round;
-            if (!c.mutexOfDestroyedManager) {
-                ASSERT_TRUE(waiterManager.DestroyMutex(waiter.mutex)) << "round " << round;
-            }
+            while (user.finished.load() < round)
+                sched_yield();
+            ASSERT_FALSE(signalled) << "round " << i;  // the condition is destroyed
+            // A wait on the destroyed condition, or one it was destroyed under, returns false; a destroyed
+            // mutex or lock still locks.
+            ASSERT_EQ(user.result.load(), !waits) << "round " << i;
         }
     }
 }
@@ -518,6 +570,76 @@ TEST(ThreadManager, CreatingAndDestroyingPrimitivesRestoresTheLists)
     EXPECT_EQ(manager.GetConditionCount(), 0u);
     EXPECT_TRUE(PAL::ThreadManager::LockMutex(kept));
     EXPECT_TRUE(PAL::ThreadManager::UnlockMutex(kept));
+}
+
+TEST(ThreadManager, ADestroyedConditionFailsEveryWaitAndItsStorageIsReusedOnlyLater)
+{
+    PAL::ThreadManager manager;
+    const PAL::MutexHandle mutex = manager.CreateMutex(PAL::MutexTypeNormal);
+    const PAL::ConditionHandle condition = manager.CreateCondition();
+    ASSERT_NE(mutex, nullptr);
+    ASSERT_NE(condition, nullptr);
+    ASSERT_TRUE(manager.DestroyCondition(condition));
+    EXPECT_FALSE(manager.DestroyCondition(condition));
+    {
+        // Returns at once, the mutex held again.
+        PAL::MutexLock lock(mutex);
+        ASSERT_TRUE(lock.IsLocked());
+        EXPECT_FALSE(PAL::ThreadManager::Wait(condition, mutex));
+        EXPECT_FALSE(PAL::ThreadManager::TryLockMutex(mutex));
+    }
+    EXPECT_FALSE(PAL::ThreadManager::Signal(condition, false));
+
+    // Storage is reused, so memory stays bounded however many primitives come and go, but never the storage
+    // just destroyed.
+    constexpr int Rounds = 1000;
+    std::set<PAL::ConditionHandle> seen;
+    PAL::ConditionHandle previous = condition;
+    for (int round = 0; round < Rounds; ++round) {
+        const PAL::ConditionHandle made = manager.CreateCondition();
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made, previous) << "round " << round;
+        seen.insert(made);
+        ASSERT_TRUE(manager.DestroyCondition(made));
+        previous = made;
+    }
+    EXPECT_LT(seen.size(), size_t{Rounds / 4});
+    EXPECT_EQ(manager.GetConditionCount(), 0u);
+}
+
+TEST(ThreadManager, AReusedMutexStartsAfreshWithItsType)
+{
+    PAL::ThreadManager manager;
+    const PAL::MutexHandle first = manager.CreateMutex(PAL::MutexTypeRecursive);
+    const PAL::MutexHandle second = manager.CreateMutex(PAL::MutexTypeRecursive);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    {
+        PAL::MutexLock outer(first);
+        PAL::MutexLock inner(second);
+    }
+    ASSERT_TRUE(manager.DestroyMutex(first));
+    ASSERT_TRUE(manager.DestroyMutex(second));
+
+    // Other mutexes come and go until both storages are handed out again.
+    bool firstAgain = false;
+    bool secondAgain = false;
+    for (int i = 0; i < 1000 && !(firstAgain && secondAgain); ++i) {
+        const PAL::MutexHandle made = manager.CreateMutex(PAL::MutexTypeRecursive);
+        ASSERT_NE(made, nullptr);
+        firstAgain = firstAgain || made == first;
+        secondAgain = secondAgain || made == second;
+        if (made != first && made != second)
+            ASSERT_TRUE(manager.DestroyMutex(made));
+    }
+    ASSERT_TRUE(firstAgain && secondAgain);
+    // Recursive still, and free of the old lock order (ThreadSanitizer's build would report the reverse order
+    // as a possible deadlock).
+    PAL::MutexLock outer(second);
+    PAL::MutexLock inner(first);
+    ASSERT_TRUE(outer.IsLocked() && inner.IsLocked());
+    EXPECT_TRUE(PAL::ThreadManager::TryLockMutex(first));
+    EXPECT_TRUE(PAL::ThreadManager::UnlockMutex(first));
 }
 
 TEST(ThreadManager, ReadWriteLockExcludesWritersWhileRead)
