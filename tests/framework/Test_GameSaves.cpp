@@ -500,7 +500,7 @@ TEST_F(ReplayTest, ReplayReproducesEveryFrameAndAnAlteredFrameDivergesFromThere)
     backend.GetInput().ReleaseAll();
     Step(0.016f);
     ASSERT_TRUE(fs::exists(folder / (name + "_replayData"))) << game->GetLastSaveFailure();
-    ASSERT_EQ(game->GetReplayFrames().size(), static_cast<std::size_t>(Frames));
+    ASSERT_EQ(game->GetReplayFrames().GetFrameCount(), static_cast<std::size_t>(Frames));
     const std::uint64_t beforeReplay = Hash();
 
     EXPECT_EQ(Replay(name), recorded);
@@ -509,10 +509,16 @@ TEST_F(ReplayTest, ReplayReproducesEveryFrameAndAnAlteredFrameDivergesFromThere)
     EXPECT_EQ(Hash(), beforeReplay) << "the game from before the replay comes back";
 
     // One input frame altered: the same poses up to it, different ones from it on.
-    std::vector<Zantra::ReplayFrame> frames = game->GetReplayFrames();
-    frames[AlteredFrame].keyboardChanged = false;
-    frames[AlteredFrame].keys.clear();
-    frames[AlteredFrame].keyRecords.clear();
+    Zantra::ReplayData frames;
+    Zantra::ReplayFrame frame;
+    for (std::size_t i = 0; game->GetReplayFrames().GetFrame(i, frame); ++i) {
+        if (i == static_cast<std::size_t>(AlteredFrame)) {
+            frame.keyboardChanged = false;
+            frame.keys.clear();
+            frame.keyRecords.clear();
+        }
+        frames.Append(frame);
+    }
     Bytes data;
     Zantra::WriteReplayData(frames, data);
     std::ofstream(folder / (altered + "_replayData"), std::ios::binary)
@@ -611,9 +617,9 @@ TEST_F(ReplayTest, SavesAndReplaysAreWrittenWholeOrNotAtAll)
     Step(0.016f);
     EXPECT_EQ(failure(), "") << "the replay data";
     const Bytes savedBytes = bytesOf(savedGame), replayBytes = bytesOf(replayData);
-    std::vector<Zantra::ReplayFrame> frames;
+    Zantra::ReplayData frames;
     ASSERT_TRUE(Zantra::ReadReplayData(replayBytes.data(), replayBytes.size(), frames));
-    EXPECT_EQ(frames.size(), 10u);
+    EXPECT_EQ(frames.GetFrameCount(), 10u);
     game->RequestLoad(Core::String(name + "_gameSaved"));
     game->ProcessSaveAndReplayRequests();
     EXPECT_EQ(failure(), "") << "the saved game loads back";
@@ -668,8 +674,19 @@ protected:
         mouse.mouse.x = 100;
         mouse.mouse.y = 50;
         mouse.dt = 0.017f;
-        Zantra::WriteReplayData({keys, mouse, Zantra::ReplayFrame()}, replay);
+        Zantra::ReplayData frames;
+        for (const Zantra::ReplayFrame& frame : {keys, mouse, Zantra::ReplayFrame()})
+            frames.Append(frame);
+        Zantra::WriteReplayData(frames, replay);
         seeds["replaydata/frames"] = replay;
+        // A long run of updates without input, the frames most of a recording holds.
+        Zantra::ReplayFrame empty;
+        empty.dt = 0.016f;
+        Zantra::ReplayData idle;
+        for (int i = 0; i < 256; ++i)
+            idle.Append(empty);
+        Zantra::WriteReplayData(idle, replay);
+        seeds["replaydata/empty_frames"] = replay;
         Zantra::GameObject* crate = Find(game->GetCurrentLevel(), "crate");
         crate->SetNetworkId(new Zantra::NetObjectID(2, 9));
         for (int reader : {0, 1}) {
@@ -703,7 +720,7 @@ TEST_F(FuzzSeedsTest, SeedsAreReadAsValid)
             Core::MemoryFile file(stored.data(), stored.size());
             EXPECT_TRUE(game->Load(file)) << name << ": " << game->GetLastSaveFailure();
         } else if (name.rfind("replaydata/", 0) == 0) {
-            std::vector<Zantra::ReplayFrame> frames;
+            Zantra::ReplayData frames;
             EXPECT_TRUE(Zantra::ReadReplayData(stored.data(), stored.size(), frames)) << name;
         } else {
             ASSERT_FALSE(stored.empty()) << name;
