@@ -24,6 +24,7 @@
 #include "gui/Gui_HUD.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
+#include "math/Math_Matrix4x4.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_RigidBody.h"
@@ -80,6 +81,40 @@ Bytes BytesOf(const Core::MemoryFile& file)
 {
     const Core::MemoryBuffer& buffer = file.GetBuffer();
     return Bytes(buffer.GetData(), buffer.GetData() + buffer.GetSize());
+}
+
+// A group over nests of groups, the innermost group of each nest listing the head of the nest before: each nest
+// within the stream's nesting bound, the chain of groups through them as long as all the nests together.
+Bytes ChainedNests(int nests, int depth)
+{
+    const std::string group = "Engine::Group";
+    Core::MemoryFile file;
+    std::int32_t id = 0;
+    auto reference = [&](std::int32_t to) {
+        file.WriteUInt8(1);
+        file.WriteText(group.data(), group.size());
+        file.WriteInt32(to);
+    };
+    auto newGroup = [&](std::int32_t children) {
+        reference(++id);
+        file << Math::Matrix4x4();
+        file.WriteUInt8(0);  // no parent
+        for (std::uint8_t flag : {1, 1, 0, 1, 0})
+            file.WriteUInt8(flag);
+        file.WriteText("", 0);
+        file.WriteInt32(children);
+    };
+    newGroup(nests);
+    std::int32_t previousHead = 0;
+    for (int nest = 0; nest < nests; ++nest) {
+        const std::int32_t head = id + 1;
+        for (int level = 1; level <= depth; ++level)
+            newGroup(level < depth || previousHead != 0 ? 1 : 0);
+        if (previousHead != 0)
+            reference(previousHead);
+        previousHead = head;
+    }
+    return BytesOf(file);
 }
 
 // The first object of the level with that name, or null.
@@ -333,6 +368,12 @@ TEST_F(SavesTest, MalformedSavesAreRefusedAndTheRunningGameIsUntouched)
     ASSERT_NE(at, unknownClass.end());
     at[levelClass.size() - 1] = 'x';
     cases.emplace_back("unknown class name", unknownClass);
+    // The level's reference starts with its presence byte and the name's length.
+    const auto level = std::search(valid.begin(), valid.end(), levelClass.begin(), levelClass.end()) - 5;
+    Bytes chained(valid.begin(), level);
+    const Bytes nests = ChainedNests(32, 250);
+    chained.insert(chained.end(), nests.begin(), nests.end());
+    cases.emplace_back("groups chained through back references where the level belongs", chained);
 
     Zantra::Level* running = game->GetCurrentLevel();
     Zantra::GameObject* crate = Find(running, "crate");
