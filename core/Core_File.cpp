@@ -29,6 +29,8 @@ void File::ClearObjectTable()
     table.clear();
     indexByObject.clear();
     indexById.clear();
+    ownerLinks.clear();
+    lastReadEntry = NoEntry;
     lastId = 0;
 }
 
@@ -60,12 +62,46 @@ void File::WriteObject(Object* object)
 Object* File::ReadOwnedObject()
 {
     readingOwned = true;
+    lastReadEntry = NoEntry;
     Object* object = ReadObject();
-    if (object != nullptr && WouldOwnItself(object)) {
+    if (object != nullptr && (WouldOwnItself(object) || !RecordOwner(lastReadEntry))) {
         MarkFailed();
         return nullptr;
     }
     return object;
+}
+
+bool File::RecordOwner(std::size_t owned)
+{
+    // A reader outside any load (a caller, or a Load the stream did not start) is no object of the stream.
+    if (loads.empty() || owned >= table.size())
+        return true;
+    const std::size_t owner = loads.back().entry;
+    ownerLinks.push_back(OwnerLink{owner, table[owned].firstOwner});
+    table[owned].firstOwner = ownerLinks.size() - 1;
+    return RaiseOwnedDepth(owner, table[owned].ownedDepth + 1);
+}
+
+// Every owner keeps a depth above each object it owns, so a rise walks up through the owners only as far as it
+// changes something. A depth rises at most MaxOwnedDepth times before the stream fails, which bounds the work by
+// that many passes over the owner links; a cycle rises until it passes the bound.
+bool File::RaiseOwnedDepth(std::size_t entry, std::int32_t depth)
+{
+    raising.clear();
+    raising.emplace_back(entry, depth);
+    while (!raising.empty()) {
+        const auto [index, raised] = raising.back();
+        raising.pop_back();
+        ObjectEntry& raisedEntry = table[index];
+        if (raisedEntry.ownedDepth >= raised)
+            continue;
+        if (raised > MaxOwnedDepth)
+            return false;
+        raisedEntry.ownedDepth = raised;
+        for (std::size_t link = raisedEntry.firstOwner; link != NoEntry; link = ownerLinks[link].next)
+            raising.emplace_back(ownerLinks[link].owner, raised + 1);
+    }
+    return true;
 }
 
 // The reader is the innermost load. Owning object closes a cycle when object is the reader, or when each load
@@ -85,6 +121,7 @@ Object* File::ReadObject()
 {
     const bool owned = readingOwned;
     readingOwned = false;
+    lastReadEntry = NoEntry;
     std::uint8_t presence = NullReference;
     if (!ReadUInt8(presence) || presence == NullReference)
         return nullptr;
@@ -94,8 +131,10 @@ Object* File::ReadObject()
     if (!ReadInt32(id))
         return nullptr;
     const auto found = indexById.find(id);
-    if (found != indexById.end())
+    if (found != indexById.end()) {
+        lastReadEntry = found->second;
         return table[found->second].object;
+    }
 
     if (loads.size() >= static_cast<std::size_t>(MaxObjectDepth)) {
         MarkFailed();
@@ -109,16 +148,18 @@ Object* File::ReadObject()
     }
     // The table holds the new object (and so keeps it alive) before its Load runs, so back references
     // inside its data resolve to it.
-    indexByObject.emplace(created, table.size());
-    indexById.emplace(id, table.size());
+    const std::size_t entry = table.size();
+    indexByObject.emplace(created, entry);
+    indexById.emplace(id, entry);
     table.push_back(ObjectEntry{id, created, created});
-    loads.push_back(LoadFrame{created, owned});
+    loads.push_back(LoadFrame{created, entry, owned});
     const bool loaded = created->Load(*this);
     loads.pop_back();
     if (!loaded || HasFailed()) {
         MarkFailed();
         return nullptr;
     }
+    lastReadEntry = entry;
     return created;
 }
 

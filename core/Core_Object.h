@@ -36,7 +36,10 @@ public:
     virtual std::size_t GetSize() const;
 
     void AddRef() noexcept { ++referenceCount; }
-    // Drops one reference; the release that takes the count from 1 to 0 destroys the object.
+    // Drops one reference; the release that takes the count from 1 to 0 destroys the object, and everything that
+    // destruction releases in turn, before the outermost release under way on the thread returns. Destructions
+    // nest only so deep: past that, one waits for the outermost release, so a long chain of owners is released
+    // without a call per link on the stack.
     void Release();
     [[nodiscard]] int32_t GetReferenceCount() const noexcept { return referenceCount; }
 

@@ -9,6 +9,9 @@
 #include "renderer/Renderer_Effect.h"
 #include "renderer/Renderer_IRenderer.h"
 
+#include <unordered_set>
+#include <vector>
+
 namespace Engine {
 
 namespace {
@@ -74,11 +77,12 @@ bool Group::LoadChildren(Core::File& file)
         file.MarkFailed();
         return false;
     }
+    // The stream refuses a child that would come to own this group, so the child's subtree is not searched.
     for (int32_t i = 0; i < count; ++i) {
         Node* child = nullptr;
         if (!Core::ReadOwnedRef(file, child))
             return false;
-        if (child == nullptr || SubtreeContains(child, this)) {
+        if (child == nullptr || child == this) {
             file.MarkFailed();
             return false;
         }
@@ -255,16 +259,27 @@ void Group::RemoveEveryEntry(Node* child)
         child->parent = nullptr;
 }
 
+// Depth first with a list of the groups still to search, each searched once however many entries list it: no call
+// nests per level, and a group listed twice at every level costs no more than once.
 bool Group::SubtreeContains(const Node* root, const Node* target)
 {
     if (root == target)
         return true;
-    const Group* group = dynamic_cast<const Group*>(root);
-    if (group == nullptr)
+    const Group* top = dynamic_cast<const Group*>(root);
+    if (top == nullptr || top->children.empty())
         return false;
-    for (const Core::Ptr<Node>& child : group->children) {
-        if (SubtreeContains(child.Get(), target))
-            return true;
+    std::vector<const Group*> pending = {top};
+    std::unordered_set<const Group*> searched = {top};
+    while (!pending.empty()) {
+        const Group* group = pending.back();
+        pending.pop_back();
+        for (const Core::Ptr<Node>& child : group->children) {
+            if (child.Get() == target)
+                return true;
+            const Group* inner = dynamic_cast<const Group*>(child.Get());
+            if (inner != nullptr && !inner->children.empty() && searched.insert(inner).second)
+                pending.push_back(inner);
+        }
     }
     return false;
 }

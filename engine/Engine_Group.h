@@ -25,7 +25,8 @@ public:
     // The node's data, int32 child count, one object reference per child.
     void Save(Core::File& file) override;
     // Appends the stored children behind the present ones. False when the count exceeds what the stream can hold,
-    // a child is null or not a node, or listing it would make a cycle.
+    // a child is null or not a node, or the stream refuses it (listing it would make a cycle, or an ownership chain
+    // longer than the stream allows).
     bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;

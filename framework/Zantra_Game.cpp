@@ -110,7 +110,7 @@ void Game::Shutdown()
     contactBridge.Clear();
     collisionEngine.reset();
     ClearCollisionAssets();
-    replayFrames.clear();
+    replayFrames.Clear();
 }
 
 void Game::PublishEngines()

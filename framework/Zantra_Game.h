@@ -277,7 +277,7 @@ public:
     [[nodiscard]] std::int32_t GetRequestState() const { return requestState; }
     [[nodiscard]] bool IsRecording() const { return recording; }
     [[nodiscard]] bool IsReplaying() const { return replaying; }
-    [[nodiscard]] const std::vector<ReplayFrame>& GetReplayFrames() const { return replayFrames; }
+    [[nodiscard]] const ReplayData& GetReplayFrames() const { return replayFrames; }
     // Why the last save, load or replay request failed; empty after one that succeeded.
     [[nodiscard]] const Core::String& GetLastSaveFailure() const { return lastSaveFailure; }
 
@@ -295,7 +295,8 @@ private:
     void EndReplay();
     void ListSaves(std::vector<Core::String>& names, bool replays) const;
 
-    std::vector<ReplayFrame> replayFrames;
+    ReplayData replayFrames;
+    ReplayFrame playbackFrame;  // the frame being played, decoded; its lists keep their capacity
     Core::String savePath;
     Core::String loadPath;
     Core::String replayPath;

@@ -232,7 +232,7 @@ void Game::ReplayRecordingStart(const Core::String& name)
         return;
     }
     recording = true;
-    replayFrames.clear();
+    replayFrames.Clear();
     replayPath = name;
     RequestSave(name + Core::String(SavedStartSuffix));
 }
@@ -255,7 +255,7 @@ void Game::ReplayStart(const Core::String& name)
         return;
     }
     recording = false;
-    replayFrames.clear();
+    replayFrames.Clear();
     replaying = true;
     RequestSave(Core::String(BeforeReplaySave));
     RequestLoad(name + Core::String(SavedStartSuffix));
@@ -322,7 +322,7 @@ void Game::ProcessSaveAndReplayRequests()
             recording = false;
         } else {
             replaying = false;
-            replayFrames.clear();
+            replayFrames.Clear();
         }
         loadPath.clear();
     }
@@ -363,7 +363,7 @@ void Game::ReadReplayFrames()
     lastSaveFailure = readable ? "replay refused: the replay data is malformed" : "replay refused: no replay data";
     requestState = NoRequest;
     replaying = false;
-    replayFrames.clear();
+    replayFrames.Clear();
 }
 
 bool Game::SaveToFile(const Core::String& path)
@@ -414,7 +414,7 @@ void Game::ReplayRecordingStep(float dt)
         frame.buttonRecords.clear();
     }
     frame.dt = dt;
-    replayFrames.push_back(std::move(frame));
+    replayFrames.Append(frame);
 }
 
 void Game::ReplayPlaybackStep(float& dt)
@@ -430,11 +430,11 @@ void Game::ReplayPlaybackStep(float& dt)
         keys->StopWaiting();
         return;
     }
-    if (playbackIndex < 0 || static_cast<std::size_t>(playbackIndex) >= replayFrames.size()) {
+    if (playbackIndex < 0 || !replayFrames.GetFrame(static_cast<std::size_t>(playbackIndex), playbackFrame)) {
         EndReplay();
         return;
     }
-    const ReplayFrame& frame = replayFrames[static_cast<std::size_t>(playbackIndex)];
+    const ReplayFrame& frame = playbackFrame;
     if (keys != nullptr) {
         if (frame.keyboardChanged) {
             keys->SetKeyStates(frame.keys.data(), frame.keys.size(), frame.keyRecords.data(), frame.keyRecords.size());
@@ -452,7 +452,7 @@ void Game::ReplayPlaybackStep(float& dt)
     }
     dt = frame.dt;
     ++playbackIndex;
-    if (static_cast<std::size_t>(playbackIndex) >= replayFrames.size())
+    if (static_cast<std::size_t>(playbackIndex) >= replayFrames.GetFrameCount())
         EndReplay();
 }
 

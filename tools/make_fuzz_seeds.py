@@ -12,7 +12,9 @@ files, PNGs with transparent pixels, a BMP, and a PNG cut short (see tests/fuzz/
 Object-stream seeds are streams of the engine's registered classes as Core::File writes them: a presence byte,
 the class name and stream id, then the object's own data (see tests/fuzz/Fuzz_ObjectStream.cpp): a plain object,
 nodes, groups with children that name them as parent, a transformation group over a group, a back reference to
-an object already read, and a node naming a group that does not list it.
+an object already read, a node naming a group that does not list it, and a group over two nests of groups whose
+second lists the head of the first, one group longer a chain than the stream accepts. The same nests stand in a
+saved game's place of the level, after no collision assets and no collision layers (fuzz_savedgame).
 Network-frame seeds are byte streams cut into chunks for fuzz_networkframes (a size byte, then that many bytes):
 whole frames, a frame in three pieces, two frames and part of a third, and headers with invalid lengths.
 Bitmap-font seeds are .fbf metrics files: whole ones with and without a name, one with bytes after the records,
@@ -273,6 +275,24 @@ def transformation_group_data(children, name=b"", parent=NULL_REFERENCE):
     return group_data(children, name, parent) + TRANSLATION + IDENTITY + IDENTITY
 
 
+# The longest chain of groups, each listing the next, that a stream accepts (Core::File::MaxOwnedDepth).
+MAX_OWNED_DEPTH = 256
+
+
+def chained_nests():
+    """A group listing two nests of groups, the innermost group of the second listing the head of the first: each
+    nest within the nesting bound, the chain through both one group longer than allowed."""
+    group = b"Engine::Group"
+    depth = MAX_OWNED_DEPTH // 2
+    parts = [new_object(group, 1, node_data() + struct.pack("<i", 2))]
+    for head in (2, 2 + depth):
+        for stream_id in range(head, head + depth):
+            lists_one = stream_id < head + depth - 1 or head != 2
+            parts.append(new_object(group, stream_id, node_data() + struct.pack("<i", 1 if lists_one else 0)))
+    parts.append(back_reference(group, 2))
+    return b"".join(parts)
+
+
 def objectstream_seeds():
     node, group, transformation_group = b"Engine::Node", b"Engine::Group", b"Engine::TransformationGroup"
     child_a = new_object(node, 2, node_data(b"a", back_reference(group, 1)))
@@ -288,7 +308,13 @@ def objectstream_seeds():
         "back_reference": new_object(group, 1, group_data([child_a], b"level")) + back_reference(node, 2),
         "parent_not_listing": new_object(node, 1, node_data(b"stray", new_object(group, 2, group_data([])))),
         "two_top_level": new_object(node, 1, node_data(b"first")) + new_object(b"Object", 2, b""),
+        "chained_nests": chained_nests(),
     }
+
+
+def savedgame_seeds():
+    """Saved games as Game::Save writes them: a collision asset count, the collision layers, the level reference."""
+    return {"chained_nests": struct.pack("<ii", 0, 0) + chained_nests()}
 
 
 # ---- network frames ----
@@ -337,4 +363,5 @@ if __name__ == "__main__":
     write("surface", surface_seeds())
     write("bitmapfont", font_seeds())
     write("objectstream", objectstream_seeds())
+    write("savedgame", savedgame_seeds())
     write("networkframes", networkframes_seeds())

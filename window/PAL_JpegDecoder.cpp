@@ -24,11 +24,25 @@ constexpr int FullChannel = 255;
 constexpr long MaxWorkBytes = 512L << 20;
 // A progressive image usually has about ten scans; many more only repeat work on the same coefficients.
 constexpr int MaxScans = 256;
+// Each scan decodes every block of the components it holds, so a file of many scans over a large picture costs
+// many times a baseline one of its size. The scans together may decode this many times the picture's blocks:
+// libjpeg's own progressive scripts decode them about five or six times, and a baseline file once.
+constexpr int64_t MaxScanPasses = 20;
+// Blocks the scans may decode beyond those passes, so that a small picture may have many scans: a pass over a
+// 2048 x 2048 grey picture.
+constexpr int64_t FreeScanBlocks = int64_t(1) << 16;
 
 struct ErrorManager {
     jpeg_error_mgr base;  // first, so that the library's pointer to it points to the whole manager
     std::jmp_buf jump;
     Core::FailureReason* why;
+};
+
+// The progress monitor, with the blocks the scans counted so far have left to decode.
+struct ScanBudget {
+    jpeg_progress_mgr base;  // first, so that the library's pointer to it points to the whole budget
+    int countedScan;         // the last scan whose blocks are counted
+    int64_t blocksLeft;
 };
 
 // The library's text for the current message becomes the reason, if the caller wants one.
@@ -70,10 +84,34 @@ void OnMessage(j_common_ptr info, int level)
 void OnOutput(j_common_ptr)
 {}
 
+// The library calls it before it reads each scan's data (and on its way through the rest); a scan is counted the
+// first time it is seen, once the library has set up what it covers, and refused before it is decoded.
 void OnProgress(j_common_ptr info)
 {
-    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans)
-        OnError(info);
+    if (!info->is_decompressor)
+        return;
+    auto* decompressor = reinterpret_cast<j_decompress_ptr>(info);
+    auto* budget = reinterpret_cast<ScanBudget*>(info->progress);
+    const int scan = decompressor->input_scan_number;
+    if (scan == budget->countedScan)
+        return;
+    budget->countedScan = scan;
+    budget->blocksLeft -= int64_t(decompressor->MCUs_per_row) * int64_t(decompressor->MCU_rows_in_scan) *
+                          int64_t(decompressor->blocks_in_MCU);
+    if (scan <= MaxScans && budget->blocksLeft >= 0)
+        return;
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    Core::Explain(errors->why, "JPEG image of more scans than its size allows (refused at scan %d)", scan);
+    OnError(info);
+}
+
+// The blocks of every component of the picture, as each holds them whole.
+int64_t PictureBlocks(j_decompress_ptr info)
+{
+    int64_t blocks = 0;
+    for (int c = 0; c < info->num_components; ++c)
+        blocks += int64_t(info->comp_info[c].width_in_blocks) * int64_t(info->comp_info[c].height_in_blocks);
+    return blocks;
 }
 
 // Reads the markers up to the first scan and asks for RGBA pixels (CMYK for four-channel files, converted
@@ -91,10 +129,12 @@ bool ReadHeader(j_decompress_ptr info, ErrorManager& errors, const uint8_t* data
     return true;
 }
 
-bool ReadRows(j_decompress_ptr info, ErrorManager& errors, uint8_t* pixels, size_t rowBytes)
+bool ReadRows(j_decompress_ptr info, ErrorManager& errors, ScanBudget& budget, uint8_t* pixels, size_t rowBytes)
 {
     if (setjmp(errors.jump))
         return false;
+    budget.countedScan = 0;
+    budget.blocksLeft = MaxScanPasses * PictureBlocks(info) + FreeScanBlocks;
     if (!jpeg_start_decompress(info))
         return false;
     while (info->output_scanline < info->output_height) {
@@ -128,10 +168,10 @@ public:
         errors.base.error_exit = OnError;
         errors.base.emit_message = OnMessage;
         errors.base.output_message = OnOutput;
-        progress.progress_monitor = OnProgress;
+        budget.base.progress_monitor = OnProgress;
         created = CreateDecompressor(info, errors);
         if (created) {
-            info.progress = &progress;
+            info.progress = &budget.base;
             info.mem->max_memory_to_use = MaxWorkBytes;
         }
     }
@@ -145,7 +185,7 @@ public:
 
     jpeg_decompress_struct info{};
     ErrorManager errors{};
-    jpeg_progress_mgr progress{};
+    ScanBudget budget{};
     bool created = false;
 
 private:
@@ -181,7 +221,7 @@ bool PAL::DecodeJpeg(const uint8_t* data, size_t size, int maxDimension, Decoded
     }
     const size_t rowBytes = size_t(width) * RgbaChannels;
     std::vector<uint8_t> pixels(rowBytes * height);
-    if (!ReadRows(&reader.info, reader.errors, pixels.data(), rowBytes)) {
+    if (!ReadRows(&reader.info, reader.errors, reader.budget, pixels.data(), rowBytes)) {
         Core::Explain(why, "damaged JPEG image");
         return false;
     }

@@ -56,6 +56,24 @@ TEST(CoreObject, CountStartsAtZeroAndTheLastReleaseDestroysOnce)
     EXPECT_FALSE(empty);
 }
 
+// Each object of a long chain of owners is destroyed by the release of the one before: the whole chain goes before
+// the first release returns, with no call per link on the stack.
+TEST(CoreObject, ALongChainOfOwnersIsReleasedWhole)
+{
+    constexpr int Links = 200000;
+    const int32_t liveBefore = Core::Object::GetLiveCount();
+    int destroyed = 0;
+    Core::Ptr<Tracked> head(new Tracked(&destroyed));
+    Tracked* tail = head.Get();
+    for (int i = 1; i < Links; ++i) {
+        tail->child = new Tracked(&destroyed);
+        tail = tail->child.Get();
+    }
+    head.Reset();
+    EXPECT_EQ(destroyed, Links);
+    EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
+}
+
 TEST(CoreObject, CopiesStartUncountedAndCloneIsAPlainObject)
 {
     Core::Ptr<Tracked> original(new Tracked());

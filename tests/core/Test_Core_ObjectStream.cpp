@@ -108,7 +108,22 @@ public:
     Core::Object* watched = nullptr;
 };
 
+// Names one object without holding it, then keeps a counted reference to another, as a group names its parent and
+// then lists its children.
+class Member : public Core::Object {
+public:
+    bool Load(Core::File& file) override
+    {
+        return Core::ReadObjectRef(file, named) && Core::ReadOwnedRefPtr(file, owned);
+    }
+    const char* GetTypeName() const override { return "CoreTest::Member"; }
+
+    Core::Object* named = nullptr;
+    Core::Ptr<Core::Object> owned;
+};
+
 CORE_REGISTER_CLASS(Node, "CoreTest::Node");
+CORE_REGISTER_CLASS(Member, "CoreTest::Member");
 CORE_REGISTER_CLASS(Leaf, "CoreTest::Leaf");
 CORE_REGISTER_CLASS(Fickle, "CoreTest::Fickle");
 CORE_REGISTER_CLASS(Owner, "CoreTest::Owner");
@@ -563,6 +578,87 @@ TEST(CoreObjectStream, NestingUpToTheBoundIsRead)
         nodes.push_back(node);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         (*it)->first.Reset();
+}
+
+// Nests of owners read one after another, the innermost owner of each holding the head of the one before: every
+// nest stays within the nesting bound, but together they make one chain of owners. A chain as long as one nest may
+// be is read; one link more fails the stream, and nothing read is left alive.
+TEST(CoreObjectStream, OwnerChainsJoinedByBackReferencesAreBoundedLikeNesting)
+{
+    auto joinedNests = [](int nests, int depth) {
+        Bytes bytes;
+        std::int32_t id = 0;
+        std::int32_t previousHead = 0;
+        for (int nest = 0; nest < nests; ++nest) {
+            const std::int32_t head = id + 1;
+            for (int level = 0; level < depth; ++level)
+                AppendReference(bytes, "CoreTest::Owner", ++id);
+            if (previousHead == 0)
+                bytes.push_back(0);
+            else
+                AppendReference(bytes, "CoreTest::Owner", previousHead);
+            previousHead = head;
+        }
+        return bytes;
+    };
+    constexpr int Half = Core::File::MaxOwnedDepth / 2;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int nests;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"two nests making the longest chain", joinedNests(2, Half), 2, false},
+        {"two nests one link longer", joinedNests(2, Half + 1), 2, true},
+        {"many short nests", joinedNests(64, 8), 64, true},
+    };
+    const int32_t liveBefore = Core::Object::GetLiveCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Core::MemoryFile file(c.bytes.data(), c.bytes.size());
+            Core::Ptr<Core::Object> last;
+            for (int nest = 0; nest < c.nests; ++nest)
+                last = file.ReadObject();
+            EXPECT_EQ(file.HasFailed(), c.fails);
+            EXPECT_EQ(last == nullptr, c.fails);
+        }
+        EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
+    }
+}
+
+// An owner can name, through a plain link, an object that comes to own it while the owner still loads; the owner
+// then must not own that object in turn, finished as it is. Without the cycle the same stream is read.
+TEST(CoreObjectStream, OwnedReferenceClosingACycleThroughAFinishedObjectFailsTheStream)
+{
+    // Member 1 names member 2, which names nothing and owns member 1 (still loading); member 1 then owns member 2,
+    // or nothing.
+    auto stream = [](bool cycle) {
+        Bytes bytes;
+        AppendReference(bytes, "CoreTest::Member", 1);
+        AppendReference(bytes, "CoreTest::Member", 2);
+        bytes.push_back(0);
+        AppendReference(bytes, "CoreTest::Member", 1);
+        if (cycle)
+            AppendReference(bytes, "CoreTest::Member", 2);
+        else
+            bytes.push_back(0);
+        return bytes;
+    };
+    const int32_t liveBefore = Core::Object::GetLiveCount();
+    for (bool cycle : {false, true}) {
+        SCOPED_TRACE(cycle ? "cycle" : "no cycle");
+        const Bytes bytes = stream(cycle);
+        {
+            Core::MemoryFile file(bytes.data(), bytes.size());
+            Member* first = nullptr;
+            EXPECT_EQ(Core::ReadObjectRef(file, first), !cycle);
+            EXPECT_EQ(file.HasFailed(), cycle);
+            EXPECT_EQ(first == nullptr, cycle);
+        }
+        EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
+    }
 }
 
 TEST(CoreObjectStream, NullAndBackReferencesToUnseenIdsAreNotErrors)

@@ -333,6 +333,33 @@ TEST(Node, AddChildRefusesCycles)
     EXPECT_EQ(middle->GetParent(), top.Get());
 }
 
+// A chain of groups far deeper than any scene: adding its head under its tail is still found to be a cycle, and the
+// chain comes apart whole when released, with no call per group on the stack either way.
+TEST(Node, AVeryDeepChainOfGroupsIsSearchedAndReleasedWithoutRecursion)
+{
+    constexpr int Groups = 50000;
+    const int32_t liveBefore = Core::Object::GetLiveCount();
+    Core::Ptr<Group> head = Make<Group>();
+    Core::Ptr<Group> tail = head;
+    for (int i = 1; i < Groups; ++i) {
+        Core::Ptr<Group> next = Make<Group>();
+        tail->AddChild(next);
+        tail = next;
+    }
+    tail->AddChild(head);
+    EXPECT_EQ(tail->GetChildCount(), 0u);
+    EXPECT_EQ(head->GetParent(), nullptr);
+
+    Core::Ptr<Group> root = Make<Group>();
+    root->AddChild(head);
+    EXPECT_EQ(head->GetParent(), root.Get());
+    head.Reset();
+    root.Reset();
+    EXPECT_EQ(tail->GetParent(), nullptr) << "the tail's group is gone";
+    tail.Reset();
+    EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
+}
+
 TEST(Node, CloneCopiesTheSubtreeWithoutTheOldParent)
 {
     Core::Ptr<Group> holder = Make<Group>();

@@ -306,6 +306,57 @@ TEST(NodeStream, BadStreamsFailCleanly)
     }
 }
 
+// A chain of groups as deep as the stream nests loads; groups joined into a longer chain through back references to
+// nests read before, each nest within the nesting bound, are refused, and nothing read is left alive.
+TEST(NodeStream, ChainsOfGroupsAreBoundedLikeNesting)
+{
+    const int32_t liveBefore = Core::Object::GetLiveCount();
+    {
+        Core::Ptr<Group> head(new Group());
+        Group* tail = head.Get();
+        for (int i = 1; i < Core::File::MaxObjectDepth; ++i) {
+            Core::Ptr<Group> next(new Group());
+            tail->AddChild(next);
+            tail = next.Get();
+        }
+        const LoadResult loaded = Load(Save(head.Get()));
+        EXPECT_FALSE(loaded.failed);
+        EXPECT_NE(loaded.object, nullptr);
+    }
+    EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
+
+    // One group listing nests of groups; the innermost group of each nest lists the head of the nest before.
+    auto joinedNests = [](int nests, int depth) {
+        StreamBuilder stream;
+        int32_t id = 1;
+        stream.Reference("Engine::Group", id).Matrix().Null().FlagsAndName("").Int(nests);
+        int32_t previousHead = 0;
+        for (int nest = 0; nest < nests; ++nest) {
+            const int32_t head = id + 1;
+            for (int level = 1; level <= depth; ++level) {
+                stream.Reference("Engine::Group", ++id).Matrix().Null().FlagsAndName("");
+                stream.Int(level < depth || previousHead != 0 ? 1 : 0);
+            }
+            if (previousHead != 0)
+                stream.Reference("Engine::Group", previousHead);
+            previousHead = head;
+        }
+        return stream.Get();
+    };
+    constexpr int Half = Core::File::MaxOwnedDepth / 2;
+    for (const int depth : {Half - 1, 1}) {
+        const LoadResult loaded = Load(joinedNests(2, depth));
+        EXPECT_FALSE(loaded.failed) << depth;
+        EXPECT_NE(loaded.object, nullptr) << depth;
+    }
+    for (const int nests : {2, 16}) {
+        const LoadResult loaded = Load(joinedNests(nests, Half));
+        EXPECT_TRUE(loaded.failed) << nests;
+        EXPECT_EQ(loaded.object, nullptr) << nests;
+    }
+    EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
+}
+
 TEST(NodeStream, EveryTruncationFails)
 {
     Core::Ptr<Node> shared;

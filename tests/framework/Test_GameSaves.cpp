@@ -24,6 +24,7 @@
 #include "gui/Gui_HUD.h"
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
+#include "math/Math_Matrix4x4.h"
 #include "physics/Physics_Engine.h"
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_RigidBody.h"
@@ -80,6 +81,40 @@ Bytes BytesOf(const Core::MemoryFile& file)
 {
     const Core::MemoryBuffer& buffer = file.GetBuffer();
     return Bytes(buffer.GetData(), buffer.GetData() + buffer.GetSize());
+}
+
+// A group over nests of groups, the innermost group of each nest listing the head of the nest before: each nest
+// within the stream's nesting bound, the chain of groups through them as long as all the nests together.
+Bytes ChainedNests(int nests, int depth)
+{
+    const std::string group = "Engine::Group";
+    Core::MemoryFile file;
+    std::int32_t id = 0;
+    auto reference = [&](std::int32_t to) {
+        file.WriteUInt8(1);
+        file.WriteText(group.data(), group.size());
+        file.WriteInt32(to);
+    };
+    auto newGroup = [&](std::int32_t children) {
+        reference(++id);
+        file << Math::Matrix4x4();
+        file.WriteUInt8(0);  // no parent
+        for (std::uint8_t flag : {1, 1, 0, 1, 0})
+            file.WriteUInt8(flag);
+        file.WriteText("", 0);
+        file.WriteInt32(children);
+    };
+    newGroup(nests);
+    std::int32_t previousHead = 0;
+    for (int nest = 0; nest < nests; ++nest) {
+        const std::int32_t head = id + 1;
+        for (int level = 1; level <= depth; ++level)
+            newGroup(level < depth || previousHead != 0 ? 1 : 0);
+        if (previousHead != 0)
+            reference(previousHead);
+        previousHead = head;
+    }
+    return BytesOf(file);
 }
 
 // The first object of the level with that name, or null.
@@ -333,6 +368,12 @@ TEST_F(SavesTest, MalformedSavesAreRefusedAndTheRunningGameIsUntouched)
     ASSERT_NE(at, unknownClass.end());
     at[levelClass.size() - 1] = 'x';
     cases.emplace_back("unknown class name", unknownClass);
+    // The level's reference starts with its presence byte and the name's length.
+    const auto level = std::search(valid.begin(), valid.end(), levelClass.begin(), levelClass.end()) - 5;
+    Bytes chained(valid.begin(), level);
+    const Bytes nests = ChainedNests(32, 250);
+    chained.insert(chained.end(), nests.begin(), nests.end());
+    cases.emplace_back("groups chained through back references where the level belongs", chained);
 
     Zantra::Level* running = game->GetCurrentLevel();
     Zantra::GameObject* crate = Find(running, "crate");
@@ -500,7 +541,7 @@ TEST_F(ReplayTest, ReplayReproducesEveryFrameAndAnAlteredFrameDivergesFromThere)
     backend.GetInput().ReleaseAll();
     Step(0.016f);
     ASSERT_TRUE(fs::exists(folder / (name + "_replayData"))) << game->GetLastSaveFailure();
-    ASSERT_EQ(game->GetReplayFrames().size(), static_cast<std::size_t>(Frames));
+    ASSERT_EQ(game->GetReplayFrames().GetFrameCount(), static_cast<std::size_t>(Frames));
     const std::uint64_t beforeReplay = Hash();
 
     EXPECT_EQ(Replay(name), recorded);
@@ -509,10 +550,16 @@ TEST_F(ReplayTest, ReplayReproducesEveryFrameAndAnAlteredFrameDivergesFromThere)
     EXPECT_EQ(Hash(), beforeReplay) << "the game from before the replay comes back";
 
     // One input frame altered: the same poses up to it, different ones from it on.
-    std::vector<Zantra::ReplayFrame> frames = game->GetReplayFrames();
-    frames[AlteredFrame].keyboardChanged = false;
-    frames[AlteredFrame].keys.clear();
-    frames[AlteredFrame].keyRecords.clear();
+    Zantra::ReplayData frames;
+    Zantra::ReplayFrame frame;
+    for (std::size_t i = 0; game->GetReplayFrames().GetFrame(i, frame); ++i) {
+        if (i == static_cast<std::size_t>(AlteredFrame)) {
+            frame.keyboardChanged = false;
+            frame.keys.clear();
+            frame.keyRecords.clear();
+        }
+        frames.Append(frame);
+    }
     Bytes data;
     Zantra::WriteReplayData(frames, data);
     std::ofstream(folder / (altered + "_replayData"), std::ios::binary)
@@ -611,9 +658,9 @@ TEST_F(ReplayTest, SavesAndReplaysAreWrittenWholeOrNotAtAll)
     Step(0.016f);
     EXPECT_EQ(failure(), "") << "the replay data";
     const Bytes savedBytes = bytesOf(savedGame), replayBytes = bytesOf(replayData);
-    std::vector<Zantra::ReplayFrame> frames;
+    Zantra::ReplayData frames;
     ASSERT_TRUE(Zantra::ReadReplayData(replayBytes.data(), replayBytes.size(), frames));
-    EXPECT_EQ(frames.size(), 10u);
+    EXPECT_EQ(frames.GetFrameCount(), 10u);
     game->RequestLoad(Core::String(name + "_gameSaved"));
     game->ProcessSaveAndReplayRequests();
     EXPECT_EQ(failure(), "") << "the saved game loads back";
@@ -668,8 +715,19 @@ protected:
         mouse.mouse.x = 100;
         mouse.mouse.y = 50;
         mouse.dt = 0.017f;
-        Zantra::WriteReplayData({keys, mouse, Zantra::ReplayFrame()}, replay);
+        Zantra::ReplayData frames;
+        for (const Zantra::ReplayFrame& frame : {keys, mouse, Zantra::ReplayFrame()})
+            frames.Append(frame);
+        Zantra::WriteReplayData(frames, replay);
         seeds["replaydata/frames"] = replay;
+        // A long run of updates without input, the frames most of a recording holds.
+        Zantra::ReplayFrame empty;
+        empty.dt = 0.016f;
+        Zantra::ReplayData idle;
+        for (int i = 0; i < 256; ++i)
+            idle.Append(empty);
+        Zantra::WriteReplayData(idle, replay);
+        seeds["replaydata/empty_frames"] = replay;
         Zantra::GameObject* crate = Find(game->GetCurrentLevel(), "crate");
         crate->SetNetworkId(new Zantra::NetObjectID(2, 9));
         for (int reader : {0, 1}) {
@@ -703,7 +761,7 @@ TEST_F(FuzzSeedsTest, SeedsAreReadAsValid)
             Core::MemoryFile file(stored.data(), stored.size());
             EXPECT_TRUE(game->Load(file)) << name << ": " << game->GetLastSaveFailure();
         } else if (name.rfind("replaydata/", 0) == 0) {
-            std::vector<Zantra::ReplayFrame> frames;
+            Zantra::ReplayData frames;
             EXPECT_TRUE(Zantra::ReadReplayData(stored.data(), stored.size(), frames)) << name;
         } else {
             ASSERT_FALSE(stored.empty()) << name;

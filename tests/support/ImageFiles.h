@@ -113,10 +113,35 @@ inline void FixPngCrc(Bytes& png, size_t at)
         png[at + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
 }
 
+// The scans of a JPEG: one baseline scan, libjpeg's own progressive script, or the script given.
+struct JpegScans {
+    bool progressive = false;
+    std::vector<jpeg_scan_info> script;
+};
+
+// The progressive script of a one-component JPEG in the given number of scans (64 to 190): the DC coefficients in
+// one scan, each AC coefficient alone in another, then the first coefficients refined, twice at most each.
+inline JpegScans SingleCoefficientScans(int scans)
+{
+    JpegScans result;
+    result.progressive = true;
+    result.script.push_back(jpeg_scan_info{1, {0}, 0, 0, 0, 0});
+    int refinements = scans - 64;
+    for (int k = 1; k < 64; ++k) {
+        const int steps = refinements < 2 ? refinements : 2;
+        refinements -= steps;
+        result.script.push_back(jpeg_scan_info{1, {0}, k, k, 0, steps});
+        for (int bit = steps; bit > 0; --bit)
+            result.script.push_back(jpeg_scan_info{1, {0}, k, k, bit, bit - 1});
+    }
+    return result;
+}
+
 // An 8-bit JPEG of RGB pixels (rows top first), of grey samples when components is 1, or of CMYK samples when
 // it is 4 (stored as given, with an Adobe marker); full-resolution chroma, so that small images keep their
 // colours.
-inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, int quality = 100)
+inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, int quality = 100,
+                        const JpegScans& scans = {})
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -133,6 +158,12 @@ inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samp
     jpeg_set_quality(&info, quality, TRUE);
     for (int c = 0; c < info.num_components; ++c)
         info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    if (!scans.script.empty()) {
+        info.scan_info = scans.script.data();
+        info.num_scans = int(scans.script.size());
+    } else if (scans.progressive) {
+        jpeg_simple_progression(&info);
+    }
     jpeg_start_compress(&info, TRUE);
     const size_t rowBytes = size_t(width) * size_t(components);
     while (info.next_scanline < info.image_height) {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,73 @@ TEST(ImageDecoder, DecodesJpegsInColourAndGrey)
     ASSERT_TRUE(PAL::DecodeImage(fourChannels.data(), fourChannels.size(), image));
     ASSERT_EQ(image.width, 8);
     near(3, 3, 128, 0, 0);
+}
+
+// A flat grey picture of 512 x 512 pixels in 128 scans: small as a file, and many times the decoding of its pixels.
+Bytes ManyScans()
+{
+    return TestImages::EncodeJpeg(512, 512, 1, Bytes(512 * 512, 90), 90, TestImages::SingleCoefficientScans(128));
+}
+
+// Each scan of a progressive file decodes every block of the components it holds, however little it adds. libjpeg's
+// own progressive script decodes, and so does a small picture of many scans; a larger one of as many scans is
+// refused, and says why.
+TEST(ImageDecoder, ProgressiveScansAreBoundedByThePictureSize)
+{
+    auto grey = [](int width, int height) {
+        Bytes samples;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                samples.push_back(uint8_t((x + 2 * y) % 251));
+        return samples;
+    };
+    Bytes rgb;
+    for (uint8_t sample : grey(64, 48))
+        rgb.insert(rgb.end(), {sample, uint8_t(255 - sample), 90});
+    TestImages::JpegScans libjpegScript;
+    libjpegScript.progressive = true;
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool decodes;
+    };
+    const std::vector<Case> cases = {
+        {"libjpeg's script, colour", TestImages::EncodeJpeg(64, 48, 3, rgb, 90, libjpegScript), true},
+        {"libjpeg's script, grey 512 x 512", TestImages::EncodeJpeg(512, 512, 1, grey(512, 512), 90, libjpegScript),
+         true},
+        {"128 scans, 64 x 64",
+         TestImages::EncodeJpeg(64, 64, 1, grey(64, 64), 90, TestImages::SingleCoefficientScans(128)), true},
+        {"128 scans, 512 x 512", ManyScans(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PAL::DecodedImage image;
+        Core::FailureReason why;
+        EXPECT_EQ(PAL::DecodeImage(c.file.data(), c.file.size(), image, PAL::MaxImageDimension, &why), c.decodes);
+        if (c.decodes)
+            continue;
+        EXPECT_EQ(std::string(why.Text()).rfind("JPEG image of more scans than its size allows", 0), 0u) << why.Text();
+        EXPECT_EQ(image.width, 0);
+    }
+
+    // The refused picture seeds fuzz_surface, behind the name byte that makes it an image. With ZAN_WRITE_FUZZ_SEEDS
+    // set this test writes the seed; otherwise the stored one must be refused the same way.
+    const std::string seed = std::string(ZAN_SOURCE_DIR) + "/tests/fuzz/corpus/surface/jpeg_512x512_128_scans";
+    if (std::getenv("ZAN_WRITE_FUZZ_SEEDS") != nullptr) {
+        const Bytes file = ManyScans();
+        std::ofstream out(seed, std::ios::binary);
+        out.put(1);
+        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        return;
+    }
+    std::ifstream in(seed, std::ios::binary);
+    ASSERT_TRUE(in.good()) << "run test_window with ZAN_WRITE_FUZZ_SEEDS=1 to write " << seed;
+    const Bytes stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(stored.empty());
+    PAL::DecodedImage image;
+    Core::FailureReason why;
+    EXPECT_FALSE(PAL::DecodeImage(stored.data() + 1, stored.size() - 1, image, PAL::MaxImageDimension, &why));
+    EXPECT_EQ(std::string(why.Text()).rfind("JPEG image of more scans than its size allows", 0), 0u) << why.Text();
 }
 
 TEST(ImageDecoder, DamagedJpegsAreRefused)
