@@ -414,6 +414,9 @@ void Renderer::OGLRenderer::Present()
 {
     FlushRasterCommands();
     depthClear.known = false;  // the buffers after a swap are not promised
+    // Asked afresh: a window destroyed after the frame's first draw may have met the driver's size request since,
+    // and the driver's swap to it then copies from buffers of a size it never received.
+    windowAsked = false;
     PAL::Backend* backend = PAL::GetBackend();
     if (backend != nullptr && settings.window != nullptr && IsWindowDrawable())
         backend->SwapBuffers(settings.window->GetHandle());

@@ -195,9 +195,9 @@ private:
     // Before anything is drawn: every bound texture stores the levels its minification filter can read, and a draw
     // that may write depth ends what GetClearedDepth knows. False when the window is gone: nothing is drawn.
     [[nodiscard]] bool PrepareDraw();
-    // Asked at a frame's first draw, clear or read-back (and at its swap): whether the window is still there. The
-    // GL driver asks the window system for the window's size there, and a destroyed window's size never comes; a
-    // lost window is drawn to no more.
+    // Asked at a frame's first draw, clear or read-back, and again at its swap: whether the window is still there.
+    // The GL driver asks the window system for the window's size there, and a destroyed window's size never comes;
+    // a lost window is drawn to no more.
     [[nodiscard]] bool IsWindowDrawable();
     // Records a clear of the depth buffer to the value (clamped as GL clamps it), unless depth writes are off.
     void NoteDepthClear(float depth);

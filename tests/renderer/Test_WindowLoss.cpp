@@ -1,6 +1,7 @@
 // A window destroyed by another program between two frames. The GL driver asks the server for the window's size at
 // a frame's first draw; for a destroyed window the request is refused and the driver goes on with a size it never
-// received. The renderer reads the server's notice of the destruction first and draws to the window no more.
+// received. The renderer reads the server's notice of the destruction first and draws to the window no more; a
+// window destroyed within a frame is not swapped.
 
 #include "tests/renderer/RendererTestSupport.h"
 #include "tests/window/XOutside.h"
@@ -32,6 +33,24 @@ TEST_F(RendererFixture, AWindowDestroyedOutsideIsDrawnToNoMore)
     XOutside::SyncSdlDisplay(sdlWindow);  // a refusal of anything the frames asked has arrived
 
     EXPECT_EQ(errors.Seen(), 0) << "the server was asked about the destroyed window";
+    EXPECT_TRUE(backend.IsWindowSystemLost());
+}
+
+TEST_F(RendererFixture, AWindowDestroyedAfterAFramesFirstDrawIsNotSwapped)
+{
+    auto* sdlWindow = reinterpret_cast<SDL_Window*>(window->GetHandle());
+    renderer->ClearBuffers(Blue, 1.0f, 0);
+    renderer->Present();
+
+    renderer->ClearBuffers(Blue, 1.0f, 0);  // the frame's first draw finds the window there
+    ASSERT_TRUE(XOutside::DestroyWindow(sdlWindow));
+    XOutside::SyncSdlDisplay(sdlWindow);
+    XOutside::ErrorCount errors;
+    renderer->DrawRect(-0.5f, -0.5f, 0.5f, 0.5f);
+    renderer->Present();
+    XOutside::SyncSdlDisplay(sdlWindow);
+
+    EXPECT_EQ(errors.Seen(), 0) << "the destroyed window was swapped";
     EXPECT_TRUE(backend.IsWindowSystemLost());
 }
 
