@@ -240,6 +240,7 @@ void Game::GoToLevel(std::uint32_t index)
         nextLevelIndex = index;
         levelChangePending = true;
         levelFactory->PrepareLevel(index);
+        Renderer::TextureCache::ComingLevelPrepared();
     }
 }
 
@@ -255,6 +256,7 @@ void Game::PrepareLevel(std::uint32_t index)
     if (index < GetLevelsCount()) {
         ++preparations;
         levelFactory->PrepareLevel(index);
+        Renderer::TextureCache::ComingLevelPrepared();
     }
 }
 
