@@ -451,7 +451,7 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
 // A texture whose other levels follow soon (an image whose levels are built ahead, to be drawn shrunk) names its
 // last level before level 0 is stored: the driver then sets storage aside for the whole chain at once, where
 // otherwise it stores level 0 alone and, when level 1 comes, moves every level into new storage for the chain
-// (Mesa; for a 2048 x 1280 picture about 30 ms, its new pages faulted in). Other textures keep storage for level 0
+// (Mesa), faulting its new pages in on the frame that draws it. Other textures keep storage for level 0
 // alone, since many are never drawn shrunk. The last level named is the one the complete chain ends with, so what
 // the texture samples stays the same.
 void Renderer::TextureOGL::UploadBaseLevel(const PixelRows& rows, size_t levelCount)
