@@ -525,6 +525,21 @@ void RenderQueue::DrawItems(List<RenderItem>& items)
         openTechnique->RestoreStates(r);
     if (bound != nullptr)
         r.SetTexture(TextureUnit, nullptr);
+    ReleaseSharedTextures();
+}
+
+// Each item sets its texture on the shared effect before it is drawn, so the effects need none between lists.
+// Kept, the last texture drawn under each would outlive every object that draws it: a level's backdrop, with its
+// storage, would stay alive through the next levels until another sprite took its place.
+void RenderQueue::ReleaseSharedTextures()
+{
+    if (spriteEffect)
+        spriteEffect->SetTexture(EffectTextureSlot, nullptr);
+    if (particleEffect)
+        particleEffect->SetTexture(EffectTextureSlot, nullptr);
+    for (const Core::Ptr<Renderer::Effect>& shortcut : spriteShortcuts)
+        if (shortcut)
+            shortcut->SetTexture(EffectTextureSlot, nullptr);
 }
 
 RenderQueue::Bracket RenderQueue::BracketOf(const RenderItem& item, Renderer::Effect* shortcut) const

@@ -138,6 +138,9 @@ private:
     // the depth buffer holds its clear value under every pixel a draw can reach and the quad lies nearer. Null
     // when the plain one is due.
     [[nodiscard]] Renderer::Effect* SpriteShortcut(int variant);
+    // Lets go of the textures the last items left on the shared effects (the sprite effect, its variants and the
+    // particle effect).
+    void ReleaseSharedTextures();
     // The shortcut bits (Shortcut...) the item may take; 0 for items that are not plain sprites.
     [[nodiscard]] int ShortcutBits(const RenderItem& item) const;
     // Marks in hidden the sprites of a list of sprites alone whose every pixel a later sprite overwrites

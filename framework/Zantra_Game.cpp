@@ -30,10 +30,11 @@ namespace {
 
 Game* gameInstance = nullptr;
 
-// Free heap kept across a level change: a stage's change frees 20 to 35 MiB that the next change takes again.
-// Handed back, it was faulted in again by the next levels' builds, a few hundred pages each on the main thread;
-// kept, every stage after the first runs in the memory the first one faulted in. A heap with more free than this
-// (a long run's fragments, a level far larger than the next) is handed back.
+// Free heap kept across a level change: what a stage's change frees (the old level's objects, the new one's decoded
+// pictures once stored) the next change takes again. Handed back, it would be faulted in again by the next levels'
+// builds, page by page on the main thread; kept, every stage after the first runs in the memory the first one
+// faulted in. A heap with more free than this (a long run's fragments, a level far larger than the next) is handed
+// back.
 constexpr std::size_t KeptFreeHeapBytes = std::size_t(48) << 20;
 
 }  // namespace
@@ -240,6 +241,7 @@ void Game::GoToLevel(std::uint32_t index)
         nextLevelIndex = index;
         levelChangePending = true;
         levelFactory->PrepareLevel(index);
+        Renderer::TextureCache::ComingLevelPrepared();
     }
 }
 
@@ -255,6 +257,7 @@ void Game::PrepareLevel(std::uint32_t index)
     if (index < GetLevelsCount()) {
         ++preparations;
         levelFactory->PrepareLevel(index);
+        Renderer::TextureCache::ComingLevelPrepared();
     }
 }
 

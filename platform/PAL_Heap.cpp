@@ -15,20 +15,21 @@ extern "C" char end;  // the end of the program's data, where the heap may start
 
 namespace {
 
-// Freed memory kept at the top of the heap before it is trimmed: above a frame's scene storage with a thousand
-// sprites under scissor boxes of their own (about 80 MiB); below it, each frame faults its storage in again. Setting
-// it ends glibc's sliding mmap threshold, so that is fixed where it would slide to at most; blocks below it come from
-// the heap and are reused from frame to frame.
+// Freed memory kept at the top of the heap before it is trimmed: above the scene storage llvmpipe takes for a frame
+// of a thousand sprites under scissor boxes of their own, which a lower bound would have each frame fault in again.
+// Setting it ends glibc's sliding mmap threshold, so that is fixed where it would slide to at most; blocks below it
+// (every texture's storage and decoded picture) come from the heap and are reused from frame to frame.
 constexpr int TrimThresholdBytes = 256 << 20;
 constexpr int MmapThresholdBytes = 32 << 20;
 // One heap for every thread. With a heap per thread, a large image decoded on one image worker lands in that
 // worker's heap, and the next level's, decoded on another, grows another heap page by page; a first touch of a page
-// costs microseconds on a virtual machine (a 2048 x 1280 picture about 27 ms), so a level change spent more time
-// faulting memory in than decoding. In one heap every thread reuses what any thread freed.
+// costs microseconds on a virtual machine, so a level change spent more time faulting memory in than decoding. In
+// one heap every thread reuses what any thread freed.
 constexpr int HeapCount = 1;
-// Touched beyond what is asked: small blocks taken from the heap's free top before the large one shift where it
-// starts.
-constexpr std::size_t TouchSlackBytes = std::size_t(1) << 20;
+// Touched beyond what is asked: a level change makes its other textures and objects before the large one, and
+// once the heap's free holes are used up they take blocks from its free top, shifting where the large one starts.
+// Kept texture names no coming level asked for are let go before the change, so its holes are few.
+constexpr std::size_t TouchSlackBytes = std::size_t(4) << 20;
 constexpr std::size_t PageBytes = 4096;
 
 bool keepingFreedMemory = false;

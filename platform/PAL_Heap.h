@@ -6,15 +6,15 @@ namespace PAL {
 
 // Makes the C library keep freed memory for the process instead of handing it back to the system at once. Mesa's
 // software rasterizer allocates and frees its per-frame scene storage in blocks of tens of kilobytes, more of them the
-// more state changes between draws; with glibc's defaults each frame's frees trim the heap and the next frame faults
-// every page back in, about twenty faults for each sprite drawn under a scissor box of its own. Every thread shares
-// one heap, so the image workers reuse the memory any thread freed. What a level change frees beyond what the next
-// one takes again goes back to the system afterwards (ReturnFreedHeapMemory). Called at start-up, before other threads
+// more state changes between draws (each sprite drawn under a scissor box of its own adds some); with glibc's
+// defaults each frame's frees trim the heap and the next frame faults every page back in. Every thread shares one
+// heap, so the image workers reuse the memory any thread freed. What a level change frees beyond what the next one
+// takes again goes back to the system afterwards (ReturnFreedHeapMemory). Called at start-up, before other threads
 // run; changes no result, only where memory comes from.
 //
 // The heap is left in the system's small pages: asked for huge pages (madvise), a fault of a 2 MiB page may wait for
-// the kernel to compact memory first, and a level change's frame stored its textures slower (a 2048 x 1280 backdrop
-// in 9 to 16 ms, against 4 ms), while the free parts of huge pages stayed resident.
+// the kernel to compact memory first, which made a level change's frame store its textures slower, while the free
+// parts of huge pages stayed resident.
 void KeepFreedHeapMemory();
 
 // Takes a block of the bytes from the heap, and a little more just after it, writes to every page of them and gives

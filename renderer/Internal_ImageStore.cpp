@@ -12,9 +12,9 @@
 
 namespace {
 
-// The file bytes of every image of the game take about 4 MiB; a level's pixels asked for ahead take up to about
-// 25 MiB until its textures store them, and are the newest entries while it loads. Beyond the budget the images
-// used longest ago go first (their textures keep what they store; a kept OpenGL name goes with its image).
+// Room for the file bytes of every image a game shows, which are compressed, and for the pixels a level asks for
+// ahead until its textures store them (the newest entries while it loads). Beyond the budget the images used
+// longest ago go first (their textures keep what they store; a kept OpenGL name goes with its image).
 constexpr size_t BudgetBytes = size_t(48) << 20;
 
 struct Entry {

@@ -76,7 +76,8 @@ struct KeptTexture {
 // pixels: without the name they would be decoded and stored anew. Every name kept is memory the driver holds beside
 // the level's own textures, so a name lasts one level change unless the level then loading asked for its image
 // ahead (wanted): a stage's names last through the stage-clear map to the next stage, which asks for most of them,
-// and the map's through the stage to the next map. Beyond the budget, first the names released longest ago go,
+// and the map's through the stage to the next map. Those the next level does not ask for go as soon as the running
+// level has asked for it, before its pictures decode. Beyond the budget, first the names released longest ago go,
 // then the wanted ones, longest ago first. Main thread.
 constexpr size_t KeptTextureBudgetBytes = size_t(32) << 20;
 std::deque<KeptTexture> keptTextures;
@@ -108,8 +109,7 @@ void TrimKeptTextures()
     }
 }
 
-// Names released before the last level build began and not wanted by the level about to be built go; the others
-// are no longer wanted once it is built.
+// The names released before the running level's build began that no level asked for ahead since go.
 void DropUnwantedKeptTextures()
 {
     for (auto kept = keptTextures.begin(); kept != keptTextures.end();) {
@@ -117,11 +117,9 @@ void DropUnwantedKeptTextures()
             DropKeptTexture(*kept);
             kept = keptTextures.erase(kept);
         } else {
-            kept->wanted = false;
             ++kept;
         }
     }
-    ++levelBuilds;
 }
 
 void DropAllKeptTextures()
@@ -162,7 +160,16 @@ void Renderer::TextureOGL::OpenContext(bool live)
     liveGeneration = live ? lastGeneration : 0;
 }
 
+// The names that stay are no longer wanted once the level is built.
 void Renderer::TextureOGL::BeginLevelBuild()
+{
+    DropUnwantedKeptTextures();
+    for (KeptTexture& kept : keptTextures)
+        kept.wanted = false;
+    ++levelBuilds;
+}
+
+void Renderer::TextureOGL::ComingLevelPrepared()
 {
     DropUnwantedKeptTextures();
 }
@@ -444,7 +451,7 @@ void Renderer::TextureOGL::Upload(const Surface& surface, bool mipmaps)
 // A texture whose other levels follow soon (an image whose levels are built ahead, to be drawn shrunk) names its
 // last level before level 0 is stored: the driver then sets storage aside for the whole chain at once, where
 // otherwise it stores level 0 alone and, when level 1 comes, moves every level into new storage for the chain
-// (Mesa; for a 2048 x 1280 picture about 30 ms, its new pages faulted in). Other textures keep storage for level 0
+// (Mesa), faulting its new pages in on the frame that draws it. Other textures keep storage for level 0
 // alone, since many are never drawn shrunk. The last level named is the one the complete chain ends with, so what
 // the texture samples stays the same.
 void Renderer::TextureOGL::UploadBaseLevel(const PixelRows& rows, size_t levelCount)

@@ -182,7 +182,38 @@ TEST_F(RenderQueueDraw, FlushDrawsBackgroundThenOpaqueThenTransparent)
     EXPECT_TRUE(IsNear(ReadPixel(64, 120), 255, 0, 0)) << ReadPixel(64, 120);
     EXPECT_EQ(queue->GetBackgrounds().size(), 0u);
     EXPECT_EQ(queue->GetTransparentItems().size(), 0u);
-    EXPECT_EQ(queue->GetSpriteEffect()->GetTexture(1), white);  // the last sprite's texture stays in slot 1
+    EXPECT_FALSE(queue->GetSpriteEffect()->GetTexture(1));  // slot 1 carries a texture only while it is drawn
+}
+
+// The shared sprite effect, its shortcut variants and the particle effect carry an item's texture only while it is
+// drawn: once the lists are drawn, the textures' owners alone hold them, so a level's pictures (and their storage)
+// go with the last object that draws them.
+TEST_F(RenderQueueDraw, DrawnTexturesAreHeldByTheirOwnersAlone)
+{
+    const Core::Ptr<Renderer::ITexture> texture = OnePixelTexture("held.png", Rgba{255, 255, 255, 255});
+    ASSERT_EQ(texture->GetReferenceCount(), 1);
+    for (const bool hud : {false, true}) {
+        SCOPED_TRACE(hud ? "HUD" : "scene");
+        const Math::Color colours[] = {Math::Color(1.0f, 1.0f, 1.0f, 1.0f), Math::Color(0.0f, 0.0f, 1.0f, 0.5f)};
+        for (const Math::Color& colour : colours) {  // the plain sprite effect and its variants
+            RenderItem sprite = Sprite(0.0f, 0.0f, 1.0f, colour);
+            sprite.texture = texture;
+            sprite.hud = hud;
+            queue->AddItem(sprite);
+        }
+        {
+            RenderItem particle;
+            particle.particle = true;
+            particle.hud = hud;
+            particle.mesh = queue->GetQuadMesh();
+            particle.meshPart = 0;
+            particle.texture = texture;
+            queue->AddItem(particle);
+        }
+        renderer->ClearBuffers(Black, 1.0f, 0);
+        FlushAndClear();
+        EXPECT_EQ(texture->GetReferenceCount(), 1);
+    }
 }
 
 // Two half-transparent sprites overlap; whichever lies nearer (larger z) is drawn last, whatever the queueing order.
