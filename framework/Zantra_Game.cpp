@@ -35,7 +35,7 @@ Game* gameInstance = nullptr;
 // builds, page by page on the main thread; kept, every stage after the first runs in the memory the first one
 // faulted in. A heap with more free than this (a long run's fragments, a level far larger than the next) is handed
 // back.
-constexpr std::size_t KeptFreeHeapBytes = std::size_t(48) << 20;
+constexpr std::size_t KeptFreeHeapBytes = std::size_t(96) << 20;
 
 }  // namespace
 
@@ -241,7 +241,6 @@ void Game::GoToLevel(std::uint32_t index)
         nextLevelIndex = index;
         levelChangePending = true;
         levelFactory->PrepareLevel(index);
-        Renderer::TextureCache::ComingLevelPrepared();
     }
 }
 
@@ -257,7 +256,6 @@ void Game::PrepareLevel(std::uint32_t index)
     if (index < GetLevelsCount()) {
         ++preparations;
         levelFactory->PrepareLevel(index);
-        Renderer::TextureCache::ComingLevelPrepared();
     }
 }
 

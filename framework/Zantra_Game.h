@@ -143,9 +143,7 @@ public:
     void GoToLevel(std::uint32_t index);
     void GoToLevel(const Core::String& name);
     // Asks the factory to prepare the named level for a later change to it (a request prepares its level too);
-    // nothing changes for the running level. The textures kept from before the running level's build that no level
-    // prepared since asks for are let go then (TextureCache::ComingLevelPrepared). Ignored for a level that does not
-    // exist.
+    // nothing changes for the running level. Ignored for a level that does not exist.
     void PrepareLevel(std::uint32_t index);
     void PrepareLevel(const Core::String& name);
     void GoToNextLevel();

@@ -26,10 +26,9 @@ constexpr int MmapThresholdBytes = 32 << 20;
 // costs microseconds on a virtual machine, so a level change spent more time faulting memory in than decoding. In
 // one heap every thread reuses what any thread freed.
 constexpr int HeapCount = 1;
-// Touched beyond what is asked: a level change makes its other textures and objects before the large one, and
-// once the heap's free holes are used up they take blocks from its free top, shifting where the large one starts.
-// Kept texture names no coming level asked for are let go before the change, so its holes are few.
-constexpr std::size_t TouchSlackBytes = std::size_t(4) << 20;
+// Touched beyond what is asked: small blocks taken from the heap's free top before the large one shift where it
+// starts.
+constexpr std::size_t TouchSlackBytes = std::size_t(1) << 20;
 constexpr std::size_t PageBytes = 4096;
 
 bool keepingFreedMemory = false;

@@ -76,8 +76,7 @@ struct KeptTexture {
 // pixels: without the name they would be decoded and stored anew. Every name kept is memory the driver holds beside
 // the level's own textures, so a name lasts one level change unless the level then loading asked for its image
 // ahead (wanted): a stage's names last through the stage-clear map to the next stage, which asks for most of them,
-// and the map's through the stage to the next map. Those the next level does not ask for go as soon as the running
-// level has asked for it, before its pictures decode. Beyond the budget, first the names released longest ago go,
+// and the map's through the stage to the next map. Beyond the budget, first the names released longest ago go,
 // then the wanted ones, longest ago first. Main thread.
 constexpr size_t KeptTextureBudgetBytes = size_t(32) << 20;
 std::deque<KeptTexture> keptTextures;
@@ -109,7 +108,8 @@ void TrimKeptTextures()
     }
 }
 
-// The names released before the running level's build began that no level asked for ahead since go.
+// Names released before the last level build began and not wanted by the level about to be built go; the others
+// are no longer wanted once it is built.
 void DropUnwantedKeptTextures()
 {
     for (auto kept = keptTextures.begin(); kept != keptTextures.end();) {
@@ -117,9 +117,11 @@ void DropUnwantedKeptTextures()
             DropKeptTexture(*kept);
             kept = keptTextures.erase(kept);
         } else {
+            kept->wanted = false;
             ++kept;
         }
     }
+    ++levelBuilds;
 }
 
 void DropAllKeptTextures()
@@ -160,16 +162,7 @@ void Renderer::TextureOGL::OpenContext(bool live)
     liveGeneration = live ? lastGeneration : 0;
 }
 
-// The names that stay are no longer wanted once the level is built.
 void Renderer::TextureOGL::BeginLevelBuild()
-{
-    DropUnwantedKeptTextures();
-    for (KeptTexture& kept : keptTextures)
-        kept.wanted = false;
-    ++levelBuilds;
-}
-
-void Renderer::TextureOGL::ComingLevelPrepared()
 {
     DropUnwantedKeptTextures();
 }

@@ -69,9 +69,6 @@ public:
     static bool RefreshKeptTexture(const std::shared_ptr<StoredImage>& image);
     // A level's build begins: the names kept since before the last build began go unless the level wants them.
     static void BeginLevelBuild();
-    // The level to come has asked for its images ahead: the names kept since before the running level's build
-    // began that it (or a level asked for ahead since) does not want go now, as the next build would drop them.
-    static void ComingLevelPrepared();
     // The coming level asks for this texture's image: its levels past 0, if they wait for a first shrunk draw, are
     // built on the image workers from now on, so that the draw only stores them.
     void BuildLevelsAhead();

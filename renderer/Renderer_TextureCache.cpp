@@ -95,12 +95,6 @@ void Renderer::TextureCache::BeginLevelBuild()
         TextureOGL::BeginLevelBuild();
 }
 
-void Renderer::TextureCache::ComingLevelPrepared()
-{
-    if (instance != nullptr)
-        TextureOGL::ComingLevelPrepared();
-}
-
 void Renderer::TextureCache::Remove(const Core::String& fileName, const ITexture* texture)
 {
     const auto found = entries.find(fileName);

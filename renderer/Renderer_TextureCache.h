@@ -50,11 +50,6 @@ public:
     // deleted, so its textures take their memory. Names released since, and those asked for, stay kept for a texture
     // of the same image.
     static void BeginLevelBuild();
-    // The running level has asked ahead (Prefetch) for what the level to come draws: the OpenGL names released
-    // before the running level's build began that neither that level nor another asked for ahead since are deleted
-    // now, as the next BeginLevelBuild would delete them, so that the coming level's decodes take their memory
-    // instead of memory beside it. Names released since stay kept.
-    static void ComingLevelPrepared();
 
     // Removes the name's entry when it refers to this texture.
     void Remove(const Core::String& fileName, const ITexture* texture);

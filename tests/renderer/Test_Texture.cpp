@@ -572,38 +572,6 @@ TEST_F(TextureGL, AKeptNameLastsOneLevelChangeUnlessTheComingLevelAsksForIt)
     EXPECT_EQ(glIsTexture(wantedHandle), GL_FALSE);
 }
 
-// Once the running level has asked ahead for the coming level's images, the names kept from before its build that
-// it did not ask for go at once (their memory is the coming level's to decode into); a name asked for stays through
-// a second level's asking, and names released since the running level's build began stay for the next change.
-TEST_F(TextureGL, NamesTheComingLevelDoesNotAskForGoOnceItIsPrepared)
-{
-    const std::string unaskedName = folder.WritePng("unasked.png", 8, 8, Speckled(64, 9u));
-    const std::string askedName = folder.WritePng("asked.png", 8, 8, Speckled(64, 10u));
-    const std::string laterName = folder.WritePng("later.png", 8, 8, Speckled(64, 11u));
-    Core::Ptr<Renderer::ITexture> unasked = Get(unaskedName, true);
-    Core::Ptr<Renderer::ITexture> asked = Get(askedName, true);
-    Core::Ptr<Renderer::ITexture> later = Get(laterName, true);
-    const GLuint unaskedHandle = unasked->GetHandle();
-    const GLuint askedHandle = asked->GetHandle();
-    const GLuint laterHandle = later->GetHandle();
-    unasked.Reset();
-    asked.Reset();
-    Renderer::TextureCache::BeginLevelBuild();  // the running level is built
-    later.Reset();
-
-    Renderer::TextureCache::Prefetch(askedName.c_str(), true);
-    Renderer::TextureCache::ComingLevelPrepared();
-    EXPECT_EQ(glIsTexture(unaskedHandle), GL_FALSE);
-    EXPECT_EQ(glIsTexture(askedHandle), GL_TRUE);
-    EXPECT_EQ(glIsTexture(laterHandle), GL_TRUE);
-    Renderer::TextureCache::ComingLevelPrepared();  // a second level asked for, without that image
-    EXPECT_EQ(glIsTexture(askedHandle), GL_TRUE);
-
-    Renderer::TextureCache::BeginLevelBuild();
-    EXPECT_EQ(Get(askedName, true)->GetHandle(), askedHandle);
-    EXPECT_EQ(Get(laterName, true)->GetHandle(), laterHandle);
-}
-
 TEST_F(TextureGL, LoadingLeavesTheBoundTextureBound)
 {
     GLuint bound = 0;
