@@ -18,8 +18,12 @@ namespace PAL {
 // link to a regular file, or to nothing, is itself replaced by the new file (never written through: the file it
 // points at stays as it was, and lends its permission bits), and a link to anything else, a folder say, is refused.
 //
-// A part file is named after its target and its writer's process id. One left behind by a process that no longer
-// runs (it ended mid-write) is removed when the target is next written.
+// A part file is named after its target, its writer's process id and a random token, and its writer holds an
+// open-file-description lock on it until the rename. One left behind by a writer that ended mid-write is removed
+// when the target is next written, once its lock can be taken: at once on a local file system, and on any other
+// (a folder shared over the network, where a lock may not reach the writer's machine) only once it has not been
+// written for a week as well. So a live writer keeps its part wherever it runs: in another PID namespace, or on
+// another machine.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -56,6 +60,7 @@ private:
     std::string target;
     std::string part;
     std::FILE* stream = nullptr;
+    int lockHolder = -1;  // a descriptor of the part that holds its lock from its creation until the rename
     int error = 0;
 };
 

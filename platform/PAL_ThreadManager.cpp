@@ -33,13 +33,14 @@
 namespace PAL {
 
 // A primitive's storage is allocated once and never freed; each is always in exactly one list: its manager's,
-// a free list, or the retained list. The waiter counts let destruction tell a primitive that a thread still
-// uses from an unused one (a mutex is released while its holder waits on a condition, so a try-lock alone
-// cannot see that thread).
+// a free list, or the retained list. The counts let destruction and reuse tell a primitive that a thread still
+// uses from an idle one: a mutex is released while its holder waits on a condition, and a try-lock by the
+// thread that holds a recursive mutex succeeds, so a try-lock alone sees neither.
 struct MutexObject {
     pthread_mutex_t mutex;
     int type = MutexTypeNormal;       // a reused mutex keeps its type: it is never initialised again
     std::atomic<int32_t> waiters{0};  // threads inside Wait with this mutex; changed only while it is held
+    std::atomic<int32_t> depth{0};    // how often its holder has it locked; changed only while it is held
     MutexObject* previous = nullptr;
     MutexObject* next = nullptr;
 };
@@ -52,9 +53,10 @@ struct ReadWriteLockObject {
 
 // A condition is a futex word rather than a pthread condition, which cannot be destroyed while a thread may
 // still enter a wait on it (the destroy then blocks until that wait ends) and gives a wait no way to learn that
-// its condition is gone. Bit 0 of the word is set while the condition is destroyed; each signal adds 2, and
-// reuse by a later CreateCondition adds 1. A wait reads the word before it releases its mutex and sleeps only
-// while the word still holds that value, so no signal or destruction after the read is missed.
+// its condition is gone. Bit 0 of the word is set while the condition is destroyed; bit 1 once a thread has
+// begun a wait on it since, which keeps its storage from reuse for good (that thread may wait again at any
+// time); each signal adds 4, and so does reuse. A wait reads the word before it releases its mutex and sleeps
+// only while the word still holds that value, so no signal or destruction after the read is missed.
 struct ConditionObject {
     std::atomic<uint32_t> word{0};
     std::atomic<int32_t> waiters{0};  // threads inside Wait on this condition
@@ -109,7 +111,8 @@ static_assert(PAL::MutexTypeNormal < MutexTypeCount && PAL::MutexTypeRecursive <
 constexpr size_t ReuseDelay = 64;
 
 constexpr uint32_t DestroyedBit = 1;
-constexpr uint32_t SignalStep = 2;  // keeps the destroyed bit as it is
+constexpr uint32_t WaitedWhileDestroyedBit = 2;
+constexpr uint32_t SignalStep = 4;  // keeps both bits as they are
 
 template <typename T>
 void Append(PrimitiveList<T>& list, T* item)
@@ -152,17 +155,6 @@ void MoveAll(PrimitiveList<T>& from, PrimitiveList<T>& to)
     }
 }
 
-// The oldest storage of a free list, or null while the list holds no more than the reuse delay.
-template <typename T>
-T* TakeFree(PrimitiveList<T>& list)
-{
-    if (list.count <= ReuseDelay)
-        return nullptr;
-    T* item = list.first;
-    Unlink(list, item);
-    return item;
-}
-
 // ThreadSanitizer knows a lock by its address and would take a reused one for the destroyed one, joining their
 // lock orders into deadlocks that cannot happen: the reused lock starts afresh there. The pthread object itself
 // is never destroyed, so a late user of the old handle still finds a working lock.
@@ -200,8 +192,8 @@ struct ThreadRegistry {
     PrimitiveList<PAL::MutexObject> freeMutexes[MutexTypeCount];
     PrimitiveList<PAL::ReadWriteLockObject> freeReadWriteLocks;
     PrimitiveList<PAL::ConditionObject> freeConditions;
-    // Primitives still in use when destroyed (held, waited with or waited on), or belonging to a manager whose
-    // threads outlived its shutdown wait: never reused.
+    // Primitives still in use when destroyed (held, waited with or waited on) or when their turn for reuse came,
+    // or belonging to a manager whose threads outlived its shutdown wait: never reused.
     PrimitiveList<PAL::MutexObject> retainedMutexes;
     PrimitiveList<PAL::ReadWriteLockObject> retainedReadWriteLocks;
     PrimitiveList<PAL::ConditionObject> retainedConditions;
@@ -261,15 +253,17 @@ bool IsRunning(const ThreadRegistry& registry, const ThreadInfo* thread)
     return std::find(registry.running.begin(), registry.running.end(), thread) != registry.running.end();
 }
 
-// True when no thread holds the mutex or waits with it. Never blocks.
+// True when no thread holds the mutex or waits with it, the calling thread included. Never blocks.
 bool IsUnused(PAL::MutexObject& storage)
 {
     if (pthread_mutex_trylock(&storage.mutex) != 0)
         return false;
-    // Waiters change the count only while holding the mutex, so it is stable while we hold it.
-    const bool waitedWith = storage.waiters.load(std::memory_order_acquire) != 0;
+    // Both counts change only while the mutex is held, so they are stable while we hold it. A depth above zero
+    // means this thread held the recursive mutex already.
+    const bool used =
+        storage.waiters.load(std::memory_order_acquire) != 0 || storage.depth.load(std::memory_order_relaxed) != 0;
     pthread_mutex_unlock(&storage.mutex);
-    return !waitedWith;
+    return !used;
 }
 
 // True when no thread holds the lock. Never blocks.
@@ -288,6 +282,64 @@ bool DestroyAndCheckUnused(PAL::ConditionObject& storage)
     storage.word.fetch_or(DestroyedBit, std::memory_order_seq_cst);
     WakeWaiters(storage, INT32_MAX);
     return storage.waiters.load(std::memory_order_seq_cst) == 0;
+}
+
+// The word a wait sleeps on. A wait on a destroyed condition marks it first: the mark and reuse change the one
+// word, so either reuse sees the mark and passes the storage over, or the wait sees the condition live again.
+uint32_t BeginWait(PAL::ConditionObject& storage)
+{
+    uint32_t word = storage.word.load(std::memory_order_seq_cst);
+    while ((word & DestroyedBit) != 0 && (word & WaitedWhileDestroyedBit) == 0) {
+        if (storage.word.compare_exchange_weak(word, word | WaitedWhileDestroyedBit, std::memory_order_seq_cst))
+            return word | WaitedWhileDestroyedBit;
+    }
+    return word;
+}
+
+// True, with the storage made ready for a new owner, when no thread uses it. No check can see a use that has
+// not begun: one that begins after this meets the new owner's primitive, which the reuse delay makes unlikely.
+bool Reclaim(PAL::MutexObject& storage)
+{
+    if (!IsUnused(storage))
+        return false;
+    ForgetLockHistory(&storage.mutex, storage.type == PAL::MutexTypeRecursive);
+    return true;
+}
+
+bool Reclaim(PAL::ReadWriteLockObject& storage)
+{
+    if (!IsUnused(storage))
+        return false;
+    ForgetLockHistory(&storage.lock, false);
+    return true;
+}
+
+// Clears the destroyed bit only while no thread is inside a wait on the condition and none has waited on it
+// since it was destroyed. The word changes, so a wait that read it before does not sleep on the old value.
+bool Reclaim(PAL::ConditionObject& storage)
+{
+    uint32_t word = storage.word.load(std::memory_order_seq_cst);
+    do {
+        if ((word & WaitedWhileDestroyedBit) != 0 || storage.waiters.load(std::memory_order_seq_cst) != 0)
+            return false;
+    } while (!storage.word.compare_exchange_weak(word, (word & ~DestroyedBit) + SignalStep, std::memory_order_seq_cst));
+    return true;
+}
+
+// The oldest idle storage of a free list, or null while the list holds no more than the reuse delay. Storage
+// that a late user still holds or waits on goes to the retained list instead: whoever uses a destroyed
+// primitive after its storage's turn came may use it again at any time. Caller holds the registry lock.
+template <typename T>
+T* TakeIdle(PrimitiveList<T>& list, PrimitiveList<T>& retained)
+{
+    while (list.count > ReuseDelay) {
+        T* item = list.first;
+        Unlink(list, item);
+        if (Reclaim(*item))
+            return item;
+        Append(retained, item);
+    }
+    return nullptr;
 }
 
 // Caller holds the registry lock. The pthread objects stay initialised: a late user still finds a working
@@ -497,8 +549,7 @@ PAL::MutexHandle PAL::ThreadManager::CreateMutex(int type)
     ThreadRegistry& registry = Registry();
     {
         std::lock_guard<std::mutex> guard(registry.lock);
-        if (MutexObject* reused = TakeFree(registry.freeMutexes[type])) {
-            ForgetLockHistory(&reused->mutex, type == MutexTypeRecursive);
+        if (MutexObject* reused = TakeIdle(registry.freeMutexes[type], registry.retainedMutexes)) {
             Append(mutexes, reused);
             return reused;
         }
@@ -525,8 +576,7 @@ PAL::ReadWriteLockHandle PAL::ThreadManager::CreateReadWriteLock()
     ThreadRegistry& registry = Registry();
     {
         std::lock_guard<std::mutex> guard(registry.lock);
-        if (ReadWriteLockObject* reused = TakeFree(registry.freeReadWriteLocks)) {
-            ForgetLockHistory(&reused->lock, false);
+        if (ReadWriteLockObject* reused = TakeIdle(registry.freeReadWriteLocks, registry.retainedReadWriteLocks)) {
             Append(readWriteLocks, reused);
             return reused;
         }
@@ -546,9 +596,7 @@ PAL::ConditionHandle PAL::ThreadManager::CreateCondition()
     ThreadRegistry& registry = Registry();
     {
         std::lock_guard<std::mutex> guard(registry.lock);
-        if (ConditionObject* reused = TakeFree(registry.freeConditions)) {
-            // Clears the destroyed bit; the word changes, so a late wait that read it before returns at once.
-            reused->word.fetch_add(DestroyedBit, std::memory_order_seq_cst);
+        if (ConditionObject* reused = TakeIdle(registry.freeConditions, registry.retainedConditions)) {
             Append(conditions, reused);
             return reused;
         }
@@ -602,17 +650,30 @@ bool PAL::ThreadManager::DestroyCondition(ConditionHandle condition)
 
 bool PAL::ThreadManager::LockMutex(MutexHandle mutex)
 {
-    return mutex != nullptr && pthread_mutex_lock(&mutex->mutex) == 0;
+    if (mutex == nullptr || pthread_mutex_lock(&mutex->mutex) != 0)
+        return false;
+    mutex->depth.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 bool PAL::ThreadManager::UnlockMutex(MutexHandle mutex)
 {
-    return mutex != nullptr && pthread_mutex_unlock(&mutex->mutex) == 0;
+    if (mutex == nullptr)
+        return false;
+    // Counted down before the unlock, while still held; a refused unlock (not the holder) counts it back.
+    mutex->depth.fetch_sub(1, std::memory_order_relaxed);
+    if (pthread_mutex_unlock(&mutex->mutex) == 0)
+        return true;
+    mutex->depth.fetch_add(1, std::memory_order_relaxed);
+    return false;
 }
 
 bool PAL::ThreadManager::TryLockMutex(MutexHandle mutex)
 {
-    return mutex != nullptr && pthread_mutex_trylock(&mutex->mutex) == 0;
+    if (mutex == nullptr || pthread_mutex_trylock(&mutex->mutex) != 0)
+        return false;
+    mutex->depth.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 bool PAL::ThreadManager::ReadLock(ReadWriteLockHandle lock)
@@ -650,21 +711,27 @@ bool PAL::ThreadManager::Wait(ConditionHandle condition, MutexHandle mutex)
         return false;
     // Counted before the word is read, so a signal or destruction after the read wakes this thread.
     condition->waiters.fetch_add(1, std::memory_order_seq_cst);
-    const uint32_t word = condition->word.load(std::memory_order_seq_cst);
+    // A destroyed condition is waited on all the same: returning at once with the mutex still held would turn
+    // the caller's predicate loop into a spin that keeps out the very thread that is to end it.
+    const uint32_t word = BeginWait(*condition);
     bool woken = false;
-    if ((word & DestroyedBit) == 0) {
-        // The mutex counts the thread from before the wait releases it until it has it back, so destruction
-        // does not take a mutex released here for an unused one.
-        mutex->waiters.fetch_add(1, std::memory_order_relaxed);
-        if (pthread_mutex_unlock(&mutex->mutex) == 0) {
-            // Returns at once when the word no longer holds what was read; an interrupted sleep is a spurious
-            // wake-up, which the caller's predicate loop absorbs.
-            Futex(condition->word, FUTEX_WAIT_PRIVATE, word);
-            woken = pthread_mutex_lock(&mutex->mutex) == 0 &&
-                    (condition->word.load(std::memory_order_acquire) & DestroyedBit) == 0;
-        }
-        mutex->waiters.fetch_sub(1, std::memory_order_release);
+    // The mutex counts the thread from before the wait releases it until it has it back, so destruction and
+    // reuse do not take a mutex released here for an unused one.
+    mutex->waiters.fetch_add(1, std::memory_order_relaxed);
+    mutex->depth.fetch_sub(1, std::memory_order_relaxed);
+    if (pthread_mutex_unlock(&mutex->mutex) == 0) {
+        // Returns at once when the word no longer holds what was read; an interrupted sleep is a spurious
+        // wake-up, which the caller's predicate loop absorbs.
+        Futex(condition->word, FUTEX_WAIT_PRIVATE, word);
+        const bool locked = pthread_mutex_lock(&mutex->mutex) == 0;
+        if (locked)
+            mutex->depth.fetch_add(1, std::memory_order_relaxed);
+        woken = locked && (word & DestroyedBit) == 0 &&
+                (condition->word.load(std::memory_order_acquire) & DestroyedBit) == 0;
+    } else {
+        mutex->depth.fetch_add(1, std::memory_order_relaxed);
     }
+    mutex->waiters.fetch_sub(1, std::memory_order_release);
     condition->waiters.fetch_sub(1, std::memory_order_release);
     return woken;
 }

@@ -21,9 +21,12 @@
 // The storage of a mutex, read-write lock or condition is never handed back to the heap while the process runs,
 // so a handle stays safe to use after its primitive was destroyed: a thread of another manager that still holds
 // the mutex, or is about to lock, wait, signal or unlock, touches valid storage. A destroyed mutex or lock still
-// locks and unlocks; a wait on a destroyed condition returns false at once, and a wait in progress when it is
-// destroyed returns false. Destroyed storage is reused only by a later create of its kind, and only after many
-// others of that kind were destroyed since, so such a late use meets the destroyed primitive, not a new one.
+// locks and unlocks. A destroyed condition still works as one: a wait on it releases the mutex until a signal on
+// the handle wakes it, and returns false with the mutex held again, as does a wait in progress when it is
+// destroyed, which the destruction wakes. Destroyed storage is reused only by a later create of its kind, only
+// after many others of that kind were destroyed since, and only when no thread holds it or waits with or on it
+// then, so such a late use meets the destroyed primitive, not a new one. Storage found in use then, and a
+// condition that a thread began to wait on after it was destroyed, is never reused.
 namespace PAL {
 
 struct MutexObject;
@@ -87,6 +90,7 @@ public:
     bool DestroyMutex(MutexHandle mutex);
     bool DestroyReadWriteLock(ReadWriteLockHandle lock);
     // Marks the condition destroyed and wakes every waiter: their waits, and every later one, return false.
+    // A later wait still waits for a signal.
     bool DestroyCondition(ConditionHandle condition);
 
     // Lock wrappers: true on success; a null handle does nothing and yields false. They never allocate, so
@@ -101,10 +105,11 @@ public:
     static bool TryWriteLock(ReadWriteLockHandle lock);
     static bool UnlockReadWrite(ReadWriteLockHandle lock);
     // Wakes all waiters when all is true, else one (at least one: waits loop on their predicate). False for a
-    // null or destroyed condition.
+    // null or destroyed condition; a destroyed one still wakes its waiters.
     static bool Signal(ConditionHandle condition, bool all);
-    // Waits with the mutex held, and holds it again on return, whatever the result. False when a handle is
-    // null, the mutex could not be released, or the condition is destroyed before or during the wait.
+    // Waits with the mutex held, releasing it until woken, and holds it again on return, whatever the result.
+    // False when a handle is null, the mutex could not be released, or the condition is destroyed before or
+    // during the wait (a wait begun on a destroyed condition still waits for a signal).
     static bool Wait(ConditionHandle condition, MutexHandle mutex);
 
     // Sets the stop flag of one of this manager's running threads and, if asked, drops its priority to the
@@ -126,7 +131,8 @@ public:
     [[nodiscard]] size_t GetReadWriteLockCount() const;
     [[nodiscard]] size_t GetConditionCount() const;
     // Primitives, process-wide, whose storage is never reused: destroyed while a thread held, waited with or
-    // waited on them, or kept working for the threads a destroyed manager gave up on.
+    // waited on them, found so used when their storage's turn for reuse came, waited on after they were
+    // destroyed, or kept working for the threads a destroyed manager gave up on.
     [[nodiscard]] static size_t GetRetainedPrimitiveCount();
     // True on the thread that constructed the manager.
     [[nodiscard]] bool IsOwnerThread() const;

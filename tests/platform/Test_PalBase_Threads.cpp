@@ -235,11 +235,12 @@ TEST(ThreadManager, DestructionWaitsPastItsBoundForAThreadThatStillComputes)
 
 // A thread of one manager that uses the primitives of another while that other is destroyed: it holds the
 // mutex and is about to wait on the condition, or is about to lock the mutex or the read-write lock. It makes
-// one use per round, on the handles the round gives it.
-enum class LateUse { WaitWithItsMutex, WaitWithOwnMutex, LockMutex, ReadLock };
+// one use per round, on the handles the round gives it. A waiter either leaves its predicate loop when a wait
+// fails, or, as most loops do, ignores the result and waits until it is released.
+enum class LateUse { WaitUntilFailure, WaitUntilReleased, LockMutex, ReadLock };
 
 struct LateUser {
-    LateUse use = LateUse::WaitWithItsMutex;
+    LateUse use = LateUse::WaitUntilFailure;
     PAL::MutexHandle mutex = nullptr;
     PAL::ConditionHandle condition = nullptr;
     PAL::ReadWriteLockHandle lock = nullptr;
@@ -270,8 +271,13 @@ bool UseLate(LateUser& user, int round)
     user.announced = round;
     Spin(user.delaySpins);
     bool woken = true;
-    while (!user.release && woken)
-        woken = PAL::ThreadManager::Wait(user.condition, user.mutex);
+    if (user.use == LateUse::WaitUntilFailure) {
+        while (!user.release && woken)
+            woken = PAL::ThreadManager::Wait(user.condition, user.mutex);
+    } else {
+        while (!user.release)
+            woken = PAL::ThreadManager::Wait(user.condition, user.mutex);
+    }
     return woken;
 }
 
@@ -299,11 +305,17 @@ TEST(ThreadManager, DestructionRacingAnotherManagersThreadNeitherBlocksNorFreesW
     struct Case {
         const char* name;
         LateUse use;
+        bool usersMutex;  // the waiter's own manager's mutex, not the destroyed manager's
     };
-    const Case cases[] = {{"wait, with a mutex of the destroyed manager", LateUse::WaitWithItsMutex},
-                          {"wait, with a mutex of the waiter's manager", LateUse::WaitWithOwnMutex},
-                          {"lock a mutex", LateUse::LockMutex},
-                          {"lock a read-write lock", LateUse::ReadLock}};
+    const Case cases[] = {
+        {"wait until a wait fails, with a mutex of the destroyed manager", LateUse::WaitUntilFailure, false},
+        {"wait until a wait fails, with a mutex of the waiter's manager", LateUse::WaitUntilFailure, true},
+        // A wait on the destroyed condition that returned at once, still holding the mutex, would spin here
+        // and keep the release below from ever taking the mutex.
+        {"wait until released, with a mutex of the destroyed manager", LateUse::WaitUntilReleased, false},
+        {"wait until released, with a mutex of the waiter's manager", LateUse::WaitUntilReleased, true},
+        {"lock a mutex", LateUse::LockMutex, false},
+        {"lock a read-write lock", LateUse::ReadLock, false}};
     // Static: should a round fail, the user may outlive the test body.
     static LateUser user;
     user.given = 0;
@@ -316,14 +328,13 @@ TEST(ThreadManager, DestructionRacingAnotherManagersThreadNeitherBlocksNorFreesW
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool waits = c.use == LateUse::WaitWithItsMutex || c.use == LateUse::WaitWithOwnMutex;
+        const bool waits = c.use == LateUse::WaitUntilFailure || c.use == LateUse::WaitUntilReleased;
         for (int i = 0; i < RoundsPerCase; ++i) {
             ++round;
             {
                 PAL::ThreadManager manager;
                 user.use = c.use;
-                user.mutex =
-                    c.use == LateUse::WaitWithOwnMutex ? usersMutex : manager.CreateMutex(PAL::MutexTypeNormal);
+                user.mutex = c.usersMutex ? usersMutex : manager.CreateMutex(PAL::MutexTypeNormal);
                 user.condition = manager.CreateCondition();
                 user.lock = manager.CreateReadWriteLock();
                 user.delaySpins = round * 7919 % MaxDelaySpins;
@@ -335,8 +346,8 @@ TEST(ThreadManager, DestructionRacingAnotherManagersThreadNeitherBlocksNorFreesW
                 while (user.announced.load() < round)
                     sched_yield();
             }
-            // Late uses from this thread too. The release ends the waiter's loop in any case; its wait must have
-            // ended on the destruction, with false, not on this signal.
+            // Late uses from this thread too. The release ends the waiter's loop in any case: a wait that began
+            // on the destroyed condition released the mutex and is woken by this signal.
             bool signalled = false;
             if (waits) {
                 PAL::MutexLock lock(user.mutex);
@@ -572,22 +583,13 @@ TEST(ThreadManager, CreatingAndDestroyingPrimitivesRestoresTheLists)
     EXPECT_TRUE(PAL::ThreadManager::UnlockMutex(kept));
 }
 
-TEST(ThreadManager, ADestroyedConditionFailsEveryWaitAndItsStorageIsReusedOnlyLater)
+TEST(ThreadManager, ADestroyedConditionSaysSoAndItsStorageIsReusedOnlyLater)
 {
     PAL::ThreadManager manager;
-    const PAL::MutexHandle mutex = manager.CreateMutex(PAL::MutexTypeNormal);
     const PAL::ConditionHandle condition = manager.CreateCondition();
-    ASSERT_NE(mutex, nullptr);
     ASSERT_NE(condition, nullptr);
     ASSERT_TRUE(manager.DestroyCondition(condition));
     EXPECT_FALSE(manager.DestroyCondition(condition));
-    {
-        // Returns at once, the mutex held again.
-        PAL::MutexLock lock(mutex);
-        ASSERT_TRUE(lock.IsLocked());
-        EXPECT_FALSE(PAL::ThreadManager::Wait(condition, mutex));
-        EXPECT_FALSE(PAL::ThreadManager::TryLockMutex(mutex));
-    }
     EXPECT_FALSE(PAL::ThreadManager::Signal(condition, false));
 
     // Storage is reused, so memory stays bounded however many primitives come and go, but never the storage
@@ -640,6 +642,190 @@ TEST(ThreadManager, AReusedMutexStartsAfreshWithItsType)
     ASSERT_TRUE(outer.IsLocked() && inner.IsLocked());
     EXPECT_TRUE(PAL::ThreadManager::TryLockMutex(first));
     EXPECT_TRUE(PAL::ThreadManager::UnlockMutex(first));
+}
+
+// Makes one primitive of a kind and destroys it again, over and over, until control - destroyed idle just after
+// late - is handed out: every storage destroyed before control has had its turn by then, and late must not have
+// been handed out, since a thread still uses it.
+template <typename Handle, typename Make, typename Unmake>
+void ExpectStillInUseIsPassedOver(Handle late, Handle control, Make make, Unmake unmake)
+{
+    constexpr int MaxTurns = 100000;  // far more than storage of one kind this program ever destroys
+    for (int turn = 0; turn < MaxTurns; ++turn) {
+        const Handle made = make();
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made, late) << "handed out while a thread still uses it";
+        ASSERT_TRUE(unmake(made));
+        if (made == control)
+            return;
+    }
+    FAIL() << "the idle storage was never handed out again";
+}
+
+// A late user locks a primitive after its manager was destroyed (the storage waits for reuse meanwhile) and
+// still holds it when the storage's turn comes: the new owner would get a lock it cannot take.
+TEST(ThreadManager, StorageThatALateUserHoldsIsNeverReused)
+{
+    PAL::ThreadManager maker;
+    const auto makeMutex = [&maker](int type) { return [&maker, type] { return maker.CreateMutex(type); }; };
+    const auto unmakeMutex = [&maker](PAL::MutexHandle mutex) { return maker.DestroyMutex(mutex); };
+    // A try-lock by the thread that holds a recursive mutex succeeds, so the holder is this thread here.
+    for (const int type : {PAL::MutexTypeNormal, PAL::MutexTypeRecursive, PAL::MutexTypeErrorCheck}) {
+        SCOPED_TRACE(type);
+        PAL::MutexHandle late = nullptr;
+        PAL::MutexHandle control = nullptr;
+        {
+            PAL::ThreadManager manager;
+            late = manager.CreateMutex(type);
+            control = manager.CreateMutex(type);
+            ASSERT_NE(late, nullptr);
+            ASSERT_NE(control, nullptr);
+        }
+        PAL::MutexLock held(late);
+        ASSERT_TRUE(held.IsLocked());
+        ExpectStillInUseIsPassedOver(late, control, makeMutex(type), unmakeMutex);
+        if (type == PAL::MutexTypeRecursive) {
+            // Its holder cannot destroy it either.
+            const PAL::MutexHandle mine = maker.CreateMutex(type);
+            PAL::MutexLock mineHeld(mine);
+            EXPECT_FALSE(maker.DestroyMutex(mine));
+        }
+    }
+
+    PAL::ReadWriteLockHandle late = nullptr;
+    PAL::ReadWriteLockHandle control = nullptr;
+    {
+        PAL::ThreadManager manager;
+        late = manager.CreateReadWriteLock();
+        control = manager.CreateReadWriteLock();
+        ASSERT_NE(late, nullptr);
+        ASSERT_NE(control, nullptr);
+    }
+    ASSERT_TRUE(PAL::ThreadManager::ReadLock(late));
+    ExpectStillInUseIsPassedOver(
+        late, control, [&maker] { return maker.CreateReadWriteLock(); },
+        [&maker](PAL::ReadWriteLockHandle lock) { return maker.DestroyReadWriteLock(lock); });
+    EXPECT_TRUE(PAL::ThreadManager::UnlockReadWrite(late));
+}
+
+// A thread of another manager waits in a predicate loop. Between two of its waits it holds its mutex and stops
+// (on a semaphore) until the test lets it go on.
+struct LateLoopWaiter {
+    PAL::MutexHandle mutex = nullptr;
+    PAL::ConditionHandle condition = nullptr;
+    bool waiting = false;              // guarded by mutex
+    bool release = false;              // guarded by mutex
+    std::atomic<bool> pause{false};    // stop after the next wait
+    std::atomic<bool> lastWait{true};  // what the last wait gave
+    sem_t paused;
+    sem_t resume;
+};
+
+void WaitInLoopPausing(PAL::ThreadInfo* info)
+{
+    auto* waiter = static_cast<LateLoopWaiter*>(info->GetUserData());
+    PAL::MutexLock lock(waiter->mutex);
+    waiter->waiting = true;
+    while (!waiter->release) {
+        waiter->lastWait = PAL::ThreadManager::Wait(waiter->condition, waiter->mutex);
+        if (waiter->pause.exchange(false)) {
+            sem_post(&waiter->paused);
+            while (sem_wait(&waiter->resume) != 0) {
+            }
+        }
+    }
+    waiter->waiting = false;
+}
+
+// Takes the waiter's mutex once it is inside a wait, signals the condition and, with pause, lets the waiter stop
+// after that wait. Taking the mutex at all shows that the wait released it.
+void SignalWaiter(LateLoopWaiter& waiter, bool pause)
+{
+    for (;;) {
+        PAL::MutexLock lock(waiter.mutex);
+        ASSERT_TRUE(lock.IsLocked());
+        if (waiter.waiting) {
+            waiter.pause = pause;
+            PAL::ThreadManager::Signal(waiter.condition, true);
+            break;
+        }
+    }
+    if (pause)
+        while (sem_wait(&waiter.paused) != 0) {
+        }
+}
+
+void ReleaseWaiter(LateLoopWaiter& waiter)
+{
+    PAL::MutexLock lock(waiter.mutex);
+    ASSERT_TRUE(lock.IsLocked());
+    waiter.release = true;
+    PAL::ThreadManager::Signal(waiter.condition, true);
+}
+
+// A wait on a condition whose manager is gone is still a wait: it releases the mutex, is woken by a signal and
+// holds the mutex again when it returns (false: the condition is destroyed). The storage of such a condition,
+// and of a mutex a thread waits with, is never reused, even while its waiter is between two waits.
+TEST(ThreadManager, StorageThatALateWaiterUsesIsNeverReused)
+{
+    static LateLoopWaiter waiter;  // static: should the test fail, the thread may outlive its body
+    ASSERT_EQ(sem_init(&waiter.paused, 0, 0), 0);
+    ASSERT_EQ(sem_init(&waiter.resume, 0, 0), 0);
+    PAL::ThreadManager maker;
+    PAL::ThreadManager users;
+
+    // A mutex destroyed, then waited with on a working condition.
+    PAL::MutexHandle lateMutex = nullptr;
+    PAL::MutexHandle controlMutex = nullptr;
+    {
+        PAL::ThreadManager manager;
+        lateMutex = manager.CreateMutex(PAL::MutexTypeNormal);
+        controlMutex = manager.CreateMutex(PAL::MutexTypeNormal);
+        ASSERT_NE(lateMutex, nullptr);
+        ASSERT_NE(controlMutex, nullptr);
+    }
+    waiter.mutex = lateMutex;
+    waiter.condition = users.CreateCondition();
+    ASSERT_NE(waiter.condition, nullptr);
+    waiter.waiting = false;
+    waiter.release = false;
+    PAL::ThreadInfo* thread = users.CreateThread(&WaitInLoopPausing, nullptr, &waiter, 0, true);
+    ASSERT_NE(thread, nullptr);
+    // From here on the waiter is inside a wait with the mutex released, or holds it between two waits.
+    SignalWaiter(waiter, false);
+    ExpectStillInUseIsPassedOver(
+        lateMutex, controlMutex, [&maker] { return maker.CreateMutex(PAL::MutexTypeNormal); },
+        [&maker](PAL::MutexHandle mutex) { return maker.DestroyMutex(mutex); });
+    ReleaseWaiter(waiter);
+    ASSERT_TRUE(users.WaitForThread(thread));
+
+    // A condition destroyed, then waited on with a working mutex.
+    PAL::ConditionHandle lateCondition = nullptr;
+    PAL::ConditionHandle controlCondition = nullptr;
+    {
+        PAL::ThreadManager manager;
+        lateCondition = manager.CreateCondition();
+        controlCondition = manager.CreateCondition();
+        ASSERT_NE(lateCondition, nullptr);
+        ASSERT_NE(controlCondition, nullptr);
+    }
+    waiter.mutex = users.CreateMutex(PAL::MutexTypeNormal);
+    waiter.condition = lateCondition;
+    ASSERT_NE(waiter.mutex, nullptr);
+    waiter.release = false;
+    thread = users.CreateThread(&WaitInLoopPausing, nullptr, &waiter, 0, true);
+    ASSERT_NE(thread, nullptr);
+    SignalWaiter(waiter, true);
+    EXPECT_FALSE(waiter.lastWait);
+    // Paused between waits: no thread is inside a wait on the condition now.
+    ExpectStillInUseIsPassedOver(
+        lateCondition, controlCondition, [&maker] { return maker.CreateCondition(); },
+        [&maker](PAL::ConditionHandle condition) { return maker.DestroyCondition(condition); });
+    ASSERT_EQ(sem_post(&waiter.resume), 0);
+    ReleaseWaiter(waiter);
+    ASSERT_TRUE(users.WaitForThread(thread));
+    sem_destroy(&waiter.paused);
+    sem_destroy(&waiter.resume);
 }
 
 TEST(ThreadManager, ReadWriteLockExcludesWritersWhileRead)
