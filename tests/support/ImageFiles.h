@@ -52,7 +52,21 @@ struct PngContent {
     Bytes palette;        // PLTE data (R, G, B per entry) when not empty
     Bytes transparency;   // tRNS data when not empty
     Bytes ancillaryText;  // a tEXt chunk's data before the image data when not empty
+    Bytes beforeData;     // whole chunks written just before the image data
+    Bytes afterData;      // whole chunks written just after it
+    Bytes pastRows;       // bytes the zlib stream inflates to after the rows
 };
+
+// A zlib stream of the bytes, compressed as zlib does by default.
+inline Bytes Deflate(const Bytes& bytes)
+{
+    uLongf compressedBytes = compressBound(uLong(bytes.size()));
+    Bytes compressed(compressedBytes);
+    if (compress(compressed.data(), &compressedBytes, bytes.data(), uLong(bytes.size())) != Z_OK)
+        std::abort();
+    compressed.resize(compressedBytes);
+    return compressed;
+}
 
 // Offset of the first chunk after the signature and IHDR (8 + 25 bytes).
 inline constexpr size_t FirstChunkAfterHeader = 33;
@@ -80,12 +94,10 @@ inline Bytes EncodePng(const PngContent& content)
         filtered.insert(filtered.end(), content.samples.begin() + long(y * rowBytes),
                         content.samples.begin() + long((y + 1) * rowBytes));
     }
-    uLongf compressedBytes = compressBound(uLong(filtered.size()));
-    Bytes compressed(compressedBytes);
-    if (compress(compressed.data(), &compressedBytes, filtered.data(), uLong(filtered.size())) != Z_OK)
-        std::abort();
-    compressed.resize(compressedBytes);
-    append(PngChunk("IDAT", compressed));
+    filtered.insert(filtered.end(), content.pastRows.begin(), content.pastRows.end());
+    append(content.beforeData);
+    append(PngChunk("IDAT", Deflate(filtered)));
+    append(content.afterData);
     append(PngChunk("IEND", {}));
     return png;
 }

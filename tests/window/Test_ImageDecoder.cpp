@@ -1,6 +1,6 @@
 // The image decoder: every PNG colour type and depth, JPEG and BMP to the right pixels; damaged files (chunk
 // CRC, zlib checksum, data that ends early, sizes beyond the limits) refused with the image left as it was and a
-// reason given.
+// reason given; what a file may make the decoder inflate and decode bounded by the bytes that carry its picture.
 
 #include "window/PAL_ImageDecoder.h"
 
@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,31 @@ void ExpectRefused(const Bytes& file, int maxDimension = PAL::MaxImageDimension)
     EXPECT_EQ(image.width, 7);
     EXPECT_EQ(image.rgba.size(), 3u);
     EXPECT_TRUE(why.IsSet());
+}
+
+// Why the file is refused, or an empty text when it decodes.
+std::string Refusal(const Bytes& file)
+{
+    PAL::DecodedImage image;
+    Core::FailureReason why;
+    if (PAL::DecodeImage(file.data(), file.size(), image, PAL::MaxImageDimension, &why))
+        return {};
+    EXPECT_TRUE(why.IsSet());
+    return why.IsSet() ? why.Text() : "refused without a reason";
+}
+
+bool StartsWith(const std::string& text, const char* start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
+Bytes NoiseBytes(size_t count, unsigned seed)
+{
+    std::minstd_rand random(seed);
+    Bytes bytes(count);
+    for (uint8_t& b : bytes)
+        b = uint8_t(random() >> 8);
+    return bytes;
 }
 
 PngContent Png(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, Bytes samples)
@@ -214,6 +241,183 @@ TEST(ImageDecoder, SizesBeyondTheLimitsAreRefusedFromTheHeader)
     PAL::DecodedImage image;
     EXPECT_TRUE(PAL::DecodeImage(wide.data(), wide.size(), image));
     ExpectRefused(wide, 256);
+}
+
+// A chunk whose data is head then body.
+Bytes ChunkOf(const char* type, Bytes head, const Bytes& body = {})
+{
+    head.insert(head.end(), body.begin(), body.end());
+    return TestImages::PngChunk(type, head);
+}
+
+// The picture's image data chunk cut into chunks of pieceBytes each (the last may be shorter), then emptyChunks
+// chunks holding nothing.
+Bytes WithImageDataSplit(const Bytes& png, size_t pieceBytes, int emptyChunks = 0)
+{
+    const size_t at = TestImages::FindPngChunk(png, "IDAT");
+    const size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+    const Bytes data(png.begin() + long(at + 8), png.begin() + long(at + 8 + length));
+    Bytes split(png.begin(), png.begin() + long(at));
+    for (size_t piece = 0; piece < data.size(); piece += pieceBytes) {
+        const size_t end = std::min(piece + pieceBytes, data.size());
+        const Bytes chunk = TestImages::PngChunk("IDAT", Bytes(data.begin() + long(piece), data.begin() + long(end)));
+        split.insert(split.end(), chunk.begin(), chunk.end());
+    }
+    for (int i = 0; i < emptyChunks; ++i) {
+        const Bytes chunk = TestImages::PngChunk("IDAT", {});
+        split.insert(split.end(), chunk.begin(), chunk.end());
+    }
+    split.insert(split.end(), png.begin() + long(at + 12 + length), png.end());
+    return split;
+}
+
+// The chunks the pixels do not need are skipped unread, their CRC still checked: text, compressed text and colour
+// profiles are never inflated, so their kind, size, number and place cost no more than reading their bytes.
+TEST(ImageDecoder, ChunksThePixelsDoNotNeedAreSkippedWhateverTheirKindOrSize)
+{
+    const Bytes large(size_t(9) << 20, 'a');  // longer than libpng holds a chunk it reads
+    const Bytes inflatesFar = TestImages::Deflate(Bytes(size_t(8) << 20, 0));
+    const Bytes small = TestImages::Deflate(Bytes(4096, 'b'));
+    struct Case {
+        const char* name;
+        const char* type;
+        Bytes head;
+        const Bytes& body;
+        int count;
+        bool afterData;
+    };
+    const std::vector<Case> cases = {
+        {"text of 9 MiB", "tEXt", {'C', 0}, large, 1, false},
+        {"compressed text inflating to 8 MiB", "zTXt", {'C', 0, 0}, inflatesFar, 1, false},
+        {"international text inflating to 8 MiB", "iTXt", {'C', 0, 1, 0, 0, 0}, inflatesFar, 1, false},
+        {"a colour profile inflating to 8 MiB", "iCCP", {'p', 0, 0}, inflatesFar, 1, false},
+        {"compressed text after the image data", "zTXt", {'C', 0, 0}, inflatesFar, 1, true},
+        {"300 compressed texts", "zTXt", {'C', 0, 0}, small, 300, false},
+        {"compressed text that is no zlib stream", "zTXt", {'C', 0, 0}, large, 1, false},
+        {"a suggested palette", "sPLT", {'s', 0, 8}, small, 1, false},
+        {"Exif data", "eXIf", {'M', 'M', 0, 42}, small, 1, false},
+        {"a private chunk", "prVt", {}, small, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes chunk = ChunkOf(c.type, c.head, c.body);
+        Bytes chunks;
+        for (int i = 0; i < c.count; ++i)
+            chunks.insert(chunks.end(), chunk.begin(), chunk.end());
+        PngContent content = Png(2, 1, 8, TestImages::Rgba, {1, 2, 3, 4, 250, 251, 252, 253});
+        (c.afterData ? content.afterData : content.beforeData) = std::move(chunks);
+        Bytes file = TestImages::EncodePng(content);
+        PAL::DecodedImage image;
+        ASSERT_TRUE(PAL::DecodeImage(file.data(), file.size(), image));
+        EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0x01020304, 0xFAFBFCFD}));
+
+        // Skipped unread is not skipped unchecked.
+        file[c.afterData ? file.size() - 12 - 5 : TestImages::FirstChunkAfterHeader + 8] ^= 0x01;
+        EXPECT_TRUE(StartsWith(Refusal(file), "damaged PNG image")) << Refusal(file);
+    }
+}
+
+// libpng inflates the whole rest of the image data stream once it has read the last row. A file whose image data
+// goes on past the rows by more than a few bytes past what libpng has read is refused before that, so a small file
+// cannot make it inflate a thousand times its size; the ways real encoders end and cut their streams still load.
+TEST(ImageDecoder, ImageDataGoingOnPastTheLastRowIsRefusedBeforeItIsInflated)
+{
+    auto picture = [](const Bytes& pastRows) {
+        PngContent content = Png(1, 1, 8, TestImages::Rgba, {10, 20, 30, 40});
+        content.pastRows = pastRows;
+        return TestImages::EncodePng(content);
+    };
+    Bytes interlaced = picture(NoiseBytes(12 << 10, 1));  // one pixel: the same data interlaced
+    interlaced[8 + 8 + 12] = 1;
+    TestImages::FixPngCrc(interlaced, 8);
+    // A stream flushed to a byte boundary before it ends, as streaming encoders do: an empty stored block and an
+    // empty final block follow the rows.
+    Bytes flushed = picture({});
+    {
+        const Bytes rows = {0, 10, 20, 30, 40};
+        z_stream stream{};
+        deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+        Bytes compressed(256);
+        stream.next_in = const_cast<Bytef*>(rows.data());
+        stream.avail_in = uInt(rows.size());
+        stream.next_out = compressed.data();
+        stream.avail_out = uInt(compressed.size());
+        deflate(&stream, Z_SYNC_FLUSH);
+        deflate(&stream, Z_FINISH);
+        compressed.resize(stream.total_out);
+        deflateEnd(&stream);
+        const size_t at = TestImages::FindPngChunk(flushed, "IDAT");
+        Bytes rebuilt(flushed.begin(), flushed.begin() + long(at));
+        const Bytes chunk = TestImages::PngChunk("IDAT", compressed);
+        rebuilt.insert(rebuilt.end(), chunk.begin(), chunk.end());
+        rebuilt.insert(rebuilt.end(), flushed.end() - 12, flushed.end());
+        flushed = rebuilt;
+    }
+    const Bytes plain = picture({});
+    const size_t dataBytes = plain[TestImages::FindPngChunk(plain, "IDAT") + 3];  // a few bytes long
+    const Bytes checksumApart = WithImageDataSplit(plain, dataBytes - 4);
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool decodes;
+    };
+    const std::vector<Case> cases = {
+        {"16 MiB more of zeros", picture(Bytes(size_t(16) << 20, 0)), false},
+        {"12 KiB more of noise, interlaced", interlaced, false},
+        {"12 KiB more of noise", picture(NoiseBytes(12 << 10, 1)), false},
+        {"nothing more", plain, true},
+        {"8 KiB more of noise: inflated with the last piece read", picture(NoiseBytes(8 << 10, 2)), true},
+        {"cut into one-byte chunks", WithImageDataSplit(plain, 1), true},
+        {"the checksum in a chunk of its own", checksumApart, true},
+        {"followed by empty chunks", WithImageDataSplit(plain, 1 << 20, 40), true},
+        {"flushed before its end", flushed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string refusal = Refusal(c.file);
+        if (c.decodes)
+            EXPECT_EQ(refusal, "");
+        else
+            EXPECT_NE(refusal.find("more bytes of image data after the last row"), std::string::npos) << refusal;
+    }
+}
+
+// A header may claim as many pixels as deflate can give from the file's bytes at the pixels' depth, 1032 bytes of
+// rows for each byte, and no more: one row more is refused from the header, before the rows are allocated, while
+// as many as fit are read (and found short, here).
+TEST(ImageDecoder, APngHeaderClaimsNoMorePixelsThanItsBytesCanInflateTo)
+{
+    struct Case {
+        const char* name;
+        uint8_t bitDepth, colourType;
+        int64_t bitsPerPixel;
+    };
+    const std::vector<Case> cases = {
+        {"1-bit grey", 1, TestImages::Grey, 1},    {"8-bit grey", 8, TestImages::Grey, 8},
+        {"8-bit RGBA", 8, TestImages::Rgba, 32},   {"16-bit RGB", 16, TestImages::Rgb, 48},
+        {"16-bit RGBA", 16, TestImages::Rgba, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto claiming = [&](uint32_t width, uint32_t height) {
+            Bytes header;
+            TestImages::PutBig32(header, width);
+            TestImages::PutBig32(header, height);
+            header.insert(header.end(), {c.bitDepth, c.colourType, 0, 0, 0});
+            Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+            for (const Bytes& chunk :
+                 {TestImages::PngChunk("IHDR", header), TestImages::PngChunk("IDAT", TestImages::Deflate(Bytes(64, 0))),
+                  TestImages::PngChunk("IEND", {})})
+                png.insert(png.end(), chunk.begin(), chunk.end());
+            return png;
+        };
+        const int64_t fileBytes = int64_t(claiming(1, 1).size());
+        const int64_t most = fileBytes * 1032 * 8 / c.bitsPerPixel;
+        const uint32_t height = uint32_t((most + PAL::MaxImageDimension - 1) / PAL::MaxImageDimension);
+        const uint32_t width = uint32_t(most / height);
+        EXPECT_TRUE(StartsWith(Refusal(claiming(width + 1, height)), "the header claims"));
+        EXPECT_EQ(Refusal(claiming(width, height)), "damaged PNG image: Not enough image data");
+    }
 }
 
 TEST(ImageDecoder, DecodesJpegsInColourAndGrey)
