@@ -5,6 +5,7 @@
 #include "window/PAL_ImageDecoder.h"
 
 #include "core/Core_FailureReason.h"
+#include "window/PAL_JpegDecoder.h"
 
 #include "tests/support/ImageFiles.h"
 
@@ -523,6 +524,159 @@ TEST(ImageDecoder, ProgressiveScansAreBoundedByThePictureSize)
     Core::FailureReason why;
     EXPECT_FALSE(PAL::DecodeImage(stored.data() + 1, stored.size() - 1, image, PAL::MaxImageDimension, &why));
     EXPECT_EQ(std::string(why.Text()).rfind("JPEG image of more scans than its size allows", 0), 0u) << why.Text();
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts)
+{
+    Bytes joined;
+    for (const Bytes& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// The bytes that carry a JPEG's picture are its scans' coded data: not the stuffing after a 0xFF, the fill before
+// a marker or the restart markers, and nothing in another segment, between segments or after the end of the image.
+TEST(ImageDecoder, AJpegsCodedBytesAreItsScansDataAlone)
+{
+    const Bytes start = {0xFF, 0xD8};
+    const Bytes end = {0xFF, 0xD9};
+    const Bytes scan = TestImages::JpegSegment(0xDA, {1, 1, 0, 0, 63, 0});
+    const Bytes comment = TestImages::JpegSegment(0xFE, {0xFF, 0xDA, 0, 4, 7, 7, 0xFF, 0xD9});
+    struct Case {
+        const char* name;
+        Bytes file;
+        size_t coded;
+    };
+    const std::vector<Case> cases = {
+        {"data of one scan", Joined({start, comment, scan, {1, 2, 3, 4, 5}, end}), 5},
+        {"a stuffed 0xFF counts once", Joined({start, scan, {1, 0xFF, 0, 2}, end}), 3},
+        {"fill before a stuffed 0xFF", Joined({start, scan, {1, 0xFF, 0xFF, 0xFF, 0, 2}, end}), 3},
+        {"fill before the end", Joined({start, scan, {1, 0xFF, 0xFF, 0xFF}, end}), 1},
+        {"restart markers and their fill", Joined({start, scan, {1, 0xFF, 0xD0, 2, 0xFF, 0xFF, 0xD7, 3}, end}), 3},
+        {"two scans", Joined({start, scan, {1, 2}, comment, scan, {3}, end}), 3},
+        {"markers inside segments", Joined({start, comment, TestImages::JpegSegment(0xE1, comment), end}), 0},
+        {"stray bytes between segments", Joined({start, {7, 0xFF, 0, 7}, comment, scan, {1}, end}), 1},
+        {"a scan after the end of the image", Joined({start, scan, {1}, end, scan, {1, 2, 3}}), 1},
+        {"a scan the file cuts short", Joined({start, scan, {1, 2, 0xFF, 0, 3}}), 4},
+        {"a segment running past the end", Joined({start, {0xFF, 0xFE, 0x40, 0}, scan, {1, 2, 3}}), 0},
+        {"a scan header running past the end", Joined({start, {0xFF, 0xDA, 0, 40, 1}}), 0},
+        {"the start marker alone", start, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PAL::JpegCodedBytes(c.file.data(), c.file.size()), c.coded);
+    }
+}
+
+// A file whose scans carry no picture, padded to the size its claim needs by comments, application data, repeated
+// tables, fill or restart markers, in every coding: scans that end at once decode as flat grey (and in Huffman
+// coding are refused only once the picture is allocated), so the claim is refused from the header.
+TEST(ImageDecoder, AJpegClaimingMorePixelsThanItsCodedDataCarriesIsRefusedBeforeDecoding)
+{
+    using TestImages::HandJpeg;
+    using TestImages::HandScan;
+    constexpr uint16_t Width = 4096, Height = 2048;  // past the free picture, within what 2 KiB of file may claim
+    const Bytes padding(2048, 0);
+    auto progressive = [&](uint8_t frame, Bytes segments) {
+        HandJpeg jpeg{frame, Width, Height, 3, std::move(segments), {HandScan{{0, 1, 2}, 0, 0, {}}}};
+        for (uint8_t c = 0; c < 3; ++c)
+            jpeg.scans.push_back(HandScan{{c}, 1, 63, {}});
+        return TestImages::BuildJpeg(jpeg);
+    };
+    auto sequential = [&](uint8_t frame, Bytes segments, Bytes coded) {
+        return TestImages::BuildJpeg(
+            HandJpeg{frame, Width, Height, 1, std::move(segments), {HandScan{{0}, 0, 63, std::move(coded)}}});
+    };
+    Bytes tables, restarts;
+    for (int i = 0; i < 32; ++i) {
+        Bytes quantisation = {0};
+        quantisation.insert(quantisation.end(), 64, uint8_t(i + 1));
+        tables = Joined({tables, TestImages::JpegSegment(0xDB, quantisation)});
+    }
+    for (int i = 0; i < 1024; ++i)
+        restarts.insert(restarts.end(), {0xFF, 0xFF, uint8_t(0xD0 + i % 8)});
+    const Bytes restartEveryBlock = TestImages::JpegSegment(0xDD, {0, 1});
+    const Bytes comment = TestImages::JpegSegment(0xFE, padding);
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const std::vector<Case> cases = {
+        {"arithmetic progressive, padded by a comment", progressive(TestImages::ArithmeticProgressiveFrame, comment)},
+        {"arithmetic progressive, padded by application data",
+         progressive(TestImages::ArithmeticProgressiveFrame, TestImages::JpegSegment(0xE1, padding))},
+        {"arithmetic progressive, padded by tables", progressive(TestImages::ArithmeticProgressiveFrame, tables)},
+        {"Huffman progressive, padded by a comment", progressive(TestImages::ProgressiveFrame, comment)},
+        {"baseline, padded by a comment", sequential(TestImages::BaselineFrame, comment, {})},
+        {"baseline, padded by fill", sequential(TestImages::BaselineFrame, {}, Bytes(2048, 0xFF))},
+        {"arithmetic, restart markers alone", sequential(TestImages::ArithmeticFrame, restartEveryBlock, restarts)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Refusal(c.file), "the header claims 4096 x 2048 pixels, more than 0 bytes of coded data can hold");
+    }
+}
+
+// The coded bytes bound the picture exactly: at most the free picture and MaxPixelsPerCodedByte for each coded
+// byte. Arithmetic coding turns any bytes into blocks, so a file one row past the bound is refused.
+TEST(ImageDecoder, AJpegMayClaimTheFreePictureAndAFixedNumberOfPixelsForEachCodedByte)
+{
+    constexpr size_t Coded = 1024;
+    constexpr uint16_t Width = 2560;
+    static_assert(PAL::FreeCodedPixels + PAL::MaxPixelsPerCodedByte * int64_t(Coded) == int64_t(Width) * 2048);
+    auto claiming = [](uint16_t height) {
+        return TestImages::BuildJpeg(TestImages::HandJpeg{
+            TestImages::ArithmeticFrame, Width, height, 1, {}, {TestImages::HandScan{{0}, 0, 63, Bytes(Coded, 0)}}});
+    };
+    EXPECT_EQ(Refusal(claiming(2048)), "");
+    EXPECT_EQ(Refusal(claiming(2049)),
+              "the header claims 2560 x 2049 pixels, more than 1024 bytes of coded data can hold");
+}
+
+// The flattest pictures ordinary encoders write, in each of their modes: Huffman tables of libjpeg's or made for
+// the picture, baseline or progressive, every sampling, with restart markers, hold no more pixels for each coded
+// byte than the bound allows without the free picture, and a flat picture past the free one loads.
+TEST(ImageDecoder, TheFlattestPicturesOfOrdinaryEncodersStayWithinTheCodedByteBound)
+{
+    auto coding = [](bool progressive, bool optimised, int horizontal, int vertical, unsigned restart = 0) {
+        TestImages::JpegScans scans;
+        scans.progressive = progressive;
+        scans.optimised = optimised;
+        scans.lumaSampling[0] = horizontal;
+        scans.lumaSampling[1] = vertical;
+        scans.restartInterval = restart;
+        return scans;
+    };
+    struct Case {
+        const char* name;
+        int components;
+        TestImages::JpegScans scans;
+    };
+    const std::vector<Case> cases = {
+        {"grey, baseline", 1, coding(false, false, 1, 1)},
+        {"grey, baseline, tables made for it", 1, coding(false, true, 1, 1)},
+        {"grey, progressive", 1, coding(true, true, 1, 1)},
+        {"4:4:4, baseline", 3, coding(false, true, 1, 1)},
+        {"4:2:0, baseline", 3, coding(false, true, 2, 2)},
+        {"4:2:0, progressive", 3, coding(true, true, 2, 2)},
+        {"4:2:2, progressive", 3, coding(true, true, 2, 1)},
+        {"4:4:0, progressive", 3, coding(true, true, 1, 2)},
+        {"4:1:1, progressive", 3, coding(true, true, 4, 1)},
+        {"4:2:0, restart markers after every unit", 3, coding(false, true, 2, 2, 1)},
+    };
+    constexpr int Side = 512;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint8_t level : {0, 128, 255}) {
+            const Bytes file = TestImages::EncodeJpeg(
+                Side, Side, c.components, Bytes(size_t(Side) * Side * size_t(c.components), level), 75, c.scans);
+            EXPECT_LE(int64_t(Side) * Side,
+                      PAL::MaxPixelsPerCodedByte * int64_t(PAL::JpegCodedBytes(file.data(), file.size())));
+        }
+    }
+    const Bytes large =
+        TestImages::EncodeJpeg(4096, 2048, 1, Bytes(size_t(4096) * 2048, 128), 75, coding(true, true, 1, 1));
+    EXPECT_EQ(Refusal(large), "");
 }
 
 TEST(ImageDecoder, DamagedJpegsAreRefused)
