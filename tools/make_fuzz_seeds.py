@@ -8,7 +8,11 @@ Icon seeds are small valid .ico files: one per image kind the decoder reads (1, 
 with their AND masks, and a PNG entry) and one file with several entries. Input-state seeds are runs of
 operations for fuzz_inputstate: a tag byte, a length byte and that many bytes (see tests/fuzz/Fuzz_InputState.cpp).
 Surface seeds are a name byte (odd: image name, even: raw surface name) followed by a file's contents: raw surface
-files, PNGs with transparent pixels, a BMP, and a PNG cut short (see tests/fuzz/Fuzz_Surface.cpp).
+files, PNGs with transparent pixels, a BMP, and a PNG cut short (see tests/fuzz/Fuzz_Surface.cpp). Seeds at the
+image decoders' bounds come from tools/make_hostile_images.py: a PNG with every kind of chunk the pixels do not need
+(also as an icon's entry), one whose image data goes on past its rows, one claiming more pixels than its bytes can
+inflate to, a JPEG of empty scans padded past what its coded data may claim, one whose scans spend their budget, and
+one with restart markers.
 Object-stream seeds are streams of the engine's registered classes as Core::File writes them: a presence byte,
 the class name and stream id, then the object's own data (see tests/fuzz/Fuzz_ObjectStream.cpp): a plain object,
 nodes, groups with children that name them as parent, a transformation group over a group, a back reference to
@@ -24,6 +28,8 @@ one cut inside the glyph records and one with a negative name length (see tests/
 import os
 import struct
 import zlib
+
+from make_hostile_images import hostile_image_seeds
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORPUS = os.path.join(ROOT, "tests", "fuzz", "corpus")
@@ -358,9 +364,10 @@ def write(folder, seeds):
 
 
 if __name__ == "__main__":
-    write("icon", icon_seeds())
+    hostile_surface, hostile_icon = hostile_image_seeds()
+    write("icon", {**icon_seeds(), **hostile_icon})
     write("inputstate", input_seeds())
-    write("surface", surface_seeds())
+    write("surface", {**surface_seeds(), **hostile_surface})
     write("bitmapfont", font_seeds())
     write("objectstream", objectstream_seeds())
     write("savedgame", savedgame_seeds())

@@ -10,9 +10,10 @@
 
 namespace PAL {
 
-// The most pixels a compressed file can describe per byte it holds: deflate expands at most about 1032 times
-// and a PNG pixel takes at least one bit; a JPEG block of 64 pixels takes at least a fraction of a bit. A header
-// claiming more belongs to a damaged file, and refusing it early spares decoding a large image out of nothing.
+// The most pixels a compressed file can describe per byte it holds, as a whole: about what deflate's 1032-fold
+// expansion gives at a bit a pixel. A JPEG block of 64 pixels takes at least a fraction of a bit, and a run-length
+// BMP repeats a byte 255 times; PNGs and JPEGs are held to tighter bounds of their own besides. A header claiming
+// more belongs to a damaged file, and refusing it early spares decoding a large image out of nothing.
 constexpr int64_t MaxCompressedPixelsPerByte = 8192;
 
 // True when width × height lies within maxDimension a side, the global limits, and what fileBytes can describe

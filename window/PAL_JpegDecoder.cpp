@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 // libjpeg's error exit must not return; ours jumps back to the stage that called the library. Each stage is a
@@ -31,6 +32,18 @@ constexpr int64_t MaxScanPasses = 20;
 // Blocks the scans may decode beyond those passes, so that a small picture may have many scans: a pass over a
 // 2048 x 2048 grey picture.
 constexpr int64_t FreeScanBlocks = int64_t(1) << 16;
+
+// Marker codes, each after a 0xFF byte. A segment's marker is followed by its length (two bytes, big-endian,
+// counting themselves); the markers below with no segment are not. Inside a scan's coded data a 0xFF byte is
+// followed by a stuffed zero, and any marker may be preceded by fill bytes (more 0xFF).
+constexpr uint8_t MarkerPrefix = 0xFF;
+constexpr uint8_t StuffedZero = 0x00;
+constexpr uint8_t Temporary = 0x01;                         // TEM, no segment
+constexpr uint8_t FirstRestart = 0xD0, LastRestart = 0xD7;  // RSTn, no segment
+constexpr uint8_t EndOfImage = 0xD9;
+constexpr uint8_t StartOfScan = 0xDA;  // its segment is the scan's header; the coded data follows it
+constexpr size_t StartOfImageBytes = 2;
+constexpr size_t SegmentLengthBytes = 2;
 
 struct ErrorManager {
     jpeg_error_mgr base;  // first, so that the library's pointer to it points to the whole manager
@@ -103,6 +116,46 @@ void OnProgress(j_common_ptr info)
     auto* errors = reinterpret_cast<ErrorManager*>(info->err);
     Core::Explain(errors->why, "JPEG image of more scans than its size allows (refused at scan %d)", scan);
     OnError(info);
+}
+
+bool IsRestart(uint8_t code)
+{
+    return code >= FirstRestart && code <= LastRestart;
+}
+
+// The offset of the code of the first marker at or after at, past whatever comes before it, as the library
+// searches for it between segments; size when there is none.
+size_t NextMarkerCode(const uint8_t* data, size_t size, size_t at)
+{
+    const void* found = at < size ? std::memchr(data + at, MarkerPrefix, size - at) : nullptr;
+    if (found == nullptr)
+        return size;
+    at = size_t(static_cast<const uint8_t*>(found) - data);
+    while (at < size && data[at] == MarkerPrefix)
+        ++at;
+    return at;
+}
+
+// Adds the coded bytes of the scan whose data starts at at to coded; returns the offset of the code of the
+// marker that ends the scan (size when the file ends first).
+size_t CountScanData(const uint8_t* data, size_t size, size_t at, size_t& coded)
+{
+    while (at < size) {
+        const void* found = std::memchr(data + at, MarkerPrefix, size - at);
+        const size_t prefix = found != nullptr ? size_t(static_cast<const uint8_t*>(found) - data) : size;
+        coded += prefix - at;
+        at = prefix;
+        while (at < size && data[at] == MarkerPrefix)
+            ++at;
+        if (at == size)
+            break;
+        if (data[at] == StuffedZero)
+            ++coded;  // a 0xFF byte of coded data
+        else if (!IsRestart(data[at]))
+            return at;
+        ++at;
+    }
+    return size;
 }
 
 // The blocks of every component of the picture, as each holds them whole.
@@ -200,6 +253,31 @@ private:
 
 }  // namespace
 
+size_t PAL::JpegCodedBytes(const uint8_t* data, size_t size)
+{
+    size_t coded = 0;
+    if (data == nullptr)
+        return coded;
+    size_t at = NextMarkerCode(data, size, StartOfImageBytes);
+    while (at < size) {
+        const uint8_t code = data[at++];
+        if (code == EndOfImage)
+            break;
+        if (code == StuffedZero || code == Temporary || IsRestart(code)) {
+            at = NextMarkerCode(data, size, at);
+            continue;
+        }
+        if (size - at < SegmentLengthBytes)
+            break;
+        const size_t length = size_t(data[at]) << 8 | data[at + 1];
+        if (length < SegmentLengthBytes || length > size - at)
+            break;
+        at += length;
+        at = code == StartOfScan ? CountScanData(data, size, at, coded) : NextMarkerCode(data, size, at);
+    }
+    return coded;
+}
+
 bool PAL::DecodeJpeg(const uint8_t* data, size_t size, int maxDimension, DecodedImage& image, Core::FailureReason* why)
 {
     if (data == nullptr || size == 0) {
@@ -215,6 +293,12 @@ bool PAL::DecodeJpeg(const uint8_t* data, size_t size, int maxDimension, Decoded
     const JDIMENSION height = reader.info.output_height;
     if (!FitsImageLimits(width, height, maxDimension, size, MaxCompressedPixelsPerByte, why))
         return false;
+    const size_t coded = JpegCodedBytes(data, size);
+    if (int64_t(width) * int64_t(height) > MaxPixelsPerCodedByte * int64_t(coded) + FreeCodedPixels) {
+        Core::Explain(why, "the header claims %u x %u pixels, more than %zu bytes of coded data can hold",
+                      unsigned(width), unsigned(height), coded);
+        return false;
+    }
     if (reader.info.output_components != RgbaChannels) {
         Core::Explain(why, "JPEG image of an unsupported colour layout");
         return false;

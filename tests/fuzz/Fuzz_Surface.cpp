@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Core::Ptr<Renderer::Surface> surface(new Renderer::Surface(UntouchedSide, UntouchedSide, 0));
     Core::FailureReason why;
-    if (surface->LoadContents(image ? "fuzz.png" : "fuzz.raw", contents, length, &why)) {
+    const bool loaded = surface->LoadContents(image ? "fuzz.png" : "fuzz.raw", contents, length, &why);
+    if (loaded) {
         CheckSurface(*surface);
         Check(!why.IsSet());
     } else {
@@ -58,9 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(why.IsSet());
     }
 
+    // The levels come from a second decode, made only of an image the surface took and found small: a large one
+    // would cost its decode twice.
     PAL::DecodedImage decoded;
-    if (!image || !PAL::DecodeImage(contents, length, decoded) ||
-        int64_t(decoded.width) * decoded.height > LevelSourcePixels)
+    if (!image || !loaded || int64_t(surface->GetWidth()) * surface->GetHeight() > LevelSourcePixels ||
+        !PAL::DecodeImage(contents, length, decoded))
         return 0;
     for (const Renderer::TextureSize& level :
          Renderer::ComputeLevelSizes(decoded.width, decoded.height, true, false, LevelMaxSize)) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Image files built byte by byte for the decoder tests: PNGs of any colour type and depth from raw samples
-// (each chunk with its CRC, the image data as one zlib stream), JPEGs encoded by libjpeg, and uncompressed BMPs.
+// (each chunk with its CRC, the image data as one zlib stream), JPEGs encoded by libjpeg or written segment by
+// segment, and uncompressed BMPs.
 
 #include <zlib.h>
 
@@ -52,7 +53,21 @@ struct PngContent {
     Bytes palette;        // PLTE data (R, G, B per entry) when not empty
     Bytes transparency;   // tRNS data when not empty
     Bytes ancillaryText;  // a tEXt chunk's data before the image data when not empty
+    Bytes beforeData;     // whole chunks written just before the image data
+    Bytes afterData;      // whole chunks written just after it
+    Bytes pastRows;       // bytes the zlib stream inflates to after the rows
 };
+
+// A zlib stream of the bytes, compressed as zlib does by default.
+inline Bytes Deflate(const Bytes& bytes)
+{
+    uLongf compressedBytes = compressBound(uLong(bytes.size()));
+    Bytes compressed(compressedBytes);
+    if (compress(compressed.data(), &compressedBytes, bytes.data(), uLong(bytes.size())) != Z_OK)
+        std::abort();
+    compressed.resize(compressedBytes);
+    return compressed;
+}
 
 // Offset of the first chunk after the signature and IHDR (8 + 25 bytes).
 inline constexpr size_t FirstChunkAfterHeader = 33;
@@ -80,12 +95,10 @@ inline Bytes EncodePng(const PngContent& content)
         filtered.insert(filtered.end(), content.samples.begin() + long(y * rowBytes),
                         content.samples.begin() + long((y + 1) * rowBytes));
     }
-    uLongf compressedBytes = compressBound(uLong(filtered.size()));
-    Bytes compressed(compressedBytes);
-    if (compress(compressed.data(), &compressedBytes, filtered.data(), uLong(filtered.size())) != Z_OK)
-        std::abort();
-    compressed.resize(compressedBytes);
-    append(PngChunk("IDAT", compressed));
+    filtered.insert(filtered.end(), content.pastRows.begin(), content.pastRows.end());
+    append(content.beforeData);
+    append(PngChunk("IDAT", Deflate(filtered)));
+    append(content.afterData);
     append(PngChunk("IEND", {}));
     return png;
 }
@@ -113,10 +126,16 @@ inline void FixPngCrc(Bytes& png, size_t at)
         png[at + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
 }
 
-// The scans of a JPEG: one baseline scan, libjpeg's own progressive script, or the script given.
+// The scans of a JPEG and their coding: one baseline scan, libjpeg's own progressive script, or the script given;
+// Huffman tables of libjpeg's defaults or made for the picture, or arithmetic coding; a restart marker after every
+// so many units of coded blocks (none at 0); the first component's sampling, the others' being 1 x 1.
 struct JpegScans {
     bool progressive = false;
     std::vector<jpeg_scan_info> script;
+    bool arithmetic = false;
+    bool optimised = false;
+    unsigned restartInterval = 0;
+    int lumaSampling[2] = {1, 1};  // horizontal, vertical
 };
 
 // The progressive script of a one-component JPEG in the given number of scans (64 to 190): the DC coefficients in
@@ -138,8 +157,8 @@ inline JpegScans SingleCoefficientScans(int scans)
 }
 
 // An 8-bit JPEG of RGB pixels (rows top first), of grey samples when components is 1, or of CMYK samples when
-// it is 4 (stored as given, with an Adobe marker); full-resolution chroma, so that small images keep their
-// colours.
+// it is 4 (stored as given, with an Adobe marker); full-resolution chroma unless the scans say otherwise, so that
+// small images keep their colours.
 inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, int quality = 100,
                         const JpegScans& scans = {})
 {
@@ -158,6 +177,11 @@ inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samp
     jpeg_set_quality(&info, quality, TRUE);
     for (int c = 0; c < info.num_components; ++c)
         info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    info.comp_info[0].h_samp_factor = scans.lumaSampling[0];
+    info.comp_info[0].v_samp_factor = scans.lumaSampling[1];
+    info.arith_code = scans.arithmetic;
+    info.optimize_coding = scans.optimised;
+    info.restart_interval = scans.restartInterval;
     if (!scans.script.empty()) {
         info.scan_info = scans.script.data();
         info.num_scans = int(scans.script.size());
@@ -175,6 +199,72 @@ inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samp
     jpeg_destroy_compress(&info);
     std::free(buffer);
     return jpeg;
+}
+
+// A JPEG segment: its marker, its length (two bytes, big-endian, counting themselves) and its body.
+inline Bytes JpegSegment(uint8_t marker, const Bytes& body)
+{
+    Bytes segment = {0xFF, marker, uint8_t((body.size() + 2) >> 8), uint8_t(body.size() + 2)};
+    segment.insert(segment.end(), body.begin(), body.end());
+    return segment;
+}
+
+inline constexpr uint8_t BaselineFrame = 0xC0, ProgressiveFrame = 0xC2, ArithmeticFrame = 0xC9,
+                         ArithmeticProgressiveFrame = 0xCA;
+
+// A scan of a JPEG written by hand: the components it holds (indices from 0), its band of coefficients, and its
+// coded data as the file stores it (stuffing, restart markers and all).
+struct HandScan {
+    Bytes components;
+    uint8_t first = 0, last = 63;
+    Bytes coded;
+};
+
+// A JPEG no encoder writes, segment by segment: the frame (components of 1 x 1 sampling quantised by one table of
+// ones), the segments given, then the scans. A Huffman frame also gets one DC and one AC table, each of a single
+// one-bit code 0 (a DC difference of 0, the end of a block), so that two zero bits code a flat block.
+struct HandJpeg {
+    uint8_t frame = BaselineFrame;
+    uint16_t width = 8, height = 8;
+    uint8_t components = 1;
+    Bytes segments;
+    std::vector<HandScan> scans;
+};
+
+inline Bytes BuildJpeg(const HandJpeg& jpeg)
+{
+    Bytes file = {0xFF, 0xD8};
+    auto append = [&file](const Bytes& bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); };
+    Bytes table = {0};
+    table.insert(table.end(), 64, 1);
+    append(JpegSegment(0xDB, table));
+    Bytes frame = {8,
+                   uint8_t(jpeg.height >> 8),
+                   uint8_t(jpeg.height),
+                   uint8_t(jpeg.width >> 8),
+                   uint8_t(jpeg.width),
+                   jpeg.components};
+    for (uint8_t c = 0; c < jpeg.components; ++c)
+        frame.insert(frame.end(), {uint8_t(c + 1), 0x11, 0});
+    append(JpegSegment(jpeg.frame, frame));
+    if (jpeg.frame == BaselineFrame || jpeg.frame == ProgressiveFrame)
+        for (uint8_t tableClass : {0x00, 0x10}) {
+            Bytes huffman = {tableClass, 1};
+            huffman.insert(huffman.end(), 15, 0);
+            huffman.push_back(0);
+            append(JpegSegment(0xC4, huffman));
+        }
+    append(jpeg.segments);
+    for (const HandScan& scan : jpeg.scans) {
+        Bytes header = {uint8_t(scan.components.size())};
+        for (uint8_t c : scan.components)
+            header.insert(header.end(), {uint8_t(c + 1), 0});
+        header.insert(header.end(), {scan.first, scan.last, 0});
+        append(JpegSegment(0xDA, header));
+        append(scan.coded);
+    }
+    append({0xFF, 0xD9});
+    return file;
 }
 
 // An uncompressed BMP with a 40-byte header: pixels (rows top first) of bitCount 8 (indices into the

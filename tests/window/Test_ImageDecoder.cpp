@@ -1,18 +1,21 @@
 // The image decoder: every PNG colour type and depth, JPEG and BMP to the right pixels; damaged files (chunk
 // CRC, zlib checksum, data that ends early, sizes beyond the limits) refused with the image left as it was and a
-// reason given.
+// reason given; what a file may make the decoder inflate and decode bounded by the bytes that carry its picture.
 
 #include "window/PAL_ImageDecoder.h"
 
 #include "core/Core_FailureReason.h"
+#include "window/PAL_JpegDecoder.h"
 
 #include "tests/support/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,31 @@ void ExpectRefused(const Bytes& file, int maxDimension = PAL::MaxImageDimension)
     EXPECT_EQ(image.width, 7);
     EXPECT_EQ(image.rgba.size(), 3u);
     EXPECT_TRUE(why.IsSet());
+}
+
+// Why the file is refused, or an empty text when it decodes.
+std::string Refusal(const Bytes& file)
+{
+    PAL::DecodedImage image;
+    Core::FailureReason why;
+    if (PAL::DecodeImage(file.data(), file.size(), image, PAL::MaxImageDimension, &why))
+        return {};
+    EXPECT_TRUE(why.IsSet());
+    return why.IsSet() ? why.Text() : "refused without a reason";
+}
+
+bool StartsWith(const std::string& text, const char* start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
+Bytes NoiseBytes(size_t count, unsigned seed)
+{
+    std::minstd_rand random(seed);
+    Bytes bytes(count);
+    for (uint8_t& b : bytes)
+        b = uint8_t(random() >> 8);
+    return bytes;
 }
 
 PngContent Png(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, Bytes samples)
@@ -216,6 +244,183 @@ TEST(ImageDecoder, SizesBeyondTheLimitsAreRefusedFromTheHeader)
     ExpectRefused(wide, 256);
 }
 
+// A chunk whose data is head then body.
+Bytes ChunkOf(const char* type, Bytes head, const Bytes& body = {})
+{
+    head.insert(head.end(), body.begin(), body.end());
+    return TestImages::PngChunk(type, head);
+}
+
+// The picture's image data chunk cut into chunks of pieceBytes each (the last may be shorter), then emptyChunks
+// chunks holding nothing.
+Bytes WithImageDataSplit(const Bytes& png, size_t pieceBytes, int emptyChunks = 0)
+{
+    const size_t at = TestImages::FindPngChunk(png, "IDAT");
+    const size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+    const Bytes data(png.begin() + long(at + 8), png.begin() + long(at + 8 + length));
+    Bytes split(png.begin(), png.begin() + long(at));
+    for (size_t piece = 0; piece < data.size(); piece += pieceBytes) {
+        const size_t end = std::min(piece + pieceBytes, data.size());
+        const Bytes chunk = TestImages::PngChunk("IDAT", Bytes(data.begin() + long(piece), data.begin() + long(end)));
+        split.insert(split.end(), chunk.begin(), chunk.end());
+    }
+    for (int i = 0; i < emptyChunks; ++i) {
+        const Bytes chunk = TestImages::PngChunk("IDAT", {});
+        split.insert(split.end(), chunk.begin(), chunk.end());
+    }
+    split.insert(split.end(), png.begin() + long(at + 12 + length), png.end());
+    return split;
+}
+
+// The chunks the pixels do not need are skipped unread, their CRC still checked: text, compressed text and colour
+// profiles are never inflated, so their kind, size, number and place cost no more than reading their bytes.
+TEST(ImageDecoder, ChunksThePixelsDoNotNeedAreSkippedWhateverTheirKindOrSize)
+{
+    const Bytes large(size_t(9) << 20, 'a');  // longer than libpng holds a chunk it reads
+    const Bytes inflatesFar = TestImages::Deflate(Bytes(size_t(8) << 20, 0));
+    const Bytes small = TestImages::Deflate(Bytes(4096, 'b'));
+    struct Case {
+        const char* name;
+        const char* type;
+        Bytes head;
+        const Bytes& body;
+        int count;
+        bool afterData;
+    };
+    const std::vector<Case> cases = {
+        {"text of 9 MiB", "tEXt", {'C', 0}, large, 1, false},
+        {"compressed text inflating to 8 MiB", "zTXt", {'C', 0, 0}, inflatesFar, 1, false},
+        {"international text inflating to 8 MiB", "iTXt", {'C', 0, 1, 0, 0, 0}, inflatesFar, 1, false},
+        {"a colour profile inflating to 8 MiB", "iCCP", {'p', 0, 0}, inflatesFar, 1, false},
+        {"compressed text after the image data", "zTXt", {'C', 0, 0}, inflatesFar, 1, true},
+        {"300 compressed texts", "zTXt", {'C', 0, 0}, small, 300, false},
+        {"compressed text that is no zlib stream", "zTXt", {'C', 0, 0}, large, 1, false},
+        {"a suggested palette", "sPLT", {'s', 0, 8}, small, 1, false},
+        {"Exif data", "eXIf", {'M', 'M', 0, 42}, small, 1, false},
+        {"a private chunk", "prVt", {}, small, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes chunk = ChunkOf(c.type, c.head, c.body);
+        Bytes chunks;
+        for (int i = 0; i < c.count; ++i)
+            chunks.insert(chunks.end(), chunk.begin(), chunk.end());
+        PngContent content = Png(2, 1, 8, TestImages::Rgba, {1, 2, 3, 4, 250, 251, 252, 253});
+        (c.afterData ? content.afterData : content.beforeData) = std::move(chunks);
+        Bytes file = TestImages::EncodePng(content);
+        PAL::DecodedImage image;
+        ASSERT_TRUE(PAL::DecodeImage(file.data(), file.size(), image));
+        EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0x01020304, 0xFAFBFCFD}));
+
+        // Skipped unread is not skipped unchecked.
+        file[c.afterData ? file.size() - 12 - 5 : TestImages::FirstChunkAfterHeader + 8] ^= 0x01;
+        EXPECT_TRUE(StartsWith(Refusal(file), "damaged PNG image")) << Refusal(file);
+    }
+}
+
+// libpng inflates the whole rest of the image data stream once it has read the last row. A file whose image data
+// goes on past the rows by more than a few bytes past what libpng has read is refused before that, so a small file
+// cannot make it inflate a thousand times its size; the ways real encoders end and cut their streams still load.
+TEST(ImageDecoder, ImageDataGoingOnPastTheLastRowIsRefusedBeforeItIsInflated)
+{
+    auto picture = [](const Bytes& pastRows) {
+        PngContent content = Png(1, 1, 8, TestImages::Rgba, {10, 20, 30, 40});
+        content.pastRows = pastRows;
+        return TestImages::EncodePng(content);
+    };
+    Bytes interlaced = picture(NoiseBytes(12 << 10, 1));  // one pixel: the same data interlaced
+    interlaced[8 + 8 + 12] = 1;
+    TestImages::FixPngCrc(interlaced, 8);
+    // A stream flushed to a byte boundary before it ends, as streaming encoders do: an empty stored block and an
+    // empty final block follow the rows.
+    Bytes flushed = picture({});
+    {
+        const Bytes rows = {0, 10, 20, 30, 40};
+        z_stream stream{};
+        deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+        Bytes compressed(256);
+        stream.next_in = const_cast<Bytef*>(rows.data());
+        stream.avail_in = uInt(rows.size());
+        stream.next_out = compressed.data();
+        stream.avail_out = uInt(compressed.size());
+        deflate(&stream, Z_SYNC_FLUSH);
+        deflate(&stream, Z_FINISH);
+        compressed.resize(stream.total_out);
+        deflateEnd(&stream);
+        const size_t at = TestImages::FindPngChunk(flushed, "IDAT");
+        Bytes rebuilt(flushed.begin(), flushed.begin() + long(at));
+        const Bytes chunk = TestImages::PngChunk("IDAT", compressed);
+        rebuilt.insert(rebuilt.end(), chunk.begin(), chunk.end());
+        rebuilt.insert(rebuilt.end(), flushed.end() - 12, flushed.end());
+        flushed = rebuilt;
+    }
+    const Bytes plain = picture({});
+    const size_t dataBytes = plain[TestImages::FindPngChunk(plain, "IDAT") + 3];  // a few bytes long
+    const Bytes checksumApart = WithImageDataSplit(plain, dataBytes - 4);
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool decodes;
+    };
+    const std::vector<Case> cases = {
+        {"16 MiB more of zeros", picture(Bytes(size_t(16) << 20, 0)), false},
+        {"12 KiB more of noise, interlaced", interlaced, false},
+        {"12 KiB more of noise", picture(NoiseBytes(12 << 10, 1)), false},
+        {"nothing more", plain, true},
+        {"8 KiB more of noise: inflated with the last piece read", picture(NoiseBytes(8 << 10, 2)), true},
+        {"cut into one-byte chunks", WithImageDataSplit(plain, 1), true},
+        {"the checksum in a chunk of its own", checksumApart, true},
+        {"followed by empty chunks", WithImageDataSplit(plain, 1 << 20, 40), true},
+        {"flushed before its end", flushed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string refusal = Refusal(c.file);
+        if (c.decodes)
+            EXPECT_EQ(refusal, "");
+        else
+            EXPECT_NE(refusal.find("more bytes of image data after the last row"), std::string::npos) << refusal;
+    }
+}
+
+// A header may claim as many pixels as deflate can give from the file's bytes at the pixels' depth, 1032 bytes of
+// rows for each byte, and no more: one row more is refused from the header, before the rows are allocated, while
+// as many as fit are read (and found short, here).
+TEST(ImageDecoder, APngHeaderClaimsNoMorePixelsThanItsBytesCanInflateTo)
+{
+    struct Case {
+        const char* name;
+        uint8_t bitDepth, colourType;
+        int64_t bitsPerPixel;
+    };
+    const std::vector<Case> cases = {
+        {"1-bit grey", 1, TestImages::Grey, 1},    {"8-bit grey", 8, TestImages::Grey, 8},
+        {"8-bit RGBA", 8, TestImages::Rgba, 32},   {"16-bit RGB", 16, TestImages::Rgb, 48},
+        {"16-bit RGBA", 16, TestImages::Rgba, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto claiming = [&](uint32_t width, uint32_t height) {
+            Bytes header;
+            TestImages::PutBig32(header, width);
+            TestImages::PutBig32(header, height);
+            header.insert(header.end(), {c.bitDepth, c.colourType, 0, 0, 0});
+            Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+            for (const Bytes& chunk :
+                 {TestImages::PngChunk("IHDR", header), TestImages::PngChunk("IDAT", TestImages::Deflate(Bytes(64, 0))),
+                  TestImages::PngChunk("IEND", {})})
+                png.insert(png.end(), chunk.begin(), chunk.end());
+            return png;
+        };
+        const int64_t fileBytes = int64_t(claiming(1, 1).size());
+        const int64_t most = fileBytes * 1032 * 8 / c.bitsPerPixel;
+        const uint32_t height = uint32_t((most + PAL::MaxImageDimension - 1) / PAL::MaxImageDimension);
+        const uint32_t width = uint32_t(most / height);
+        EXPECT_TRUE(StartsWith(Refusal(claiming(width + 1, height)), "the header claims"));
+        EXPECT_EQ(Refusal(claiming(width, height)), "damaged PNG image: Not enough image data");
+    }
+}
+
 TEST(ImageDecoder, DecodesJpegsInColourAndGrey)
 {
     // 16 × 8: the left half red, the right half blue.
@@ -319,6 +524,159 @@ TEST(ImageDecoder, ProgressiveScansAreBoundedByThePictureSize)
     Core::FailureReason why;
     EXPECT_FALSE(PAL::DecodeImage(stored.data() + 1, stored.size() - 1, image, PAL::MaxImageDimension, &why));
     EXPECT_EQ(std::string(why.Text()).rfind("JPEG image of more scans than its size allows", 0), 0u) << why.Text();
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts)
+{
+    Bytes joined;
+    for (const Bytes& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// The bytes that carry a JPEG's picture are its scans' coded data: not the stuffing after a 0xFF, the fill before
+// a marker or the restart markers, and nothing in another segment, between segments or after the end of the image.
+TEST(ImageDecoder, AJpegsCodedBytesAreItsScansDataAlone)
+{
+    const Bytes start = {0xFF, 0xD8};
+    const Bytes end = {0xFF, 0xD9};
+    const Bytes scan = TestImages::JpegSegment(0xDA, {1, 1, 0, 0, 63, 0});
+    const Bytes comment = TestImages::JpegSegment(0xFE, {0xFF, 0xDA, 0, 4, 7, 7, 0xFF, 0xD9});
+    struct Case {
+        const char* name;
+        Bytes file;
+        size_t coded;
+    };
+    const std::vector<Case> cases = {
+        {"data of one scan", Joined({start, comment, scan, {1, 2, 3, 4, 5}, end}), 5},
+        {"a stuffed 0xFF counts once", Joined({start, scan, {1, 0xFF, 0, 2}, end}), 3},
+        {"fill before a stuffed 0xFF", Joined({start, scan, {1, 0xFF, 0xFF, 0xFF, 0, 2}, end}), 3},
+        {"fill before the end", Joined({start, scan, {1, 0xFF, 0xFF, 0xFF}, end}), 1},
+        {"restart markers and their fill", Joined({start, scan, {1, 0xFF, 0xD0, 2, 0xFF, 0xFF, 0xD7, 3}, end}), 3},
+        {"two scans", Joined({start, scan, {1, 2}, comment, scan, {3}, end}), 3},
+        {"markers inside segments", Joined({start, comment, TestImages::JpegSegment(0xE1, comment), end}), 0},
+        {"stray bytes between segments", Joined({start, {7, 0xFF, 0, 7}, comment, scan, {1}, end}), 1},
+        {"a scan after the end of the image", Joined({start, scan, {1}, end, scan, {1, 2, 3}}), 1},
+        {"a scan the file cuts short", Joined({start, scan, {1, 2, 0xFF, 0, 3}}), 4},
+        {"a segment running past the end", Joined({start, {0xFF, 0xFE, 0x40, 0}, scan, {1, 2, 3}}), 0},
+        {"a scan header running past the end", Joined({start, {0xFF, 0xDA, 0, 40, 1}}), 0},
+        {"the start marker alone", start, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PAL::JpegCodedBytes(c.file.data(), c.file.size()), c.coded);
+    }
+}
+
+// A file whose scans carry no picture, padded to the size its claim needs by comments, application data, repeated
+// tables, fill or restart markers, in every coding: scans that end at once decode as flat grey (and in Huffman
+// coding are refused only once the picture is allocated), so the claim is refused from the header.
+TEST(ImageDecoder, AJpegClaimingMorePixelsThanItsCodedDataCarriesIsRefusedBeforeDecoding)
+{
+    using TestImages::HandJpeg;
+    using TestImages::HandScan;
+    constexpr uint16_t Width = 4096, Height = 2048;  // past the free picture, within what 2 KiB of file may claim
+    const Bytes padding(2048, 0);
+    auto progressive = [&](uint8_t frame, Bytes segments) {
+        HandJpeg jpeg{frame, Width, Height, 3, std::move(segments), {HandScan{{0, 1, 2}, 0, 0, {}}}};
+        for (uint8_t c = 0; c < 3; ++c)
+            jpeg.scans.push_back(HandScan{{c}, 1, 63, {}});
+        return TestImages::BuildJpeg(jpeg);
+    };
+    auto sequential = [&](uint8_t frame, Bytes segments, Bytes coded) {
+        return TestImages::BuildJpeg(
+            HandJpeg{frame, Width, Height, 1, std::move(segments), {HandScan{{0}, 0, 63, std::move(coded)}}});
+    };
+    Bytes tables, restarts;
+    for (int i = 0; i < 32; ++i) {
+        Bytes quantisation = {0};
+        quantisation.insert(quantisation.end(), 64, uint8_t(i + 1));
+        tables = Joined({tables, TestImages::JpegSegment(0xDB, quantisation)});
+    }
+    for (int i = 0; i < 1024; ++i)
+        restarts.insert(restarts.end(), {0xFF, 0xFF, uint8_t(0xD0 + i % 8)});
+    const Bytes restartEveryBlock = TestImages::JpegSegment(0xDD, {0, 1});
+    const Bytes comment = TestImages::JpegSegment(0xFE, padding);
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const std::vector<Case> cases = {
+        {"arithmetic progressive, padded by a comment", progressive(TestImages::ArithmeticProgressiveFrame, comment)},
+        {"arithmetic progressive, padded by application data",
+         progressive(TestImages::ArithmeticProgressiveFrame, TestImages::JpegSegment(0xE1, padding))},
+        {"arithmetic progressive, padded by tables", progressive(TestImages::ArithmeticProgressiveFrame, tables)},
+        {"Huffman progressive, padded by a comment", progressive(TestImages::ProgressiveFrame, comment)},
+        {"baseline, padded by a comment", sequential(TestImages::BaselineFrame, comment, {})},
+        {"baseline, padded by fill", sequential(TestImages::BaselineFrame, {}, Bytes(2048, 0xFF))},
+        {"arithmetic, restart markers alone", sequential(TestImages::ArithmeticFrame, restartEveryBlock, restarts)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Refusal(c.file), "the header claims 4096 x 2048 pixels, more than 0 bytes of coded data can hold");
+    }
+}
+
+// The coded bytes bound the picture exactly: at most the free picture and MaxPixelsPerCodedByte for each coded
+// byte. Arithmetic coding turns any bytes into blocks, so a file one row past the bound is refused.
+TEST(ImageDecoder, AJpegMayClaimTheFreePictureAndAFixedNumberOfPixelsForEachCodedByte)
+{
+    constexpr size_t Coded = 1024;
+    constexpr uint16_t Width = 2560;
+    static_assert(PAL::FreeCodedPixels + PAL::MaxPixelsPerCodedByte * int64_t(Coded) == int64_t(Width) * 2048);
+    auto claiming = [](uint16_t height) {
+        return TestImages::BuildJpeg(TestImages::HandJpeg{
+            TestImages::ArithmeticFrame, Width, height, 1, {}, {TestImages::HandScan{{0}, 0, 63, Bytes(Coded, 0)}}});
+    };
+    EXPECT_EQ(Refusal(claiming(2048)), "");
+    EXPECT_EQ(Refusal(claiming(2049)),
+              "the header claims 2560 x 2049 pixels, more than 1024 bytes of coded data can hold");
+}
+
+// The flattest pictures ordinary encoders write, in each of their modes: Huffman tables of libjpeg's or made for
+// the picture, baseline or progressive, every sampling, with restart markers, hold no more pixels for each coded
+// byte than the bound allows without the free picture, and a flat picture past the free one loads.
+TEST(ImageDecoder, TheFlattestPicturesOfOrdinaryEncodersStayWithinTheCodedByteBound)
+{
+    auto coding = [](bool progressive, bool optimised, int horizontal, int vertical, unsigned restart = 0) {
+        TestImages::JpegScans scans;
+        scans.progressive = progressive;
+        scans.optimised = optimised;
+        scans.lumaSampling[0] = horizontal;
+        scans.lumaSampling[1] = vertical;
+        scans.restartInterval = restart;
+        return scans;
+    };
+    struct Case {
+        const char* name;
+        int components;
+        TestImages::JpegScans scans;
+    };
+    const std::vector<Case> cases = {
+        {"grey, baseline", 1, coding(false, false, 1, 1)},
+        {"grey, baseline, tables made for it", 1, coding(false, true, 1, 1)},
+        {"grey, progressive", 1, coding(true, true, 1, 1)},
+        {"4:4:4, baseline", 3, coding(false, true, 1, 1)},
+        {"4:2:0, baseline", 3, coding(false, true, 2, 2)},
+        {"4:2:0, progressive", 3, coding(true, true, 2, 2)},
+        {"4:2:2, progressive", 3, coding(true, true, 2, 1)},
+        {"4:4:0, progressive", 3, coding(true, true, 1, 2)},
+        {"4:1:1, progressive", 3, coding(true, true, 4, 1)},
+        {"4:2:0, restart markers after every unit", 3, coding(false, true, 2, 2, 1)},
+    };
+    constexpr int Side = 512;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint8_t level : {0, 128, 255}) {
+            const Bytes file = TestImages::EncodeJpeg(
+                Side, Side, c.components, Bytes(size_t(Side) * Side * size_t(c.components), level), 75, c.scans);
+            EXPECT_LE(int64_t(Side) * Side,
+                      PAL::MaxPixelsPerCodedByte * int64_t(PAL::JpegCodedBytes(file.data(), file.size())));
+        }
+    }
+    const Bytes large =
+        TestImages::EncodeJpeg(4096, 2048, 1, Bytes(size_t(4096) * 2048, 128), 75, coding(true, true, 1, 1));
+    EXPECT_EQ(Refusal(large), "");
 }
 
 TEST(ImageDecoder, DamagedJpegsAreRefused)
