@@ -631,8 +631,9 @@ TEST(ThreadManager, AReusedMutexStartsAfreshWithItsType)
         ASSERT_NE(made, nullptr);
         firstAgain = firstAgain || made == first;
         secondAgain = secondAgain || made == second;
-        if (made != first && made != second)
+        if (made != first && made != second) {
             ASSERT_TRUE(manager.DestroyMutex(made));
+        }
     }
     ASSERT_TRUE(firstAgain && secondAgain);
     // Recursive still, and free of the old lock order (ThreadSanitizer's build would report the reverse order
