@@ -111,7 +111,8 @@ void playerClass::OnStart()
     if (Zantra::Sprite* marker = FindGameObject<Zantra::Sprite>(GetEngines(), Names::PresentationMode))
         marker->SetVisible(false);
 
-    jumpLatch = jumpFromIdle = jumpFromLeft = jumpFromRight = false;
+    jumpLatch = false;
+    SetJumpOrigin(JumpOrigin::None);
     airFactor = StartAirFactor;
     const Math::Vector2D& start = player != nullptr ? player->GetPosition() : GetPosition();
     respawnX = start.x;
@@ -171,6 +172,7 @@ void playerClass::Update(float dt)
     // Paused: held standing, nothing else runs (the freeze holds the body).
     if (game->paused) {
         machine->SetState("Idle");
+        SetJumpOrigin(JumpOrigin::None);
         return;
     }
     if (const Input::Mouse* mouse = GetEngines().mouse; mouse == nullptr || !mouse->IsPressed(0))
@@ -366,7 +368,7 @@ void playerClass::PickUpKey()
 void playerClass::Bounce()
 {
     jumpLatch = true;
-    jumpFromIdle = true;
+    SetJumpOrigin(JumpOrigin::Idle);
     machine->SetState("Jump");
     ClampVerticalSpeed();
     Math::Vector2D direction;
@@ -386,6 +388,7 @@ void playerClass::Respawn()
         camera->SetPositionX(respawnCameraX);
     SetOldPosition(Math::Vector2D(respawnX, respawnY));
     machine->SetState("Idle");
+    SetJumpOrigin(JumpOrigin::None);
     SetVisible(true);
     if (gun != nullptr)
         gun->SetVisible(true);

@@ -89,6 +89,9 @@ public:
     void LeaveLeftPressToMenu() { leftPressIsMenus = true; }
 
     // ---- Steps the states share ----
+    // The state a jump hands back to: each way into Jump names one, and pause and respawn clear it.
+    enum class JumpOrigin : std::uint8_t { None, Idle, Left, Right };
+    void SetJumpOrigin(JumpOrigin origin);
     void DampHorizontal();
     // A push of (moveForceX, moveForceY) for MoveForceSeconds.
     void AddMoveForce();
@@ -99,8 +102,8 @@ public:
     [[nodiscard]] bool TouchesGround() const;
 
     // ---- Respawn, weapons ----
-    // Back at the respawn point with the camera at its start, the gun shown, the shots and blocks gone and
-    // the resettable partners reset.
+    // Back at the respawn point, standing with no jump origin, with the camera at its start, the gun shown, the
+    // shots and blocks gone and the resettable partners reset.
     void Respawn();
     [[nodiscard]] bool CanUseGun();
     void FireShot();
@@ -114,8 +117,8 @@ public:
     [[nodiscard]] Math::Vector2D MouseInWorld() const;
 
     // ---- State (values as OnStart sets them) ----
-    bool jumpLatch = false;  // set by a jump, cleared by landing
-    bool jumpFromIdle = false;
+    bool jumpLatch = false;     // set by a jump, cleared by landing
+    bool jumpFromIdle = false;  // the jump's origin, at most one set (SetJumpOrigin)
     bool jumpFromLeft = false;
     bool jumpFromRight = false;
     float airFactor = StartAirFactor;
@@ -163,8 +166,8 @@ private:
     float coverOpacity = 1.0f;  // the screen's opacity as the fades last set it
 
     // ---- The machine's conditions and actions (Sugarloom_playerClass_States.cpp) ----
-    [[nodiscard]] bool RightReleased(float dt);
-    [[nodiscard]] bool LeftReleased(float dt);
+    [[nodiscard]] bool RightNotHeld(float dt);
+    [[nodiscard]] bool LeftNotHeld(float dt);
     [[nodiscard]] bool RightHeld(float dt);
     [[nodiscard]] bool LeftHeld(float dt);
     [[nodiscard]] bool JumpFromRight(float dt);

@@ -1,13 +1,17 @@
 // The player's state machine "playerSM": five states, their transitions in the order they are tested, and the
 // player's member functions the machine runs as conditions and actions.
 //
-//   Right ⇄ Idle ⇄ Left        by the move keys (pressed to leave Idle, released to return)
+//   Right ⇄ Idle ⇄ Left        by the move keys (held to leave Idle; Right and Left return whenever their key is
+//                               up, so a release made while in another state still stops the player)
 //   Right / Left / Idle → Jump  the jump key while the jump latch is clear; the next frame hands back to the
-//                               state of origin (Idle at once, Right and Left while the jump key is held)
+//                               state of origin whatever the keys, so a jump key held for one frame only leaves
+//                               the player walking; a jump of no origin hands back to Idle. The hand-back is
+//                               tested before Jump's hazard, which the state handed back to tests in its turn
 //   any → Dead                  hazards; only the respawn leaves Dead, by forcing Idle
 //
-// Conditions that hold set the jump flags as they fire, so their order matters: a state's first true
-// condition wins and the later ones are not evaluated.
+// Every way into Jump names exactly one origin (SetJumpOrigin), so no origin left over from an earlier jump
+// decides where a later one lands. Conditions that hold set the jump flags as they fire, so their order
+// matters: a state's first true condition wins and the later ones are not evaluated.
 #include "game/player/Sugarloom_playerClass.h"
 
 #include "framework/Zantra_CollisionData.h"
@@ -39,12 +43,6 @@ bool Pressed(const Zantra::Engines& from, std::int32_t MyGame::*binding)
 {
     const MyGame* game = MyGame::Of(from);
     return Keys(from) != nullptr && game != nullptr && Keys(from)->IsPressed(game->*binding);
-}
-
-bool Released(const Zantra::Engines& from, std::int32_t MyGame::*binding)
-{
-    const MyGame* game = MyGame::Of(from);
-    return Keys(from) != nullptr && game != nullptr && Keys(from)->IsUp(game->*binding);
 }
 
 void AddTransition(PlayerState& state, std::int32_t target, PlayerState::Condition condition)
@@ -81,14 +79,14 @@ Core::Ptr<PlayerMachine> BuildPlayerStateMachine(playerClass* owner)
         state->SetOnEnter(row.onEnter);
         state->SetUpdate(row.onUpdate);
     }
-    AddTransition(*built[Right], Idle, &playerClass::RightReleased);
+    AddTransition(*built[Right], Idle, &playerClass::RightNotHeld);
     AddTransition(*built[Right], Jump, &playerClass::JumpFromRight);
     AddTransition(*built[Right], Dead, &playerClass::TouchesHazard);
     AddTransition(*built[Jump], Left, &playerClass::BackToLeft);
     AddTransition(*built[Jump], Idle, &playerClass::BackToIdle);
     AddTransition(*built[Jump], Right, &playerClass::BackToRight);
     AddTransition(*built[Jump], Dead, &playerClass::TouchesHazard);
-    AddTransition(*built[Left], Idle, &playerClass::LeftReleased);
+    AddTransition(*built[Left], Idle, &playerClass::LeftNotHeld);
     AddTransition(*built[Left], Jump, &playerClass::JumpFromLeft);
     AddTransition(*built[Left], Dead, &playerClass::TouchesHazard);
     AddTransition(*built[Idle], Right, &playerClass::RightHeld);
@@ -110,14 +108,14 @@ bool playerClass::JumpKeyHeld() const
     return Pressed(GetEngines(), &MyGame::jumpKey);
 }
 
-bool playerClass::RightReleased(float)
+bool playerClass::RightNotHeld(float)
 {
-    return Released(GetEngines(), &MyGame::rightKey);
+    return !Pressed(GetEngines(), &MyGame::rightKey);
 }
 
-bool playerClass::LeftReleased(float)
+bool playerClass::LeftNotHeld(float)
 {
-    return Released(GetEngines(), &MyGame::leftKey);
+    return !Pressed(GetEngines(), &MyGame::leftKey);
 }
 
 bool playerClass::RightHeld(float)
@@ -134,7 +132,8 @@ bool playerClass::JumpFromRight(float)
 {
     if (!JumpKeyHeld() || jumpLatch)
         return false;
-    jumpFromRight = jumpLatch = true;
+    jumpLatch = true;
+    SetJumpOrigin(JumpOrigin::Right);
     return true;
 }
 
@@ -142,7 +141,8 @@ bool playerClass::JumpFromLeft(float)
 {
     if (!JumpKeyHeld() || jumpLatch)
         return false;
-    jumpFromLeft = jumpLatch = true;
+    jumpLatch = true;
+    SetJumpOrigin(JumpOrigin::Left);
     return true;
 }
 
@@ -150,21 +150,23 @@ bool playerClass::JumpFromIdle(float)
 {
     if (!JumpKeyHeld() || jumpLatch)
         return false;
-    jumpLatch = jumpFromIdle = true;
+    jumpLatch = true;
+    SetJumpOrigin(JumpOrigin::Idle);
     return true;
 }
 
 bool playerClass::BackToLeft(float)
 {
-    if (!JumpKeyHeld() || !jumpFromLeft)
+    if (!jumpFromLeft)
         return false;
     jumpFromLeft = false;
     return true;
 }
 
+// Also a jump that names no origin, as one restored from a record, which keeps no jump flags.
 bool playerClass::BackToIdle(float)
 {
-    if (!jumpFromIdle)
+    if (!jumpFromIdle && (jumpFromLeft || jumpFromRight))
         return false;
     jumpFromIdle = false;
     return true;
@@ -172,7 +174,7 @@ bool playerClass::BackToIdle(float)
 
 bool playerClass::BackToRight(float)
 {
-    if (!JumpKeyHeld() || !jumpFromRight)
+    if (!jumpFromRight)
         return false;
     jumpFromRight = false;
     return true;
@@ -189,6 +191,13 @@ bool playerClass::TouchesSpikes(float)
 }
 
 // ---- Steps the states share ----
+
+void playerClass::SetJumpOrigin(JumpOrigin origin)
+{
+    jumpFromIdle = origin == JumpOrigin::Idle;
+    jumpFromLeft = origin == JumpOrigin::Left;
+    jumpFromRight = origin == JumpOrigin::Right;
+}
 
 bool playerClass::TouchesGround() const
 {
