@@ -367,6 +367,9 @@ void playerClass::PickUpKey()
 
 void playerClass::Bounce()
 {
+    // Only the respawn leaves Dead: a pudding under the hidden player would otherwise end the death's fade.
+    if (machine->GetCurrentStateName() == "Dead")
+        return;
     jumpLatch = true;
     SetJumpOrigin(JumpOrigin::Idle);
     machine->SetState("Jump");

@@ -279,6 +279,20 @@ TEST_F(PlayerMachineInPlay, TheBounceNamesIdleAsItsOnlyOrigin)
     EXPECT_EQ(State(), "Left") << "the held key walks on from there";
 }
 
+// A pudding's top under the hidden, dead player leaves him dead: the death's fade runs on to the respawn.
+TEST_F(PlayerMachineInPlay, ADeadPlayerDoesNotBounce)
+{
+    StandOnTheFloor();
+    playerClass& player = *Player();
+    player.machine->SetState("Dead");
+    Step();
+    ASSERT_EQ(State(), "Dead");
+    player.Bounce();
+    Step();
+    EXPECT_EQ(State(), "Dead");
+    EXPECT_FALSE(player.jumpFromIdle);
+}
+
 // Pause and respawn take the machine to Idle from any state, a Jump among them: no origin outlives them.
 TEST_F(PlayerMachineInPlay, PauseAndRespawnLeaveNoJumpOrigin)
 {
