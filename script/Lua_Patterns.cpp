@@ -26,14 +26,21 @@
 namespace {
 
 constexpr int MaxCaptures = LUA_MAXCAPTURES;
-// Quantified items waiting on one path. Each takes a Choice (a few dozen bytes) from a block sized by the
-// pattern's quantifier characters; patterns of hundreds of items stay far below.
-constexpr int MaxPendingChoices = 1 << 16;
-// The step allowance of one call: a linear scan of any subject with any ordinary pattern takes far fewer
-// steps than MatchStepsPerByte a byte, and short subjects get room for real backtracking, while a search
-// that backtracks without end stops within a few million steps past the subject's share.
-constexpr std::uint64_t MatchStepsBase = std::uint64_t{1} << 22;
+// Quantified items waiting on one path. Each takes a Choice (40 bytes) from a block sized by the pattern's
+// quantifier characters, so the block stays within about 20 bytes per pattern byte. Lua's own matcher
+// recurses once per waiting item and runs out of an 8 MiB C stack between 100,000 and 150,000 of them; the
+// bound lies beyond, so every such pattern it answers is answered here too.
+constexpr int MaxPendingChoices = 1 << 18;
+// The step allowance of one call. A step costs about what Lua's own matcher spends on the same work (an item
+// tried, a byte or set member tested, BytesComparedPerStep bytes compared): a second of its time comes to
+// between a third of a billion and a billion and a half steps. So any call it answers within a few seconds
+// is answered here, while a search that would backtrack for hours is refused within about ten seconds. A count
+// hook is charged every step as it is taken, so an instruction budget kept there ends such a search far
+// sooner. Linear scans never come near: they take fewer than MatchStepsPerByte steps a byte of the subject.
+constexpr std::uint64_t MatchStepsBase = std::uint64_t{1} << 32;
 constexpr std::uint64_t MatchStepsPerByte = 64;
+// Bytes a back reference's memcmp compares in the time of one step.
+constexpr std::uint64_t BytesComparedPerStep = 32;
 constexpr int InlineChoices = 32;  // choices held on the C stack; more take a block from the interpreter
 
 constexpr std::ptrdiff_t CaptureOpen = -1;      // length of a capture not closed yet
@@ -159,30 +166,29 @@ bool ClassMatches(int c, int letter)
     return std::isupper(letter) != 0 ? !result : result;
 }
 
-// A set "[...]" from open (its '[') to close (its ']') tested against byte c.
-bool SetMatches(int c, const char* open, const char* close)
+// A set "[...]" from open (its '[') to close (its ']') tested against byte c. The test stops at the first
+// member that holds c and costs the characters it read.
+bool SetMatches(Matcher& m, int c, const char* open, const char* close)
 {
     const char* p = open + 1;
-    bool inside = true;
-    if (*p == '^') {
-        inside = false;
+    const bool complement = *p == '^';
+    if (complement)
         ++p;
-    }
+    bool member = false;
     // close is the ']' ClassEnd found, so a ']' right after "[" or "[^" is a member.
-    for (; p < close; ++p) {
+    for (; p < close && !member; ++p) {
         if (*p == Escape) {
             ++p;
-            if (ClassMatches(c, static_cast<unsigned char>(*p)))
-                return inside;
+            member = ClassMatches(c, static_cast<unsigned char>(*p));
         } else if (p[1] == '-' && p + 2 < close) {
-            if (static_cast<unsigned char>(p[0]) <= c && c <= static_cast<unsigned char>(p[2]))
-                return inside;
+            member = static_cast<unsigned char>(p[0]) <= c && c <= static_cast<unsigned char>(p[2]);
             p += 2;
-        } else if (static_cast<unsigned char>(*p) == c) {
-            return inside;
+        } else {
+            member = static_cast<unsigned char>(*p) == c;
         }
     }
-    return !inside;
+    Count(m, static_cast<std::uint64_t>(p - open));
+    return member != complement;
 }
 
 // The end of the single-character class at p (one past it); raises for a malformed one.
@@ -210,7 +216,7 @@ const char* ClassEnd(Matcher& m, const char* p)
 
 bool SingleMatches(Matcher& m, const char* s, const char* item, const char* itemEnd)
 {
-    Count(m, static_cast<std::uint64_t>(itemEnd - item));
+    Count(m, 1);
     if (s >= m.subjectEnd)
         return false;
     const int c = static_cast<unsigned char>(*s);
@@ -220,7 +226,7 @@ bool SingleMatches(Matcher& m, const char* s, const char* item, const char* item
     case Escape:
         return ClassMatches(c, static_cast<unsigned char>(item[1]));
     case '[':
-        return SetMatches(c, item, itemEnd - 1);
+        return SetMatches(m, c, item, itemEnd - 1);
     default:
         return static_cast<unsigned char>(*item) == c;
     }
@@ -292,7 +298,7 @@ const char* MatchBackReference(Matcher& m, const char* s, char digit)
     const std::ptrdiff_t length = m.captures[index].length;
     if (length == CapturePosition || m.subjectEnd - s < length)
         return nullptr;
-    Count(m, static_cast<std::uint64_t>(length));
+    Count(m, 1 + static_cast<std::uint64_t>(length) / BytesComparedPerStep);
     return std::memcmp(m.captures[index].init, s, static_cast<std::size_t>(length)) == 0 ? s + length : nullptr;
 }
 
@@ -335,10 +341,10 @@ Advance Step(Matcher& m, const char*& s, const char*& p)
             if (p == m.patternEnd || *p != '[')
                 Fail(m, "missing '[' after '%f' in pattern");
             const char* end = ClassEnd(m, p);
-            Count(m, 2 * static_cast<std::uint64_t>(end - p));
+            Count(m, static_cast<std::uint64_t>(end - p));
             const int before = s == m.subject ? 0 : static_cast<unsigned char>(s[-1]);
             const int here = s < m.subjectEnd ? static_cast<unsigned char>(*s) : 0;
-            if (SetMatches(before, p, end - 1) || !SetMatches(here, p, end - 1))
+            if (SetMatches(m, before, p, end - 1) || !SetMatches(m, here, p, end - 1))
                 return Advance::Failed;
             p = end;
             return Advance::Next;
@@ -356,6 +362,7 @@ Advance Step(Matcher& m, const char*& s, const char*& p)
     // A single-character class, perhaps with a quantifier.
     const char* item = p;
     const char* itemEnd = ClassEnd(m, p);
+    Count(m, static_cast<std::uint64_t>(itemEnd - item));
     const bool here = SingleMatches(m, s, item, itemEnd);
     const char quantifier = itemEnd < m.patternEnd ? *itemEnd : '\0';
     switch (quantifier) {
