@@ -8,6 +8,10 @@
 //   '*'  the longest run of matching bytes, then one byte shorter, ... down to none ('+': down to one)
 //   '-'  no byte, then one more matching byte each time
 //
+// Where the next item after a '*', '+' or '-' that takes bytes is a plain character that must match once (as
+// in "(.*)x" or ".-y"), only the alternatives that put that character next can go on: the others are passed
+// over with memrchr or memchr instead of being tried one by one, and a '.' takes its run of bytes at once.
+//
 // Captures change along a path; each change is logged (Undo) so that resuming a choice puts back the
 // captures it saw. A path opens at most MaxCaptures captures and closes each at most once, so the log holds
 // at most twice that.
@@ -39,7 +43,7 @@ constexpr int MaxPendingChoices = 1 << 18;
 // sooner. Linear scans never come near: they take fewer than MatchStepsPerByte steps a byte of the subject.
 constexpr std::uint64_t MatchStepsBase = std::uint64_t{1} << 32;
 constexpr std::uint64_t MatchStepsPerByte = 64;
-// Bytes a back reference's memcmp compares in the time of one step.
+// Bytes memcmp, memchr or memrchr go through in the time of one step.
 constexpr std::uint64_t BytesComparedPerStep = 32;
 constexpr int InlineChoices = 32;  // choices held on the C stack; more take a block from the interpreter
 
@@ -55,12 +59,15 @@ struct Capture {
 
 enum class ChoiceKind : std::uint8_t { Optional, Longest, Shortest };
 
+constexpr int NoLiteral = -1;
+
 struct Choice {
     const char* item;      // the item's first pattern character
     const char* itemEnd;   // its quantifier
     const char* base;      // where the item's bytes start
     std::ptrdiff_t count;  // bytes the item takes in the alternative being tried
     int undoHeight;
+    std::int16_t next;  // the byte the next item must match first, or NoLiteral
     ChoiceKind kind;
 };
 
@@ -232,12 +239,28 @@ bool SingleMatches(Matcher& m, const char* s, const char* item, const char* item
     }
 }
 
+// The byte the first item from p that takes bytes must match, when that is a plain character that must
+// match at least once; NoLiteral for the pattern's end, an anchor, a class, a set, an escape, or an item that
+// may match nothing. Captures before it are passed: they take no bytes, and every alternative of a choice
+// reaches them with the same captures, so an error they raise comes with the first alternative.
+int RequiredLiteral(const Matcher& m, const char* p)
+{
+    while (p < m.patternEnd && (*p == '(' || *p == ')'))
+        ++p;
+    if (p >= m.patternEnd || std::strchr("()%[.", *p) != nullptr || (*p == '$' && p + 1 == m.patternEnd))
+        return NoLiteral;
+    if (p + 1 < m.patternEnd && (p[1] == '*' || p[1] == '?' || p[1] == '-'))
+        return NoLiteral;
+    return static_cast<unsigned char>(*p);
+}
+
 void PushChoice(Matcher& m, ChoiceKind kind, const char* item, const char* itemEnd, const char* base,
                 std::ptrdiff_t count)
 {
     if (m.choiceHeight == m.choiceCapacity)
         Fail(m, "pattern too complex");
-    m.choices[m.choiceHeight++] = Choice{item, itemEnd, base, count, m.undoHeight, kind};
+    const auto next = static_cast<std::int16_t>(RequiredLiteral(m, itemEnd + 1));
+    m.choices[m.choiceHeight++] = Choice{item, itemEnd, base, count, m.undoHeight, next, kind};
 }
 
 void LogCapture(Matcher& m, int index)
@@ -379,8 +402,11 @@ Advance Step(Matcher& m, const char*& s, const char*& p)
             return Advance::Failed;
         const char* base = quantifier == '+' ? s + 1 : s;
         std::ptrdiff_t count = 0;
-        while (SingleMatches(m, base + count, item, itemEnd))
-            ++count;
+        if (*item == '.')
+            count = m.subjectEnd - base;
+        else
+            while (SingleMatches(m, base + count, item, itemEnd))
+                ++count;
         if (count > 0)
             PushChoice(m, ChoiceKind::Longest, item, itemEnd, base, count);
         s = base + count;
@@ -397,6 +423,48 @@ Advance Step(Matcher& m, const char*& s, const char*& p)
         ++s;
         p = itemEnd;
         return Advance::Next;
+    }
+}
+
+// Moves a '*' or '+' choice to its next shorter alternative that the next item can go on from; false when
+// none is left.
+bool ShortenLongest(Matcher& m, Choice& choice)
+{
+    if (choice.next == NoLiteral) {
+        --choice.count;
+        return true;
+    }
+    const auto searched = static_cast<std::size_t>(choice.count);
+    Count(m, searched / BytesComparedPerStep);
+    const void* at = memrchr(choice.base, choice.next, searched);
+    if (at == nullptr)
+        return false;
+    choice.count = static_cast<const char*>(at) - choice.base;
+    return true;
+}
+
+// Moves a '-' choice to its next longer alternative that the next item can go on from; false when none is
+// left.
+bool LengthenShortest(Matcher& m, Choice& choice)
+{
+    if (*choice.item == '.' && choice.next != NoLiteral) {
+        const char* from = choice.base + choice.count + 1;
+        if (from > m.subjectEnd)
+            return false;
+        const auto searched = static_cast<std::size_t>(m.subjectEnd - from);
+        Count(m, searched / BytesComparedPerStep);
+        const void* at = std::memchr(from, choice.next, searched);
+        if (at == nullptr)
+            return false;
+        choice.count = static_cast<const char*>(at) - choice.base;
+        return true;
+    }
+    for (;;) {
+        if (!SingleMatches(m, choice.base + choice.count, choice.item, choice.itemEnd))
+            return false;
+        const char* s = choice.base + ++choice.count;
+        if (choice.next == NoLiteral || (s < m.subjectEnd && static_cast<unsigned char>(*s) == choice.next))
+            return true;
     }
 }
 
@@ -418,13 +486,17 @@ bool Backtrack(Matcher& m, const char*& s, const char*& p)
             --m.choiceHeight;
             return true;
         case ChoiceKind::Longest:
-            s = choice.base + --choice.count;
-            if (choice.count == 0)
-                --m.choiceHeight;
-            return true;
+            if (ShortenLongest(m, choice)) {
+                s = choice.base + choice.count;
+                if (choice.count == 0)
+                    --m.choiceHeight;
+                return true;
+            }
+            --m.choiceHeight;
+            break;
         case ChoiceKind::Shortest:
-            if (SingleMatches(m, choice.base + choice.count, choice.item, choice.itemEnd)) {
-                s = choice.base + ++choice.count;
+            if (LengthenShortest(m, choice)) {
+                s = choice.base + choice.count;
                 return true;
             }
             --m.choiceHeight;

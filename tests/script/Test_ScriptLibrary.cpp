@@ -5,6 +5,7 @@
 #include "ScriptTestSupport.h"
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,8 +197,12 @@ TEST_F(ScriptLibraryTest, PatternFunctionsAnswerAsTheStockLibrary)
         "'abc', '%f[%a]', 2",
         "'aXb', '%f[%u]'",
         "'a b', '%f[^%s]%S+', 2",
-        // trimming, which backtracks over the whole subject
+        // idioms that backtrack over whole subjects: trimming, a greedy and a lazy search for a missing character
         "'x' .. (' '):rep(2000) .. 'x', '^%s*(.-)%s*$'",
+        "('a'):rep(6000), '(.*)x'",
+        "('a'):rep(10000), '.-y'",
+        "('a'):rep(10) .. 'x' .. ('a'):rep(10), '(.*)x'",
+        "'axbxc', '(a.-)(x)(.-)x'",
         // malformed items the search does or does not reach
         "'abc', 'x['",
         "'abc', 'b%'",
@@ -265,6 +270,7 @@ TEST_F(ScriptLibraryTest, PatternFunctionsAnswerAsTheStockLibrary)
         "'a\\0b', '%z', '0'",
         "'a.b', '%.', '%%'",
         "'x' .. (' '):rep(2000) .. 'x', '^%s*(.-)%s*$', '[%1]'",
+        "('a'):rep(6000), '(.*)x', '%1'",
         "'a,b,,c', '([^,]*),', '<%1>'",
     };
     for (const char* arguments : substitutions)
@@ -292,34 +298,44 @@ return table.concat(counts, ',')
     EXPECT_EQ(Compare("return string.match('f(a(b)c) d', '()%b()()')"), "2 9");
 }
 
-// Random short patterns and subjects: the matcher explores alternatives in the library's order, so every
-// result, capture and error agrees.
+// Random patterns and subjects: the matcher explores alternatives in the library's order (passing over
+// those a plain character after a quantifier rules out), so every result, capture and error agrees.
 TEST_F(ScriptLibraryTest, RandomPatternsAnswerAsTheStockLibrary)
 {
-    const char* const items[] = {"a",    "b",      ".", "%a", "%d", "%s", "%W", "[ab]", "[^a]", "[a-c]",
-                                 "%b()", "%f[%w]", "(", ")",  "()", "%1", "x",  "1",    "[",    "%"};
+    const std::vector<const char*> everyItem = {"a",    "b",      ".", "%a", "%d", "%s", "%W", "[ab]", "[^a]", "[a-c]",
+                                                "%b()", "%f[%w]", "(", ")",  "()", "%1", "x",  "1",    "[",    "%"};
+    // plain characters after quantifiers, over long subjects of few letters
+    const std::vector<const char*> plainItems = {"a", "b", ".", ".", "x", "y", "(", ")", "%1", "[ab]", "%a", "$", "^"};
+    struct Draw {
+        const std::vector<const char*>& items;
+        const char* alphabet;
+        std::size_t longestSubject;
+        int rounds;
+    };
+    const Draw draws[] = {{everyItem, "ab c1()x", 12, 1500}, {plainItems, "aabxy$^", 80, 600}};
     const char* const quantifiers[] = {"", "", "", "*", "+", "-", "?"};
-    const char alphabet[] = "ab c1()x";
     std::mt19937 random(77);
     const auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
-    for (int round = 0; round < 1500; ++round) {
-        std::string pattern = pick(4) == 0 ? "^" : "";
-        for (std::size_t n = 1 + pick(6); n > 0; --n) {
-            pattern += items[pick(std::size(items))];
-            pattern += quantifiers[pick(std::size(quantifiers))];
+    for (const Draw& draw : draws) {
+        for (int round = 0; round < draw.rounds; ++round) {
+            std::string pattern = pick(4) == 0 ? "^" : "";
+            for (std::size_t n = 1 + pick(6); n > 0; --n) {
+                pattern += draw.items[pick(draw.items.size())];
+                pattern += quantifiers[pick(std::size(quantifiers))];
+            }
+            if (pick(4) == 0)
+                pattern += "$";
+            std::string subject;
+            for (std::size_t n = pick(draw.longestSubject); n > 0; --n)
+                subject += draw.alphabet[pick(std::strlen(draw.alphabet))];
+            SetString("s", subject);
+            SetString("p", pattern);
+            SetString("i", std::to_string(static_cast<int>(pick(16)) - 8));
+            Compare("return string.find(s, p, i)");
+            Compare("return string.match(s, p)");
+            Compare("return string.gsub(s, p, '<%0>')");
+            Compare("return each(s, p)");
         }
-        if (pick(4) == 0)
-            pattern += "$";
-        std::string subject;
-        for (std::size_t n = pick(12); n > 0; --n)
-            subject += alphabet[pick(sizeof(alphabet) - 1)];
-        SetString("s", subject);
-        SetString("p", pattern);
-        SetString("i", std::to_string(static_cast<int>(pick(16)) - 8));
-        Compare("return string.find(s, p, i)");
-        Compare("return string.match(s, p)");
-        Compare("return string.gsub(s, p, '<%0>')");
-        Compare("return each(s, p)");
     }
 }
 
