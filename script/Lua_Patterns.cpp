@@ -573,6 +573,8 @@ int FindOrMatch(lua_State* state, bool find)
     const char* pattern = luaL_checklstring(state, 2, &patternLength);
     const std::ptrdiff_t start = StartOffset(luaL_optinteger(state, 3, 1), length);
     if (find && (lua_toboolean(state, 4) != 0 || std::strpbrk(pattern, Specials) == nullptr)) {
+        // memmem takes linear time, but a few nanoseconds a byte for a needle that repeats itself.
+        WorkCharge(state).Add(length - static_cast<std::size_t>(start) + patternLength);
         const void* found = memmem(subject + start, length - static_cast<std::size_t>(start), pattern, patternLength);
         if (found == nullptr) {
             lua_pushnil(state);
@@ -648,10 +650,12 @@ int GMatch(lua_State* state)
 }
 
 // A replacement string: "%0" to "%9" insert captures, '%' before any other character inserts that character.
+// Each character read and each byte inserted is a step.
 void AddReplacementText(Matcher& m, luaL_Buffer& buffer, const char* s, const char* e)
 {
     std::size_t length = 0;
     const char* text = lua_tolstring(m.state, 3, &length);
+    Count(m, length);
     for (std::size_t i = 0; i < length; ++i) {
         if (text[i] != Escape) {
             luaL_addchar(&buffer, text[i]);
@@ -662,9 +666,11 @@ void AddReplacementText(Matcher& m, luaL_Buffer& buffer, const char* s, const ch
         if (std::isdigit(static_cast<unsigned char>(next)) == 0) {
             luaL_addchar(&buffer, next);
         } else if (next == '0') {
+            Count(m, static_cast<std::uint64_t>(e - s));
             luaL_addlstring(&buffer, s, static_cast<std::size_t>(e - s));
         } else {
             PushCapture(m, next - '1', s, e);
+            Count(m, lua_objlen(m.state, -1));
             luaL_addvalue(&buffer);
         }
     }
@@ -690,6 +696,7 @@ void AddReplacement(Matcher& m, luaL_Buffer& buffer, const char* s, const char* 
     } else if (lua_isstring(state, -1) == 0) {
         luaL_error(state, "invalid replacement value (a %s)", luaL_typename(state, -1));
     }
+    Count(m, lua_objlen(state, -1));
     luaL_addvalue(&buffer);
 }
 
@@ -728,6 +735,7 @@ int GSub(lua_State* state)
         if (anchored)
             break;
     }
+    Count(m, static_cast<std::uint64_t>(m.subjectEnd - from));
     luaL_addlstring(&buffer, from, static_cast<std::size_t>(m.subjectEnd - from));
     luaL_pushresult(&buffer);
     lua_pushinteger(state, replaced);

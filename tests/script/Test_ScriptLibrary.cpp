@@ -456,6 +456,9 @@ TEST_F(ScriptLibraryTest, AnInstructionBudgetCoversTheLibrarysLoops)
         "string.find(('a'):rep(3000), ('a*'):rep(30) .. 'b')",
         "while true do pcall(string.match, ('x'):rep(100000), '(.-)a(.-)b(.-)c(.-)d') end",
         "string.gsub(('a'):rep(3000), '(.*)%d', '')",
+        // work beside the search: a replacement's text for each match, and a plain search's bytes
+        "string.gsub(('y'):rep(1000), '(x*)', ('%1'):rep(20000))",
+        "local s = 'x' for i = 1, 20 do s = s .. s end for i = 1, 100 do s:find('y', 1, true) end",
         "table.insert({}, -2^31, 1)",
         "table.insert(sparse, 1, 1)",
         "table.remove(sparse, 1)",
