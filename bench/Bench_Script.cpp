@@ -1,5 +1,6 @@
 // Script call costs: a hook call per scripted object per frame, and method calls from Lua into C++, each
-// read against a bare protected call of an empty Lua function in the same run.
+// read against a bare protected call of an empty Lua function in the same run; and pattern searches through
+// the engine's matcher, each read against the same search by the stock library on a plain state.
 
 #include "core/Core_Ptr.h"
 #include "core/Core_ScriptArguments.h"
@@ -12,8 +13,11 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,6 +140,80 @@ void BM_LuaCallsGameObjectMethod(benchmark::State& state)
     ScriptEngine::Close();
 }
 BENCHMARK(BM_LuaCallsGameObjectMethod)->Arg(1000000);
+
+// Searches that backtrack over whole subjects: the argument picks one. Subjects are made outside the timed loop.
+struct PatternSearch {
+    const char* subject;  // an expression
+    const char* search;   // an expression of the global subject s
+};
+const PatternSearch PatternSearches[] = {
+    {"'x' .. (' '):rep(2000) .. 'x'", "s:match('^%s*(.-)%s*$')"},
+    {"('a'):rep(6000)", "s:match('(.*)x')"},
+    {"('a'):rep(10000)", "s:find('.-y')"},
+    {"('a'):rep(3000)", "s:find('(.*)%d')"},
+    {"('a'):rep(3000)", "s:find('[%w_]*%.')"},
+    {"('a'):rep(5000)", "s:find('(.*)%1x')"},
+};
+
+// Times the search the benchmark's argument picks on thread; a search that fails ends the benchmark with its
+// message.
+void TimePatternSearch(benchmark::State& state, lua_State* thread)
+{
+    const PatternSearch& search = PatternSearches[state.range(0)];
+    const std::string text =
+        std::string("s = ") + search.subject + " function Search() return " + search.search + " end";
+    if (luaL_loadstring(thread, text.c_str()) != 0 || lua_pcall(thread, 0, 0, 0) != 0) {
+        state.SkipWithError(lua_tostring(thread, -1));
+        return;
+    }
+    for (auto _ : state) {
+        lua_getglobal(thread, "Search");
+        if (lua_pcall(thread, 0, 1, 0) != 0) {
+            state.SkipWithError(lua_tostring(thread, -1));
+            break;
+        }
+        lua_pop(thread, 1);
+    }
+}
+
+void BM_PatternSearchStock(benchmark::State& state)
+{
+    lua_State* stock = luaL_newstate();
+    luaL_openlibs(stock);
+    TimePatternSearch(state, stock);
+    lua_close(stock);
+}
+BENCHMARK(BM_PatternSearchStock)->DenseRange(0, std::size(PatternSearches) - 1)->Unit(benchmark::kMillisecond);
+
+void BM_PatternSearchEngine(benchmark::State& state)
+{
+    ScriptEngine::Open();
+    const Core::Ptr<LuaScript> script = LuaScript::Create();
+    TimePatternSearch(state, script->GetThread());
+    ScriptEngine::Close();
+}
+BENCHMARK(BM_PatternSearchEngine)->DenseRange(0, std::size(PatternSearches) - 1)->Unit(benchmark::kMillisecond);
+
+// A search that would backtrack for ages, with no count hook to keep a budget: the time the matcher takes to
+// give up ("pattern too complex" is the expected result).
+void BM_HostilePatternWithoutHook(benchmark::State& state)
+{
+    ScriptEngine::Open();
+    const Core::Ptr<LuaScript> script = LuaScript::Create();
+    lua_State* thread = script->GetThread();
+    Define(*script, "s = ('a'):rep(3000) p = ('a*'):rep(30) .. 'b'");
+    for (auto _ : state) {
+        lua_getglobal(thread, "string");
+        lua_getfield(thread, -1, "find");
+        lua_getglobal(thread, "s");
+        lua_getglobal(thread, "p");
+        if (lua_pcall(thread, 2, 1, 0) == 0 || std::strstr(lua_tostring(thread, -1), "pattern too complex") == nullptr)
+            state.SkipWithError("the search was not refused");
+        lua_pop(thread, 2);
+    }
+    ScriptEngine::Close();
+}
+BENCHMARK(BM_HostilePatternWithoutHook)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

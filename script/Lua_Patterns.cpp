@@ -8,6 +8,10 @@
 //   '*'  the longest run of matching bytes, then one byte shorter, ... down to none ('+': down to one)
 //   '-'  no byte, then one more matching byte each time
 //
+// Where the next item after a '*', '+' or '-' that takes bytes is a plain character that must match once (as
+// in "(.*)x" or ".-y"), only the alternatives that put that character next can go on: the others are passed
+// over with memrchr or memchr instead of being tried one by one, and a '.' takes its run of bytes at once.
+//
 // Captures change along a path; each change is logged (Undo) so that resuming a choice puts back the
 // captures it saw. A path opens at most MaxCaptures captures and closes each at most once, so the log holds
 // at most twice that.
@@ -26,14 +30,21 @@
 namespace {
 
 constexpr int MaxCaptures = LUA_MAXCAPTURES;
-// Quantified items waiting on one path. Each takes a Choice (a few dozen bytes) from a block sized by the
-// pattern's quantifier characters; patterns of hundreds of items stay far below.
-constexpr int MaxPendingChoices = 1 << 16;
-// The step allowance of one call: a linear scan of any subject with any ordinary pattern takes far fewer
-// steps than MatchStepsPerByte a byte, and short subjects get room for real backtracking, while a search
-// that backtracks without end stops within a few million steps past the subject's share.
-constexpr std::uint64_t MatchStepsBase = std::uint64_t{1} << 22;
+// Quantified items waiting on one path. Each takes a Choice (40 bytes) from a block sized by the pattern's
+// quantifier characters, so the block stays within about 20 bytes per pattern byte. Lua's own matcher
+// recurses once per waiting item and runs out of an 8 MiB C stack between 100,000 and 150,000 of them; the
+// bound lies beyond, so every such pattern it answers is answered here too.
+constexpr int MaxPendingChoices = 1 << 18;
+// The step allowance of one call. A step costs about what Lua's own matcher spends on the same work (an item
+// tried, a byte or set member tested, BytesComparedPerStep bytes compared): a second of its time comes to
+// between a third of a billion and a billion and a half steps. So any call it answers within a few seconds
+// is answered here, while a search that would backtrack for hours is refused within about ten seconds. A count
+// hook is charged every step as it is taken, so an instruction budget kept there ends such a search far
+// sooner. Linear scans never come near: they take fewer than MatchStepsPerByte steps a byte of the subject.
+constexpr std::uint64_t MatchStepsBase = std::uint64_t{1} << 32;
 constexpr std::uint64_t MatchStepsPerByte = 64;
+// Bytes memcmp, memchr or memrchr go through in the time of one step.
+constexpr std::uint64_t BytesComparedPerStep = 32;
 constexpr int InlineChoices = 32;  // choices held on the C stack; more take a block from the interpreter
 
 constexpr std::ptrdiff_t CaptureOpen = -1;      // length of a capture not closed yet
@@ -48,12 +59,15 @@ struct Capture {
 
 enum class ChoiceKind : std::uint8_t { Optional, Longest, Shortest };
 
+constexpr int NoLiteral = -1;
+
 struct Choice {
     const char* item;      // the item's first pattern character
     const char* itemEnd;   // its quantifier
     const char* base;      // where the item's bytes start
     std::ptrdiff_t count;  // bytes the item takes in the alternative being tried
     int undoHeight;
+    std::int16_t next;  // the byte the next item must match first, or NoLiteral
     ChoiceKind kind;
 };
 
@@ -159,30 +173,29 @@ bool ClassMatches(int c, int letter)
     return std::isupper(letter) != 0 ? !result : result;
 }
 
-// A set "[...]" from open (its '[') to close (its ']') tested against byte c.
-bool SetMatches(int c, const char* open, const char* close)
+// A set "[...]" from open (its '[') to close (its ']') tested against byte c. The test stops at the first
+// member that holds c and costs the characters it read.
+bool SetMatches(Matcher& m, int c, const char* open, const char* close)
 {
     const char* p = open + 1;
-    bool inside = true;
-    if (*p == '^') {
-        inside = false;
+    const bool complement = *p == '^';
+    if (complement)
         ++p;
-    }
+    bool member = false;
     // close is the ']' ClassEnd found, so a ']' right after "[" or "[^" is a member.
-    for (; p < close; ++p) {
+    for (; p < close && !member; ++p) {
         if (*p == Escape) {
             ++p;
-            if (ClassMatches(c, static_cast<unsigned char>(*p)))
-                return inside;
+            member = ClassMatches(c, static_cast<unsigned char>(*p));
         } else if (p[1] == '-' && p + 2 < close) {
-            if (static_cast<unsigned char>(p[0]) <= c && c <= static_cast<unsigned char>(p[2]))
-                return inside;
+            member = static_cast<unsigned char>(p[0]) <= c && c <= static_cast<unsigned char>(p[2]);
             p += 2;
-        } else if (static_cast<unsigned char>(*p) == c) {
-            return inside;
+        } else {
+            member = static_cast<unsigned char>(*p) == c;
         }
     }
-    return !inside;
+    Count(m, static_cast<std::uint64_t>(p - open));
+    return member != complement;
 }
 
 // The end of the single-character class at p (one past it); raises for a malformed one.
@@ -210,7 +223,7 @@ const char* ClassEnd(Matcher& m, const char* p)
 
 bool SingleMatches(Matcher& m, const char* s, const char* item, const char* itemEnd)
 {
-    Count(m, static_cast<std::uint64_t>(itemEnd - item));
+    Count(m, 1);
     if (s >= m.subjectEnd)
         return false;
     const int c = static_cast<unsigned char>(*s);
@@ -220,10 +233,25 @@ bool SingleMatches(Matcher& m, const char* s, const char* item, const char* item
     case Escape:
         return ClassMatches(c, static_cast<unsigned char>(item[1]));
     case '[':
-        return SetMatches(c, item, itemEnd - 1);
+        return SetMatches(m, c, item, itemEnd - 1);
     default:
         return static_cast<unsigned char>(*item) == c;
     }
+}
+
+// The byte the first item from p that takes bytes must match, when that is a plain character that must
+// match at least once; NoLiteral for the pattern's end, an anchor, a class, a set, an escape, or an item that
+// may match nothing. Captures before it are passed: they take no bytes, and every alternative of a choice
+// reaches them with the same captures, so an error they raise comes with the first alternative.
+int RequiredLiteral(const Matcher& m, const char* p)
+{
+    while (p < m.patternEnd && (*p == '(' || *p == ')'))
+        ++p;
+    if (p >= m.patternEnd || std::strchr("()%[.", *p) != nullptr || (*p == '$' && p + 1 == m.patternEnd))
+        return NoLiteral;
+    if (p + 1 < m.patternEnd && (p[1] == '*' || p[1] == '?' || p[1] == '-'))
+        return NoLiteral;
+    return static_cast<unsigned char>(*p);
 }
 
 void PushChoice(Matcher& m, ChoiceKind kind, const char* item, const char* itemEnd, const char* base,
@@ -231,7 +259,8 @@ void PushChoice(Matcher& m, ChoiceKind kind, const char* item, const char* itemE
 {
     if (m.choiceHeight == m.choiceCapacity)
         Fail(m, "pattern too complex");
-    m.choices[m.choiceHeight++] = Choice{item, itemEnd, base, count, m.undoHeight, kind};
+    const auto next = static_cast<std::int16_t>(RequiredLiteral(m, itemEnd + 1));
+    m.choices[m.choiceHeight++] = Choice{item, itemEnd, base, count, m.undoHeight, next, kind};
 }
 
 void LogCapture(Matcher& m, int index)
@@ -292,7 +321,7 @@ const char* MatchBackReference(Matcher& m, const char* s, char digit)
     const std::ptrdiff_t length = m.captures[index].length;
     if (length == CapturePosition || m.subjectEnd - s < length)
         return nullptr;
-    Count(m, static_cast<std::uint64_t>(length));
+    Count(m, 1 + static_cast<std::uint64_t>(length) / BytesComparedPerStep);
     return std::memcmp(m.captures[index].init, s, static_cast<std::size_t>(length)) == 0 ? s + length : nullptr;
 }
 
@@ -335,10 +364,10 @@ Advance Step(Matcher& m, const char*& s, const char*& p)
             if (p == m.patternEnd || *p != '[')
                 Fail(m, "missing '[' after '%f' in pattern");
             const char* end = ClassEnd(m, p);
-            Count(m, 2 * static_cast<std::uint64_t>(end - p));
+            Count(m, static_cast<std::uint64_t>(end - p));
             const int before = s == m.subject ? 0 : static_cast<unsigned char>(s[-1]);
             const int here = s < m.subjectEnd ? static_cast<unsigned char>(*s) : 0;
-            if (SetMatches(before, p, end - 1) || !SetMatches(here, p, end - 1))
+            if (SetMatches(m, before, p, end - 1) || !SetMatches(m, here, p, end - 1))
                 return Advance::Failed;
             p = end;
             return Advance::Next;
@@ -356,6 +385,7 @@ Advance Step(Matcher& m, const char*& s, const char*& p)
     // A single-character class, perhaps with a quantifier.
     const char* item = p;
     const char* itemEnd = ClassEnd(m, p);
+    Count(m, static_cast<std::uint64_t>(itemEnd - item));
     const bool here = SingleMatches(m, s, item, itemEnd);
     const char quantifier = itemEnd < m.patternEnd ? *itemEnd : '\0';
     switch (quantifier) {
@@ -372,8 +402,11 @@ Advance Step(Matcher& m, const char*& s, const char*& p)
             return Advance::Failed;
         const char* base = quantifier == '+' ? s + 1 : s;
         std::ptrdiff_t count = 0;
-        while (SingleMatches(m, base + count, item, itemEnd))
-            ++count;
+        if (*item == '.')
+            count = m.subjectEnd - base;
+        else
+            while (SingleMatches(m, base + count, item, itemEnd))
+                ++count;
         if (count > 0)
             PushChoice(m, ChoiceKind::Longest, item, itemEnd, base, count);
         s = base + count;
@@ -390,6 +423,48 @@ Advance Step(Matcher& m, const char*& s, const char*& p)
         ++s;
         p = itemEnd;
         return Advance::Next;
+    }
+}
+
+// Moves a '*' or '+' choice to its next shorter alternative that the next item can go on from; false when
+// none is left.
+bool ShortenLongest(Matcher& m, Choice& choice)
+{
+    if (choice.next == NoLiteral) {
+        --choice.count;
+        return true;
+    }
+    const auto searched = static_cast<std::size_t>(choice.count);
+    Count(m, searched / BytesComparedPerStep);
+    const void* at = memrchr(choice.base, choice.next, searched);
+    if (at == nullptr)
+        return false;
+    choice.count = static_cast<const char*>(at) - choice.base;
+    return true;
+}
+
+// Moves a '-' choice to its next longer alternative that the next item can go on from; false when none is
+// left.
+bool LengthenShortest(Matcher& m, Choice& choice)
+{
+    if (*choice.item == '.' && choice.next != NoLiteral) {
+        const char* from = choice.base + choice.count + 1;
+        if (from > m.subjectEnd)
+            return false;
+        const auto searched = static_cast<std::size_t>(m.subjectEnd - from);
+        Count(m, searched / BytesComparedPerStep);
+        const void* at = std::memchr(from, choice.next, searched);
+        if (at == nullptr)
+            return false;
+        choice.count = static_cast<const char*>(at) - choice.base;
+        return true;
+    }
+    for (;;) {
+        if (!SingleMatches(m, choice.base + choice.count, choice.item, choice.itemEnd))
+            return false;
+        const char* s = choice.base + ++choice.count;
+        if (choice.next == NoLiteral || (s < m.subjectEnd && static_cast<unsigned char>(*s) == choice.next))
+            return true;
     }
 }
 
@@ -411,13 +486,17 @@ bool Backtrack(Matcher& m, const char*& s, const char*& p)
             --m.choiceHeight;
             return true;
         case ChoiceKind::Longest:
-            s = choice.base + --choice.count;
-            if (choice.count == 0)
-                --m.choiceHeight;
-            return true;
+            if (ShortenLongest(m, choice)) {
+                s = choice.base + choice.count;
+                if (choice.count == 0)
+                    --m.choiceHeight;
+                return true;
+            }
+            --m.choiceHeight;
+            break;
         case ChoiceKind::Shortest:
-            if (SingleMatches(m, choice.base + choice.count, choice.item, choice.itemEnd)) {
-                s = choice.base + ++choice.count;
+            if (LengthenShortest(m, choice)) {
+                s = choice.base + choice.count;
                 return true;
             }
             --m.choiceHeight;
@@ -494,6 +573,8 @@ int FindOrMatch(lua_State* state, bool find)
     const char* pattern = luaL_checklstring(state, 2, &patternLength);
     const std::ptrdiff_t start = StartOffset(luaL_optinteger(state, 3, 1), length);
     if (find && (lua_toboolean(state, 4) != 0 || std::strpbrk(pattern, Specials) == nullptr)) {
+        // memmem takes linear time, but a few nanoseconds a byte for a needle that repeats itself.
+        WorkCharge(state).Add(length - static_cast<std::size_t>(start) + patternLength);
         const void* found = memmem(subject + start, length - static_cast<std::size_t>(start), pattern, patternLength);
         if (found == nullptr) {
             lua_pushnil(state);
@@ -569,10 +650,12 @@ int GMatch(lua_State* state)
 }
 
 // A replacement string: "%0" to "%9" insert captures, '%' before any other character inserts that character.
+// Each character read and each byte inserted is a step.
 void AddReplacementText(Matcher& m, luaL_Buffer& buffer, const char* s, const char* e)
 {
     std::size_t length = 0;
     const char* text = lua_tolstring(m.state, 3, &length);
+    Count(m, length);
     for (std::size_t i = 0; i < length; ++i) {
         if (text[i] != Escape) {
             luaL_addchar(&buffer, text[i]);
@@ -583,9 +666,11 @@ void AddReplacementText(Matcher& m, luaL_Buffer& buffer, const char* s, const ch
         if (std::isdigit(static_cast<unsigned char>(next)) == 0) {
             luaL_addchar(&buffer, next);
         } else if (next == '0') {
+            Count(m, static_cast<std::uint64_t>(e - s));
             luaL_addlstring(&buffer, s, static_cast<std::size_t>(e - s));
         } else {
             PushCapture(m, next - '1', s, e);
+            Count(m, lua_objlen(m.state, -1));
             luaL_addvalue(&buffer);
         }
     }
@@ -611,6 +696,7 @@ void AddReplacement(Matcher& m, luaL_Buffer& buffer, const char* s, const char* 
     } else if (lua_isstring(state, -1) == 0) {
         luaL_error(state, "invalid replacement value (a %s)", luaL_typename(state, -1));
     }
+    Count(m, lua_objlen(state, -1));
     luaL_addvalue(&buffer);
 }
 
@@ -649,6 +735,7 @@ int GSub(lua_State* state)
         if (anchored)
             break;
     }
+    Count(m, static_cast<std::uint64_t>(m.subjectEnd - from));
     luaL_addlstring(&buffer, from, static_cast<std::size_t>(m.subjectEnd - from));
     luaL_pushresult(&buffer);
     lua_pushinteger(state, replaced);

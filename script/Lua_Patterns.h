@@ -10,13 +10,16 @@ struct lua_State;
 // their steps:
 //
 //   - a call ends with the error "pattern too complex" past MatchStepsBase + MatchStepsPerByte steps for
-//     each byte of the subject (gmatch: each call of its iterator), or when more than MaxPendingChoices
-//     quantified items wait on one path through the pattern;
-//   - each step is charged to the thread's count hook (WorkCharge), so an instruction budget kept there
-//     covers matching too.
+//     each byte of the subject (gmatch: each call of its iterator), seconds of work, far beyond any
+//     call the library answers within a second; or when more than MaxPendingChoices quantified items wait on
+//     one path through the pattern, more than the library's recursion survives;
+//   - each step is charged to the thread's count hook (WorkCharge) as it is taken, so an instruction budget
+//     kept there covers matching too and ends a long search far sooner.
 //
-// A step is one pattern item tried or one byte tested against a single-character class (a set costs its
-// length). A plain find (no magic characters, or the plain flag) searches in linear time and counts nothing.
+// A step is one pattern item tried or decoded (a set: each character), one byte tested against a
+// single-character class (a set: each member read), 32 bytes of a back reference compared, or, in gsub, one
+// character of the replacement read or one byte added to the result. A plain find (no magic characters, or
+// the plain flag) searches in linear time; the bytes it searches are charged to the hook but need no cap.
 //
 // Replaces the four functions in the global "string" table; runs inside a protected call (it allocates).
 void OpenBoundedPatterns(lua_State* state);

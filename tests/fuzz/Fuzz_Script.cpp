@@ -3,10 +3,13 @@
 // method calls on them with arguments drawn from a pool of values (objects, a destroyed object's userdata,
 // numbers, strings, value tables, functions), mixed with frame steps and collections.
 //
-// Every script runs under an instruction budget and with a capped interpreter heap, so endless loops and huge
-// allocations end as script errors. The engine charges the library's loops in C (pattern matching, table
-// shifts and sorts, string.rep) to the budget's hook; other work in C, such as a huge concatenation, it cannot
-// reach, so the heap cap is kept small (such a concatenation fails after a few megabytes of copying).
+// Every script runs under a budget and with a capped interpreter heap, so endless loops and huge allocations
+// end as script errors. The budget counts instructions, the library's loops in C that the engine charges to
+// the budget's hook (pattern matching, table shifts and sorts, string.rep), and the bytes the interpreter
+// allocates, which stand for the C work that builds strings and tables (upper, reverse, sub, "..", %q, gsub
+// with many "%0", table.concat). What a single instruction does on a heap of megabytes without allocating
+// (comparing long strings, a full collection, compiling a long chunk) is bounded by the heap cap for each
+// instruction and by a limit on the input's running time for all of them, looked at before every instruction.
 // Whatever the input, nothing may crash, and once the world and the script engine are gone no object may be
 // left behind.
 
@@ -26,6 +29,8 @@
 
 #include <lua.hpp>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -44,9 +49,13 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-constexpr long InstructionBudget = 2000000;  // per input, over all threads
-constexpr int HookInterval = 1000;           // instructions between two looks at the budget
-constexpr std::size_t HeapCap = 16u << 20;   // interpreter bytes a script may add
+constexpr long InstructionBudget = 2000000;               // per input, over all threads
+constexpr int HookInterval = 1;                           // every instruction: one may work through megabytes
+constexpr std::size_t AllocatedBytesPerInstruction = 16;  // allocation charged to the budget
+// Far above what a budget of instructions takes (a few tenths of a second); a loaded machine stops fewer
+// inputs by the budget and more by the clock, which changes only where they stop.
+constexpr std::int64_t RunningTimeLimitMilliseconds = 1000;
+constexpr std::size_t HeapCap = 16u << 20;  // interpreter bytes a script may add
 // Small blocks (closures, handles, short strings) the engine needs outside any protected call get this much
 // beyond the cap, so that a script that filled the heap ends with an error and never takes the engine down.
 constexpr std::size_t SmallBlock = 256;
@@ -54,6 +63,8 @@ constexpr std::size_t SmallReserve = 32u << 20;
 constexpr int MaxArguments = 5;
 
 long instructions = 0;
+std::size_t allocatedBytes = 0;    // every growth since the input started, freed or not
+std::int64_t runningDeadline = 0;  // NowMilliseconds() when the input has run too long
 std::size_t heapUsed = 0;
 std::size_t heapLimit = 0;
 
@@ -71,19 +82,32 @@ void* CappedAllocate(void*, void* block, std::size_t oldSize, std::size_t newSiz
             return nullptr;
     }
     void* moved = std::realloc(block, newSize);
-    if (moved != nullptr)
+    if (moved != nullptr) {
         heapUsed = heapUsed - std::min(oldSize, heapUsed) + newSize;
+        if (newSize > oldSize)
+            allocatedBytes += newSize - oldSize;
+    }
     return moved;
 }
 
+// The monotonic clock as the kernel last ticked it: a few nanoseconds to read, as it is read before every
+// instruction, and fine enough for a limit of a second.
+std::int64_t NowMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+// Looked at before every instruction: once the budget is spent every instruction fails, so no loop around a
+// pcall goes on.
 void CountInstructions(lua_State* state, lua_Debug*)
 {
     instructions += HookInterval;
-    if (instructions > InstructionBudget) {
-        // From now on every instruction of this thread fails, so no loop around a pcall goes on.
-        lua_sethook(state, CountInstructions, LUA_MASKCOUNT, 1);
+    if (instructions + static_cast<long>(allocatedBytes / AllocatedBytesPerInstruction) > InstructionBudget)
         luaL_error(state, "instruction budget spent");
-    }
+    if (NowMilliseconds() > runningDeadline)
+        luaL_error(state, "running time spent");
 }
 
 const char* const ObjectScript = R"(
@@ -302,6 +326,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         heapLimit = heapUsed + HeapCap;
         lua_setallocf(shared, CappedAllocate, nullptr);
         instructions = 0;
+        allocatedBytes = 0;
+        runningDeadline = NowMilliseconds() + RunningTimeLimitMilliseconds;
         lua_sethook(shared, CountInstructions, LUA_MASKCOUNT, HookInterval);  // script threads inherit it
         {
             World world;

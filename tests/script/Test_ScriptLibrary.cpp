@@ -5,6 +5,7 @@
 #include "ScriptTestSupport.h"
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,6 +197,12 @@ TEST_F(ScriptLibraryTest, PatternFunctionsAnswerAsTheStockLibrary)
         "'abc', '%f[%a]', 2",
         "'aXb', '%f[%u]'",
         "'a b', '%f[^%s]%S+', 2",
+        // idioms that backtrack over whole subjects: trimming, a greedy and a lazy search for a missing character
+        "'x' .. (' '):rep(2000) .. 'x', '^%s*(.-)%s*$'",
+        "('a'):rep(6000), '(.*)x'",
+        "('a'):rep(10000), '.-y'",
+        "('a'):rep(10) .. 'x' .. ('a'):rep(10), '(.*)x'",
+        "'axbxc', '(a.-)(x)(.-)x'",
         // malformed items the search does or does not reach
         "'abc', 'x['",
         "'abc', 'b%'",
@@ -262,6 +269,9 @@ TEST_F(ScriptLibraryTest, PatternFunctionsAnswerAsTheStockLibrary)
         "'abc', '^', '!'",
         "'a\\0b', '%z', '0'",
         "'a.b', '%.', '%%'",
+        "'x' .. (' '):rep(2000) .. 'x', '^%s*(.-)%s*$', '[%1]'",
+        "('a'):rep(6000), '(.*)x', '%1'",
+        "'a,b,,c', '([^,]*),', '<%1>'",
     };
     for (const char* arguments : substitutions)
         Compare(std::string("return string.gsub(") + arguments + ")");
@@ -288,34 +298,44 @@ return table.concat(counts, ',')
     EXPECT_EQ(Compare("return string.match('f(a(b)c) d', '()%b()()')"), "2 9");
 }
 
-// Random short patterns and subjects: the matcher explores alternatives in the library's order, so every
-// result, capture and error agrees.
+// Random patterns and subjects: the matcher explores alternatives in the library's order (passing over
+// those a plain character after a quantifier rules out), so every result, capture and error agrees.
 TEST_F(ScriptLibraryTest, RandomPatternsAnswerAsTheStockLibrary)
 {
-    const char* const items[] = {"a",    "b",      ".", "%a", "%d", "%s", "%W", "[ab]", "[^a]", "[a-c]",
-                                 "%b()", "%f[%w]", "(", ")",  "()", "%1", "x",  "1",    "[",    "%"};
+    const std::vector<const char*> everyItem = {"a",    "b",      ".", "%a", "%d", "%s", "%W", "[ab]", "[^a]", "[a-c]",
+                                                "%b()", "%f[%w]", "(", ")",  "()", "%1", "x",  "1",    "[",    "%"};
+    // plain characters after quantifiers, over long subjects of few letters
+    const std::vector<const char*> plainItems = {"a", "b", ".", ".", "x", "y", "(", ")", "%1", "[ab]", "%a", "$", "^"};
+    struct Draw {
+        const std::vector<const char*>& items;
+        const char* alphabet;
+        std::size_t longestSubject;
+        int rounds;
+    };
+    const Draw draws[] = {{everyItem, "ab c1()x", 12, 1500}, {plainItems, "aabxy$^", 80, 600}};
     const char* const quantifiers[] = {"", "", "", "*", "+", "-", "?"};
-    const char alphabet[] = "ab c1()x";
     std::mt19937 random(77);
     const auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
-    for (int round = 0; round < 1500; ++round) {
-        std::string pattern = pick(4) == 0 ? "^" : "";
-        for (std::size_t n = 1 + pick(6); n > 0; --n) {
-            pattern += items[pick(std::size(items))];
-            pattern += quantifiers[pick(std::size(quantifiers))];
+    for (const Draw& draw : draws) {
+        for (int round = 0; round < draw.rounds; ++round) {
+            std::string pattern = pick(4) == 0 ? "^" : "";
+            for (std::size_t n = 1 + pick(6); n > 0; --n) {
+                pattern += draw.items[pick(draw.items.size())];
+                pattern += quantifiers[pick(std::size(quantifiers))];
+            }
+            if (pick(4) == 0)
+                pattern += "$";
+            std::string subject;
+            for (std::size_t n = pick(draw.longestSubject); n > 0; --n)
+                subject += draw.alphabet[pick(std::strlen(draw.alphabet))];
+            SetString("s", subject);
+            SetString("p", pattern);
+            SetString("i", std::to_string(static_cast<int>(pick(16)) - 8));
+            Compare("return string.find(s, p, i)");
+            Compare("return string.match(s, p)");
+            Compare("return string.gsub(s, p, '<%0>')");
+            Compare("return each(s, p)");
         }
-        if (pick(4) == 0)
-            pattern += "$";
-        std::string subject;
-        for (std::size_t n = pick(12); n > 0; --n)
-            subject += alphabet[pick(sizeof(alphabet) - 1)];
-        SetString("s", subject);
-        SetString("p", pattern);
-        SetString("i", std::to_string(static_cast<int>(pick(16)) - 8));
-        Compare("return string.find(s, p, i)");
-        Compare("return string.match(s, p)");
-        Compare("return string.gsub(s, p, '<%0>')");
-        Compare("return each(s, p)");
     }
 }
 
@@ -346,44 +366,80 @@ TEST_F(ScriptLibraryTest, ScriptsGetNoProxiesAndSoNoFinalisersOfTheirOwn)
               "true");
 }
 
-// Run through the engine's own loader: each is a script error (the state then closes in TearDown), where the
-// stock library crashes or backtracks for longer than anyone waits.
-TEST_F(ScriptLibraryTest, HostilePatternsEndInAScriptError)
-{
-    struct Case {
-        const char* name;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"starred", "string.find(('a'):rep(3000), ('a*'):rep(30) .. 'b')"},
-        {"lazy", "local s = ('x'):rep(100000) string.match(s, '(.-)a(.-)b(.-)c(.-)d')"},
-        {"gsub", "string.gsub(('x'):rep(20000), '(.-)(.-)(.-)(.-)y', '')"},
-        {"gmatch", "for a in string.gmatch(('x'):rep(20000), '(.-)(.-)(.-)(.-)y') do end"},
-        // The stock matcher recurses once per item and runs out of C stack.
-        {"deep", "string.find(('a'):rep(200000), ('a?'):rep(200000))"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunScript(std::string(c.name) + ".lua", c.text);
-        EXPECT_TRUE(Contains(LuaScript::GetLastError().c_str(), "pattern too complex"));
-    }
-    // Patterns of many items still match where a path keeps few choices.
-    EXPECT_EQ(Answer(thread, "return string.find(('a'):rep(20000), ('a?'):rep(20000))"), "1 20000");
-    EXPECT_EQ(Answer(thread, "return #string.gsub(('ab '):rep(100000), '%s+', '')"), "200000");
-}
-
 // A count hook as an instruction budget: once spent, every instruction raises.
 long spentInstructions = 0;
+long instructionBudget = 0;
 constexpr long TestBudget = 1000000;
 constexpr int TestHookInterval = 1000;
 
 void SpendInstructions(lua_State* state, lua_Debug*)
 {
     spentInstructions += TestHookInterval;
-    if (spentInstructions > TestBudget) {
+    if (spentInstructions > instructionBudget) {
         lua_sethook(state, SpendInstructions, LUA_MASKCOUNT, 1);
         luaL_error(state, "instruction budget spent");
     }
+}
+
+// Gives state, and the threads made from it afterwards, a fresh budget.
+void SetBudget(lua_State* state, long budget)
+{
+    spentInstructions = 0;
+    instructionBudget = budget;
+    lua_sethook(state, SpendInstructions, LUA_MASKCOUNT, TestHookInterval);
+}
+
+// Searches that take the stock library a fraction of a second, though they backtrack over millions of steps
+// or keep tens of thousands of choices pending, get its answers, with or without a budget that allows them.
+TEST_F(ScriptLibraryTest, LongSearchesAnswerAsTheStockLibrary)
+{
+    const char* const searches[] = {
+        "return string.match(('a'):rep(1500), '(.*)%d')",
+        "return string.gsub(('a'):rep(1500), '%a*%d', '')",
+        "return string.find(('a'):rep(1500), '(a*)%1b')",
+        "local n = 0 for w in string.gmatch(('a'):rep(1500), '[%w_]*%.') do n = n + 1 end return n",
+        "return string.find(('a'):rep(80000), ('a?'):rep(80000))",
+    };
+    for (const char* code : searches)
+        Compare(code);
+    SetBudget(thread, 1L << 40);
+    Compare(searches[0]);
+    Compare(searches[3]);
+    lua_sethook(thread, nullptr, 0, 0);
+}
+
+// Run through the engine's own loader: each is a script error (the state then closes in TearDown), where the
+// stock library crashes or backtracks for longer than anyone waits. Without a count hook a search ends at
+// the step cap, seconds into the call; a budget kept in one ends it as soon as it is spent.
+TEST_F(ScriptLibraryTest, HostilePatternsEndInAScriptError)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool budget;  // run under TestBudget
+        const char* error;
+    };
+    const Case cases[] = {
+        {"starred", "string.find(('a'):rep(3000), ('a*'):rep(30) .. 'b')", true, "instruction budget spent"},
+        {"lazy", "local s = ('abc'):rep(2000) string.match(s, '(.-)a(.-)b(.-)c(.-)d')", true,
+         "instruction budget spent"},
+        {"gsub", "string.gsub(('x'):rep(20000), '(.-)(.-)(.-)(.-)y', '')", true, "instruction budget spent"},
+        {"gmatch", "for a in string.gmatch(('x'):rep(20000), '(.-)(.-)(.-)(.-)y') do end", true,
+         "instruction budget spent"},
+        // The stock matcher recurses once per item and runs out of C stack.
+        {"deep", "string.find(('a'):rep(300000), ('a?'):rep(300000))", false, "pattern too complex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.budget)
+            SetBudget(LuaScript::SharedState, TestBudget);
+        RunScript(std::string(c.name) + ".lua", c.text);
+        lua_sethook(LuaScript::SharedState, nullptr, 0, 0);
+        EXPECT_TRUE(Contains(LuaScript::GetLastError().c_str(), c.error)) << LuaScript::GetLastError();
+    }
+    // Patterns of many items still match where a path keeps few choices.
+    EXPECT_EQ(Answer(thread, "return string.find(('a'):rep(20000), ('a?'):rep(20000))"), "1 20000");
+    EXPECT_EQ(Answer(thread, "return #string.gsub(('ab '):rep(100000), '%s+', '')"), "200000");
 }
 
 // The library's C loops reach an instruction budget kept by a count hook; without the charges each of these
@@ -399,6 +455,10 @@ TEST_F(ScriptLibraryTest, AnInstructionBudgetCoversTheLibrarysLoops)
     const char* const hostile[] = {
         "string.find(('a'):rep(3000), ('a*'):rep(30) .. 'b')",
         "while true do pcall(string.match, ('x'):rep(100000), '(.-)a(.-)b(.-)c(.-)d') end",
+        "string.gsub(('a'):rep(3000), '(.*)%d', '')",
+        // work beside the search: a replacement's text for each match, and a plain search's bytes
+        "string.gsub(('y'):rep(1000), '(x*)', ('%1'):rep(20000))",
+        "local s = 'x' for i = 1, 20 do s = s .. s end for i = 1, 100 do s:find('y', 1, true) end",
         "table.insert({}, -2^31, 1)",
         "table.insert(sparse, 1, 1)",
         "table.remove(sparse, 1)",
@@ -407,14 +467,12 @@ TEST_F(ScriptLibraryTest, AnInstructionBudgetCoversTheLibrarysLoops)
         "string.rep('x', 2^30)",
     };
     for (const char* code : hostile) {
-        spentInstructions = 0;
-        lua_sethook(thread, SpendInstructions, LUA_MASKCOUNT, TestHookInterval);
+        SetBudget(thread, TestBudget);
         EXPECT_TRUE(Contains(Answer(thread, code), "instruction budget spent")) << code;
     }
 
     // Within the budget the functions answer as the library does.
-    spentInstructions = 0;
-    lua_sethook(thread, SpendInstructions, LUA_MASKCOUNT, TestHookInterval);
+    SetBudget(thread, TestBudget);
     Compare("local t = {3, 1, 2} table.insert(t, 1, 9) table.insert(t, 5) local r = table.remove(t, 2) "
             "table.sort(t) local seen = {} table.foreachi(t, function(i, v) seen[i] = v end) "
             "return r, table.concat(t, ','), table.concat(seen, ','), ('ab'):rep(3), ('x'):rep(0), (''):rep(9)");
