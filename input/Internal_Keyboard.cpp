@@ -41,9 +41,10 @@ void ReadKeyboardState(uint8_t state[PAL::VirtualKey::Count])
 
 void ReadKeyPresses(uint32_t presses[PAL::VirtualKey::Count])
 {
+    uint32_t releases[PAL::VirtualKey::Count] = {};
     std::fill(presses, presses + PAL::VirtualKey::Count, 0u);
     if (PAL::InputSource* source = PAL::GetInputSource())
-        source->GetKeyPresses(presses);
+        source->GetKeyCounts(presses, releases);
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ bool IsButtonHeld(int button)
 void ReadButtonPresses(uint32_t presses[MouseImp::ButtonCount])
 {
     uint32_t keyPresses[PAL::VirtualKey::Count] = {};
+    uint32_t keyReleases[PAL::VirtualKey::Count] = {};
     if (PAL::InputSource* source = PAL::GetInputSource())
-        source->GetKeyPresses(keyPresses);
+        source->GetKeyCounts(keyPresses, keyReleases);
     for (int button = 0; button < MouseImp::ButtonCount; ++button)
         presses[button] = keyPresses[ButtonVirtualKeys[button]];
 }

@@ -35,10 +35,10 @@ void MergeGenericModifiers(uint8_t state[VirtualKey::Count])
     }
 }
 
-void MergeGenericPresses(uint32_t presses[VirtualKey::Count])
+void MergeGenericCounts(uint32_t counts[VirtualKey::Count])
 {
     for (const ModifierPair& pair : ModifierPairs)
-        presses[pair.generic] += presses[pair.left] + presses[pair.right];
+        counts[pair.generic] += counts[pair.left] + counts[pair.right];
 }
 
 }  // namespace PAL

@@ -5,9 +5,9 @@
 // pixels. The program installs the SDL source; tests install the scripted one.
 //
 // Held state alone loses a key pressed and released between two reads, so a source also counts each key's
-// presses. A reader keeps the counts it last saw: a key whose count moved went down since, even if it is up now.
-// Counts are the reader's to compare, never to reset, so two readers of one key (the keyboard and the mouse both
-// read the buttons) each see every press.
+// presses and releases. A reader keeps the counts it last saw: a key whose press count moved went down since, even
+// if it is up now. Counts are the reader's to compare, never to reset, so two readers of one key (the keyboard and
+// the mouse both read the buttons) each see every press.
 
 #include <cstdint>
 
@@ -47,10 +47,12 @@ public:
     // with Num Lock on and as the navigation VKs with it off.
     virtual void GetKeyboardState(uint8_t state[VirtualKey::Count]) = 0;
     virtual bool IsAsyncKeyDown(int virtualKey) = 0;  // mouse buttons by their VK
-    // Fills all 256 entries with how often each key or button went down since the source began, wrapping at
-    // 2^32; a key held down counts once, however long it is held. The generic modifiers count their sided keys'
-    // presses too.
-    virtual void GetKeyPresses(uint32_t presses[VirtualKey::Count]) = 0;
+    // Fills all 256 entries of both with how often each key or button went down and up since the source began,
+    // wrapping at 2^32. A key held down counts one press however long it is held, and a release is counted only
+    // for a counted press, so presses minus releases is how many of the physical keys behind the entry are down
+    // (two for Return with the keypad's Enter). Both come from the one stream of the source's events, taken at
+    // one point of it. The generic modifiers count their sided keys' presses and releases too.
+    virtual void GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count]) = 0;
     virtual void GetCursorScreenPosition(int& x, int& y) = 0;
     virtual void SetCursorScreenPosition(int x, int y) = 0;
     // The client area of the window in screen pixels; false (outputs zero) for a null or unknown window.
@@ -66,7 +68,8 @@ void SetInputSource(InputSource* source);
 
 // Sets each generic modifier (Shift, Control, Menu) down when either of its sided keys is down.
 void MergeGenericModifiers(uint8_t state[VirtualKey::Count]);
-// Adds each sided modifier's press count to its generic one's, so the generic key's count moves with theirs.
-void MergeGenericPresses(uint32_t presses[VirtualKey::Count]);
+// Adds each sided modifier's count (of presses, or of releases) to its generic one's, so the generic key's count
+// moves with theirs.
+void MergeGenericCounts(uint32_t counts[VirtualKey::Count]);
 
 }  // namespace PAL

@@ -606,11 +606,12 @@ bool PAL::SdlBackend::PollEvent(WindowEvent& event)
             NoteX11Event(*sdl.syswm.msg);
         if (quitOnLoss())
             return true;
-        // Key and button state is read from SDL when input is polled; only the presses are counted here.
-        if (sdl.type == SDL_KEYDOWN && sdl.key.repeat == 0)
-            input.CountKeyPress(sdl.key.keysym.scancode, (sdl.key.keysym.mod & KMOD_NUM) != 0);
-        if (sdl.type == SDL_MOUSEBUTTONDOWN)
-            input.CountButtonPress(sdl.button.button);
+        // Key and button state is read from SDL when input is polled; only the presses and releases are counted
+        // here.
+        if ((sdl.type == SDL_KEYDOWN && sdl.key.repeat == 0) || sdl.type == SDL_KEYUP)
+            input.TakeKeyEvent(sdl.key.keysym.scancode, sdl.type == SDL_KEYDOWN, (sdl.key.keysym.mod & KMOD_NUM) != 0);
+        if (sdl.type == SDL_MOUSEBUTTONDOWN || sdl.type == SDL_MOUSEBUTTONUP)
+            input.TakeButtonEvent(sdl.button.button, sdl.type == SDL_MOUSEBUTTONDOWN);
         if (sdl.type != SDL_WINDOWEVENT)
             continue;
         SDL_Window* window = SDL_GetWindowFromID(sdl.window.windowID);

@@ -75,24 +75,35 @@ bool SdlInputSource::IsAsyncKeyDown(int virtualKey)
     return (state[virtualKey] & VirtualKey::DownBit) != 0;
 }
 
-void SdlInputSource::GetKeyPresses(uint32_t presses[VirtualKey::Count])
+void SdlInputSource::GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count])
 {
     std::copy(keyPresses, keyPresses + VirtualKey::Count, presses);
-    MergeGenericPresses(presses);
+    std::copy(keyReleases, keyReleases + VirtualKey::Count, releases);
+    MergeGenericCounts(presses);
+    MergeGenericCounts(releases);
 }
 
-void SdlInputSource::CountKeyPress(int scancode, bool numLock)
+void SdlInputSource::Take(uint8_t& heldAs, int pressAs)
+{
+    if (heldAs != 0)
+        ++keyReleases[heldAs];
+    heldAs = uint8_t(pressAs);
+    if (heldAs != 0)
+        ++keyPresses[heldAs];
+}
+
+void SdlInputSource::TakeKeyEvent(int scancode, bool down, bool numLock)
 {
     if (scancode < 0 || scancode >= SdlScancodeCount)
         return;
-    if (const int virtualKey = ScancodeToVirtualKey(scancode, numLock); virtualKey != 0)
-        ++keyPresses[virtualKey];
+    Take(scancodesHeldAs[scancode], down ? ScancodeToVirtualKey(scancode, numLock) : 0);
 }
 
-void SdlInputSource::CountButtonPress(int button)
+void SdlInputSource::TakeButtonEvent(int button, bool down)
 {
-    if (const int virtualKey = MouseButtonToVirtualKey(button); virtualKey != 0)
-        ++keyPresses[virtualKey];
+    if (button <= 0 || button >= ButtonSlots)
+        return;
+    Take(buttonsHeldAs[button], down ? MouseButtonToVirtualKey(button) : 0);
 }
 
 void SdlInputSource::GetCursorScreenPosition(int& x, int& y)

@@ -15,8 +15,11 @@ void TestInputSource::SetKeyDown(int virtualKey, bool down)
 {
     if (!IsVirtualKey(virtualKey))
         return;
-    if (down && !(keys[virtualKey] & VirtualKey::DownBit))
+    const bool wasDown = (keys[virtualKey] & VirtualKey::DownBit) != 0;
+    if (down && !wasDown)
         ++keyPresses[virtualKey];
+    if (!down && wasDown)
+        ++keyReleases[virtualKey];
     if (down)
         keys[virtualKey] |= VirtualKey::DownBit;
     else
@@ -35,8 +38,8 @@ void TestInputSource::SetToggle(int virtualKey, bool on)
 
 void TestInputSource::ReleaseAll()
 {
-    for (uint8_t& key : keys)
-        key &= VirtualKey::ToggledBit;
+    for (int key = 0; key < VirtualKey::Count; ++key)
+        SetKeyDown(key, false);
 }
 
 void TestInputSource::SetCursor(int screenX, int screenY)
@@ -74,10 +77,12 @@ bool TestInputSource::IsAsyncKeyDown(int virtualKey)
     return (state[virtualKey] & VirtualKey::DownBit) != 0;
 }
 
-void TestInputSource::GetKeyPresses(uint32_t presses[VirtualKey::Count])
+void TestInputSource::GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count])
 {
     std::copy(keyPresses, keyPresses + VirtualKey::Count, presses);
-    MergeGenericPresses(presses);
+    std::copy(keyReleases, keyReleases + VirtualKey::Count, releases);
+    MergeGenericCounts(presses);
+    MergeGenericCounts(releases);
 }
 
 void TestInputSource::GetCursorScreenPosition(int& x, int& y)

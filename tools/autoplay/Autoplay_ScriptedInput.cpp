@@ -18,9 +18,12 @@ void ScriptedInput::SetKey(int virtualKey, bool down)
     if (virtualKey < 0 || virtualKey >= PAL::VirtualKey::Count)
         return;
     const bool pressed = down && !held[virtualKey];
+    const bool released = !down && held[virtualKey];
     held[virtualKey] = down;
     if (pressed)
         ++keyPresses[virtualKey];
+    if (released)
+        ++keyReleases[virtualKey];
     if (pressed && virtualKey == PAL::VirtualKey::CapsLock)
         capsLock = !capsLock;
     if (pressed && virtualKey == PAL::VirtualKey::NumLock)
@@ -53,11 +56,15 @@ bool ScriptedInput::IsAsyncKeyDown(int virtualKey)
     return (state[virtualKey] & PAL::VirtualKey::DownBit) != 0;
 }
 
-void ScriptedInput::GetKeyPresses(std::uint32_t presses[PAL::VirtualKey::Count])
+void ScriptedInput::GetKeyCounts(std::uint32_t presses[PAL::VirtualKey::Count],
+                                 std::uint32_t releases[PAL::VirtualKey::Count])
 {
-    for (int key = 0; key < PAL::VirtualKey::Count; ++key)
+    for (int key = 0; key < PAL::VirtualKey::Count; ++key) {
         presses[key] = keyPresses[key];
-    PAL::MergeGenericPresses(presses);
+        releases[key] = keyReleases[key];
+    }
+    PAL::MergeGenericCounts(presses);
+    PAL::MergeGenericCounts(releases);
 }
 
 void ScriptedInput::GetCursorScreenPosition(int& x, int& y)
