@@ -27,14 +27,6 @@ void SetInputSource(InputSource* source)
     installedSource = source;
 }
 
-void MergeGenericModifiers(uint8_t state[VirtualKey::Count])
-{
-    for (const ModifierPair& pair : ModifierPairs) {
-        if ((state[pair.left] | state[pair.right]) & VirtualKey::DownBit)
-            state[pair.generic] |= VirtualKey::DownBit;
-    }
-}
-
 void MergeGenericCounts(uint32_t counts[VirtualKey::Count])
 {
     for (const ModifierPair& pair : ModifierPairs)

@@ -7,10 +7,11 @@
 
 namespace PAL {
 
-// Input state read from SDL. Key state and the pointer over a window come from the events the window side pumps
-// each frame; buttons come from the global mouse state. The press and release counts come from the key and button
-// events the backend's pump hands over as it takes them from the queue: both held states are read when asked, so
-// a press and release pumped together would otherwise leave no trace.
+// Input state read from SDL. Keys and buttons are counted from the key and button events the backend's pump hands
+// over as it takes them from the queue, and from nothing else: SDL's global button state asks the X server, which
+// may hold a press the pump has not taken yet. A button therefore reads as held only once it went down over one of
+// the program's windows (its release comes to the window that had the press). The lock toggles are SDL's
+// modifier state.
 //
 // The pointer over one of the program's windows is that window's position plus the last motion the window
 // received. SDL's global pointer state is a cache that only device motion refreshes on X11: a warped pointer
@@ -19,9 +20,8 @@ namespace PAL {
 // left: then it predates the leaving, and the pointer is put just outside the edge it crossed.
 class SdlInputSource : public InputSource {
 public:
-    void GetKeyboardState(uint8_t state[VirtualKey::Count]) override;
-    bool IsAsyncKeyDown(int virtualKey) override;
     void GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count]) override;
+    void GetLockToggles(bool& capsLock, bool& numLock) override;
     void GetCursorScreenPosition(int& x, int& y) override;
     void SetCursorScreenPosition(int x, int y) override;
     bool GetClientRect(WindowHandle window, int& screenLeft, int& screenTop, int& width, int& height) override;

@@ -13,27 +13,18 @@ bool IsVirtualKey(int virtualKey)
 
 void TestInputSource::SetKeyDown(int virtualKey, bool down)
 {
-    if (!IsVirtualKey(virtualKey))
+    if (!IsVirtualKey(virtualKey) || keysDown[virtualKey] == down)
         return;
-    const bool wasDown = (keys[virtualKey] & VirtualKey::DownBit) != 0;
-    if (down && !wasDown)
-        ++keyPresses[virtualKey];
-    if (!down && wasDown)
-        ++keyReleases[virtualKey];
-    if (down)
-        keys[virtualKey] |= VirtualKey::DownBit;
-    else
-        keys[virtualKey] &= uint8_t(~VirtualKey::DownBit);
+    keysDown[virtualKey] = down;
+    ++(down ? keyPresses : keyReleases)[virtualKey];
 }
 
 void TestInputSource::SetToggle(int virtualKey, bool on)
 {
-    if (!IsVirtualKey(virtualKey))
-        return;
-    if (on)
-        keys[virtualKey] |= VirtualKey::ToggledBit;
-    else
-        keys[virtualKey] &= uint8_t(~VirtualKey::ToggledBit);
+    if (virtualKey == VirtualKey::CapsLock)
+        capsLockOn = on;
+    if (virtualKey == VirtualKey::NumLock)
+        numLockOn = on;
 }
 
 void TestInputSource::ReleaseAll()
@@ -62,27 +53,18 @@ int TestInputSource::GetCursorCount() const
     return cursorCount;
 }
 
-void TestInputSource::GetKeyboardState(uint8_t state[VirtualKey::Count])
-{
-    std::copy(keys, keys + VirtualKey::Count, state);
-    MergeGenericModifiers(state);
-}
-
-bool TestInputSource::IsAsyncKeyDown(int virtualKey)
-{
-    if (!IsVirtualKey(virtualKey))
-        return false;
-    uint8_t state[VirtualKey::Count];
-    GetKeyboardState(state);
-    return (state[virtualKey] & VirtualKey::DownBit) != 0;
-}
-
 void TestInputSource::GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count])
 {
     std::copy(keyPresses, keyPresses + VirtualKey::Count, presses);
     std::copy(keyReleases, keyReleases + VirtualKey::Count, releases);
     MergeGenericCounts(presses);
     MergeGenericCounts(releases);
+}
+
+void TestInputSource::GetLockToggles(bool& capsLock, bool& numLock)
+{
+    capsLock = capsLockOn;
+    numLock = numLockOn;
 }
 
 void TestInputSource::GetCursorScreenPosition(int& x, int& y)

@@ -12,15 +12,14 @@ class TestInputSource : public InputSource {
 public:
     // Mouse buttons too, by their virtual key. Up to down counts a press, down to up a release.
     void SetKeyDown(int virtualKey, bool down);
-    void SetToggle(int virtualKey, bool on);  // Caps Lock, Num Lock
+    void SetToggle(int virtualKey, bool on);  // Caps Lock, Num Lock; other keys have no toggle
     void ReleaseAll();                        // every key and button up; toggles stay
     void SetCursor(int screenX, int screenY);
     void SetClientRect(WindowHandle window, int screenLeft, int screenTop, int width, int height);
     int GetCursorCount() const;
 
-    void GetKeyboardState(uint8_t state[VirtualKey::Count]) override;
-    bool IsAsyncKeyDown(int virtualKey) override;
     void GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count]) override;
+    void GetLockToggles(bool& capsLock, bool& numLock) override;
     void GetCursorScreenPosition(int& x, int& y) override;
     void SetCursorScreenPosition(int x, int y) override;
     bool GetClientRect(WindowHandle window, int& screenLeft, int& screenTop, int& width, int& height) override;
@@ -28,7 +27,8 @@ public:
     bool IsCursorShowing() override;
 
 private:
-    uint8_t keys[VirtualKey::Count] = {};
+    bool keysDown[VirtualKey::Count] = {};
+    bool capsLockOn = false, numLockOn = false;
     uint32_t keyPresses[VirtualKey::Count] = {};
     uint32_t keyReleases[VirtualKey::Count] = {};
     int cursorX = 0, cursorY = 0;

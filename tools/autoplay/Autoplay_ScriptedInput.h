@@ -25,10 +25,9 @@ public:
     // The pointer, in screen pixels; it starts at the screen's top-left corner.
     void MoveCursor(int screenX, int screenY);
 
-    void GetKeyboardState(std::uint8_t state[PAL::VirtualKey::Count]) override;
-    bool IsAsyncKeyDown(int virtualKey) override;
     void GetKeyCounts(std::uint32_t presses[PAL::VirtualKey::Count],
                       std::uint32_t releases[PAL::VirtualKey::Count]) override;
+    void GetLockToggles(bool& capsLockOn, bool& numLockOn) override;
     void GetCursorScreenPosition(int& x, int& y) override;
     // The game moving the pointer moves the scripted one; the system's pointer stays where it is.
     void SetCursorScreenPosition(int x, int y) override;
