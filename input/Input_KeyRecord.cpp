@@ -34,6 +34,11 @@ bool AdvanceKeyRecord(KeyRecord& record, bool held, bool pressedSince)
     return record.pressed || record.released;
 }
 
+bool IsHeldByCounts(uint32_t presses, uint32_t releases)
+{
+    return int32_t(presses - releases) > 0;
+}
+
 bool IsRecordIdle(const KeyRecord& record)
 {
     return !(record.pressed || record.triggered || record.held || record.downEdge || record.released);

@@ -28,6 +28,11 @@ static_assert(sizeof(KeyRecord) == KeyRecordBytes, "the record is five flag byte
 // released in this update.
 bool AdvanceKeyRecord(KeyRecord& record, bool held, bool pressedSince);
 
+// Whether a key is held by its source's counts of its presses and releases (which wrap at 2^32): while more
+// presses than releases were counted. Releases ahead of their presses, from a source whose presses come late,
+// read as up.
+bool IsHeldByCounts(uint32_t presses, uint32_t releases);
+
 bool IsRecordIdle(const KeyRecord& record);
 
 // Reads a record from untrusted bytes (replays, peers): every flag becomes 0 or 1. False, with an idle record,

@@ -23,27 +23,28 @@ Keyboard* localKeyboard = nullptr;
 // One buffer for every keyboard's network state, as the network layer sends it right after asking.
 uint8_t networkBuffer[NetworkBufferBytes];
 
-bool AnyPolledKeyDown(const uint8_t state[PAL::VirtualKey::Count])
+// The source's counts of presses and releases of every key.
+struct KeyCounts {
+    uint32_t presses[PAL::VirtualKey::Count] = {};
+    uint32_t releases[PAL::VirtualKey::Count] = {};
+
+    bool IsHeld(int key) const { return IsHeldByCounts(presses[key], releases[key]); }
+};
+
+// All zero without a source.
+void ReadKeyCounts(KeyCounts& counts)
+{
+    if (PAL::InputSource* source = PAL::GetInputSource())
+        source->GetKeyCounts(counts.presses, counts.releases);
+}
+
+bool AnyPolledKeyHeld(const KeyCounts& counts)
 {
     for (int key = 0; key < PolledKeyCount; ++key) {
-        if (state[key] & PAL::VirtualKey::DownBit)
+        if (counts.IsHeld(key))
             return true;
     }
     return false;
-}
-
-void ReadKeyboardState(uint8_t state[PAL::VirtualKey::Count])
-{
-    std::fill(state, state + PAL::VirtualKey::Count, uint8_t(0));
-    if (PAL::InputSource* source = PAL::GetInputSource())
-        source->GetKeyboardState(state);
-}
-
-void ReadKeyPresses(uint32_t presses[PAL::VirtualKey::Count])
-{
-    std::fill(presses, presses + PAL::VirtualKey::Count, 0u);
-    if (PAL::InputSource* source = PAL::GetInputSource())
-        source->GetKeyPresses(presses);
 }
 
 }  // namespace
@@ -70,10 +71,9 @@ void KeyboardImp::Update()
 {
     if (mode != Local)
         return;
-    uint8_t state[PAL::VirtualKey::Count];
-    uint32_t presses[PAL::VirtualKey::Count];
-    ReadKeyboardState(state);
-    ReadKeyPresses(presses);
+    // Held state and presses both come from the counts, so that they always agree on where the key is.
+    KeyCounts counts;
+    ReadKeyCounts(counts);
 
     // Emptied first, so that an update spent waiting reports no keys of an earlier one.
     changedKeys.clear();
@@ -81,9 +81,9 @@ void KeyboardImp::Update()
 
     if (waitingForRelease) {
         // Presses made while waiting, the update that ends the wait included, are dropped, not replayed later.
-        std::copy(presses, presses + PAL::VirtualKey::Count, seenPresses);
+        std::copy(counts.presses, counts.presses + PAL::VirtualKey::Count, seenPresses);
         ++waitCounter;
-        if (waitCounter <= WaitLimitUpdates && AnyPolledKeyDown(state))
+        if (waitCounter <= WaitLimitUpdates && AnyPolledKeyHeld(counts))
             return;
         StopWaiting();
     }
@@ -92,9 +92,9 @@ void KeyboardImp::Update()
     // tap between two updates goes down in this one and up in the next; and it goes down anew even when it was down
     // in the last update, so that presses in consecutive updates are one down each.
     for (int key = 0; key < PolledKeyCount; ++key) {
-        const bool pressedSince = presses[key] != seenPresses[key];
-        seenPresses[key] = presses[key];
-        if (AdvanceKeyRecord(records[key], (state[key] & PAL::VirtualKey::DownBit) != 0, pressedSince)) {
+        const bool pressedSince = counts.presses[key] != seenPresses[key];
+        seenPresses[key] = counts.presses[key];
+        if (AdvanceKeyRecord(records[key], counts.IsHeld(key), pressedSince)) {
             changedKeys.push_back(uint8_t(key));
             changedRecords.push_back(records[key]);
         }
@@ -166,11 +166,10 @@ char KeyboardImp::KeyToChar(int code) const
     if (code < 0 || code >= KeyCodeCount)
         return 0;
     // The lock toggles are the system's live state, as the character a key types depends on them now.
-    uint8_t state[PAL::VirtualKey::Count];
-    ReadKeyboardState(state);
+    bool capsLock = false, numLock = false;
+    if (PAL::InputSource* source = PAL::GetInputSource())
+        source->GetLockToggles(capsLock, numLock);
     const bool shift = IsPressed(KeyCode::LeftShift) || IsPressed(KeyCode::RightShift);
-    const bool capsLock = (state[PAL::VirtualKey::CapsLock] & PAL::VirtualKey::ToggledBit) != 0;
-    const bool numLock = (state[PAL::VirtualKey::NumLock] & PAL::VirtualKey::ToggledBit) != 0;
     return KeyCodeToChar(code, shift, capsLock != shift, numLock);
 }
 

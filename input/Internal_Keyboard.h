@@ -2,8 +2,8 @@
 
 // The engine's keyboard, polled once per frame. Queries take engine key codes (0-195), which name virtual keys;
 // every virtual key keeps a five-byte record (pressed, triggered, held latch, down edge, released). The local
-// keyboard reads the installed PAL input source, where a key counts as down in an update when it is held or was
-// pressed since the last one; a remote one is fed by network messages.
+// keyboard reads the installed PAL input source's counts of presses and releases: a key is down in an update when
+// its counts hold it or it was pressed since the last one. A remote one is fed by network messages.
 
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"

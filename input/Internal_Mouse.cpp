@@ -36,19 +36,18 @@ void ReadCursor(int& x, int& y)
         source->GetCursorScreenPosition(x, y);
 }
 
-bool IsButtonHeld(int button)
-{
-    PAL::InputSource* source = PAL::GetInputSource();
-    return source != nullptr && source->IsAsyncKeyDown(ButtonVirtualKeys[button]);
-}
-
-void ReadButtonPresses(uint32_t presses[MouseImp::ButtonCount])
+// The source's counts of the buttons' presses, and whether its counts hold each button down.
+void ReadButtons(uint32_t presses[MouseImp::ButtonCount], bool held[MouseImp::ButtonCount])
 {
     uint32_t keyPresses[PAL::VirtualKey::Count] = {};
+    uint32_t keyReleases[PAL::VirtualKey::Count] = {};
     if (PAL::InputSource* source = PAL::GetInputSource())
-        source->GetKeyPresses(keyPresses);
-    for (int button = 0; button < MouseImp::ButtonCount; ++button)
-        presses[button] = keyPresses[ButtonVirtualKeys[button]];
+        source->GetKeyCounts(keyPresses, keyReleases);
+    for (int button = 0; button < MouseImp::ButtonCount; ++button) {
+        const int key = ButtonVirtualKeys[button];
+        presses[button] = keyPresses[key];
+        held[button] = IsHeldByCounts(keyPresses[key], keyReleases[key]);
+    }
 }
 
 int ClampToInt32(int64_t value)
@@ -78,11 +77,8 @@ int MouseImp::PushToLua(lua_State* state)
     return Core::PushHandle(state, this, "MouseImp");
 }
 
-bool MouseImp::EndWait()
+bool MouseImp::EndWait(const bool held[ButtonCount])
 {
-    bool held = false;
-    for (int button = 0; button < ButtonCount; ++button)
-        held = held || IsButtonHeld(button);
     // The stored cursor follows the live one at every check, so a position set while waiting (or a cursor that
     // came to rest) holds the wait for one update at most.
     int x = 0, y = 0;
@@ -90,7 +86,7 @@ bool MouseImp::EndWait()
     const bool cursorMoved = x != cursorX || y != cursorY;
     cursorX = x;
     cursorY = y;
-    if (held || cursorMoved)
+    if (std::find(held, held + ButtonCount, true) != held + ButtonCount || cursorMoved)
         return false;
     waiting = false;
     return true;
@@ -102,12 +98,14 @@ void MouseImp::Update()
         return;
     changedButtons.clear();
     changedRecords.clear();
+    // Held state and presses both come from the counts, so that they always agree on where the button is.
     uint32_t presses[ButtonCount];
-    ReadButtonPresses(presses);
+    bool held[ButtonCount];
+    ReadButtons(presses, held);
     if (waiting) {
         // Clicks made while waiting, the update that ends the wait included, are dropped, not replayed later.
         std::copy(presses, presses + ButtonCount, seenPresses);
-        if (!EndWait())
+        if (!EndWait(held))
             return;
     }
 
@@ -122,7 +120,7 @@ void MouseImp::Update()
     for (int button = 0; button < ButtonCount; ++button) {
         const bool pressedSince = presses[button] != seenPresses[button];
         seenPresses[button] = presses[button];
-        if (AdvanceKeyRecord(buttonRecords[button], IsButtonHeld(button), pressedSince)) {
+        if (AdvanceKeyRecord(buttonRecords[button], held[button], pressedSince)) {
             changedButtons.push_back(uint8_t(button));
             changedRecords.push_back(buttonRecords[button]);
         }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The engine's mouse, polled once per frame: the cursor and the left (0), middle (1) and right (2) buttons, each
-// with the five-byte record of a key; a button counts as down in an update when it is held or was pressed since
-// the last one. Positions for callers are client-area pixels with the origin at the bottom-left and y up, clamped
-// to the client area; the mouse itself keeps the cursor's screen position.
+// with the five-byte record of a key; a button is down in an update when the source's counts of its presses and
+// releases hold it or it was pressed since the last one. Positions for callers are client-area pixels with the
+// origin at the bottom-left and y up, clamped to the client area; the mouse itself keeps the cursor's screen
+// position.
 
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
@@ -107,7 +108,8 @@ private:
     // The window's client area in screen pixels; false without a window or with an empty area.
     bool GetClientRect(int& left, int& top, int& width, int& height) const;
     void ZeroButtons();
-    bool EndWait();  // true when the wait is over; false keeps this update silent
+    // True when the wait is over: no button held and the cursor at rest; false keeps this update silent.
+    bool EndWait(const bool held[ButtonCount]);
 
     uint8_t networkBlock[NetworkBlockBytes] = {};  // remote: the last received; local: the last given out
     KeyRecord buttonRecords[ButtonCount] = {};

@@ -27,18 +27,10 @@ void SetInputSource(InputSource* source)
     installedSource = source;
 }
 
-void MergeGenericModifiers(uint8_t state[VirtualKey::Count])
-{
-    for (const ModifierPair& pair : ModifierPairs) {
-        if ((state[pair.left] | state[pair.right]) & VirtualKey::DownBit)
-            state[pair.generic] |= VirtualKey::DownBit;
-    }
-}
-
-void MergeGenericPresses(uint32_t presses[VirtualKey::Count])
+void MergeGenericCounts(uint32_t counts[VirtualKey::Count])
 {
     for (const ModifierPair& pair : ModifierPairs)
-        presses[pair.generic] += presses[pair.left] + presses[pair.right];
+        counts[pair.generic] += counts[pair.left] + counts[pair.right];
 }
 
 }  // namespace PAL

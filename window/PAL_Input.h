@@ -1,13 +1,16 @@
 #pragma once
 
-// The input seam: what the keyboard and mouse ask of the system. Key state is given in the Windows virtual-key
-// layout (256 entries, 0x80 = down, low bit = toggled for Caps Lock and Num Lock), cursor positions in screen
-// pixels. The program installs the SDL source; tests install the scripted one.
+// The input seam: what the keyboard and mouse ask of the system. Keys and mouse buttons are named by their
+// Windows virtual keys (256 of them), cursor positions are screen pixels. The program installs the SDL source;
+// tests install the scripted one.
 //
-// Held state alone loses a key pressed and released between two reads, so a source also counts each key's
-// presses. A reader keeps the counts it last saw: a key whose count moved went down since, even if it is up now.
-// Counts are the reader's to compare, never to reset, so two readers of one key (the keyboard and the mouse both
-// read the buttons) each see every press.
+// A source gives no held state of its own: it counts each key's presses and releases, and a key is held while
+// it has more presses than releases. A live held state read beside counts taken from events would disagree with
+// them whenever an event had reached the one and not yet the other, and a press seen held before its count
+// arrived would go down twice. Counts also keep a key pressed and released between two reads: a reader keeps the
+// counts it last saw, and a key whose press count moved went down since, even if it is up now. Counts are the
+// reader's to compare, never to reset, so two readers of one key (the keyboard and the mouse both read the
+// buttons) each see every press.
 
 #include <cstdint>
 
@@ -17,8 +20,6 @@ using WindowHandle = struct WindowHandleTag*;  // opaque; the SDL backend casts 
 
 namespace VirtualKey {
 constexpr int Count = 256;
-constexpr uint8_t DownBit = 0x80;
-constexpr uint8_t ToggledBit = 0x01;
 
 constexpr int LeftButton = 0x01;
 constexpr int RightButton = 0x02;
@@ -42,15 +43,16 @@ class InputSource {
 public:
     virtual ~InputSource();
 
-    // Fills all 256 entries: mouse buttons at 1 (left), 2 (right), 4 (middle), 5, 6 (X1, X2); the generic
-    // modifiers (0x10-0x12) set whenever one of their sided keys (0xA0-0xA5) is; the keypad as the numeric VKs
-    // with Num Lock on and as the navigation VKs with it off.
-    virtual void GetKeyboardState(uint8_t state[VirtualKey::Count]) = 0;
-    virtual bool IsAsyncKeyDown(int virtualKey) = 0;  // mouse buttons by their VK
-    // Fills all 256 entries with how often each key or button went down since the source began, wrapping at
-    // 2^32; a key held down counts once, however long it is held. The generic modifiers count their sided keys'
-    // presses too.
-    virtual void GetKeyPresses(uint32_t presses[VirtualKey::Count]) = 0;
+    // Fills all 256 entries of both with how often each key or button went down and up since the source began,
+    // wrapping at 2^32: mouse buttons at 1 (left), 2 (right), 4 (middle), 5, 6 (X1, X2); the keypad as the
+    // numeric keys when it went down with Num Lock on and as the navigation keys with it off. A key held down counts
+    // one press however long it is held, and a release is counted only for a counted press, so presses minus
+    // releases is how many of the physical keys behind the entry are down (two for Return with the keypad's
+    // Enter). Both come from the one stream of the source's events, taken at one point of it. The generic
+    // modifiers (0x10-0x12) count their sided keys' (0xA0-0xA5) presses and releases too.
+    virtual void GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count]) = 0;
+    // Whether Caps Lock and Num Lock are on now.
+    virtual void GetLockToggles(bool& capsLock, bool& numLock) = 0;
     virtual void GetCursorScreenPosition(int& x, int& y) = 0;
     virtual void SetCursorScreenPosition(int x, int y) = 0;
     // The client area of the window in screen pixels; false (outputs zero) for a null or unknown window.
@@ -64,9 +66,8 @@ public:
 InputSource* GetInputSource();
 void SetInputSource(InputSource* source);
 
-// Sets each generic modifier (Shift, Control, Menu) down when either of its sided keys is down.
-void MergeGenericModifiers(uint8_t state[VirtualKey::Count]);
-// Adds each sided modifier's press count to its generic one's, so the generic key's count moves with theirs.
-void MergeGenericPresses(uint32_t presses[VirtualKey::Count]);
+// Adds each sided modifier's count (of presses, or of releases) to its generic one's, so the generic key's count
+// moves with theirs.
+void MergeGenericCounts(uint32_t counts[VirtualKey::Count]);
 
 }  // namespace PAL

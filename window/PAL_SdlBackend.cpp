@@ -307,6 +307,9 @@ bool PAL::SdlBackend::Start()
     // Closing the last window must reach the window's close callback, which may cancel, instead of SDL
     // turning it into a quit of its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The input source knows the buttons only from SDL's events, and SDL drops a click made just as a window
+    // gains the focus: the click that brings the game's window to the front would be lost.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return Fail(ErrorCode::PlatformStart);
     // Without a display SDL falls back to drivers that show nothing; the program would then run unseen and
@@ -606,11 +609,11 @@ bool PAL::SdlBackend::PollEvent(WindowEvent& event)
             NoteX11Event(*sdl.syswm.msg);
         if (quitOnLoss())
             return true;
-        // Key and button state is read from SDL when input is polled; only the presses are counted here.
-        if (sdl.type == SDL_KEYDOWN && sdl.key.repeat == 0)
-            input.CountKeyPress(sdl.key.keysym.scancode, (sdl.key.keysym.mod & KMOD_NUM) != 0);
-        if (sdl.type == SDL_MOUSEBUTTONDOWN)
-            input.CountButtonPress(sdl.button.button);
+        // The input source knows which keys and buttons are down only from the events handed over here.
+        if ((sdl.type == SDL_KEYDOWN && sdl.key.repeat == 0) || sdl.type == SDL_KEYUP)
+            input.TakeKeyEvent(sdl.key.keysym.scancode, sdl.type == SDL_KEYDOWN, (sdl.key.keysym.mod & KMOD_NUM) != 0);
+        if (sdl.type == SDL_MOUSEBUTTONDOWN || sdl.type == SDL_MOUSEBUTTONUP)
+            input.TakeButtonEvent(sdl.button.button, sdl.type == SDL_MOUSEBUTTONDOWN);
         if (sdl.type != SDL_WINDOWEVENT)
             continue;
         SDL_Window* window = SDL_GetWindowFromID(sdl.window.windowID);

@@ -10,17 +10,6 @@ namespace PAL {
 
 namespace {
 
-constexpr int FirstButton = SDL_BUTTON_LEFT, LastButton = SDL_BUTTON_X2;
-
-void AddButtons(uint8_t state[VirtualKey::Count])
-{
-    const uint32_t mask = SDL_GetGlobalMouseState(nullptr, nullptr);
-    for (int button = FirstButton; button <= LastButton; ++button) {
-        if (mask & SDL_BUTTON(button))
-            state[MouseButtonToVirtualKey(button)] |= VirtualKey::DownBit;
-    }
-}
-
 // Moves a point of the client area one pixel past its nearest edge. SDL keeps the pointer's last point in a
 // window clamped to the client area, so after the pointer leaves, the nearest edge is the one it crossed.
 void StepOutside(int width, int height, int& x, int& y)
@@ -39,60 +28,42 @@ void StepOutside(int width, int height, int& x, int& y)
 
 }  // namespace
 
-void SdlInputSource::GetKeyboardState(uint8_t state[VirtualKey::Count])
-{
-    std::fill(state, state + VirtualKey::Count, uint8_t(0));
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    const SDL_Keymod modifiers = SDL_GetModState();
-    const bool numLock = (modifiers & KMOD_NUM) != 0;
-    const int scanned = keys != nullptr ? std::min(count, SdlScancodeCount) : 0;
-    for (int scancode = 0; scancode < scanned; ++scancode) {
-        if (keys[scancode] == 0)
-            continue;
-        const int virtualKey = ScancodeToVirtualKey(scancode, numLock);
-        if (virtualKey != 0)
-            state[virtualKey] |= VirtualKey::DownBit;
-    }
-    MergeGenericModifiers(state);
-    if (modifiers & KMOD_CAPS)
-        state[VirtualKey::CapsLock] |= VirtualKey::ToggledBit;
-    if (numLock)
-        state[VirtualKey::NumLock] |= VirtualKey::ToggledBit;
-    AddButtons(state);
-}
-
-bool SdlInputSource::IsAsyncKeyDown(int virtualKey)
-{
-    if (virtualKey < 0 || virtualKey >= VirtualKey::Count)
-        return false;
-    for (int button = FirstButton; button <= LastButton; ++button) {
-        if (MouseButtonToVirtualKey(button) == virtualKey)
-            return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON(button)) != 0;
-    }
-    uint8_t state[VirtualKey::Count];
-    GetKeyboardState(state);
-    return (state[virtualKey] & VirtualKey::DownBit) != 0;
-}
-
-void SdlInputSource::GetKeyPresses(uint32_t presses[VirtualKey::Count])
+void SdlInputSource::GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count])
 {
     std::copy(keyPresses, keyPresses + VirtualKey::Count, presses);
-    MergeGenericPresses(presses);
+    std::copy(keyReleases, keyReleases + VirtualKey::Count, releases);
+    MergeGenericCounts(presses);
+    MergeGenericCounts(releases);
 }
 
-void SdlInputSource::CountKeyPress(int scancode, bool numLock)
+void SdlInputSource::GetLockToggles(bool& capsLock, bool& numLock)
+{
+    const SDL_Keymod modifiers = SDL_GetModState();
+    capsLock = (modifiers & KMOD_CAPS) != 0;
+    numLock = (modifiers & KMOD_NUM) != 0;
+}
+
+void SdlInputSource::Take(uint8_t& heldAs, int pressAs)
+{
+    if (heldAs != 0)
+        ++keyReleases[heldAs];
+    heldAs = uint8_t(pressAs);
+    if (heldAs != 0)
+        ++keyPresses[heldAs];
+}
+
+void SdlInputSource::TakeKeyEvent(int scancode, bool down, bool numLock)
 {
     if (scancode < 0 || scancode >= SdlScancodeCount)
         return;
-    if (const int virtualKey = ScancodeToVirtualKey(scancode, numLock); virtualKey != 0)
-        ++keyPresses[virtualKey];
+    Take(scancodesHeldAs[scancode], down ? ScancodeToVirtualKey(scancode, numLock) : 0);
 }
 
-void SdlInputSource::CountButtonPress(int button)
+void SdlInputSource::TakeButtonEvent(int button, bool down)
 {
-    if (const int virtualKey = MouseButtonToVirtualKey(button); virtualKey != 0)
-        ++keyPresses[virtualKey];
+    if (button <= 0 || button >= ButtonSlots)
+        return;
+    Take(buttonsHeldAs[button], down ? MouseButtonToVirtualKey(button) : 0);
 }
 
 void SdlInputSource::GetCursorScreenPosition(int& x, int& y)

@@ -13,30 +13,24 @@ bool IsVirtualKey(int virtualKey)
 
 void TestInputSource::SetKeyDown(int virtualKey, bool down)
 {
-    if (!IsVirtualKey(virtualKey))
+    if (!IsVirtualKey(virtualKey) || keysDown[virtualKey] == down)
         return;
-    if (down && !(keys[virtualKey] & VirtualKey::DownBit))
-        ++keyPresses[virtualKey];
-    if (down)
-        keys[virtualKey] |= VirtualKey::DownBit;
-    else
-        keys[virtualKey] &= uint8_t(~VirtualKey::DownBit);
+    keysDown[virtualKey] = down;
+    ++(down ? keyPresses : keyReleases)[virtualKey];
 }
 
 void TestInputSource::SetToggle(int virtualKey, bool on)
 {
-    if (!IsVirtualKey(virtualKey))
-        return;
-    if (on)
-        keys[virtualKey] |= VirtualKey::ToggledBit;
-    else
-        keys[virtualKey] &= uint8_t(~VirtualKey::ToggledBit);
+    if (virtualKey == VirtualKey::CapsLock)
+        capsLockOn = on;
+    if (virtualKey == VirtualKey::NumLock)
+        numLockOn = on;
 }
 
 void TestInputSource::ReleaseAll()
 {
-    for (uint8_t& key : keys)
-        key &= VirtualKey::ToggledBit;
+    for (int key = 0; key < VirtualKey::Count; ++key)
+        SetKeyDown(key, false);
 }
 
 void TestInputSource::SetCursor(int screenX, int screenY)
@@ -59,25 +53,18 @@ int TestInputSource::GetCursorCount() const
     return cursorCount;
 }
 
-void TestInputSource::GetKeyboardState(uint8_t state[VirtualKey::Count])
-{
-    std::copy(keys, keys + VirtualKey::Count, state);
-    MergeGenericModifiers(state);
-}
-
-bool TestInputSource::IsAsyncKeyDown(int virtualKey)
-{
-    if (!IsVirtualKey(virtualKey))
-        return false;
-    uint8_t state[VirtualKey::Count];
-    GetKeyboardState(state);
-    return (state[virtualKey] & VirtualKey::DownBit) != 0;
-}
-
-void TestInputSource::GetKeyPresses(uint32_t presses[VirtualKey::Count])
+void TestInputSource::GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count])
 {
     std::copy(keyPresses, keyPresses + VirtualKey::Count, presses);
-    MergeGenericPresses(presses);
+    std::copy(keyReleases, keyReleases + VirtualKey::Count, releases);
+    MergeGenericCounts(presses);
+    MergeGenericCounts(releases);
+}
+
+void TestInputSource::GetLockToggles(bool& capsLock, bool& numLock)
+{
+    capsLock = capsLockOn;
+    numLock = numLockOn;
 }
 
 void TestInputSource::GetCursorScreenPosition(int& x, int& y)

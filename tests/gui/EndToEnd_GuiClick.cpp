@@ -13,6 +13,7 @@
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Resources.h"
 #include "gui/Gui_ScriptEventHandler.h"
+#include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "renderer/Renderer_TextureCache.h"
 #include "window/PAL_Input.h"
@@ -51,7 +52,9 @@ protected:
 
     void TearDown() override
     {
-        pointer.SetButton(XLeftButton, false);  // never left held for the other programs on the display
+        // Never left held for the other programs on the display.
+        pointer.SetButton(XLeftButton, false);
+        (void)pointer.SetKey("a", false);
         ScriptEngine::Close();
         hud.reset();
         mouse = nullptr;
@@ -112,6 +115,13 @@ protected:
         return button;
     }
 
+    static bool IsPointerAt(int screenX, int screenY)
+    {
+        int x = 0, y = 0;
+        PAL::GetInputSource()->GetCursorScreenPosition(x, y);
+        return x == screenX && y == screenY;
+    }
+
     GuiTest::XTestPointer pointer;
     std::unique_ptr<Engine::RenderQueue> queue;
     Core::Ptr<Input::Mouse> mouse;
@@ -168,6 +178,92 @@ TEST_F(RealPointer, AWarpedPointerHoversAButtonWithoutAClick)
     PointAt(100, 100, Move::Warp);
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"ok:Leave"}));
     EXPECT_FALSE(mouse->IsPressed(0));
+}
+
+// A press that reaches the display after a frame's pump and before its input update goes down once, however many
+// updates see it held before its event is pumped: for the mouse, for the keyboard, which reads the buttons too, and
+// for a key.
+TEST_F(RealPointer, APressBetweenThePumpAndTheUpdateGoesDownOnce)
+{
+    constexpr int CodeLeftButton = 0, CodeA = 53;
+    const Core::Ptr<Input::Keyboard> keyboard = Input::CreateLocalKeyboard();
+    PointAt(50, 35);  // over the window, whose keys then go to it too
+    keyboard->Update();
+    ASSERT_FALSE(static_cast<Input::KeyboardImp*>(keyboard.Get())->IsWaitingForRelease());
+
+    struct Press {
+        const char* name;
+        std::function<void(bool)> set;
+        int mouseDowns, buttonCodeDowns, letterDowns;
+    };
+    const Press presses[] = {
+        {"left button", [this](bool down) { pointer.SetButton(XLeftButton, down); }, 1, 1, 0},
+        {"key A", [this](bool down) { ASSERT_TRUE(pointer.SetKey("a", down)); }, 0, 0, 1},
+    };
+    int nudge = 0;
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.name);
+        int mouseDowns = 0, buttonCodeDowns = 0, letterDowns = 0;
+        const auto update = [&] {
+            mouse->Update();
+            keyboard->Update();
+            mouseDowns += mouse->IsDown(0) ? 1 : 0;
+            buttonCodeDowns += keyboard->IsDown(CodeLeftButton) ? 1 : 0;
+            letterDowns += keyboard->IsDown(CodeA) ? 1 : 0;
+        };
+        const auto framesUntil = [&](const std::function<bool()>& seen) {
+            for (int frame = 0; frame < MaxWaitFrames; ++frame) {
+                (void)PAL::PumpMessages();
+                update();
+                if (seen())
+                    return true;
+            }
+            return false;
+        };
+        const auto anyPressed = [&] {
+            return mouse->IsPressed(0) || keyboard->IsPressed(CodeLeftButton) || keyboard->IsPressed(CodeA);
+        };
+        // The pointer moves and the pump takes the motion, as a player's mouse moves while it clicks; then the
+        // press reaches the server, and the program has not pumped it yet.
+        int left = 0, top = 0, width = 0, height = 0;
+        ASSERT_TRUE(PAL::GetInputSource()->GetClientRect(window->GetHandle(), left, top, width, height));
+        const int x = left + 40 + nudge, y = top + 80;
+        nudge = 1 - nudge;
+        pointer.MoveTo(x, y);
+        for (int frame = 0; frame < MaxWaitFrames && !IsPointerAt(x, y); ++frame)
+            (void)PAL::PumpMessages();
+        press.set(true);
+        update();
+        update();
+        EXPECT_TRUE(framesUntil(anyPressed));
+        for (int frame = 0; frame < 3; ++frame) {
+            (void)PAL::PumpMessages();
+            update();
+        }
+        press.set(false);
+        EXPECT_TRUE(framesUntil([&] { return !anyPressed(); }));
+        EXPECT_EQ(mouseDowns, press.mouseDowns);
+        EXPECT_EQ(buttonCodeDowns, press.buttonCodeDowns);
+        EXPECT_EQ(letterDowns, press.letterDowns);
+    }
+}
+
+// The click that gives the window the keyboard focus is a click in it too.
+TEST_F(RealPointer, AClickThatFocusesTheWindowGoesDown)
+{
+    PointAt(50, 35);
+    pointer.SetFocusUnderPointer(false);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    // The focus and the click reach the program together, as when a player clicks the window to bring it back.
+    pointer.SetFocusUnderPointer(true);
+    pointer.Click(XLeftButton);
+    int downs = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        downs += mouse->IsDown(0) ? 1 : 0;
+    }
+    EXPECT_EQ(downs, 1);
 }
 
 }  // namespace

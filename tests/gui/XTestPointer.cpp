@@ -73,17 +73,47 @@ void XTestPointer::TapAt(int x, int y, unsigned button)
 
 bool XTestPointer::TapKey(const char* keysym)
 {
-    if (!ready)
-        return false;
-    Display* x11 = AsDisplay(display);
-    const KeySym symbol = XStringToKeysym(keysym);
-    const KeyCode key = symbol != NoSymbol ? XKeysymToKeycode(x11, symbol) : 0;
+    const KeyCode key = KeyOf(keysym);
     if (key == 0)
         return false;
+    Display* x11 = AsDisplay(display);
     XTestFakeKeyEvent(x11, key, True, CurrentTime);
     XTestFakeKeyEvent(x11, key, False, CurrentTime);
     XSync(x11, False);
     return true;
+}
+
+bool XTestPointer::SetKey(const char* keysym, bool down)
+{
+    const KeyCode key = KeyOf(keysym);
+    if (key == 0)
+        return false;
+    XTestFakeKeyEvent(AsDisplay(display), key, down ? True : False, CurrentTime);
+    XSync(AsDisplay(display), False);
+    return true;
+}
+
+void XTestPointer::SetFocusUnderPointer(bool focus)
+{
+    if (!ready)
+        return;
+    Display* x11 = AsDisplay(display);
+    Window root = 0, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (focus)
+        XQueryPointer(x11, DefaultRootWindow(x11), &root, &child, &rootX, &rootY, &x, &y, &buttons);
+    // PointerRoot is where a new X server starts, and where the focus goes back when its window is destroyed.
+    XSetInputFocus(x11, child != None ? child : PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(x11, False);
+}
+
+unsigned char XTestPointer::KeyOf(const char* keysym) const
+{
+    if (!ready)
+        return 0;
+    const KeySym symbol = XStringToKeysym(keysym);
+    return symbol != NoSymbol ? XKeysymToKeycode(AsDisplay(display), symbol) : 0;
 }
 
 }  // namespace GuiTest

@@ -29,8 +29,16 @@ public:
     void TapAt(int x, int y, unsigned button);
     // The key of an X keysym name ("Return") pressed and released the same way; false when no key types it.
     [[nodiscard]] bool TapKey(const char* keysym);
+    // The key of an X keysym name held down or let go; false when no key types it.
+    [[nodiscard]] bool SetKey(const char* keysym, bool down);
+    // Gives the keyboard focus to the top-level window under the pointer, as a window manager does, or takes it
+    // from every window back to the pointer's root (keys go to the window under the pointer, which is not told it
+    // has the focus).
+    void SetFocusUnderPointer(bool focus);
 
 private:
+    unsigned char KeyOf(const char* keysym) const;  // the X key code; 0 when no key types it, or not ready
+
     void* display = nullptr;  // the X Display
     bool ready = false;
 };

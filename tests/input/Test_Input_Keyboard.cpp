@@ -295,6 +295,40 @@ TEST_F(KeyboardTest, SidedShiftAlsoHoldsTheGenericShift)
     EXPECT_FALSE(keyboard->IsPressed(Input::KeyCode::LeftShift));
 }
 
+// Counts wrap at 2^32; a key stays held across the wrap, and releases counted ahead of their presses read as up.
+TEST(KeyCounts, HoldAKeyWhileMorePressesThanReleasesWereCounted)
+{
+    struct Case {
+        uint32_t presses, releases;
+        bool held;
+    };
+    const Case cases[] = {
+        {0, 0, false},          {1, 0, true},      {2, 1, true},      {5, 5, false},           {4, 5, false},
+        {0u - 1, 0u - 2, true}, {0, 0u - 1, true}, {1, 0u - 1, true}, {0u - 1, 0u - 1, false}, {0, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Input::IsHeldByCounts(c.presses, c.releases), c.held) << c.presses << " " << c.releases;
+}
+
+// The generic Shift stays held while either sided Shift is, and goes up once with the last of them.
+TEST_F(KeyboardTest, TheGenericShiftGoesUpWithTheLastSidedShift)
+{
+    keyboard->Update();
+    Hold(PAL::VirtualKey::LeftShift);
+    Hold(PAL::VirtualKey::RightShift);
+    keyboard->Update();
+    Release(PAL::VirtualKey::LeftShift);
+    keyboard->Update();
+    EXPECT_TRUE(keyboard->IsPressed(CodeShift));
+    EXPECT_FALSE(keyboard->IsUp(CodeShift));
+    EXPECT_FALSE(keyboard->IsDown(CodeShift));
+    EXPECT_TRUE(keyboard->IsUp(Input::KeyCode::LeftShift));
+    Release(PAL::VirtualKey::RightShift);
+    keyboard->Update();
+    EXPECT_FALSE(keyboard->IsPressed(CodeShift));
+    EXPECT_TRUE(keyboard->IsUp(CodeShift));
+}
+
 TEST_F(KeyboardTest, KeyToCharFollowsShiftCapsLockAndNumLock)
 {
     struct Case {

@@ -212,10 +212,45 @@ TEST_F(MouseTest, TheKeyboardAndTheMouseEachSeeAClick)
     }
 }
 
-// Two presses of one key or button in consecutive updates are two downs, whether the first is still held at its
-// update or was a tap, and whether the second is a tap or held on; a key held across both goes down once. The
-// mouse and the keyboard (a letter, and the button as the keyboard reads it) follow one rule.
-TEST_F(MouseTest, PressesInConsecutiveUpdatesEachGoDown)
+// A source whose counts reach the readers a read late, as a system's live state runs ahead of the events not yet
+// pumped: all of them, or only the presses, so that a key's release is counted before its press is.
+class LateSource : public PAL::TestInputSource {
+public:
+    enum class Late { Nothing, Counts, Presses };
+
+    explicit LateSource(Late lateCounts) : late(lateCounts) {}
+
+    // Called once before each read: until the next call, the late counts are those of the call before.
+    void NextRead()
+    {
+        std::memcpy(shownPresses, takenPresses, sizeof shownPresses);
+        std::memcpy(shownReleases, takenReleases, sizeof shownReleases);
+        TestInputSource::GetKeyCounts(takenPresses, takenReleases);
+    }
+
+    void GetKeyCounts(uint32_t presses[PAL::VirtualKey::Count], uint32_t releases[PAL::VirtualKey::Count]) override
+    {
+        TestInputSource::GetKeyCounts(presses, releases);
+        if (late != Late::Nothing)
+            std::memcpy(presses, shownPresses, sizeof shownPresses);
+        if (late == Late::Counts)
+            std::memcpy(releases, shownReleases, sizeof shownReleases);
+    }
+
+    int Lag() const { return late == Late::Nothing ? 0 : 1; }
+
+private:
+    const Late late;
+    uint32_t takenPresses[PAL::VirtualKey::Count] = {}, takenReleases[PAL::VirtualKey::Count] = {};
+    uint32_t shownPresses[PAL::VirtualKey::Count] = {}, shownReleases[PAL::VirtualKey::Count] = {};
+};
+
+// One physical press is one down, whatever order the source gives its count and the key's state in. Two presses of
+// one key or button in consecutive updates are two downs, whether the first is still held at its update or was a
+// tap, and whether the second is a tap or held on; a key held across both, or pressed, released and pressed again
+// between two updates, goes down once; the release reads for one update. The mouse and the keyboard (a letter,
+// and the button as the keyboard reads it) follow one rule. With late counts everything happens a read later.
+TEST(InputPresses, OnePressIsOneDownInConsecutiveUpdatesAndWithLateCounts)
 {
     struct Case {
         const char* name;
@@ -228,42 +263,78 @@ TEST_F(MouseTest, PressesInConsecutiveUpdatesEachGoDown)
         {"tap, then pressed and held", {"du", "d"}, true},
         {"held, then released and tapped", {"d", "udu"}, true},
         {"held across both", {"d", ""}, false},
+        {"pressed, released and pressed again, then held", {"dud", ""}, false},
+    };
+    struct Source {
+        const char* name;
+        LateSource::Late late;
+    };
+    const Source sources[] = {
+        {"prompt source", LateSource::Late::Nothing},
+        {"counts a read late", LateSource::Late::Counts},
+        {"presses a read late", LateSource::Late::Presses},
     };
     constexpr int CodeA = 53, CodeLeftButton = 0, VkA = 0x41;
-    Core::Ptr<Input::Keyboard> keyboard = Input::CreateLocalKeyboard();
-    keyboard->Update();
-    struct Reader {
-        const char* name;
-        int virtualKey;
-        std::function<bool()> pressed, wentDown;
-    };
-    const Reader readers[] = {
-        {"mouse", PAL::VirtualKey::LeftButton, [&] { return mouse->IsPressed(Left); },
-         [&] { return mouse->IsTriggered(Left) && mouse->IsDown(Left); }},
-        {"keyboard letter", VkA, [&] { return keyboard->IsPressed(CodeA); },
-         [&] { return keyboard->IsTriggered(CodeA) && keyboard->IsDown(CodeA); }},
-        {"keyboard button", PAL::VirtualKey::LeftButton, [&] { return keyboard->IsPressed(CodeLeftButton); },
-         [&] { return keyboard->IsTriggered(CodeLeftButton) && keyboard->IsDown(CodeLeftButton); }},
-    };
-    const auto update = [&] {
-        mouse->Update();
-        keyboard->Update();
-    };
-    for (const Reader& reader : readers) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(reader.name) + ": " + c.name);
-            for (int i = 0; i < 2; ++i) {
-                for (const char* step = c.before[i]; *step != '\0'; ++step)
-                    source.SetKeyDown(reader.virtualKey, *step == 'd');
-                update();
-                EXPECT_TRUE(reader.pressed()) << "update " << i;
-                EXPECT_EQ(reader.wentDown(), i == 0 || c.secondGoesDown) << "update " << i;
+    for (const Source& kind : sources) {
+        LateSource source(kind.late);
+        PAL::SetInputSource(&source);
+        Core::Ptr<Input::Mouse> mouse = Input::CreateLocalMouse();
+        Core::Ptr<Input::Keyboard> keyboard = Input::CreateLocalKeyboard();
+        struct Reader {
+            const char* name;
+            int virtualKey;
+            std::function<bool()> pressed, wentDown, wentUp;
+        };
+        const Reader readers[] = {
+            {"mouse", PAL::VirtualKey::LeftButton, [&] { return mouse->IsPressed(Left); },
+             [&] { return mouse->IsTriggered(Left) && mouse->IsDown(Left); }, [&] { return mouse->IsUp(Left); }},
+            {"keyboard letter", VkA, [&] { return keyboard->IsPressed(CodeA); },
+             [&] { return keyboard->IsTriggered(CodeA) && keyboard->IsDown(CodeA); },
+             [&] { return keyboard->IsUp(CodeA); }},
+            {"keyboard button", PAL::VirtualKey::LeftButton, [&] { return keyboard->IsPressed(CodeLeftButton); },
+             [&] { return keyboard->IsTriggered(CodeLeftButton) && keyboard->IsDown(CodeLeftButton); },
+             [&] { return keyboard->IsUp(CodeLeftButton); }},
+        };
+        int downs = 0, ups = 0;
+        const Reader* counted = nullptr;
+        const auto update = [&] {
+            source.NextRead();
+            mouse->Update();
+            keyboard->Update();
+            if (counted != nullptr) {
+                downs += counted->wentDown() ? 1 : 0;
+                ups += counted->wentUp() ? 1 : 0;
             }
-            source.SetKeyDown(reader.virtualKey, false);
-            update();
-            EXPECT_FALSE(reader.pressed());
-            update();
+        };
+        update();  // both waits end: nothing is held
+        const int lag = source.Lag();
+        for (const Reader& reader : readers) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + reader.name + ": " + c.name);
+                counted = &reader;
+                downs = ups = 0;
+                for (int read = 0; read < 2 + lag; ++read) {
+                    for (const char* step = read < 2 ? c.before[read] : ""; *step != '\0'; ++step)
+                        source.SetKeyDown(reader.virtualKey, *step == 'd');
+                    update();
+                    const int i = read - lag;
+                    if (i < 0)
+                        continue;
+                    EXPECT_TRUE(reader.pressed()) << "update " << i;
+                    EXPECT_EQ(reader.wentDown(), i == 0 || c.secondGoesDown) << "update " << i;
+                }
+                source.SetKeyDown(reader.virtualKey, false);
+                for (int read = 0; read <= lag + 1; ++read)
+                    update();
+                EXPECT_FALSE(reader.pressed());
+                EXPECT_EQ(downs, c.secondGoesDown ? 2 : 1) << "downs";
+                EXPECT_EQ(ups, 1) << "updates that read the release";
+            }
         }
+        counted = nullptr;
+        keyboard = nullptr;
+        mouse = nullptr;
+        PAL::SetInputSource(nullptr);
     }
 }
 

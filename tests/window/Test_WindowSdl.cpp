@@ -1,10 +1,12 @@
 // The SDL backend on a real X display (CTest runs inside xvfb-run): the GL context seam the renderer builds on,
-// style changes, display modes, the close request a window manager sends and the loss of the display.
+// style changes, display modes, the close request a window manager sends and the loss of the display; and the
+// input source's counts of the key and button events its pump hands over.
 
 #include "tests/window/XOutside.h"
 #include "window/PAL_LastError.h"
 #include "window/PAL_Messages.h"
 #include "window/PAL_SdlBackend.h"
+#include "window/PAL_SdlInput.h"
 #include "window/PAL_Window.h"
 
 #include <SDL2/SDL.h>
@@ -297,6 +299,56 @@ TEST(SdlBackendLifetime, ReleasesWhatItStartedAndTheLastReleaseShutsSdlDown)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
     SDL_Quit();
+}
+
+// The key and button events counted as presses and releases of virtual keys, checked after each event: a key goes
+// up as the virtual key it went down as, several keys behind one virtual key each count, and a down that repeats
+// SDL's last state, or an up with no down, still leaves presses minus releases the keys held.
+TEST(SdlInputCounts, KeepPressesMinusReleasesTheKeysHeld)
+{
+    constexpr int VkReturn = 0x0D, VkShift = 0x10, VkLeftShift = 0xA0, VkEnd = 0x23, VkNumpad1 = 0x61;
+    constexpr int VkLeftButton = 0x01, VkRightButton = 0x02;
+    enum Kind { Key, Button };
+    struct Event {
+        const char* name;
+        Kind kind;
+        int code;  // scancode or SDL button number
+        bool down, numLock;
+        int virtualKey;  // the one checked after the event
+        uint32_t presses, releases;
+    };
+    const Event events[] = {
+        {"keypad 1 down with Num Lock", Key, SDL_SCANCODE_KP_1, true, true, VkNumpad1, 1, 0},
+        {"keypad 1 up without it", Key, SDL_SCANCODE_KP_1, false, false, VkNumpad1, 1, 1},
+        {"End untouched", Key, SDL_SCANCODE_KP_1, false, false, VkEnd, 0, 0},
+        {"Return down", Key, SDL_SCANCODE_RETURN, true, false, VkReturn, 1, 0},
+        {"keypad Enter down", Key, SDL_SCANCODE_KP_ENTER, true, false, VkReturn, 2, 0},
+        {"Return up", Key, SDL_SCANCODE_RETURN, false, false, VkReturn, 2, 1},
+        {"Return up again", Key, SDL_SCANCODE_RETURN, false, false, VkReturn, 2, 1},
+        {"keypad Enter down again", Key, SDL_SCANCODE_KP_ENTER, true, false, VkReturn, 3, 2},
+        {"keypad Enter up", Key, SDL_SCANCODE_KP_ENTER, false, false, VkReturn, 3, 3},
+        {"left Shift down", Key, SDL_SCANCODE_LSHIFT, true, false, VkShift, 1, 0},
+        {"left Shift up", Key, SDL_SCANCODE_LSHIFT, false, false, VkLeftShift, 1, 1},
+        {"left button down", Button, 1, true, false, VkLeftButton, 1, 0},
+        {"left button up", Button, 1, false, false, VkLeftButton, 1, 1},
+        {"right button down", Button, 3, true, false, VkRightButton, 1, 0},
+        {"right button up", Button, 3, false, false, VkRightButton, 1, 1},
+        {"no button", Button, 0, true, false, VkLeftButton, 1, 1},
+        {"past X2", Button, 6, true, false, VkLeftButton, 1, 1},
+        {"no scancode", Key, PAL::SdlScancodeCount, true, false, VkReturn, 3, 3},
+    };
+    PAL::SdlInputSource source;
+    for (const Event& event : events) {
+        SCOPED_TRACE(event.name);
+        if (event.kind == Key)
+            source.TakeKeyEvent(event.code, event.down, event.numLock);
+        else
+            source.TakeButtonEvent(event.code, event.down);
+        uint32_t presses[PAL::VirtualKey::Count], releases[PAL::VirtualKey::Count];
+        source.GetKeyCounts(presses, releases);
+        EXPECT_EQ(presses[event.virtualKey], event.presses);
+        EXPECT_EQ(releases[event.virtualKey], event.releases);
+    }
 }
 
 }  // namespace

@@ -18,9 +18,12 @@ void ScriptedInput::SetKey(int virtualKey, bool down)
     if (virtualKey < 0 || virtualKey >= PAL::VirtualKey::Count)
         return;
     const bool pressed = down && !held[virtualKey];
+    const bool released = !down && held[virtualKey];
     held[virtualKey] = down;
     if (pressed)
         ++keyPresses[virtualKey];
+    if (released)
+        ++keyReleases[virtualKey];
     if (pressed && virtualKey == PAL::VirtualKey::CapsLock)
         capsLock = !capsLock;
     if (pressed && virtualKey == PAL::VirtualKey::NumLock)
@@ -33,31 +36,21 @@ void ScriptedInput::MoveCursor(int screenX, int screenY)
     cursorY = screenY;
 }
 
-void ScriptedInput::GetKeyboardState(std::uint8_t state[PAL::VirtualKey::Count])
+void ScriptedInput::GetKeyCounts(std::uint32_t presses[PAL::VirtualKey::Count],
+                                 std::uint32_t releases[PAL::VirtualKey::Count])
 {
-    for (int key = 0; key < PAL::VirtualKey::Count; ++key)
-        state[key] = held[key] ? PAL::VirtualKey::DownBit : 0;
-    PAL::MergeGenericModifiers(state);
-    if (capsLock)
-        state[PAL::VirtualKey::CapsLock] |= PAL::VirtualKey::ToggledBit;
-    if (numLock)
-        state[PAL::VirtualKey::NumLock] |= PAL::VirtualKey::ToggledBit;
-}
-
-bool ScriptedInput::IsAsyncKeyDown(int virtualKey)
-{
-    if (virtualKey < 0 || virtualKey >= PAL::VirtualKey::Count)
-        return false;
-    std::uint8_t state[PAL::VirtualKey::Count];
-    GetKeyboardState(state);
-    return (state[virtualKey] & PAL::VirtualKey::DownBit) != 0;
-}
-
-void ScriptedInput::GetKeyPresses(std::uint32_t presses[PAL::VirtualKey::Count])
-{
-    for (int key = 0; key < PAL::VirtualKey::Count; ++key)
+    for (int key = 0; key < PAL::VirtualKey::Count; ++key) {
         presses[key] = keyPresses[key];
-    PAL::MergeGenericPresses(presses);
+        releases[key] = keyReleases[key];
+    }
+    PAL::MergeGenericCounts(presses);
+    PAL::MergeGenericCounts(releases);
+}
+
+void ScriptedInput::GetLockToggles(bool& capsLockOn, bool& numLockOn)
+{
+    capsLockOn = capsLock;
+    numLockOn = numLock;
 }
 
 void ScriptedInput::GetCursorScreenPosition(int& x, int& y)

@@ -19,14 +19,15 @@ public:
     ScriptedInput& operator=(const ScriptedInput&) = delete;
 
     // A key or mouse button (by its virtual key) goes down or up. Caps Lock and Num Lock toggle on each press,
-    // as on a keyboard; they start off. Going down counts a press, so down and up before one update is a tap.
+    // as on a keyboard; they start off. Going down counts a press and going up a release, so down and up before
+    // one update is a tap.
     void SetKey(int virtualKey, bool down);
     // The pointer, in screen pixels; it starts at the screen's top-left corner.
     void MoveCursor(int screenX, int screenY);
 
-    void GetKeyboardState(std::uint8_t state[PAL::VirtualKey::Count]) override;
-    bool IsAsyncKeyDown(int virtualKey) override;
-    void GetKeyPresses(std::uint32_t presses[PAL::VirtualKey::Count]) override;
+    void GetKeyCounts(std::uint32_t presses[PAL::VirtualKey::Count],
+                      std::uint32_t releases[PAL::VirtualKey::Count]) override;
+    void GetLockToggles(bool& capsLockOn, bool& numLockOn) override;
     void GetCursorScreenPosition(int& x, int& y) override;
     // The game moving the pointer moves the scripted one; the system's pointer stays where it is.
     void SetCursorScreenPosition(int x, int y) override;
@@ -39,6 +40,7 @@ private:
     PAL::InputSource* system;  // the replaced source, reinstalled at destruction
     bool held[PAL::VirtualKey::Count] = {};
     std::uint32_t keyPresses[PAL::VirtualKey::Count] = {};
+    std::uint32_t keyReleases[PAL::VirtualKey::Count] = {};
     bool capsLock = false, numLock = false;
     int cursorX = 0, cursorY = 0;
 };
