@@ -175,9 +175,10 @@ TEST_F(CoreSmallBlockAllocator, BaseObjectsLiveInThePoolOfTheirClassSize)
 {
     auto* object = new Blob<40>();
     EXPECT_TRUE(Pools().Owns(object, sizeof(Blob<40>)));
+    const auto released = reinterpret_cast<std::uintptr_t>(object);
     delete object;
     auto* tracked = new (__FILE__, __LINE__) Blob<40>();
-    EXPECT_EQ(static_cast<void*>(tracked), static_cast<void*>(object));  // last released, first reused
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(tracked), released);  // last released, first reused
     delete tracked;
     auto* large = new Blob<5000>();
     EXPECT_FALSE(Pools().Owns(large, sizeof(Blob<5000>)));

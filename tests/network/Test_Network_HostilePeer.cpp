@@ -572,9 +572,11 @@ TEST_F(AdmitDeadline, AFrameThatCameInTimeKeepsItsConnectionUntilTheOwnerHandles
     for (const Socket::Handle closed : {ignored, silent}) {
         const Network::SocketAddress peer = LocalAddress(closed);
         EXPECT_LT(IndexOf(SessionEvent::ConnectionClosed, peer), events.events.size());
-        for (const NetworkTest::Recorded& event : events.events)
-            if (event.kind == SessionEvent::ConnectionClosed && event.address.SameEndpoint(peer))
+        for (const NetworkTest::Recorded& event : events.events) {
+            if (event.kind == SessionEvent::ConnectionClosed && event.address.SameEndpoint(peer)) {
                 EXPECT_EQ(event.reason, SessionEvent::AdmitDeadlinePassed);
+            }
+        }
     }
     EXPECT_LT(IndexOf(SessionEvent::FrameReceived, LocalAddress(ignored)),
               IndexOf(SessionEvent::ConnectionClosed, LocalAddress(ignored)));
