@@ -106,11 +106,14 @@ void ReorderSurround(uint8_t* bytes, uint32_t length)
 }  // namespace
 
 // An open Ogg stream decoding from the file's bytes in memory. The callbacks keep every read and seek inside
-// those bytes, so a damaged file cannot make the decoder look outside them.
+// those bytes, so a damaged file cannot make the decoder look outside them, and show the decoder only the pages
+// the setup check walked (Sound_OggPageMap.h).
 struct SoundEngine::SoundData::OggStream {
     OggVorbis_File file{};
     std::vector<uint8_t> bytes;
+    SoundVorbis::OggPageMap pages;
     size_t position = 0;
+    uint64_t hiddenUntil = 0;  // reading begun at the last seek shows the file from here on
     vorbis_info* info = nullptr;
 
     static size_t Read(void* target, size_t size, size_t count, void* source)
@@ -122,7 +125,9 @@ struct SoundEngine::SoundData::OggStream {
         const size_t items = std::min(count, available / size);
         if (items == 0)
             return 0;
-        std::memcpy(target, stream->bytes.data() + stream->position, items * size);
+        auto* out = static_cast<uint8_t*>(target);
+        std::memcpy(out, stream->bytes.data() + stream->position, items * size);
+        stream->pages.Mask(stream->position, out, items * size, stream->hiddenUntil);
         stream->position += items * size;
         return items;
     }
@@ -141,6 +146,7 @@ struct SoundEngine::SoundData::OggStream {
         if (offset < -base || offset > size - base)
             return -1;
         stream->position = static_cast<size_t>(base + offset);
+        stream->hiddenUntil = stream->pages.HiddenUntil(stream->position);
         return 0;
     }
 
@@ -278,10 +284,10 @@ int32_t SoundEngine::SoundData::OpenOgg(std::vector<uint8_t>& fileBytes)
 {
     if (!IsOggDecoderAvailable())
         return NoOggDecoder;
-    // vorbisfile builds every codebook of every stream as it opens the file, with no bound of its own.
-    if (!SoundVorbis::CheckSetupHeaders(fileBytes.data(), fileBytes.size(), failure))
-        return Malformed;
+    // vorbisfile builds what every stream's setup header describes, with no bound of its own.
     auto stream = std::make_unique<OggStream>();
+    if (!SoundVorbis::CheckSetupHeaders(fileBytes.data(), fileBytes.size(), stream->pages, failure))
+        return Malformed;
     stream->bytes = std::move(fileBytes);
     const ov_callbacks callbacks = {&OggStream::Read, &OggStream::Seek, &OggStream::Close, &OggStream::Tell};
     // On failure vorbisfile frees its own state; the bytes go with the stream record.
