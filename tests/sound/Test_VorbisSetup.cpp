@@ -495,24 +495,27 @@ TEST_F(VorbisSetupFiles, PacketWorkIsBoundedToWhatEncodersWrite)
 }
 
 // The decoder looks for a file's last page from 64 KiB before its end and bisects for the boundaries of links:
-// both land inside page bodies. A whole link hidden at the end of the last page's body, after its last packet,
-// would be found there with a setup header never checked; the decoder is shown only the pages the check walked,
-// so the file plays as if the hidden bytes were zeros.
+// both land inside page bodies. A whole link hidden at the end of the last page's body, after its last packet, is
+// found there, and its setup header, never checked, is unpacked as the file opens (the file still decodes the
+// same from its start, past the hidden link). The decoder is shown only the pages the check walked: it finds no
+// such link, and the file opens and plays as if the hidden bytes were zeros.
 TEST_F(VorbisSetupFiles, ALinkHiddenInsideAPageBodyIsNeverRead)
 {
     const std::vector<uint8_t> plain = SoundTest::MakeOgg({0.5f}, Rate, 300000);
     // The codebook is past its bound: the decoder would build it unchecked.
     const std::vector<uint8_t> hidden = VorbisCraft::SilentStream(WithBooks({{1u << 17, 1, 0}}), 64, 9);
-    const std::vector<uint8_t> zeros(hidden.size(), 0);
+    const Core::String expectedPath(
+        SoundTest::WriteFile("zeros.ogg", VorbisCraft::HideInLastPage(plain, std::vector<uint8_t>(hidden.size()))));
+    const Core::String hiddenPath(SoundTest::WriteFile("hidden.ogg", VorbisCraft::HideInLastPage(plain, hidden)));
     Data expected;
-    ASSERT_EQ(
-        expected.LoadAll(Core::String(SoundTest::WriteFile("zeros.ogg", VorbisCraft::HideInLastPage(plain, zeros)))),
-        Data::Ok);
+    ASSERT_EQ(expected.Open(expectedPath), Data::Ok);
+    Data opened;
+    ASSERT_EQ(opened.Open(hiddenPath), Data::Ok) << opened.GetFailureReason().Text();
+    EXPECT_EQ(opened.GetFormat().dataSize, expected.GetFormat().dataSize);
+    EXPECT_EQ(opened.GetDuration(), expected.GetDuration());
+    ASSERT_EQ(expected.LoadAll(expectedPath), Data::Ok);
     Data loaded;
-    ASSERT_EQ(
-        loaded.LoadAll(Core::String(SoundTest::WriteFile("hidden.ogg", VorbisCraft::HideInLastPage(plain, hidden)))),
-        Data::Ok)
-        << loaded.GetFailureReason().Text();
+    ASSERT_EQ(loaded.LoadAll(hiddenPath), Data::Ok);
     ASSERT_EQ(loaded.GetFormat().dataSize, expected.GetFormat().dataSize);
     EXPECT_EQ(std::memcmp(loaded.GetPcm(), expected.GetPcm(), expected.GetFormat().dataSize), 0);
 }
