@@ -632,6 +632,13 @@ public:
         // What is left never makes a whole page: a page cut short by the file's end, or bytes too few for one.
         if (at < size)
             map.AddSkipped(uint32_t(at), uint32_t(size));
+        // The decoder refuses a file whose link breaks off in its headers, but as it bisects a chain it loses
+        // the headers of the links before one such, unfreed.
+        for (const std::unique_ptr<HeaderStream>& stream : streams)
+            if (stream->vorbis) {
+                reason.Set("damaged Ogg Vorbis file: a stream breaks off before its setup header");
+                return false;
+            }
         return WithinFileBounds();
     }
 

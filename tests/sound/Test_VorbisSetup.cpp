@@ -470,6 +470,20 @@ TEST_F(VorbisSetupFiles, ALongChainOfRealLinksLoads)
     EXPECT_EQ(whole.GetFormat().dataSize, 80 * single.GetFormat().dataSize);
 }
 
+// A chain whose last link breaks off inside its headers: the decoder refuses it, but loses the headers of the links
+// before it as it bisects the chain, so the check refuses it first.
+TEST_F(VorbisSetupFiles, AChainCutInsideItsLastHeadersIsRefusedBeforeTheDecoderSeesIt)
+{
+    std::vector<uint8_t> chain;
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<uint8_t> link = SoundTest::MakeOgg({0.5f}, Rate, Frames, SoundTest::OggSerial + i);
+        chain.insert(chain.end(), link.begin(), link.end() - (i == 2 ? long(link.size()) - 200 : 0));
+    }
+    std::string reason;
+    EXPECT_FALSE(Loads("cut.ogg", chain, reason));
+    EXPECT_EQ(reason, "damaged Ogg Vorbis file: a stream breaks off before its setup header");
+}
+
 // Work on every audio packet: floor 0 draws a curve of its order for each sample, a coupling step runs over half a
 // block. The orders and steps encoders write load; past them a file is refused.
 TEST_F(VorbisSetupFiles, PacketWorkIsBoundedToWhatEncodersWrite)

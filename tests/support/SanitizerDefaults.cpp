@@ -23,7 +23,8 @@ const char* __ubsan_default_options()
 }
 
 // Leaks inside system libraries we do not own (display, GL, audio, fonts, the Vorbis encoder the tests use, and the
-// Vorbis file reader, which loses the serial numbers it listed for a link whose headers it then refuses).
+// Vorbis file reader, which loses what it read of a chain's links when it refuses a link after them: its own lists,
+// and the headers libvorbis unpacked for it, whose allocations show libvorbis's frames alone).
 const char* __lsan_default_suppressions()
 {
     return "leak:libSDL2\n"
@@ -43,7 +44,8 @@ const char* __lsan_default_suppressions()
            "leak:libasound\n"
            "leak:libpulse\n"
            "leak:libvorbisenc\n"
-           "leak:libvorbisfile\n";
+           "leak:libvorbisfile\n"
+           "leak:libvorbis.so\n";
 }
 
 // ThreadSanitizer: OpenAL Soft is not built with it. Its mixer thread and the thread calling into it share
