@@ -109,30 +109,6 @@ def header_pages(serial, identification, comment, setup, first_sequence=0):
     return out
 
 
-def packets_of(data):
-    """The packets of every page of an Ogg file, per serial number, in order (no continued packet is split)."""
-    at, found = 0, {}
-    partial = {}
-    while at + 27 <= len(data):
-        if data[at:at + 4] != b"OggS":
-            at += 1
-            continue
-        segments = data[at + 26]
-        lacing = data[at + 27:at + 27 + segments]
-        serial = struct.unpack_from("<I", data, at + 14)[0]
-        body_at = at + 27 + segments
-        packet = partial.get(serial, bytearray())
-        for value in lacing:
-            packet += data[body_at:body_at + value]
-            body_at += value
-            if value < 255:
-                found.setdefault(serial, []).append(bytes(packet))
-                packet = bytearray()
-        partial[serial] = packet
-        at = body_at
-    return found
-
-
 # ---- Headers ----
 
 
