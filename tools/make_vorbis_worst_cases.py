@@ -245,11 +245,12 @@ def item2_cases():
         (under, under_file), (over, over_file) = fit(make, cost)
         yield "2_stream_%s_%d_under" % (label, under), under_file
         yield "2_stream_%s_%d_over" % (label, over), over_file
-    # 255 channels of 8192-sample blocks take 17 MB of sample buffers; residues make up the rest. The engine plays
-    # no such stream, but the decoder starts it as a second link before a read sees its channels.
-    for label, count in (("under", 2), ("over", 3)):
-        packet = residues_setup(255, count, classbook)
-        yield "2_stream_255_channels_8192_and_%d_residues_%s" % (count, label), chain(
+    # 255 channels of 8192-sample blocks take 17 MB of sample buffers at each start. The engine plays no such
+    # stream, but the decoder starts it as a second link before a read sees its channels: with a residue more, its
+    # two starts in a pass pass the work a small file may take.
+    for label, count in (("under", 0), ("over", 1)):
+        packet = residues_setup(255, count, classbook) if count else vc.plain_setup(255)
+        yield "2_pass_work_255_channels_8192_and_%d_residues_%s" % (count, label), chain(
             [silent(vc.plain_setup(1), serial=500), silent(packet, 255, 2, 48000, 13, serial=501)])
 
     # The file: what the decoder holds (tables of every stream once played) and the work of a pass.
@@ -289,7 +290,7 @@ def item2_cases():
     cost = plain_setup_cost(1, [classbook], 2, classbook)
     for (count, data), label in zip(last_within(
             lambda n: beginnings_among(silent(heavy, packets=n + 1, per_page=1), n),
-            lambda n, size: ([cost], n + 1, size)), ("under", "over")):
+            lambda n, size: ([cost], n + 2, size)), ("under", "over")):
         yield "2_pass_work_%d_beginnings_%s" % (count, label), data
 
 
