@@ -241,8 +241,7 @@ std::vector<uint8_t> Chain(std::vector<uint8_t> first, const std::vector<uint8_t
     return first;
 }
 
-// The encoder's mono file at this rate and quality has a few thousand entries and values of its own: each total
-// within its bound stays so with them, and each one past it passes it by them.
+// Bounds of one codebook, added to the encoder's mono file: at the bound, and one step past it.
 struct BoundCase {
     const char* name;
     std::vector<ExtraCodebooks> within;
