@@ -35,8 +35,9 @@ private:
 // What loading a file whole gives, besides the file itself.
 struct SoundEngine::DecodedSound {
     int32_t kind = SoundData::KindWav;
-    SoundData::Format format;   // as after the whole load: dataSize is the samples' length
-    uint32_t claimedBytes = 0;  // the sample bytes the file claims when opened, what LoadSound weighs
+    SoundData::Format format;  // as after the whole load: dataSize is the samples' length
+    uint32_t claimedBytes =
+        0;  // the sample bytes the file claims when opened, or decoded if more: what LoadSound weighs
     int32_t alFormat = 0;
     std::unique_ptr<uint8_t[]> pcm;              // format.dataSize bytes; none once whole holds them
     std::shared_ptr<const SharedBuffers> whole;  // the buffer playing the whole sound, once made

@@ -359,8 +359,17 @@ SoundEngine::SoundData* SoundEngine::LoadSound(const Core::String& path, uint32_
         return nullptr;
     }
     ReportDamage(path, *data);
-    if (data->GetFormat().dataSize < thresholdBytes)
-        return LoadOpenedWhole(path, std::move(data), std::move(kept), 0.0f);
+    // The claimed length only proposes a whole load: one whose samples come to the threshold streams after all.
+    if (data->GetFormat().dataSize < thresholdBytes) {
+        DecodedSound decoded;
+        const int32_t code = TakeWhole(*data, decoded, thresholdBytes);
+        if (code == SoundData::Ok)
+            return PublishWhole(path, std::move(decoded), std::move(kept), 0.0f);
+        if (code != SoundData::LongerThanAsked) {
+            ReportFile(path, SoundData::Malformed, *data);
+            return nullptr;
+        }
+    }
     return PublishStream(std::move(data), StreamBlockSeconds, StreamBufferCount);
 }
 
@@ -385,27 +394,22 @@ SoundEngine::SoundData* SoundEngine::LoadStatic(const Core::String& path, float 
         return nullptr;
     }
     ReportDamage(path, *data);
-    if (stored == nullptr)
-        return LoadOpenedWhole(path, std::move(data), std::move(kept), loopPoint);
-    // The store's samples went to the buffer that plays the sound whole; a loop point splits them in two
-    // buffers, so they are decoded again, for the store to keep as well.
     DecodedSound decoded;
-    if (!TakeWhole(*data, decoded)) {
+    if (TakeWhole(*data, decoded) != SoundData::Ok) {
         ReportFile(path, SoundData::Malformed, *data);
         return nullptr;
     }
+    if (stored == nullptr)
+        return PublishWhole(path, std::move(decoded), std::move(kept), loopPoint);
+    // The store's samples went to the buffer that plays the sound whole; a loop point splits them in two
+    // buffers, so they were decoded again, for the store to keep as well.
     stored->pcm = std::move(decoded.pcm);
     return PublishStatic(path, *stored, loopPoint, true);
 }
 
-SoundEngine::SoundData* SoundEngine::LoadOpenedWhole(const Core::String& path, std::unique_ptr<SoundData> data,
-                                                     std::vector<uint8_t> fileBytes, float loopPoint)
+SoundEngine::SoundData* SoundEngine::PublishWhole(const Core::String& path, DecodedSound decoded,
+                                                  std::vector<uint8_t> fileBytes, float loopPoint)
 {
-    DecodedSound decoded;
-    if (!TakeWhole(*data, decoded)) {
-        ReportFile(path, SoundData::Malformed, *data);
-        return nullptr;
-    }
     if (!decodedStore->Keeps(fileBytes.size(), decoded.format.dataSize))
         return PublishStatic(path, decoded, loopPoint, false);
     DecodedSound* kept = decodedStore->Add(path, std::move(fileBytes), std::move(decoded));
@@ -415,16 +419,17 @@ SoundEngine::SoundData* SoundEngine::LoadOpenedWhole(const Core::String& path, s
     return published;
 }
 
-bool SoundEngine::TakeWhole(SoundData& data, DecodedSound& decoded)
+int32_t SoundEngine::TakeWhole(SoundData& data, DecodedSound& decoded, uint32_t streamFromBytes)
 {
-    decoded.claimedBytes = data.GetFormat().dataSize;
-    if (data.LoadOpened() != SoundData::Ok)
-        return false;
+    const uint32_t claimed = data.GetFormat().dataSize;
+    if (const int32_t code = data.LoadOpened(streamFromBytes); code != SoundData::Ok)
+        return code;
+    decoded.claimedBytes = std::max(claimed, data.GetFormat().dataSize);
     decoded.kind = data.GetKind();
     decoded.format = data.GetFormat();
     decoded.alFormat = data.GetALFormat();
     decoded.pcm = std::move(data.pcm);
-    return true;
+    return SoundData::Ok;
 }
 
 bool SoundEngine::DecodeFile(const Core::String& path, uint32_t thresholdBytes, const std::vector<uint8_t>* stored,
@@ -436,7 +441,7 @@ bool SoundEngine::DecodeFile(const Core::String& path, uint32_t thresholdBytes, 
         return false;
     // What the main thread finds in the decoded store is not opened there again, so damage is reported here.
     ReportDamage(path, data);
-    return data.GetFormat().dataSize < thresholdBytes && TakeWhole(data, decoded);
+    return data.GetFormat().dataSize < thresholdBytes && TakeWhole(data, decoded, thresholdBytes) == SoundData::Ok;
 }
 
 void SoundEngine::ReadAheadWhole(std::vector<Core::String> paths, uint32_t thresholdBytes)

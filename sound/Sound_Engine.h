@@ -166,11 +166,12 @@ private:
     // A published static sound joins the engine's records and its cache.
     SoundData* Join(std::unique_ptr<SoundData> data, const Core::String& path, float loopPoint);
     SoundData* PublishStream(std::unique_ptr<SoundData> data, float blockSeconds, uint32_t bufferCount);
-    // Decodes the opened data whole, publishes it and keeps it in the decoded store with the file's bytes.
-    SoundData* LoadOpenedWhole(const Core::String& path, std::unique_ptr<SoundData> data,
-                               std::vector<uint8_t> fileBytes, float loopPoint);
-    // Decodes the opened data whole into decoded, with the length it claimed when opened.
-    static bool TakeWhole(SoundData& data, DecodedSound& decoded);
+    // Publishes a sound decoded whole and keeps it in the decoded store with the file's bytes.
+    SoundData* PublishWhole(const Core::String& path, DecodedSound decoded, std::vector<uint8_t> fileBytes,
+                            float loopPoint);
+    // Decodes the opened data whole into decoded (SoundData::LoadOpened), with the longer of the length it
+    // claimed when opened and the length it decoded to.
+    static int32_t TakeWhole(SoundData& data, DecodedSound& decoded, uint32_t streamFromBytes = UINT32_MAX);
     // Reads and decodes a file as LoadSound would with this threshold; false when it cannot, when it would
     // stream, or when the file holds the stored bytes (if given). Any thread: it touches nothing of an engine.
     static bool DecodeFile(const Core::String& path, uint32_t thresholdBytes, const std::vector<uint8_t>* stored,

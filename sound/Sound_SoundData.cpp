@@ -106,11 +106,14 @@ void ReorderSurround(uint8_t* bytes, uint32_t length)
 }  // namespace
 
 // An open Ogg stream decoding from the file's bytes in memory. The callbacks keep every read and seek inside
-// those bytes, so a damaged file cannot make the decoder look outside them.
+// those bytes, so a damaged file cannot make the decoder look outside them, and show the decoder only the pages
+// the setup check walked (Sound_OggPageMap.h).
 struct SoundEngine::SoundData::OggStream {
     OggVorbis_File file{};
     std::vector<uint8_t> bytes;
+    SoundVorbis::OggPageMap pages;
     size_t position = 0;
+    uint64_t hiddenUntil = 0;  // reading begun at the last seek shows the file from here on
     vorbis_info* info = nullptr;
 
     static size_t Read(void* target, size_t size, size_t count, void* source)
@@ -122,7 +125,9 @@ struct SoundEngine::SoundData::OggStream {
         const size_t items = std::min(count, available / size);
         if (items == 0)
             return 0;
-        std::memcpy(target, stream->bytes.data() + stream->position, items * size);
+        auto* out = static_cast<uint8_t*>(target);
+        std::memcpy(out, stream->bytes.data() + stream->position, items * size);
+        stream->pages.Mask(stream->position, out, items * size, stream->hiddenUntil);
         stream->position += items * size;
         return items;
     }
@@ -141,6 +146,7 @@ struct SoundEngine::SoundData::OggStream {
         if (offset < -base || offset > size - base)
             return -1;
         stream->position = static_cast<size_t>(base + offset);
+        stream->hiddenUntil = stream->pages.HiddenUntil(stream->position);
         return 0;
     }
 
@@ -278,10 +284,10 @@ int32_t SoundEngine::SoundData::OpenOgg(std::vector<uint8_t>& fileBytes)
 {
     if (!IsOggDecoderAvailable())
         return NoOggDecoder;
-    // vorbisfile builds every codebook of every stream as it opens the file, with no bound of its own.
-    if (!SoundVorbis::CheckSetupHeaders(fileBytes.data(), fileBytes.size(), failure))
-        return Malformed;
+    // vorbisfile builds what every stream's setup header describes, with no bound of its own.
     auto stream = std::make_unique<OggStream>();
+    if (!SoundVorbis::CheckSetupHeaders(fileBytes.data(), fileBytes.size(), stream->pages, failure))
+        return Malformed;
     stream->bytes = std::move(fileBytes);
     const ov_callbacks callbacks = {&OggStream::Read, &OggStream::Seek, &OggStream::Close, &OggStream::Tell};
     // On failure vorbisfile frees its own state; the bytes go with the stream record.
@@ -583,10 +589,14 @@ int32_t SoundEngine::SoundData::LoadAllBytes(const Core::String& name, std::vect
     return LoadOpened();
 }
 
-int32_t SoundEngine::SoundData::LoadOpened()
+int32_t SoundEngine::SoundData::LoadOpened(uint32_t streamFromBytes)
 {
+    if (!IsOpen())
+        return NothingOpen;
     if (ogg != nullptr)
-        return LoadOggWhole();
+        return LoadOggWhole(streamFromBytes);
+    if (format.dataSize >= streamFromBytes)
+        return LongerThanAsked;
     pcm.reset(new uint8_t[std::max<uint32_t>(format.dataSize, 1)]);
     std::memcpy(pcm.get(), wavFile.data() + format.dataOffset, format.dataSize);
     Close();
@@ -594,26 +604,40 @@ int32_t SoundEngine::SoundData::LoadOpened()
 }
 
 // Decodes straight into the PCM buffer, sized from the length the stream claims (within a first cap) and
-// doubled while more comes, so the final size need not be known in advance and nothing is copied twice.
-int32_t SoundEngine::SoundData::LoadOggWhole()
+// doubled while more comes, so the final size need not be known in advance and nothing is copied twice. The
+// claimed length decides nothing else: the load ends where the samples pass what it may hold.
+int32_t SoundEngine::SoundData::LoadOggWhole(uint32_t streamFromBytes)
 {
     const size_t frameBytes = format.blockAlign;
-    size_t capacity = std::min<size_t>(std::max<size_t>(format.dataSize, frameBytes), FirstWholeLoadBytes);
+    const uint64_t refusedPast =
+        std::min<uint64_t>(MaxWholeLoadBytes, uint64_t(MaxWholeLoadBytesPerFileByte) * ogg->bytes.size());
+    const bool streams = streamFromBytes != 0 && uint64_t(streamFromBytes) - 1 < refusedPast;
+    size_t most = streams ? streamFromBytes - 1 : size_t(refusedPast);
+    most -= most % frameBytes;
+    size_t capacity = std::min({std::max<size_t>(format.dataSize, frameBytes), size_t(FirstWholeLoadBytes), most});
     capacity -= capacity % frameBytes;
-    std::unique_ptr<uint8_t[]> decoded(new uint8_t[capacity]);
+    std::unique_ptr<uint8_t[]> decoded(new uint8_t[std::max<size_t>(capacity, 1)]);
     size_t used = 0;
     for (;;) {
         used += ogg->ReadPcm(decoded.get() + used, static_cast<uint32_t>(capacity - used), format.channels);
         if (used < capacity)
             break;
-        size_t grown = std::min<size_t>(capacity * 2, MaxWholeLoadBytes);
-        grown -= grown % frameBytes;
-        if (grown <= capacity) {
-            failure.Set("Ogg Vorbis file decoding to more than %u MiB", unsigned(MaxWholeLoadBytes >> 20));
+        if (capacity == most) {
+            uint8_t frame[SurroundFrameBytes];  // an open Ogg stream has six channels at most
+            if (ogg->ReadPcm(frame, uint32_t(std::min(frameBytes, sizeof(frame))), format.channels) == 0)
+                break;
+            if (streams && Rewind() == Ok)
+                return LongerThanAsked;
+            failure.Set("Ogg Vorbis file decoding to more than %llu bytes of samples whole (%u for each byte of the "
+                        "file, %u MiB in all)",
+                        static_cast<unsigned long long>(most), unsigned(MaxWholeLoadBytesPerFileByte),
+                        unsigned(MaxWholeLoadBytes >> 20));
             CloseOgg();
             ResetFormat();
             return Malformed;
         }
+        size_t grown = std::min(std::max(capacity * 2, frameBytes), most);
+        grown -= grown % frameBytes;
         std::unique_ptr<uint8_t[]> larger(new uint8_t[grown]);
         std::memcpy(larger.get(), decoded.get(), used);
         decoded = std::move(larger);

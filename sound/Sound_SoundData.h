@@ -15,7 +15,8 @@
 //
 // The whole file is read into memory through Core::ReadFile and parsed with Core::ByteReader; an Ogg stream
 // decodes from that memory through bounded callbacks, once its setup headers have been read within bounds
-// (Sound_VorbisSetup.h). Files above MaxFileBytes are refused.
+// (Sound_VorbisSetup.h), and those callbacks show the decoder only the pages that check walked
+// (Sound_OggPageMap.h). Files above MaxFileBytes are refused, and a whole load is weighed by what it decodes to.
 //
 // A stream has two block buffers: the one the engine queues from, and one the streaming thread decodes the
 // next block into ahead of time (Prefetch). ReadBlock hands the prefetched block over by swapping the two, so
@@ -30,10 +31,18 @@ public:
     static constexpr int32_t Malformed = -2;
     static constexpr int32_t NothingOpen = -13;
     static constexpr int32_t NoOggDecoder = -16;
+    // LoadOpened: the samples come to the length the caller streams from; nothing is loaded, the file stays open
+    // at its first sample.
+    static constexpr int32_t LongerThanAsked = 1;
 
-    static constexpr uint32_t MaxFileBytes = 256u << 20;        // a larger sound file is refused (-1)
-    static constexpr uint32_t MaxWholeLoadBytes = 256u << 20;   // PCM of one whole load; more is refused (-2)
+    static constexpr uint32_t MaxFileBytes = 256u << 20;  // a larger sound file is refused (-1)
+    // PCM of one whole load; more is refused (-2). Six minutes of 44.1 kHz stereo: longer sounds stream.
+    static constexpr uint32_t MaxWholeLoadBytes = 64u << 20;
     static constexpr uint32_t FirstWholeLoadBytes = 16u << 20;  // what a claimed length may reserve at once
+    // PCM of one whole load of an Ogg file per byte of the file; more is refused (-2). A packet of a byte or two can
+    // stand for a block of up to 8192 samples on every channel, so a small file can decode to hundreds of MiB;
+    // digital silence from libvorbisenc, the densest real output, comes to about 8,000 bytes a byte.
+    static constexpr uint32_t MaxWholeLoadBytesPerFileByte = 16384;
 
     // The parsed format and the PCM; ResetFormat restores these values.
     struct Format {
@@ -77,6 +86,9 @@ public:
     // Open, the whole PCM into the PCM buffer, Close.
     int32_t LoadAll(const Core::String& path);
     int32_t LoadAllBytes(const Core::String& name, std::vector<uint8_t> fileBytes);
+    // The opened file's whole PCM into the PCM buffer, then Close; or LongerThanAsked once the samples come to
+    // streamFromBytes. An Ogg file is weighed by what it decodes to, never by the length it claims.
+    int32_t LoadOpened(uint32_t streamFromBytes = UINT32_MAX);
     // Closes the file; the format and PCM stay.
     void Close();
     void ResetFormat();
@@ -117,8 +129,7 @@ private:
     int32_t OpenWav(std::vector<uint8_t>& fileBytes);
     int32_t CheckWavFormat();
     int32_t ReadInto(uint8_t* target, uint32_t& bytesRead);
-    int32_t LoadOpened();
-    int32_t LoadOggWhole();
+    int32_t LoadOggWhole(uint32_t streamFromBytes);
     void CloseOgg();
 
     int32_t kind = KindWav;

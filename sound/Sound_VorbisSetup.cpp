@@ -21,39 +21,106 @@
 //     lookup type                                     4 bits
 //       1, 2: minimum, delta (32 bits each), value bits - 1 (4 bits), sequence (1 bit), then the values:
 //             type 1: the largest r with r^dimensions <= entries; type 2: entries × dimensions
-//   time domains, floors, residues, mappings, modes   not read here
+//   time domain count - 1                             6 bits, then 16 bits each
+//   floor count - 1                                   6 bits, then per floor its type (16 bits) and
+//     type 0: order 8, rate 16, bark map size 16, amplitude bits 6, amplitude offset 8, books - 1 (4), a book
+//             (8 bits) each
+//     type 1: partitions 5, a class (4 bits) per partition; per class up to the largest used: dimensions - 1 (3),
+//             subclasses 2, [masterbook 8 when subclasses], 2^subclasses books (8 bits each); multiplier - 1 (2),
+//             range bits 4, then an X value (range bits) per dimension of each partition's class
+//   residue count - 1                                 6 bits, then per residue its type (16 bits, 0 to 2) and
+//     begin 24, end 24, partition size - 1 (24), classifications - 1 (6), classbook 8, per classification its
+//     stages (low 3 bits, a flag, high 5 bits when flagged), then a book (8 bits) per stage of each
+//   mapping count - 1                                 6 bits, then per mapping its type (16 bits, 0) and
+//     submaps flag [submaps - 1 (4)], coupling flag [steps - 1 (8), then per step two channels of
+//     ilog(channels - 1) bits], reserved 2, [a submap (4 bits) per channel when submaps > 1], per submap unused 8,
+//     floor 8, residue 8
+//   mode count - 1                                    6 bits, then per mode 1 + 16 + 16 + 8 bits
+//   framing                                           1 bit
 
 namespace {
+
+using SoundVorbis::MaxFileHeldBytes;
+using SoundVorbis::MaxFloorZeroOrder;
+using SoundVorbis::MaxPassWorkBytes;
+using SoundVorbis::MaxStreamBytes;
 
 constexpr uint32_t SetupPacketType = 5;
 constexpr uint32_t IdentificationPacketType = 1;
 constexpr uint32_t CommentPacketType = 3;
 constexpr size_t PacketSignatureBytes = 7;  // the type byte and "vorbis"
+constexpr size_t IdentificationBytes = 30;
+constexpr size_t ChannelsByte = 11;
+constexpr size_t BlockSizesByte = 28;
+constexpr uint32_t LargestBlockExponent = 13;  // 8192 samples, the largest block the format has
 constexpr uint32_t CodebookSync = 0x564342;
 constexpr uint32_t MaxCodewordBits = 32;  // the longest codeword the format has
 constexpr uint32_t LookupValueMapFromLattice = 1;
 constexpr uint32_t LookupValueMapListed = 2;
+constexpr uint32_t MaxFloorOneClasses = 16;
+constexpr uint32_t ModeBits = 1 + 16 + 16 + 8;
+
+// ---- What the decoder allocates ----
+// libvorbis's allocations, measured with a counting allocator for each part of the header and rounded up; a
+// fixed record's size covers the allocator's own overhead too.
+
+constexpr uint64_t UnpackedCodebookBytes = 128;
+constexpr uint64_t UnpackedLengthBytes = 1;  // a codeword length per entry
+constexpr uint64_t UnpackedValueBytes = 8;   // a value map's values as listed, a long each
+constexpr uint64_t TableCodebookBytes = 2048;
+constexpr uint64_t TableEntryBytes = 16;  // codeword, index and length per entry, and their sort while built
+constexpr uint64_t TableValueBytes = 4;   // a value map expands to entries × dimensions floats
+constexpr uint64_t UnpackedFloorBytes = 2048;
+constexpr uint64_t StartFloorBytes = 2048;
+constexpr uint64_t FloorZeroMapBytes = 4;  // per half of either block size: the curve's bark map, built once played
+constexpr uint64_t UnpackedResidueBytes = 4096;
+constexpr uint64_t StartResidueBytes = 1024;
+constexpr uint64_t StartClassificationBytes = 64;  // its stages' books
+constexpr uint64_t DecodeMapVectorBytes = 24;      // per vector: its pointer and allocation; then 4 per dimension
+constexpr uint64_t DecodeMapValueBytes = 4;
+constexpr uint64_t UnpackedMappingBytes = 4096;
+constexpr uint64_t UnpackedModeBytes = 64;
+constexpr uint64_t StartStreamBytes = 4096;
+constexpr uint64_t SampleBytes = 8;  // per channel and sample of the long block: the stream's and the block's buffers
+constexpr uint64_t TransformBytes = 16;  // per sample of either block size: transform and window tables
 
 // ---- Bounds ----
-// Real codebooks are Huffman codes over small lattices, of a few thousand entries at most, and one setup header's
-// codebooks sum to tens of thousands of entries and of values (VorbisSetupHeaders in the sound tests reads every
-// mode of libvorbisenc). Each bound leaves one to two orders of magnitude above that for other encoders, and keeps
-// what the decoder builds to tens of megabytes and a fraction of a second.
+// Real codebooks are Huffman codes over small lattices, of a few thousand entries at most; every mode of
+// libvorbisenc (VorbisSetupHeaders in the sound tests reads them all) builds well under a mebibyte for a stream.
+// Each bound leaves one to two orders of magnitude above that for other encoders, and keeps what the decoder
+// builds to tens of megabytes and a fraction of a second.
 
 // The decoder sorts a codebook's codewords through a stack array of a pointer per entry: 64 Ki entries take
 // 512 KiB of the stack of whichever thread opens the file.
 constexpr uint32_t MaxCodebookEntries = 1u << 16;
 // Real vectors have up to eight values; the format allows 65535.
 constexpr uint32_t MaxCodebookDimensions = 256;
-// A value map unpacks to entries × dimensions floats: at most 4 MiB for one codebook.
+// A value map unpacks to entries × dimensions values, a long each and then a float each: at most 12 MiB.
 constexpr uint64_t MaxValueMapValues = 1u << 20;
-// Over every codebook of the file, all streams and links together (the decoder keeps every link's codebooks
-// while the file is open): its tables take tens of bytes an entry, and the value maps 16 MiB of floats.
-constexpr uint64_t MaxTotalEntries = 1u << 20;
-constexpr uint64_t MaxTotalValueMapValues = 1u << 22;
+// MaxStreamBytes (Sound_VorbisSetup.h) bounds what the decoder builds for one stream. Floor 0 draws each channel's
+// curve of every packet at a cost of its order per sample: MaxFloorZeroOrder, twice the orders of a few tens that
+// encoders writing floor 0 used (libvorbisenc writes floor 1 only).
+// Every coupling step of a mapping runs over half a block on every packet; a step per channel couples them all.
+constexpr uint32_t MaxCouplingStepsPerChannel = 1;
+
+// Over the whole file: what the decoder holds at once, every stream's header unpacked and tables built (they are
+// kept once a stream has played) with the largest start, and the work of one pass through it, which unpacks every
+// header twice as the file opens, builds every stream's tables once and starts a stream at each beginning of a
+// stream it meets. A pass happens at every whole load and at every loop of a stream. Its work may be a small
+// multiple of the file's size (a real stream's headers alone take a hundredth of what it builds), or two starts of
+// a stream at its bound, within MaxPassWorkBytes. MaxFileHeldBytes holds a hundred streams of the heaviest mode of
+// libvorbisenc.
+constexpr uint64_t PassWorkAllowanceBytes = 2 * MaxStreamBytes;
+constexpr uint64_t PassWorkBytesPerFileByte = 256;
 // Streams whose headers are read at once: real files have one, or a few multiplexed beside video.
 constexpr size_t MaxOpenStreams = 64;
+// Checksums the page reader computes over page candidates that turn out false, in bytes: damage makes a page's
+// worth each, a stretch full of capture patterns can make a page's worth of every few bytes.
+constexpr uint64_t ResyncAllowanceBytes = 1u << 20;
+constexpr uint64_t ResyncBytesPerFileByte = 2;
 constexpr size_t FeedBytes = 64u << 10;  // file bytes handed to the page reader at a time
+constexpr size_t PageHeaderBytes = 27;
+constexpr size_t SegmentCountByte = 26;
 
 // Reads bits least significant first from a packet; the first read past its end fails the reader for good.
 class BitReader {
@@ -140,6 +207,19 @@ bool HasSignature(const uint8_t* packet, size_t size, uint32_t type)
     return size >= PacketSignatureBytes && packet[0] == type && std::memcmp(packet + 1, "vorbis", 6) == 0;
 }
 
+constexpr const char* PastBoundsPrefix = "Ogg Vorbis file asking more of the decoder than any real one";
+
+bool PastBound(Core::FailureReason& reason, uint32_t book, const char* what, uint64_t value, uint64_t bound)
+{
+    if (value <= bound)
+        return false;
+    reason.Set("%s: codebook %u gives %llu %s, at most %llu", PastBoundsPrefix, book,
+               static_cast<unsigned long long>(value), what, static_cast<unsigned long long>(bound));
+    return true;
+}
+
+// ---- Codebooks ----
+
 // The lengths of one codebook's entries, read past.
 bool SkipLengths(BitReader& bits, uint32_t entries, uint32_t book, Core::FailureReason& reason)
 {
@@ -190,18 +270,16 @@ bool SkipValueMap(BitReader& bits, uint32_t type, uint32_t entries, uint32_t dim
     return bits.Skip(values * valueBits);
 }
 
-bool PastBound(Core::FailureReason& reason, uint32_t book, const char* what, uint64_t value, uint64_t bound)
-{
-    if (value <= bound)
-        return false;
-    reason.Set("Ogg Vorbis file asking more of the decoder than any real one: codebook %u gives %llu %s, at most "
-               "%llu",
-               book, static_cast<unsigned long long>(value), what, static_cast<unsigned long long>(bound));
-    return true;
-}
+// One codebook as the rest of the header refers to it.
+struct BookShape {
+    uint32_t entries = 0;
+    uint32_t dimensions = 0;
+};
 
-// One codebook from its sync pattern on, its bounds checked before its lengths are walked.
-bool ReadCodebook(BitReader& bits, uint32_t book, SoundVorbis::CodebookCost& cost, Core::FailureReason& reason)
+// One codebook from its sync pattern on, its bounds checked before its lengths are walked; what the decoder
+// builds from it is added to setup.
+bool ReadCodebook(BitReader& bits, uint32_t book, SoundVorbis::CodebookCost& cost, SoundVorbis::SetupCost& setup,
+                  BookShape& shape, Core::FailureReason& reason)
 {
     uint32_t sync = 0;
     uint32_t dimensions = 0;
@@ -212,12 +290,14 @@ bool ReadCodebook(BitReader& bits, uint32_t book, SoundVorbis::CodebookCost& cos
         reason.Set("damaged Ogg Vorbis file: codebook %u lacks its sync pattern", book);
         return false;
     }
+    shape = BookShape{entries, dimensions};
     cost.entries += entries;
     cost.largestEntries = std::max(cost.largestEntries, entries);
     cost.largestDimensions = std::max(cost.largestDimensions, dimensions);
+    setup.unpacked += UnpackedCodebookBytes + uint64_t(entries) * UnpackedLengthBytes;
+    setup.tables += TableCodebookBytes + uint64_t(entries) * TableEntryBytes;
     if (PastBound(reason, book, "entries", entries, MaxCodebookEntries) ||
         PastBound(reason, book, "dimensions", dimensions, MaxCodebookDimensions) ||
-        PastBound(reason, book, "entries in all codebooks so far", cost.entries, MaxTotalEntries) ||
         !SkipLengths(bits, entries, book, reason))
         return false;
     uint32_t lookup = 0;
@@ -233,10 +313,215 @@ bool ReadCodebook(BitReader& bits, uint32_t book, SoundVorbis::CodebookCost& cos
     cost.valueMap += mapped;
     cost.largestValueMap = std::max(cost.largestValueMap, mapped);
     uint64_t values = 0;
-    return !PastBound(reason, book, "values in its value map", mapped, MaxValueMapValues) &&
-           !PastBound(reason, book, "values in all value maps so far", cost.valueMap, MaxTotalValueMapValues) &&
-           SkipValueMap(bits, lookup, entries, dimensions, book, values, reason);
+    if (PastBound(reason, book, "values in its value map", mapped, MaxValueMapValues) ||
+        !SkipValueMap(bits, lookup, entries, dimensions, book, values, reason))
+        return false;
+    setup.unpacked += values * UnpackedValueBytes;
+    setup.tables += mapped * TableValueBytes;
+    return true;
 }
+
+bool ReadAllCodebooks(BitReader& bits, SoundVorbis::CodebookCost& cost, SoundVorbis::SetupCost& setup,
+                      std::vector<BookShape>& books, Core::FailureReason& reason)
+{
+    uint32_t count = 0;
+    bits.Read(8, count);
+    ++count;
+    books.resize(count);
+    for (uint32_t book = 0; book < count; ++book) {
+        if (!ReadCodebook(bits, book, cost, setup, books[book], reason)) {
+            reason.Set("damaged Ogg Vorbis file: its setup header breaks off in codebook %u", book);
+            return false;
+        }
+        cost.books = book + 1;
+    }
+    cost.endBit = bits.Position() + PacketSignatureBytes * 8;
+    return true;
+}
+
+// ---- Floors, residues, mappings and modes ----
+
+// The setup header after its codebooks, read part by part; each part adds what the decoder builds for it.
+class SetupParts {
+public:
+    SetupParts(BitReader& bits, const SoundVorbis::StreamShape& shape, const std::vector<BookShape>& books,
+               SoundVorbis::SetupCost& cost, Core::FailureReason& reason)
+        : bits(bits), shape(shape), books(books), cost(cost), reason(reason)
+    {}
+
+    bool Read()
+    {
+        uint32_t times = 0;
+        if (!bits.Read(6, times) || !bits.Skip(uint64_t(times + 1) * 16))
+            return BreaksOff("time domains", 0);
+        return ReadEach("floors", &SetupParts::ReadFloor) && ReadEach("residues", &SetupParts::ReadResidue) &&
+               ReadEach("mappings", &SetupParts::ReadMapping) && ReadModes();
+    }
+
+private:
+    bool ReadEach(const char* part, bool (SetupParts::*readOne)(uint32_t))
+    {
+        uint32_t count = 0;
+        if (!bits.Read(6, count))
+            return BreaksOff(part, 0);
+        for (uint32_t index = 0; index <= count; ++index)
+            if (!(this->*readOne)(index))
+                return BreaksOff(part, index);
+        return true;
+    }
+
+    bool BreaksOff(const char* part, uint32_t index)
+    {
+        reason.Set("damaged Ogg Vorbis file: its setup header breaks off in its %s (at %u)", part, index);
+        return false;
+    }
+
+    bool Unknown(const char* part, uint32_t index, uint32_t type)
+    {
+        reason.Set("damaged Ogg Vorbis file: its %s %u has an unknown type %u", part, index, type);
+        return false;
+    }
+
+    bool ReadFloor(uint32_t index)
+    {
+        uint32_t type = 0;
+        if (!bits.Read(16, type))
+            return false;
+        cost.unpacked += UnpackedFloorBytes;
+        cost.start += StartFloorBytes;
+        if (type == 0)
+            return ReadFloorZero(index);
+        if (type == 1)
+            return ReadFloorOne();
+        return Unknown("floor", index, type);
+    }
+
+    bool ReadFloorZero(uint32_t index)
+    {
+        uint32_t order = 0;
+        uint32_t books = 0;
+        if (!bits.Read(8, order) || !bits.Skip(16 + 16 + 6 + 8) || !bits.Read(4, books) ||
+            !bits.Skip(uint64_t(books + 1) * 8))
+            return false;
+        if (order > MaxFloorZeroOrder) {
+            reason.Set("%s: floor %u is of type 0 and order %u, at most %u", PastBoundsPrefix, index, order,
+                       MaxFloorZeroOrder);
+            return false;
+        }
+        cost.start += FloorZeroMapBytes * (shape.shortBlock + shape.longBlock) / 2;
+        return true;
+    }
+
+    bool ReadFloorOne()
+    {
+        uint32_t partitions = 0;
+        if (!bits.Read(5, partitions))
+            return false;
+        uint32_t classOf[32] = {};
+        uint32_t classes = 0;
+        for (uint32_t i = 0; i < partitions; ++i) {
+            if (!bits.Read(4, classOf[i]))
+                return false;
+            classes = std::max(classes, classOf[i] + 1);
+        }
+        uint32_t dimensions[MaxFloorOneClasses] = {};
+        for (uint32_t c = 0; c < classes; ++c) {
+            uint32_t subclasses = 0;
+            if (!bits.Read(3, dimensions[c]) || !bits.Read(2, subclasses) || (subclasses != 0 && !bits.Skip(8)) ||
+                !bits.Skip(8u << subclasses))
+                return false;
+            ++dimensions[c];
+        }
+        uint32_t rangeBits = 0;
+        uint64_t values = 0;
+        if (!bits.Skip(2) || !bits.Read(4, rangeBits))
+            return false;
+        for (uint32_t i = 0; i < partitions; ++i)
+            values += dimensions[classOf[i]];
+        return bits.Skip(values * rangeBits);
+    }
+
+    bool ReadResidue(uint32_t index)
+    {
+        uint32_t type = 0;
+        uint32_t classifications = 0;
+        uint32_t classbook = 0;
+        if (!bits.Read(16, type))
+            return false;
+        if (type > 2)
+            return Unknown("residue", index, type);
+        if (!bits.Skip(24 + 24 + 24) || !bits.Read(6, classifications) || !bits.Read(8, classbook))
+            return false;
+        ++classifications;
+        uint64_t stages = 0;
+        for (uint32_t c = 0; c < classifications; ++c) {
+            uint32_t low = 0;
+            uint32_t flagged = 0;
+            uint32_t high = 0;
+            if (!bits.Read(3, low) || !bits.Read(1, flagged) || (flagged != 0 && !bits.Read(5, high)))
+                return false;
+            stages += uint64_t(__builtin_popcount(low | high << 3));
+        }
+        if (!bits.Skip(stages * 8))
+            return false;
+        if (classbook >= books.size()) {
+            reason.Set("damaged Ogg Vorbis file: its residue %u names codebook %u of %zu", index, classbook,
+                       books.size());
+            return false;
+        }
+        // The decode map holds a vector of classifications for every value of the classbook's entries that
+        // classifications^dimensions reaches; the decoder refuses a classbook with fewer entries.
+        const BookShape& book = books[classbook];
+        const uint64_t vectors = PowerUpTo(classifications, book.dimensions, book.entries);
+        cost.unpacked += UnpackedResidueBytes;
+        cost.start += StartResidueBytes + classifications * StartClassificationBytes +
+                      vectors * (DecodeMapVectorBytes + DecodeMapValueBytes * book.dimensions);
+        return true;
+    }
+
+    bool ReadMapping(uint32_t index)
+    {
+        uint32_t type = 0;
+        uint32_t flag = 0;
+        uint32_t submaps = 0;
+        if (!bits.Read(16, type))
+            return false;
+        if (type != 0)
+            return Unknown("mapping", index, type);
+        if (!bits.Read(1, flag) || (flag != 0 && !bits.Read(4, submaps)))
+            return false;
+        ++submaps;
+        uint32_t steps = 0;
+        if (!bits.Read(1, flag) || (flag != 0 && !bits.Read(8, steps)))
+            return false;
+        steps += flag;
+        if (!bits.Skip(uint64_t(steps) * 2 * BitLength(shape.channels > 0 ? shape.channels - 1 : 0)) || !bits.Skip(2) ||
+            (submaps > 1 && !bits.Skip(uint64_t(shape.channels) * 4)) || !bits.Skip(uint64_t(submaps) * 24))
+            return false;
+        if (steps > uint64_t(shape.channels) * MaxCouplingStepsPerChannel) {
+            reason.Set("%s: mapping %u couples %u pairs of %u channels", PastBoundsPrefix, index, steps,
+                       shape.channels);
+            return false;
+        }
+        cost.unpacked += UnpackedMappingBytes;
+        return true;
+    }
+
+    bool ReadModes()
+    {
+        uint32_t count = 0;
+        if (!bits.Read(6, count) || !bits.Skip(uint64_t(count + 1) * ModeBits))
+            return BreaksOff("modes", 0);
+        cost.unpacked += uint64_t(count + 1) * UnpackedModeBytes;
+        return true;
+    }
+
+    BitReader& bits;
+    const SoundVorbis::StreamShape& shape;
+    const std::vector<BookShape>& books;
+    SoundVorbis::SetupCost& cost;
+    Core::FailureReason& reason;
+};
 
 }  // namespace
 
@@ -248,17 +533,45 @@ bool SoundVorbis::ReadCodebooks(const uint8_t* packet, size_t size, CodebookCost
         return false;
     }
     BitReader bits(packet + PacketSignatureBytes, size - PacketSignatureBytes);
-    uint32_t count = 0;
-    bits.Read(8, count);
-    ++count;
-    for (uint32_t book = 0; book < count; ++book) {
-        if (!ReadCodebook(bits, book, cost, reason)) {
-            reason.Set("damaged Ogg Vorbis file: its setup header breaks off in codebook %u", book);
-            return false;
-        }
-        cost.books = book + 1;
+    SetupCost setup;
+    std::vector<BookShape> books;
+    return ReadAllCodebooks(bits, cost, setup, books, reason);
+}
+
+bool SoundVorbis::ReadIdentification(const uint8_t* packet, size_t size, StreamShape& shape)
+{
+    if (!HasSignature(packet, size, IdentificationPacketType) || size < IdentificationBytes)
+        return false;
+    // Block sizes past the largest the format has are refused by the decoder; modelled as the largest.
+    const uint32_t shortExponent = std::min<uint32_t>(packet[BlockSizesByte] & 0x0F, LargestBlockExponent);
+    const uint32_t longExponent = std::min<uint32_t>(packet[BlockSizesByte] >> 4, LargestBlockExponent);
+    shape.channels = packet[ChannelsByte];
+    shape.shortBlock = 1u << shortExponent;
+    shape.longBlock = 1u << longExponent;
+    return true;
+}
+
+bool SoundVorbis::ReadSetup(const uint8_t* packet, size_t size, const StreamShape& shape, SetupCost& cost,
+                            Core::FailureReason& reason)
+{
+    cost = SetupCost();
+    if (!HasSignature(packet, size, SetupPacketType)) {
+        reason.Set("damaged Ogg Vorbis file: a bad Vorbis header");
+        return false;
     }
-    cost.endBit = bits.Position() + PacketSignatureBytes * 8;
+    BitReader bits(packet + PacketSignatureBytes, size - PacketSignatureBytes);
+    CodebookCost books;
+    std::vector<BookShape> shapes;
+    if (!ReadAllCodebooks(bits, books, cost, shapes, reason) || !SetupParts(bits, shape, shapes, cost, reason).Read())
+        return false;
+    cost.start += StartStreamBytes + uint64_t(shape.channels) * shape.longBlock * SampleBytes +
+                  uint64_t(shape.shortBlock + shape.longBlock) * TransformBytes;
+    if (cost.Total() > MaxStreamBytes) {
+        reason.Set("%s: its setup header makes the decoder build %llu MiB for a stream, at most %llu", PastBoundsPrefix,
+                   static_cast<unsigned long long>(cost.Total() >> 20),
+                   static_cast<unsigned long long>(MaxStreamBytes >> 20));
+        return false;
+    }
     return true;
 }
 
@@ -274,29 +587,38 @@ struct HeaderStream {
     int serial;
     ogg_stream_state state{};
     bool vorbis = false;  // its first packet is a Vorbis identification header
+    SoundVorbis::StreamShape shape;
 };
 
 // Walks an Ogg file's pages as the decoder's page reader does (a damaged stretch skipped up to the next page whose
-// checksum holds) and reads the setup header of every stream that begins as Vorbis.
+// checksum holds), maps what the decoder may be shown of it, and reads the headers of every stream that begins as
+// Vorbis.
 class SetupScan {
 public:
-    explicit SetupScan(Core::FailureReason& reason) : reason(reason) { ogg_sync_init(&sync); }
+    SetupScan(const uint8_t* bytes, size_t size, SoundVorbis::OggPageMap& map, Core::FailureReason& reason)
+        : bytes(bytes), size(size), map(map), reason(reason)
+    {
+        ogg_sync_init(&sync);
+    }
     ~SetupScan() { ogg_sync_clear(&sync); }
     SetupScan(const SetupScan&) = delete;
     SetupScan& operator=(const SetupScan&) = delete;
 
-    bool Run(const uint8_t* bytes, size_t size)
+    bool Run()
     {
+        map.Clear();
         size_t fed = 0;
         ogg_page page;
         for (;;) {
-            const int got = ogg_sync_pageout(&sync, &page);
-            if (got > 0 && !TakePage(page))
+            const long got = ogg_sync_pageseek(&sync, &page);
+            if (got > 0 && !TakePage(page, size_t(got)))
+                return false;
+            if (got < 0 && !Skip(size_t(-got)))
                 return false;
             if (got != 0)
                 continue;
             if (fed == size)
-                return true;
+                break;
             const size_t chunk = std::min(FeedBytes, size - fed);
             char* buffer = ogg_sync_buffer(&sync, static_cast<long>(chunk));
             if (buffer == nullptr) {
@@ -307,15 +629,68 @@ public:
             ogg_sync_wrote(&sync, static_cast<long>(chunk));
             fed += chunk;
         }
+        // What is left never makes a whole page: a page cut short by the file's end, or bytes too few for one.
+        if (at < size)
+            map.AddSkipped(uint32_t(at), uint32_t(size));
+        // The decoder refuses a file whose link breaks off in its headers, but as it bisects a chain it loses
+        // the headers of the links before one such, unfreed.
+        for (const std::unique_ptr<HeaderStream>& stream : streams)
+            if (stream->vorbis) {
+                reason.Set("damaged Ogg Vorbis file: a stream breaks off before its setup header");
+                return false;
+            }
+        return WithinFileBounds();
     }
 
 private:
-    bool TakePage(ogg_page& page)
+    // A stretch the page reader skips, from a failed page candidate or from bytes without a capture pattern; a
+    // candidate costs a checksum over the whole page it claims, once that much is there.
+    bool Skip(size_t count)
     {
+        if (size - at >= PageHeaderBytes && std::memcmp(bytes + at, "OggS", 4) == 0) {
+            const size_t segments = bytes[at + SegmentCountByte];
+            size_t claimed = PageHeaderBytes + segments;
+            for (size_t i = 0; i < segments && at + PageHeaderBytes + i < size; ++i)
+                claimed += bytes[at + PageHeaderBytes + i];
+            if (claimed <= size - at)
+                resyncBytes += claimed;
+        }
+        map.AddSkipped(uint32_t(at), uint32_t(at + count));
+        at += count;
+        if (resyncBytes > ResyncAllowanceBytes + ResyncBytesPerFileByte * uint64_t(size)) {
+            reason.Set("damaged Ogg Vorbis file: page candidates with false checksums over %llu bytes in %zu",
+                       static_cast<unsigned long long>(resyncBytes), size);
+            return false;
+        }
+        return true;
+    }
+
+    // A page inside whose bytes a capture pattern starts could hide another page from a reader that begins
+    // inside it.
+    void MapPage(size_t length)
+    {
+        const uint8_t* first = bytes + at + 1;
+        const uint8_t* last = bytes + std::min(at + length + 3, size);  // a pattern starting before the page's end
+        for (const uint8_t* p = first; p + 4 <= last; ++p) {
+            p = static_cast<const uint8_t*>(std::memchr(p, 'O', size_t(last - p)));
+            if (p == nullptr || p + 4 > last)
+                break;
+            if (std::memcmp(p, "OggS", 4) == 0) {
+                map.AddHiding(uint32_t(at), uint32_t(at + length));
+                break;
+            }
+        }
+    }
+
+    bool TakePage(ogg_page& page, size_t length)
+    {
+        MapPage(length);
+        at += length;
         const int serial = ogg_page_serialno(&page);
         auto found = std::find_if(streams.begin(), streams.end(),
                                   [serial](const std::unique_ptr<HeaderStream>& s) { return s->serial == serial; });
         if (ogg_page_bos(&page) != 0) {
+            ++beginnings;
             // A chained link may begin again with the serial number of the link before.
             if (found != streams.end()) {
                 ogg_stream_reset_serialno(&(*found)->state, serial);
@@ -353,7 +728,7 @@ private:
         const auto* data = packet.packet;
         const auto size = static_cast<size_t>(packet.bytes);
         if (!stream.vorbis) {
-            stream.vorbis = HasSignature(data, size, IdentificationPacketType);
+            stream.vorbis = SoundVorbis::ReadIdentification(data, size, stream.shape);
             done = !stream.vorbis;
             return true;
         }
@@ -362,33 +737,55 @@ private:
         done = true;
         if (!HasSignature(data, size, SetupPacketType))
             return true;
-        SoundVorbis::CodebookCost cost;
-        if (!SoundVorbis::ReadCodebooks(data, size, cost, reason))
+        SoundVorbis::SetupCost cost;
+        if (!SoundVorbis::ReadSetup(data, size, stream.shape, cost, reason))
             return false;
-        fileEntries += cost.entries;
-        fileValueMap += cost.valueMap;
-        if (fileEntries > MaxTotalEntries || fileValueMap > MaxTotalValueMapValues) {
-            reason.Set("Ogg Vorbis file asking more of the decoder than any real one: its streams' codebooks give "
-                       "%llu entries and %llu values in value maps, at most %llu and %llu",
-                       static_cast<unsigned long long>(fileEntries), static_cast<unsigned long long>(fileValueMap),
-                       static_cast<unsigned long long>(MaxTotalEntries),
-                       static_cast<unsigned long long>(MaxTotalValueMapValues));
-            return false;
-        }
-        return true;
+        unpacked += cost.unpacked;
+        tables += cost.tables;
+        largestStart = std::max(largestStart, cost.start);
+        return WithinFileBounds();
     }
 
+    // Each beginning of a stream the decoder meets while it plays may start the stream it plays again; the
+    // largest start stands for each, and for the pass's first.
+    bool WithinFileBounds()
+    {
+        const uint64_t held = unpacked + tables + largestStart;
+        const uint64_t work = 2 * unpacked + tables + (beginnings + 1) * largestStart;
+        const uint64_t workBound =
+            std::min(MaxPassWorkBytes, std::max(PassWorkAllowanceBytes, PassWorkBytesPerFileByte * uint64_t(size)));
+        if (held <= MaxFileHeldBytes && work <= workBound)
+            return true;
+        reason.Set("%s: its streams make the decoder hold %llu MiB at once and build %llu MiB in a pass, at most "
+                   "%llu and %llu",
+                   PastBoundsPrefix, static_cast<unsigned long long>(held >> 20),
+                   static_cast<unsigned long long>(work >> 20), static_cast<unsigned long long>(MaxFileHeldBytes >> 20),
+                   static_cast<unsigned long long>(workBound >> 20));
+        return false;
+    }
+
+    const uint8_t* bytes;
+    size_t size;
+    SoundVorbis::OggPageMap& map;
     Core::FailureReason& reason;
     ogg_sync_state sync{};
+    size_t at = 0;  // file offset of the page reader's next byte
     std::vector<std::unique_ptr<HeaderStream>> streams;
-    uint64_t fileEntries = 0;
-    uint64_t fileValueMap = 0;
+    uint64_t resyncBytes = 0;
+    uint64_t beginnings = 0;  // beginning-of-stream pages
+    uint64_t unpacked = 0;
+    uint64_t tables = 0;
+    uint64_t largestStart = 0;
 };
 
 }  // namespace
 
-bool SoundVorbis::CheckSetupHeaders(const uint8_t* bytes, size_t size, Core::FailureReason& reason)
+bool SoundVorbis::CheckSetupHeaders(const uint8_t* bytes, size_t size, OggPageMap& map, Core::FailureReason& reason)
 {
-    SetupScan scan(reason);
-    return scan.Run(bytes, size);
+    if (size > UINT32_MAX) {
+        reason.Set("Ogg Vorbis file too large to read (%zu bytes)", size);
+        return false;
+    }
+    SetupScan scan(bytes, size, map, reason);
+    return scan.Run();
 }

@@ -1,16 +1,28 @@
 #pragma once
-// The codebooks of Vorbis setup headers, read before the decoder sees them. The decoder builds every codebook of
-// a stream as it opens it, at a cost that follows from a few fields of the header alone: a codebook's entries (its
-// lookup tables, and a stack frame that grows with them), its dimensions and, for a codebook with a value map, the
-// map's entries × dimensions values. A few kilobytes can claim gigabytes and minutes that way, so these fields
-// are summed here and a file whose setup header asks far more than any real encoder's output is refused.
+// Vorbis headers, read before the decoder sees them. The decoder builds what a stream's setup header describes,
+// at a cost that follows from a few of its fields alone: codebook tables from their entries and dimensions, value
+// maps of entries × dimensions values, residue decode maps of classifications^dimensions vectors, sample buffers
+// from channels and block sizes. A few kilobytes can claim gigabytes and minutes that way, so the cost is modelled
+// here from every part of the header, as the decoder allocates it, and a file that asks far more than any real
+// encoder's output is refused, per stream and over the file. A few fields also multiply the work of every audio
+// packet; those are bounded to what encoders write.
 // sound/ only.
+#include "sound/Sound_OggPageMap.h"
+
 #include "core/Core_FailureReason.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace SoundVorbis {
+
+// What the decoder may build for one stream: its unpacked header, its tables and one start together.
+constexpr uint64_t MaxStreamBytes = 32u << 20;
+// Over the file: what the decoder holds at once, and the work of one pass through it (see CheckSetupHeaders).
+constexpr uint64_t MaxFileHeldBytes = 96u << 20;
+constexpr uint64_t MaxPassWorkBytes = 192u << 20;
+// The order of a floor of type 0, whose curve costs its order per sample of every packet.
+constexpr uint32_t MaxFloorZeroOrder = 64;
 
 // What one setup header's codebooks ask of the decoder.
 struct CodebookCost {
@@ -28,9 +40,36 @@ struct CodebookCost {
 // codebooks, or a codebook passes a bound; cost then holds what was read before.
 bool ReadCodebooks(const uint8_t* packet, size_t size, CodebookCost& cost, Core::FailureReason& reason);
 
-// The setup header of every Vorbis stream in an Ogg file, chained and multiplexed streams included, checked as
-// ReadCodebooks does, and their sum over the file too. False, with the reason, for the first that fails; a file
-// whose streams break off before their setup header passes (the decoder refuses it).
-bool CheckSetupHeaders(const uint8_t* bytes, size_t size, Core::FailureReason& reason);
+// What the decoder's sample buffers and transforms follow: the identification header's channels and block sizes.
+struct StreamShape {
+    uint32_t channels = 0;
+    uint32_t shortBlock = 0;  // samples
+    uint32_t longBlock = 0;
+};
+
+// The shape of an identification header packet; false when it is none, or too short.
+bool ReadIdentification(const uint8_t* packet, size_t size, StreamShape& shape);
+
+// What the decoder builds for one stream, in bytes.
+struct SetupCost {
+    uint64_t unpacked = 0;  // the setup header unpacked, as the decoder keeps it from the file's opening on
+    uint64_t tables = 0;    // codebook decode tables and value maps: built when the stream first plays, then kept
+    uint64_t start = 0;     // built again each time the decoder starts the stream: residue decode maps, floor
+                            // tables, sample buffers and transforms; freed when it leaves the stream
+
+    [[nodiscard]] uint64_t Total() const { return unpacked + tables + start; }
+};
+
+// A whole setup header packet for a stream of this shape: its cost, and false with the reason when the packet
+// breaks off, is not as the format lays it out, or asks more than a bound.
+bool ReadSetup(const uint8_t* packet, size_t size, const StreamShape& shape, SetupCost& cost,
+               Core::FailureReason& reason);
+
+// Walks every page of an Ogg file as the decoder's page reader does and reads the headers of every Vorbis stream
+// that begins, chained and multiplexed streams included, each checked as ReadSetup does; then bounds what the
+// decoder holds at once over the file and the work of one pass through it. False, with the reason, for the first
+// that fails, and for a Vorbis stream that breaks off before its setup header. map receives what the decoder may be
+// shown of the file (Sound_OggPageMap.h).
+bool CheckSetupHeaders(const uint8_t* bytes, size_t size, OggPageMap& map, Core::FailureReason& reason);
 
 }  // namespace SoundVorbis

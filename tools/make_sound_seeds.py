@@ -11,7 +11,11 @@ are short tones encoded through libvorbisenc (loaded with ctypes; Debian's libvo
 serial number: mono, stereo and six channels; and mono tones whose setup header carries codebooks added after the
 encoder's own, which ask the decoder for far more than any real file: one codebook of 2^20 entries, 221 of 2^19
 entries, and 221 with value maps of 8192 entries of 1023 dimensions (the reader refuses each before the decoder
-builds them).
+builds them). The worst-case families of tools/make_vorbis_worst_cases.py give small seeds at and past each
+bound of what the decoder builds and does: residue decode maps for a stream and over a pass (chained links,
+beginnings of another stream beside one), floor 0 orders, coupling steps, 1-byte packets of 8192-sample blocks on
+6 channels (with and without a last granule position understating their length), a link hidden in a page body,
+false capture patterns, a chain of valid links, and one cut inside its last link's headers.
 """
 
 import ctypes
@@ -227,6 +231,39 @@ def ogg(channels, frames, rate=22050, setup=None):
     return bytes(out)
 
 
+def worst_case_seeds():
+    """Small files of the worst-case families (tools/make_vorbis_worst_cases.py) at and past each bound."""
+    import make_vorbis_worst_cases as worst
+    import vorbis_craft as craft
+    classbook = craft.Codebook(1 << 16, 16)
+    two = worst.residues_setup(1, 2, classbook)
+    yield "64_residues_of_65536x16", worst.silent(worst.residues_setup(1, 64, classbook))
+    yield "5_residues_of_65536x16_within_a_stream", worst.silent(worst.residues_setup(1, 5, classbook))
+    yield "6_residues_of_65536x16_past_a_stream", worst.silent(worst.residues_setup(1, 6, classbook))
+    yield "5_links_of_2_residues_past_a_pass", worst.chain(worst.silent(two, serial=300 + i) for i in range(5))
+    yield "4_beginnings_beside_2_residues_past_a_pass", worst.beginnings_among(
+        worst.silent(two, packets=5, per_page=1), 4)
+    yield "floor0_order_64", worst.floor0_file(64, packets=8)
+    yield "floor0_order_65", worst.floor0_file(65, packets=8)
+    yield "coupling_3_steps_of_2_channels", worst.coupling_file(3, packets=8)
+    yield "one_byte_packets_6ch_8192", worst.one_byte_packets(300)
+    yield "one_byte_packets_understated_length", worst.one_byte_packets(300, last_granule=4096)
+    pages = worst.pages_of(ogg(1, 2000))
+    hidden = craft.silent_stream(0xB1D, 1, 22050, craft.plain_setup(1, [craft.Codebook(1 << 17)]), 4)
+    yield "link_hidden_in_a_page_body", b"".join(pages[:-1]) + worst.with_hidden_tail(pages[-1], hidden, False)
+    yield "false_capture_patterns", worst.false_captures(8, ogg(1, 100000))
+    global OGG_SERIAL
+    first = OGG_SERIAL
+    links = []
+    for serial in range(first, first + 4):
+        OGG_SERIAL = serial
+        links.append(ogg(2, 1000))
+    OGG_SERIAL = first
+    yield "chain_of_4_links", b"".join(links)
+    # The decoder loses the headers of the links before one that breaks off in its own, as it bisects the chain.
+    yield "chain_cut_in_its_last_headers", b"".join(links[:3]) + links[3][:200]
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     seeds = {
@@ -242,6 +279,7 @@ def main():
         "ogg_221_codebooks_of_2p19_entries": OGG_SELECTOR + ogg(1, 2000, setup=add_codebooks(221, 1 << 19, 1, False)),
         "ogg_221_value_maps_8192x1023": OGG_SELECTOR + ogg(1, 2000, setup=add_codebooks(221, 8192, 1023, True)),
     }
+    seeds.update({"ogg_" + name: OGG_SELECTOR + data for name, data in worst_case_seeds()})
     for name, data in seeds.items():
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(data)

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the sound-file readers as a whole file: the first byte picks WAV or Ogg Vorbis, the
 // rest is the file. An open either fails with a result code and a reason and leaves nothing open, or gives a
-// playable format whose blocks stay inside the block buffer; a whole load gives exactly the bytes its format claims.
+// playable format whose blocks stay inside the block buffer; a whole load gives a whole number of frames, or stays
+// open for streaming when the samples pass what it takes whole.
 
 #include "sound/Sound_Engine.h"
 #include "sound/Sound_SoundData.h"
@@ -15,7 +16,7 @@ using Data = SoundEngine::SoundData;
 
 constexpr uint32_t BlockFrames = 512;
 constexpr int MaxBlocks = 64;                     // enough to reach the end of every seed
-constexpr uint32_t MaxWholeLoadBytes = 4u << 20;  // larger claims are read in blocks only
+constexpr uint32_t MaxWholeLoadBytes = 4u << 20;  // longer sounds are read in blocks only
 
 void Check(bool condition)
 {
@@ -65,11 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Check(format.channels > 0 && format.sampleRate > 0 && format.blockAlign > 0);
     ReadBlocks(data);
 
-    if (format.dataSize > MaxWholeLoadBytes)
-        return 0;
     Data whole;
-    const int32_t wholeCode = whole.LoadAllBytes(name, file);
-    Check((wholeCode == Data::Ok) != whole.GetFailureReason().IsSet());
+    int32_t wholeCode = whole.OpenBytes(name, file);
+    Check(wholeCode == Data::Ok);
+    wholeCode = whole.LoadOpened(MaxWholeLoadBytes);
+    Check((wholeCode == Data::Ok || wholeCode == Data::LongerThanAsked) != whole.GetFailureReason().IsSet());
+    Check(whole.IsOpen() == (wholeCode == Data::LongerThanAsked));
     if (wholeCode == Data::Ok) {
         Check(!whole.IsOpen());
         Check(whole.GetFormat().dataSize % whole.GetFormat().blockAlign == 0);

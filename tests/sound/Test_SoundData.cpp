@@ -1,6 +1,7 @@
 #include "sound/Sound_SoundData.h"
 
 #include "SoundTestFiles.h"
+#include "VorbisCraft.h"
 
 #include <AL/al.h>
 #include <AL/alext.h>
@@ -379,6 +380,34 @@ TEST_F(SoundFiles, AnOggStreamThatBreaksOffBeforeItsLastPagePlaysWhatItHoldsAndI
         EXPECT_FALSE(data.GetFailureReason().IsSet());
         EXPECT_EQ(c.damaged, data.GetFormat().dataSize < whole.GetFormat().dataSize);
     }
+}
+
+// A packet of a byte can stand for a block of 8192 samples on every channel. A whole load stops where its samples
+// pass 16384 bytes for each byte of the file, which real files stay far below (libvorbisenc's silence at blocks of
+// 2048 comes to a few thousand); the same file still opens to stream.
+TEST_F(SoundFiles, AWholeOggLoadIsBoundedByTheSamplesItsFileCanHold)
+{
+    VorbisCraft::Setup dense;
+    dense.channels = 6;
+    dense.longExponent = 13;
+    VorbisCraft::Setup real = dense;
+    real.longExponent = 11;
+    const auto file = [](const VorbisCraft::Setup& setup) {
+        return VorbisCraft::SilentStream(setup, 500, 3, 48000, 255);
+    };
+    const std::vector<uint8_t> within = file(real);
+    Data loaded;
+    ASSERT_EQ(loaded.LoadAll(Path("within.ogg", within)), Data::Ok) << loaded.GetFailureReason().Text();
+    EXPECT_GT(loaded.GetFormat().dataSize, 4000u * within.size());
+
+    const Core::String past = Path("past.ogg", file(dense));
+    Data refused;
+    EXPECT_EQ(refused.LoadAll(past), Data::Malformed);
+    EXPECT_EQ(refused.GetPcm(), nullptr);
+    EXPECT_EQ(std::string(refused.GetFailureReason().Text()).rfind("Ogg Vorbis file decoding to more than", 0), 0u)
+        << refused.GetFailureReason().Text();
+    Data stream;
+    EXPECT_EQ(stream.Open(past), Data::Ok);
 }
 
 }  // namespace

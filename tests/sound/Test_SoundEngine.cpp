@@ -4,6 +4,7 @@
 #include "sound/Sound_Source.h"
 
 #include "SoundTestFiles.h"
+#include "VorbisCraft.h"
 
 #include "platform/PAL_Clock.h"
 #include "tests/support/SpoiledFiles.h"
@@ -97,6 +98,24 @@ TEST_F(SoundEngineTest, LoadSoundStreamsFromTheThresholdOn)
     EXPECT_EQ(engine.FindCached(path, 0.0f), whole);
     EXPECT_EQ(engine.LoadSound(Core::String("missing.wav"), 10), nullptr);
     EXPECT_EQ(engine.GetSoundDataCount(), 2u);
+}
+
+// A last granule position that understates a stream's length proposes a whole load; what decoding yields decides,
+// and past the threshold the sound streams after all.
+TEST_F(SoundEngineTest, ASoundLongerThanItsFileClaimsStreamsFromTheThresholdOn)
+{
+    // 400 packets of 1024 samples, 800 KB, claiming 2 KB
+    const std::vector<uint8_t> file =
+        VorbisCraft::WithLastGranule(VorbisCraft::SilentStream(VorbisCraft::Setup{}, 400, 4), 1024);
+    const Core::String path(SoundTest::WriteFile("understated.ogg", file));
+    Data* data = engine.LoadSound(path, 256 << 10);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetBuffers().size(), 2u);
+    EXPECT_EQ(engine.FindCached(path, 0.0f), nullptr);
+    Data* whole = engine.LoadSound(path, 1 << 20);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->GetBuffers().size(), 1u);
+    EXPECT_GT(whole->GetFormat().dataSize, 256u << 10);
 }
 
 // A spoilt sound file gives no sound (its objects stay silent), or for an Ogg stream cut short the part it holds;

@@ -26,6 +26,9 @@ public:
 
     // Stops counting and gives the number of allocations since construction (every thread counts).
     int Stop();
+    // The most bytes the counted threads held at once since construction, beyond what they held then; freed
+    // memory counts from the moment it is freed. Only while counting, and only with the hooks (Available()).
+    [[nodiscard]] long long PeakBytes() const;
 
 private:
     bool running = true;
