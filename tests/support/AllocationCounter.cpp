@@ -25,11 +25,14 @@ std::atomic<bool> counting{false};
 std::atomic<bool> everyThread{true};
 thread_local bool countedThread = false;
 std::atomic<int> allocations{0};
+std::atomic<std::size_t> allocatedBytes{0};
 
-[[maybe_unused]] void OnAllocation(const volatile void*, std::size_t)
+[[maybe_unused]] void OnAllocation(const volatile void*, std::size_t size)
 {
-    if (counting.load(std::memory_order_relaxed) && (countedThread || everyThread.load(std::memory_order_relaxed)))
+    if (counting.load(std::memory_order_relaxed) && (countedThread || everyThread.load(std::memory_order_relaxed))) {
         allocations.fetch_add(1, std::memory_order_relaxed);
+        allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    }
 }
 
 [[maybe_unused]] void OnRelease(const volatile void*)
@@ -56,6 +59,7 @@ AllocationCounter::AllocationCounter(Threads threads)
 {
     InstallHooks();
     allocations = 0;
+    allocatedBytes = 0;
     everyThread = threads == EveryThread;
     countedThread = true;
     counting = true;
@@ -73,6 +77,11 @@ int AllocationCounter::Stop()
     countedThread = false;
     running = false;
     return allocations.load();
+}
+
+std::size_t AllocationCounter::Bytes() const
+{
+    return allocatedBytes.load();
 }
 
 }  // namespace ZanTest
