@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -281,6 +282,40 @@ TEST(CollisionWorstCases, StatedSizesNoDataFillsCostNoStorage)
         // Beyond the neighbour's, a case may take a few times its own bytes.
         const std::size_t allowance = 16 * c.hostile.size() + (64u << 10);
         EXPECT_LE(StorageOf(c.hostile), StorageOf(c.ordinary) + allowance);
+    }
+}
+
+// The cases the fuzzer should keep trying, at test size (a few kilobytes at most), are seeds of fuzz_collision:
+// written with ZAN_WRITE_FUZZ_SEEDS=1, otherwise compared with the corpus.
+TEST(CollisionWorstCases, SmallCasesAreCorpusSeeds)
+{
+    const char* const seeds[] = {"tile_map_file_4096x1024_no_cells",
+                                 "results_list_buffers",
+                                 "results_sprite_inner_buffers",
+                                 "results_tile_map_entries",
+                                 "dynamic_object_partner_capacity",
+                                 "dynamic_object_frame_lists",
+                                 "grid_greediest",
+                                 "engine_greediest_grids",
+                                 "engine_shared_slot_grids",
+                                 "engine_layer_capacities"};
+    const std::filesystem::path corpus = std::filesystem::path(ZAN_SOURCE_DIR) / "tests/fuzz/corpus/collision";
+    const bool write = std::getenv("ZAN_WRITE_FUZZ_SEEDS") != nullptr;
+    const std::vector<CostCase> cases = CostCases(false);
+    for (const char* seed : seeds) {
+        SCOPED_TRACE(seed);
+        const auto found = std::find_if(cases.begin(), cases.end(), [&](const CostCase& c) { return c.name == seed; });
+        ASSERT_NE(found, cases.end());
+        const std::filesystem::path path = corpus / ("worst_" + found->name);
+        if (write) {
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(found->hostile.data()),
+                       static_cast<std::streamsize>(found->hostile.size()));
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.good()) << "run test_collision with ZAN_WRITE_FUZZ_SEEDS=1 to write " << path;
+        EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), found->hostile);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -270,6 +271,33 @@ TEST_F(PhysicsWorstCases, CountsStatedAheadOfNestedRecordsCostWhatIsRead)
     }
 }
 
+// Small cases the fuzzer should keep trying are seeds of fuzz_physics: written with ZAN_WRITE_FUZZ_SEEDS=1, otherwise
+// compared with the corpus.
+TEST_F(PhysicsWorstCases, SmallCasesAreCorpusSeeds)
+{
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"worst_engine_pins_listed_twice", CompactEngine(PinnedBody(75, 2, 2))},
+        {"worst_engine_stored_sweeps_100000", CompactEngine(PinnedBody(100000, 8, 1))},
+        {"worst_engine_caps_beyond_the_engines", WithCaps(0xFFFFFFFFu, 0xFFFFFFFFu)},
+        {"worst_bodies_nested_stating_slots", NestedBodies(8, 256)},
+        {"worst_engines_nested_stating_bodies", NestedEngines(8, 256)},
+    };
+    const bool write = std::getenv("ZAN_WRITE_FUZZ_SEEDS") != nullptr;
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(bytes.empty());
+        const std::string path = std::string(ZAN_PHYSICS_SEED_DIR) + "/" + name;
+        if (write) {
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.good()) << "run test_physics with ZAN_WRITE_FUZZ_SEEDS=1 to write " << path;
+        EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
+    }
+}
+
 TEST_F(PhysicsWorstCases, FullSizeCasesAreWrittenWhenAsked)
 {
     const char* folder = std::getenv("ZAN_WRITE_WORST_CASES");
@@ -282,7 +310,7 @@ TEST_F(PhysicsWorstCases, FullSizeCasesAreWrittenWhenAsked)
     const std::pair<const char*, Bytes> cases[] = {
         {"engine_pair_listed_50000_times", CompactEngine(PinnedBody(75, 2, 50000))},
         {"engine_5500_distinct_pins", CompactEngine(PinnedBody(ConstraintSolver::MaxLoadedIterations, 5500, 1))},
-        {"engine_stored_sweeps_100000", EngineBytes(PinnedBody(100000, 2, 1))},
+        {"engine_90_pins_stored_sweeps_100000", CompactEngine(PinnedBody(100000, 90, 1))},
         {"engine_caps_beyond_the_engines", WithCaps(0xFFFFFFFFu, 0xFFFFFFFFu)},
         {"bodies_nested_stating_slots", NestedBodies(250, 900000)},
         {"engines_nested_stating_bodies", NestedEngines(250, 900000)},
