@@ -10,7 +10,6 @@
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Settings.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
