@@ -913,8 +913,9 @@ TEST_F(HostileSavesTest, SmallCasesAreCorpusSeeds)
         const Bytes stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         InstallPlainSample();
         EXPECT_EQ(Loads(stored), seed.accepted) << game->GetLastSaveFailure();
-        if (seed.accepted)
+        if (seed.accepted) {
             EXPECT_EQ(game->GetPhysicsEngine()->GetAccuracy(), Physics2D::ConstraintSolver::MaxLoadedIterations);
+        }
     }
 }
 
