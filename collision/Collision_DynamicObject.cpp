@@ -291,11 +291,11 @@ void DynamicObject::AddPartner(std::int32_t entry)
         return;
     partners[static_cast<std::size_t>(partnerCount)] = entry;
     ++partnerCount;
-    // One slot always stays free.
-    if (partnerCount == partnerCapacity) {
+    if (partnerCount == partnerCapacity)
         partnerCapacity += PartnerGrowthStep;
-        partners.resize(static_cast<std::size_t>(partnerCapacity), 0);
-    }
+    // One slot always stays free.
+    if (static_cast<std::size_t>(partnerCount) == partners.size())
+        partners.resize(static_cast<std::size_t>(std::min(partnerCapacity, partnerCount + PartnerGrowthStep)), 0);
 }
 
 void DynamicObject::StoreOldState()
@@ -388,9 +388,9 @@ void DynamicObject::Save(Core::File& file) const
     WriteVector(file, stepPosition);
     file.WriteFloat(stepOrientation);
     file.WriteUInt8(updateOnIdle);
-    file.WriteInt32(static_cast<std::int32_t>(frameLineSegments.size()));
-    file.WriteInt32(static_cast<std::int32_t>(frameCircles.size()));
-    file.WriteInt32(static_cast<std::int32_t>(frameHotSpots.size()));
+    file.WriteInt32(static_cast<std::int32_t>(GetFrameLineSegmentListSize()));
+    file.WriteInt32(static_cast<std::int32_t>(GetFrameCircleListSize()));
+    file.WriteInt32(static_cast<std::int32_t>(GetFrameHotSpotListSize()));
     boundingRectangle.Save(file);
     file.WriteUInt8(horizontalFlip);
     file.WriteUInt8(verticalFlip);
@@ -430,6 +430,7 @@ void DynamicObject::ResetToLoadingState()
     frameLineSegments.clear();
     frameCircles.clear();
     frameHotSpots.clear();
+    std::fill(std::begin(statedFrameListSizes), std::end(statedFrameListSizes), 0);
     boundingRectangle = ZanRect();
     animationIndex = frameIndex = 0;
     horizontalFlip = verticalFlip = 0;
@@ -464,9 +465,6 @@ bool DynamicObject::Load(Core::File& file)
 bool DynamicObject::LoadFields(Core::File& file, std::int32_t& storedMaximum)
 {
     ResetToLoadingState();
-    std::int32_t segmentCount = 0;
-    std::int32_t circleCount = 0;
-    std::int32_t hotSpotCount = 0;
     const bool header = MainCollisionObject::Load(file) && kind == KindDynamicObject &&
                         file.ReadInt32(animationIndex) && file.ReadInt32(frameIndex) &&
                         ReadInt32InRange(file, storedMaximum, 2, MaxInterpolationLimit) &&
@@ -478,23 +476,20 @@ bool DynamicObject::LoadFields(Core::File& file, std::int32_t& storedMaximum)
                       ReadFinite(file, reservedFloat) && ReadFinite(file, deltaPosition) &&
                       ReadFinite(file, deltaOrientation) && ReadFinite(file, stepPosition) &&
                       ReadFinite(file, stepOrientation) && ReadFlag(file, updateOnIdle);
-    const bool frame = pose && ReadCount(file, segmentCount, CollisionFrame::MaxShapesPerKind, 0) &&
-                       ReadCount(file, circleCount, CollisionFrame::MaxShapesPerKind, 0) &&
-                       ReadCount(file, hotSpotCount, CollisionFrame::MaxShapesPerKind, 0) &&
+    const bool frame = pose && ReadCount(file, statedFrameListSizes[0], CollisionFrame::MaxShapesPerKind, 0) &&
+                       ReadCount(file, statedFrameListSizes[1], CollisionFrame::MaxShapesPerKind, 0) &&
+                       ReadCount(file, statedFrameListSizes[2], CollisionFrame::MaxShapesPerKind, 0) &&
                        boundingRectangle.Load(file) && ReadFlag(file, horizontalFlip) && ReadFlag(file, verticalFlip) &&
                        ReadFlag(file, moved) && ReadInt32InRange(file, interpolationSteps, 1, storedMaximum) &&
                        file.Read(canCollid, sizeof(canCollid));
     if (!frame)
         return false;
-    frameLineSegments.assign(static_cast<std::size_t>(segmentCount), nullptr);
-    frameCircles.assign(static_cast<std::size_t>(circleCount), nullptr);
-    frameHotSpots.assign(static_cast<std::size_t>(hotSpotCount), nullptr);
-    // The partner array keeps one slot free beyond the used ones.
+    // The partner array keeps one slot free beyond the used ones; the stated capacity takes no slots.
     if (!file.ReadInt32(cellFirstColumn) || !file.ReadInt32(cellLastColumn) || !file.ReadInt32(cellFirstRow) ||
         !file.ReadInt32(cellLastRow) || !ReadInt32InRange(file, partnerCapacity, 1, MaxPartnerCapacity) ||
         !ReadCount(file, partnerCount, partnerCapacity - 1, 4))
         return false;
-    partners.assign(static_cast<std::size_t>(partnerCapacity), 0);
+    partners.assign(static_cast<std::size_t>(partnerCount) + 1, 0);
     for (std::int32_t i = 0; i < partnerCount; ++i) {
         if (!ReadInt32InRange(file, partners[static_cast<std::size_t>(i)], 1, MaxDynamicObjectEntry))
             return false;

@@ -8,6 +8,7 @@
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Vector2D.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -194,9 +195,10 @@ public:
     [[nodiscard]] std::int32_t GetAnimationIndex() const { return animationIndex; }
     [[nodiscard]] std::int32_t GetFrameIndex() const { return frameIndex; }
     [[nodiscard]] FlipVariant GetFlipVariant() const { return SelectFlipVariant(horizontalFlip, verticalFlip); }
-    [[nodiscard]] std::size_t GetFrameLineSegmentListSize() const { return frameLineSegments.size(); }
-    [[nodiscard]] std::size_t GetFrameCircleListSize() const { return frameCircles.size(); }
-    [[nodiscard]] std::size_t GetFrameHotSpotListSize() const { return frameHotSpots.size(); }
+    // The frame lists' sizes as the stored form gives them.
+    [[nodiscard]] std::size_t GetFrameLineSegmentListSize() const { return FrameListSize(frameLineSegments, 0); }
+    [[nodiscard]] std::size_t GetFrameCircleListSize() const { return FrameListSize(frameCircles, 1); }
+    [[nodiscard]] std::size_t GetFrameHotSpotListSize() const { return FrameListSize(frameHotSpots, 2); }
 
     // Layer bookkeeping.
     [[nodiscard]] std::int32_t GetLayerIndex() const { return layerIndex; }
@@ -290,6 +292,11 @@ private:
     bool SweepSubSteps(ShapeContact& record, const Math::Vector2D& a, const Math::Vector2D& b, float extent,
                        float& contactTime, StepTest testStep);
     bool LoadFields(Core::File& file, std::int32_t& storedMaximum);
+    template <typename Pointer>
+    [[nodiscard]] std::size_t FrameListSize(const std::vector<Pointer>& list, int which) const
+    {
+        return std::max(list.size(), static_cast<std::size_t>(statedFrameListSizes[which]));
+    }
     void ApplyPose();
 
     std::int32_t layerIndex = 0;
@@ -314,6 +321,9 @@ private:
     std::vector<const Math::LineSegment2D*> frameLineSegments;
     std::vector<const Math::Circle2D*> frameCircles;
     std::vector<const Math::Vector2D*> frameHotSpots;
+    // The sizes of the three lists as a load stated them. The lists would only grow to them, so they take no
+    // slots: the stored form gives the larger of each and its list's size.
+    std::int32_t statedFrameListSizes[3] = {};
     ZanRect boundingRectangle;
     std::int32_t animationIndex = 0;
     std::int32_t frameIndex = 0;
@@ -341,7 +351,9 @@ private:
     std::int32_t cellLastColumn = 0;
     std::int32_t cellFirstRow = 0;
     std::int32_t cellLastRow = 0;
-    std::vector<std::int32_t> partners;  // partnerCapacity slots, the first partnerCount used
+    // The first partnerCount used, and at least one slot beyond them. The slots number partnerCapacity, or
+    // fewer after a load: a stored capacity is a hint no partner fills, so the slots follow the partners.
+    std::vector<std::int32_t> partners;
     std::int32_t partnerCapacity = InitialPartnerCapacity;
     std::int32_t partnerCount = 0;
     std::uint8_t collisionType = 0;

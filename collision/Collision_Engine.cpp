@@ -273,9 +273,10 @@ bool CollisionEngine::Load(Core::File& file)
     Clear();
     std::int32_t count = 0;
     bool ok = ReadCount(file, count, MaxLayers, MinLayerBytes);
+    RecordBudget gridSlots(CollisionGrid::MaxStoredSlots);
     for (std::int32_t i = 0; ok && i < count; ++i) {
         auto layer = std::make_unique<CollisionLayer>(CollisionLayer::ForLoading());
-        ok = layer->Load(file) && layer->GetId() == static_cast<std::uint8_t>(i);
+        ok = layer->Load(file, gridSlots) && layer->GetId() == static_cast<std::uint8_t>(i);
         layers.push_back(std::move(layer));
     }
     // The counter names the next layer's id, which must follow the loaded ones.

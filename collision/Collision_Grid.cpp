@@ -31,7 +31,7 @@ bool LoadList(Core::File& file, GridIndexList& list, RecordBudget& budget)
     if (!ReadInt32InRange(file, list.capacity, 0, CollisionGrid::MaxListCapacity) || !budget.Take(list.capacity) ||
         !ReadCount(file, list.count, list.capacity, 4))
         return false;
-    list.entries.assign(static_cast<std::size_t>(list.capacity), 0);
+    list.entries.assign(static_cast<std::size_t>(list.count), 0);
     for (std::int32_t i = 0; i < list.count; ++i) {
         if (!file.ReadInt32(list.entries[static_cast<std::size_t>(i)]))
             return false;
@@ -247,7 +247,13 @@ void CollisionGrid::Save(Core::File& file) const
 
 bool CollisionGrid::Load(Core::File& file)
 {
-    if (LoadCells(file))
+    RecordBudget slots(MaxStoredSlots);
+    return Load(file, slots);
+}
+
+bool CollisionGrid::Load(Core::File& file, RecordBudget& slots)
+{
+    if (LoadCells(file, slots))
         return true;
     ReleaseCells();
     rows = 0;
@@ -255,7 +261,7 @@ bool CollisionGrid::Load(Core::File& file)
     return false;
 }
 
-bool CollisionGrid::LoadCells(Core::File& file)
+bool CollisionGrid::LoadCells(Core::File& file, RecordBudget& slots)
 {
     // The smallest stored cell: three empty lists (8 bytes each) and four edges (16 bytes each).
     constexpr std::uint64_t MinCellBytes = 3 * 8 + 4 * 16;
@@ -269,12 +275,11 @@ bool CollisionGrid::LoadCells(Core::File& file)
     if (cellCount > static_cast<std::uint64_t>(MaxCells) || cellCount * MinCellBytes > file.GetBytesRemaining())
         return false;
     cells.resize(cellCount);
-    RecordBudget budget(MaxStoredSlots);
     for (std::int32_t c = 0; c < columns; ++c) {
         for (std::int32_t r = 0; r < rows; ++r) {
             GridCell& cell = Cell(c, r);
-            if (!LoadList(file, cell.dynamicObjects, budget) || !LoadList(file, cell.circles, budget) ||
-                !LoadList(file, cell.lineSegments, budget) || !ReadFinite(file, cell.topEdge) ||
+            if (!LoadList(file, cell.dynamicObjects, slots) || !LoadList(file, cell.circles, slots) ||
+                !LoadList(file, cell.lineSegments, slots) || !ReadFinite(file, cell.topEdge) ||
                 !ReadFinite(file, cell.leftEdge) || !ReadFinite(file, cell.rightEdge) ||
                 !ReadFinite(file, cell.bottomEdge))
                 return false;

@@ -17,6 +17,8 @@ class LineSegment2D;
 
 namespace Collision2D {
 
+class RecordBudget;
+
 // The uniform grid of a collision layer, its broad phase. Cell (c, r) covers x in [c*s, (c+1)*s] and y in
 // [r*s, (r+1)*s] of grid-local space (world minus origin), y up. Static circles and segments are registered
 // once, in the cells their outline passes through; dynamic objects are sorted in anew every frame.
@@ -31,7 +33,8 @@ public:
     static constexpr std::int64_t MaxCells = 1 << 18;
     // Slots a stored cell list may claim.
     static constexpr std::int32_t MaxListCapacity = 1 << 16;
-    // List slots a stored grid may claim in all (capacities are not backed by stored bytes).
+    // List slots the grids of one load may claim in all, every layer of an engine together. A claimed capacity
+    // takes no memory (the slots follow the entries stored), but no stored byte bounds a sum of them but this.
     static constexpr std::int64_t MaxStoredSlots = 1 << 22;
 
     CollisionGrid() = default;
@@ -83,6 +86,8 @@ public:
     void Save(Core::File& file) const;
     // On failure the grid is left without cells.
     [[nodiscard]] bool Load(Core::File& file);
+    // As Load, the lists' capacities drawn from slots, which the other grids of the same load share.
+    [[nodiscard]] bool Load(Core::File& file, RecordBudget& slots);
 
 private:
     [[nodiscard]] std::size_t Index(std::int32_t column, std::int32_t row) const
@@ -90,7 +95,7 @@ private:
         return static_cast<std::size_t>(column) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(row);
     }
     void ClampCell(std::int32_t& column, std::int32_t& row) const;
-    bool LoadCells(Core::File& file);
+    bool LoadCells(Core::File& file, RecordBudget& slots);
 
     Math::Vector2D origin;
     std::int32_t width = 0;

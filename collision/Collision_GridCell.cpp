@@ -6,10 +6,10 @@ namespace Collision2D {
 
 void GridIndexList::Append(std::int32_t entry)
 {
-    if (count == capacity) {
+    if (count == capacity)
         capacity += GrowthStep;
-        entries.resize(static_cast<std::size_t>(capacity));
-    }
+    if (static_cast<std::size_t>(count) == entries.size())
+        entries.resize(static_cast<std::size_t>(std::min(capacity, count + GrowthStep)));
     entries[static_cast<std::size_t>(count)] = entry;
     ++count;
 }

@@ -12,13 +12,14 @@ class File;
 namespace Collision2D {
 
 // A list of layer entry indices kept by a grid cell. Its capacity grows by 10 and never shrinks; emptying it
-// keeps the array, so a steady scene allocates nothing.
+// keeps the array, so a steady scene allocates nothing. A loaded list states its capacity without the entries to
+// fill it: that is a hint its slots follow only as entries come.
 struct GridIndexList {
     static constexpr std::int32_t GrowthStep = 10;
 
     std::int32_t capacity = 0;
     std::int32_t count = 0;
-    std::vector<std::int32_t> entries;  // capacity slots, the first count used
+    std::vector<std::int32_t> entries;  // the first count used; capacity slots, or fewer after a load
 
     void Append(std::int32_t entry);
     [[nodiscard]] bool Contains(std::int32_t entry) const;

@@ -70,8 +70,10 @@ std::int32_t CollisionLayer::EntryArray<T>::Append(std::unique_ptr<T> object, st
     const std::int32_t entry = next;
     entries[static_cast<std::size_t>(entry)] = std::move(object);
     ++next;
-    if (next >= Capacity())
-        entries.resize(entries.size() + static_cast<std::size_t>(growth));
+    if (next >= capacity)
+        capacity += growth;
+    if (static_cast<std::size_t>(next) >= entries.size())
+        entries.resize(static_cast<std::size_t>(std::min(capacity, next + growth)));
     return entry;
 }
 
@@ -85,10 +87,20 @@ void CollisionLayer::EntryArray<T>::Remove(std::int32_t entry)
 }
 
 template <typename T>
+void CollisionLayer::EntryArray<T>::Empty()
+{
+    for (std::unique_ptr<T>& entry : entries)
+        entry.reset();
+    next = 1;
+    freeEntries.clear();
+}
+
+template <typename T>
 void CollisionLayer::EntryArray<T>::Clear(std::int32_t initialCapacity)
 {
     entries.clear();
     entries.resize(static_cast<std::size_t>(initialCapacity));
+    capacity = initialCapacity;
     next = 1;
     freeEntries.clear();
 }
@@ -247,13 +259,13 @@ void CollisionLayer::RemoveTileMap(std::int32_t entry)
 
 void CollisionLayer::ClearStaticCircles()
 {
-    circles.Clear(circles.Capacity());
+    circles.Empty();
     grid.ClearStaticCircles();
 }
 
 void CollisionLayer::ClearStaticLineSegments()
 {
-    lineSegments.Clear(lineSegments.Capacity());
+    lineSegments.Empty();
     grid.ClearStaticLineSegments();
 }
 
@@ -487,8 +499,14 @@ void CollisionLayer::ClearAll()
 
 bool CollisionLayer::Load(Core::File& file)
 {
+    RecordBudget gridSlots(CollisionGrid::MaxStoredSlots);
+    return Load(file, gridSlots);
+}
+
+bool CollisionLayer::Load(Core::File& file, RecordBudget& gridSlots)
+{
     std::uint8_t storedCounter = 0;
-    if (!LoadFields(file, storedCounter)) {
+    if (!LoadFields(file, storedCounter, gridSlots)) {
         ClearAll();
         return false;
     }
@@ -505,12 +523,12 @@ bool LoadSizes(Core::File& file, std::int32_t maxEntry, std::int32_t growth, std
            ReadInt32InRange(file, next, 1, std::min(capacity - 1, maxEntry + 1));
 }
 
+// The slots run to the next entry, whatever capacity is stated.
 template <typename T, typename LoadOne>
 bool LoadEntries(Core::File& file, std::int32_t maxEntry, std::int32_t growth, std::uint32_t minRecordBytes,
-                 std::vector<std::unique_ptr<T>>& entries, std::int32_t& next,
+                 std::vector<std::unique_ptr<T>>& entries, std::int32_t& capacity, std::int32_t& next,
                  const std::vector<std::int32_t>& freeEntries, LoadOne loadOne)
 {
-    std::int32_t capacity = 0;
     std::vector<bool> isFree;
     if (!LoadSizes(file, maxEntry, growth, capacity, next) || !CheckFreeList(freeEntries, next, isFree))
         return false;
@@ -518,7 +536,7 @@ bool LoadEntries(Core::File& file, std::int32_t maxEntry, std::int32_t growth, s
     if (occupied * minRecordBytes > file.GetBytesRemaining())
         return false;
     entries.clear();
-    entries.resize(static_cast<std::size_t>(capacity));
+    entries.resize(static_cast<std::size_t>(next) + 1);
     for (std::int32_t e = 1; e < next; ++e) {
         if (isFree[static_cast<std::size_t>(e)])
             continue;
@@ -532,7 +550,7 @@ bool LoadEntries(Core::File& file, std::int32_t maxEntry, std::int32_t growth, s
 
 }  // namespace
 
-bool CollisionLayer::LoadFields(Core::File& file, std::uint8_t& storedCounter)
+bool CollisionLayer::LoadFields(Core::File& file, std::uint8_t& storedCounter, RecordBudget& gridSlots)
 {
     ClearAll();
     if (!LoadFreeList(file, MaxDynamicObjectEntry, dynamicObjects.freeEntries) ||
@@ -542,7 +560,7 @@ bool CollisionLayer::LoadFields(Core::File& file, std::uint8_t& storedCounter)
         return false;
     const bool objects =
         LoadEntries(file, MaxDynamicObjectEntry, DynamicGrowth, MinDynamicObjectBytes, dynamicObjects.entries,
-                    dynamicObjects.next, dynamicObjects.freeEntries,
+                    dynamicObjects.capacity, dynamicObjects.next, dynamicObjects.freeEntries,
                     [&](std::int32_t entry) {
                         auto object = std::make_unique<DynamicObject>(DynamicObject::ForLoading());
                         if (!object->Load(file) || object->GetLayerIndex() != entry)
@@ -550,7 +568,7 @@ bool CollisionLayer::LoadFields(Core::File& file, std::uint8_t& storedCounter)
                         return object;
                     }) &&
         LoadEntries(file, MaxStaticCircleEntry, StaticGrowth, StaticCollisionCircle::RecordBytes, circles.entries,
-                    circles.next, circles.freeEntries,
+                    circles.capacity, circles.next, circles.freeEntries,
                     [&](std::int32_t entry) {
                         auto circle = std::make_unique<StaticCollisionCircle>();
                         if (!circle->Load(file))
@@ -559,7 +577,7 @@ bool CollisionLayer::LoadFields(Core::File& file, std::uint8_t& storedCounter)
                         return circle;
                     }) &&
         LoadEntries(file, MaxStaticLineSegmentEntry, StaticGrowth, StaticCollisionLineSegment::RecordBytes,
-                    lineSegments.entries, lineSegments.next, lineSegments.freeEntries,
+                    lineSegments.entries, lineSegments.capacity, lineSegments.next, lineSegments.freeEntries,
                     [&](std::int32_t entry) {
                         auto segment = std::make_unique<StaticCollisionLineSegment>();
                         if (!segment->Load(file))
@@ -567,8 +585,8 @@ bool CollisionLayer::LoadFields(Core::File& file, std::uint8_t& storedCounter)
                         segment->SetLayerEntry(entry);
                         return segment;
                     }) &&
-        LoadEntries(file, MaxTileMapEntry, StaticGrowth, MinTileMapBytes, tileMaps.entries, tileMaps.next,
-                    tileMaps.freeEntries, [&](std::int32_t entry) {
+        LoadEntries(file, MaxTileMapEntry, StaticGrowth, MinTileMapBytes, tileMaps.entries, tileMaps.capacity,
+                    tileMaps.next, tileMaps.freeEntries, [&](std::int32_t entry) {
                         auto map = std::make_unique<TileMap>();
                         if (!map->Load(file))
                             return std::unique_ptr<TileMap>();
@@ -576,7 +594,7 @@ bool CollisionLayer::LoadFields(Core::File& file, std::uint8_t& storedCounter)
                         return map;
                     });
     if (!objects || !file.ReadUInt8(storedCounter) || !file.ReadUInt8(layerId) || !spareRectangle.Load(file) ||
-        !ReadFinite(file, sparePoint) || !grid.Load(file) ||
+        !ReadFinite(file, sparePoint) || !grid.Load(file, gridSlots) ||
         !grid.EntriesBelow(dynamicObjects.next, circles.next, lineSegments.next))
         return false;
     // Partners name entries of this layer.

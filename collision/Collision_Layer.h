@@ -20,6 +20,7 @@ namespace Collision2D {
 class CollisionOwner;
 class DynamicObject;
 class MainCollisionObject;
+class RecordBudget;
 class StaticCollisionCircle;
 class StaticCollisionLineSegment;
 class TileMap;
@@ -100,6 +101,8 @@ public:
     // is checked. On failure the layer is left empty and false returned. The layer id counter takes the stored
     // value on success.
     [[nodiscard]] bool Load(Core::File& file);
+    // As Load, its grid's list capacities drawn from gridSlots, which the other layers of the same load share.
+    [[nodiscard]] bool Load(Core::File& file, RecordBudget& gridSlots);
 
     // A weak handle to the object's script anchor with the metatable "CollisionLayer".
     int PushToLua(lua_State* state) override;
@@ -109,13 +112,17 @@ public:
     int PushStaticCircles(lua_State* state) const;
 
 private:
+    // An array of capacity entries, grown by a step whenever the next entry reaches it. Its slots are the
+    // capacity's, except after a load, which states a capacity its objects need not fill: the slots then run
+    // only to the next entry, and grow by the step from there.
     template <typename T>
     struct EntryArray {
-        std::vector<std::unique_ptr<T>> entries;  // capacity slots
+        std::vector<std::unique_ptr<T>> entries;  // more slots than next, at most capacity
+        std::int32_t capacity = 0;
         std::int32_t next = 1;
         std::vector<std::int32_t> freeEntries;
 
-        [[nodiscard]] std::int32_t Capacity() const { return static_cast<std::int32_t>(entries.size()); }
+        [[nodiscard]] std::int32_t Capacity() const { return capacity; }
         [[nodiscard]] T* Get(std::int32_t entry) const
         {
             return entry >= 1 && entry < next ? entries[static_cast<std::size_t>(entry)].get() : nullptr;
@@ -123,6 +130,8 @@ private:
         // Stores the object at the next entry, growing the array so that one slot stays free.
         std::int32_t Append(std::unique_ptr<T> object, std::int32_t growth);
         void Remove(std::int32_t entry);
+        // Deletes every object; the array starts again at entry 1 with its capacity and slots.
+        void Empty();
         void Clear(std::int32_t initialCapacity);
     };
 
@@ -136,7 +145,7 @@ private:
     // Steps 6 and 7 of the pass.
     void TestPairsAndGeometry();
     void TestStaticGeometry(DynamicObject& object);
-    bool LoadFields(Core::File& file, std::uint8_t& storedCounter);
+    bool LoadFields(Core::File& file, std::uint8_t& storedCounter, RecordBudget& gridSlots);
     void ClearAll();
 
     EntryArray<DynamicObject> dynamicObjects;

@@ -68,8 +68,10 @@ TileMap::TileMap() : MainCollisionObject(KindTileMap), id(TakeId())
 TileMap::TileMap(const TileMap& source)
     : MainCollisionObject(source), tiles(source.tiles.size()), id(TakeId()), localRectangle(source.localRectangle),
       position(source.position), center(source.center), zValue(source.zValue), dimension(source.dimension),
-      width(source.width), height(source.height), rows(source.rows), columns(source.columns), cells(source.cells.size())
-{}
+      width(source.width), height(source.height), rows(source.rows), columns(source.columns)
+{
+    cells.Reset(columns, rows);
+}
 
 TileMap::~TileMap() = default;
 
@@ -99,7 +101,7 @@ std::int32_t TileMap::RowOf(float y) const
 
 void TileMap::TestObject(DynamicObject& object, std::uint8_t layerId)
 {
-    if (cells.empty() || dimension < 1 || object.GetCurrentFrame() == nullptr)
+    if (cells.GetCellCount() == 0 || dimension < 1 || object.GetCurrentFrame() == nullptr)
         return;
     const bool hit = object.GetBoundingRectangleCheckingTileMap() ? TestRectangle(object) : TestHotSpots(object);
     if (!hit)
@@ -433,15 +435,7 @@ void TileMap::Adopt(TileMapFile&& parsed)
     height = dimension * rows;
     tiles = std::move(parsed.tiles);
     cells = std::move(parsed.cells);
-    LinkCells();
-}
-
-void TileMap::LinkCells()
-{
-    for (Cell& cell : cells) {
-        const bool valid = cell.myTileIndex >= 0 && cell.myTileIndex < static_cast<std::int32_t>(tiles.size());
-        cell.MyTile = valid ? &tiles[static_cast<std::size_t>(cell.myTileIndex)] : nullptr;
-    }
+    cells.LinkTiles(tiles);
 }
 
 void TileMap::Save(Core::File& file) const
@@ -460,13 +454,7 @@ void TileMap::Save(Core::File& file) const
     file.WriteInt32(static_cast<std::int32_t>(tiles.size()));
     for (const Tile& tile : tiles)
         tile.Save(file);
-    for (std::int32_t c = 0; c < columns; ++c) {
-        for (std::int32_t r = 0; r < rows; ++r) {
-            const Cell& cell = CellAt(c, r);
-            file.WriteInt32(cell.myTileIndex);
-            file.WriteUInt8(cell.isUsed ? 1 : 0);
-        }
-    }
+    cells.Save(file);
 }
 
 bool TileMap::Load(Core::File& file)
@@ -474,20 +462,19 @@ bool TileMap::Load(Core::File& file)
     if (LoadFields(file))
         return true;
     tiles.clear();
-    cells.clear();
+    cells.Reset(0, 0);
     rows = columns = 0;
     return false;
 }
 
 bool TileMap::LoadFields(Core::File& file)
 {
-    // The smallest stored tile (no frames) and the stored cell.
+    // The smallest stored tile (no frames).
     constexpr std::uint32_t MinTileBytes = 4 + 4 + 4 + 1;
-    constexpr std::uint64_t CellBytes = 5;
     std::int32_t counter = 0;
     std::int32_t tileCount = 0;
     tiles.clear();
-    cells.clear();
+    cells.Reset(0, 0);
     rows = columns = 0;
     if (!MainCollisionObject::Load(file) || kind != KindTileMap ||
         !ReadInt32InRange(file, counter, 1, std::numeric_limits<std::int32_t>::max()) || !file.ReadInt32(id) ||
@@ -504,19 +491,9 @@ bool TileMap::LoadFields(Core::File& file)
         if (!tile.Load(file))
             return false;
     }
-    if (cellCount * CellBytes > file.GetBytesRemaining())
+    if (cellCount * TileMapCells::CellBytes > file.GetBytesRemaining() || !cells.Load(file, columns, rows))
         return false;
-    cells.resize(cellCount);
-    for (std::int32_t c = 0; c < columns; ++c) {
-        for (std::int32_t r = 0; r < rows; ++r) {
-            Cell& cell = CellAt(c, r);
-            std::uint8_t used = 0;
-            if (!file.ReadInt32(cell.myTileIndex) || !ReadFlag(file, used))
-                return false;
-            cell.isUsed = used != 0;
-        }
-    }
-    LinkCells();
+    cells.LinkTiles(tiles);
     owner = nullptr;
     center = Math::Vector2D();
     idCounter = counter;

@@ -2,6 +2,7 @@
 
 #include "collision/Collision_MainCollisionObject.h"
 #include "collision/Collision_Tile.h"
+#include "collision/Collision_TileMapCells.h"
 #include "collision/Collision_ZanRect.h"
 #include "math/Math_Vector2D.h"
 
@@ -34,7 +35,8 @@ struct TileMapFile;
 //
 // Stored form: kind int32 (6); the tile-map id counter, the id (int32); the local rectangle (4 x float32);
 // position (2 x float32); z value (uint8); dimension, width, height, rows, columns, tile count (int32); each
-// tile (Tile::Save); per column, per row: myTileIndex (int32), isUsed (uint8).
+// tile (Tile::Save); per column, per row: myTileIndex (int32), isUsed (uint8). Only the cells that are not free take
+// memory (Collision_TileMapCells.h), so a map's cost follows what its file carries, not the size it states.
 class TileMap : public MainCollisionObject {
 public:
     // Bounds of a read or stored map.
@@ -71,7 +73,7 @@ public:
     }
     [[nodiscard]] bool IsCellUsed(std::int32_t column, std::int32_t row) const
     {
-        return IsInside(column, row) && CellAt(column, row).isUsed;
+        return IsInside(column, row) && cells.At(column, row).isUsed;
     }
     // The id of the neighbour of the point's cell in a direction (1 up, 2 down, 3 left, 4 right, 5 up-right,
     // 6 down-right, 7 up-left, 8 down-left); 255 when that cell is not used, outside, or the direction unknown.
@@ -105,8 +107,9 @@ public:
     [[nodiscard]] std::int32_t GetTileCount() const { return static_cast<std::int32_t>(tiles.size()); }
     Tile& GetTile(std::int32_t index) { return tiles[static_cast<std::size_t>(index)]; }
     // A cell inside the map (IsInside).
-    [[nodiscard]] const Cell& CellAt(std::int32_t column, std::int32_t row) const { return cells[Index(column, row)]; }
-    Cell& CellAt(std::int32_t column, std::int32_t row) { return cells[Index(column, row)]; }
+    [[nodiscard]] const Cell& CellAt(std::int32_t column, std::int32_t row) const { return cells.At(column, row); }
+    // The same cell, to change or to hand to a script (it is stored from now on).
+    Cell& TakeCell(std::int32_t column, std::int32_t row) { return cells.Take(column, row); }
 
     void SetLayerEntry(std::int32_t entry) { layerEntry = entry; }
     [[nodiscard]] std::int32_t GetLayerEntry() const { return layerEntry; }
@@ -124,10 +127,6 @@ public:
     int PushToLua(lua_State* state) override;
 
 private:
-    [[nodiscard]] std::size_t Index(std::int32_t column, std::int32_t row) const
-    {
-        return static_cast<std::size_t>(column) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(row);
-    }
     [[nodiscard]] std::int32_t ColumnOf(float x) const;
     [[nodiscard]] std::int32_t RowOf(float y) const;
     [[nodiscard]] bool Taken(std::int32_t column, std::int32_t row) const { return IsCellUsed(column, row); }
@@ -141,7 +140,6 @@ private:
     bool LoadFields(Core::File& file);
     // Takes the grid, tiles and cells of a parsed file.
     void Adopt(TileMapFile&& parsed);
-    void LinkCells();
 
     std::vector<Tile> tiles;
     ZanRect currentRectangle;
@@ -155,7 +153,7 @@ private:
     std::int32_t height = 0;
     std::int32_t rows = 0;
     std::int32_t columns = 0;
-    std::vector<Cell> cells;  // column-major: cell (c, r) at c * rows + r
+    TileMapCells cells;
     std::int32_t layerEntry = 0;
 };
 

@@ -144,7 +144,7 @@ bool ParseMap(TextCursor& cursor, TileMapFile& map)
     std::int32_t lines = 0;
     if (!cursor.Skip(12) || !cursor.Int("\n", lines) || lines < 0)
         return false;
-    map.cells.resize(static_cast<std::size_t>(map.columns) * static_cast<std::size_t>(map.rows));
+    map.cells.Reset(map.columns, map.rows);
     for (std::int32_t i = 0; i < lines; ++i) {
         std::int32_t column = 0;
         std::int32_t row = 0;
@@ -156,8 +156,7 @@ bool ParseMap(TextCursor& cursor, TileMapFile& map)
         if (column < 0 || column >= map.columns || row < 0 || row >= map.rows || tileIndex < 0 ||
             tileIndex >= tileCount)
             continue;
-        Cell& cell = map.cells[static_cast<std::size_t>(column) * static_cast<std::size_t>(map.rows) +
-                               static_cast<std::size_t>(row)];
+        Cell& cell = map.cells.Take(column, row);
         cell.myTileIndex = tileIndex;
         cell.isUsed = true;
     }

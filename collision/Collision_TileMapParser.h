@@ -8,6 +8,7 @@
 //
 // A cell line naming a cell outside the map or a tile outside the tiles is ignored; an id keeps its low byte.
 #include "collision/Collision_Tile.h"
+#include "collision/Collision_TileMapCells.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,14 +19,14 @@ namespace Collision2D {
 // Largest tile-map file read.
 inline constexpr std::size_t MaxTileMapFileBytes = 16u << 20;
 
-// Everything a tile-map file defines. Cells are column-major (cell (c, r) at c * rows + r) and name their tile
-// by index only: the map that adopts them links them to its own tiles.
+// Everything a tile-map file defines. The cells name their tile by index only: the map that adopts them links them
+// to its own tiles. Only the cells the file lists are stored.
 struct TileMapFile {
     std::int32_t columns = 0;
     std::int32_t rows = 0;
     std::int32_t dimension = 0;
     std::vector<Tile> tiles;
-    std::vector<Cell> cells;
+    TileMapCells cells;
 };
 
 // Parses a tile-map file's bytes within the bounds of TileMap; false for a malformed or truncated file, and

@@ -117,7 +117,7 @@ int GetCell(lua_State* state, TileMap& map)
         return result;
     if (!map.IsInside(column, row))
         return 0;
-    return map.CellAt(column, row).PushToLua(state);
+    return map.TakeCell(column, row).PushToLua(state);
 }
 
 int GetCellUsed(lua_State* state, TileMap& map)

@@ -827,14 +827,14 @@ void ConstraintSolver::Save(Core::File& file) const
 
 bool ConstraintSolver::Load(Core::File& file)
 {
-    std::int32_t count = 0;
+    std::uint32_t count = 0;
     std::uint8_t warm = 0;
     float newRelaxation = 0.0f;
-    file.ReadInt32(count);
+    file.ReadUInt32(count);
     file.ReadUInt8(warm);
-    if (!file.ReadFloat(newRelaxation) || count < 0 || count > MaxLoadedIterations || !std::isfinite(newRelaxation))
+    if (!file.ReadFloat(newRelaxation) || !std::isfinite(newRelaxation))
         return false;
-    iterations = static_cast<std::uint32_t>(count);
+    iterations = std::min(count, MaxLoadedIterations);
     warmStart = warm != 0;
     relaxation = newRelaxation;
     return true;

@@ -112,11 +112,12 @@ public:
     float* BodyResult(std::uint32_t body) { return &results[3 * static_cast<std::size_t>(body)]; }
 
     void Save(Core::File& file) const;
-    // Rejects an iteration count outside [0, MaxLoadedIterations] and a relaxation that is not finite.
+    // Holds the iteration count to MaxLoadedIterations; rejects a relaxation that is not finite.
     bool Load(Core::File& file);
 
-    // The most sweeps a stored solver may ask for (each sweep visits every row).
-    static constexpr std::int32_t MaxLoadedIterations = 100000;
+    // The most sweeps a loaded solver makes: a stored count beyond it (a script may set any) is held to it, so each
+    // row of a loaded scene costs at most this many sweeps per solve. The game sweeps 150 times.
+    static constexpr std::uint32_t MaxLoadedIterations = 200;
 
 private:
     static constexpr std::uint32_t Lanes = 4;

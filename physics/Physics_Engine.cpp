@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_set>
 
 namespace Physics2D {
 
@@ -700,17 +701,22 @@ void PhysicsEngine::Save(Core::File& file)
 
 namespace {
 
-// Reads count then that many references of T; each reference takes at least one byte.
+// Reads count then that many references of T; each reference takes at least one byte. The list grows as the
+// references come: a count is no promise that the bytes after it hold them (a nested record may state another).
+// A distinct list refuses an object it names again at once.
 template <class T>
-bool ReadReferenceList(Core::File& file, std::vector<Core::Ptr<T>>& out)
+bool ReadReferenceList(Core::File& file, std::vector<Core::Ptr<T>>& out, bool distinct)
 {
     std::uint32_t count = 0;
     if (!file.ReadUInt32(count) || count > file.GetBytesRemaining())
         return false;
-    out.assign(count, nullptr);
-    for (Core::Ptr<T>& item : out) {
-        if (!Core::ReadOwnedRefPtr(file, item))
+    out.clear();
+    std::unordered_set<const T*> named;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Core::Ptr<T> item;
+        if (!Core::ReadOwnedRefPtr(file, item) || (distinct && item && !named.insert(item.Get()).second))
             return false;
+        out.push_back(std::move(item));
     }
     return true;
 }
@@ -740,8 +746,9 @@ bool PhysicsEngine::Load(Core::File& file)
     std::vector<Core::Ptr<RigidBody>> newBodies;
     std::vector<Core::Ptr<RigidBody>> newPass;
     std::vector<Core::Ptr<Joint>> newJoints;
-    ok = ok && ReadReferenceList(file, newBodies) && ReadReferenceList(file, newPass) &&
-         ReadReferenceList(file, newJoints);
+    // A body fills one slot, and a joint is listed once: every listing would add its rows to every solve again.
+    ok = ok && ReadReferenceList(file, newBodies, true) && ReadReferenceList(file, newPass, false) &&
+         ReadReferenceList(file, newJoints, true);
     ConstraintSolver newSolver;
     std::uint32_t newMaximumKept = 0;
     std::uint32_t newMaximumPer = 0;
@@ -762,7 +769,7 @@ bool PhysicsEngine::Load(Core::File& file)
             table.push_back(body.Get());
     }
     std::sort(table.begin(), table.end());
-    ok = ok && std::adjacent_find(table.begin(), table.end()) == table.end() && !Contains(table, newStatic.Get());
+    ok = ok && !Contains(table, newStatic.Get());
     std::vector<bool> freed(newBodies.size(), false);
     for (std::uint32_t id : newFree) {
         ok = ok && id >= 1 && id <= newBodies.size() && !newBodies[id - 1] && !freed[id - 1];
@@ -779,6 +786,9 @@ bool PhysicsEngine::Load(Core::File& file)
         ok = ok && joint && known(joint->GetBody1()) && known(joint->GetBody2()) &&
              !(joint->GetBody1() == newStatic.Get() && joint->GetBody2() == newStatic.Get());
     }
+    // The matching keeps no more than the engine's own caps: with more, kept contacts would pile up frame after
+    // frame and every solve would grow with them.
+    ok = ok && newMaximumKept <= DefaultMaximumKeptContacts && newMaximumPer <= DefaultMaximumKeptPerContact;
     if (!ok) {
         before.Restore();
         return false;

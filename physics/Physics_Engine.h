@@ -116,8 +116,11 @@ public:
     void Save(Core::File& file) override;
     // Every count is checked against the bytes left and every id, slot and reference against the table:
     // free ids must name distinct empty slots, a body may fill one slot and is never the static body, joints
-    // may only join the static body and bodies of the table, and no listed joint or pass body is missing.
-    // On failure the engine and the process-wide settings are as they were.
+    // may only join the static body and bodies of the table, no listed joint or pass body is missing, and no
+    // joint is listed twice (adding one joint twice during play is allowed, but a loaded scene's solves cost only
+    // what its distinct joints hold). The matching's caps may not exceed the defaults, and the solver's sweeps are
+    // held to ConstraintSolver::MaxLoadedIterations. On failure the engine and the process-wide settings are as
+    // they were.
     bool Load(Core::File& file) override;
     const char* GetTypeName() const override;
     std::size_t GetSize() const override;

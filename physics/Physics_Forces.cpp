@@ -95,15 +95,18 @@ bool Forces::Load(Core::File& file)
         newFree.push_front(index);  // written back to front: the last one read belongs at the front
     }
     std::uint32_t slotCount = 0;
-    // Every reference takes at least one byte.
+    // Every reference takes at least one byte. The slots grow as the references come: a nested record read in
+    // place of a force may state a count of its own, and no bytes back both.
     if (!file.ReadUInt32(slotCount) || slotCount > file.GetBytesRemaining())
         return false;
-    std::vector<Core::Ptr<Force>> newSlots(slotCount);
-    for (Core::Ptr<Force>& slot : newSlots) {
+    std::vector<Core::Ptr<Force>> newSlots;
+    for (std::uint32_t i = 0; i < slotCount; ++i) {
+        Core::Ptr<Force> slot;
         if (!Core::ReadOwnedRefPtr(file, slot))
             return false;
         if (slot && slot->GetBody() != nullptr)
             return false;
+        newSlots.push_back(std::move(slot));
     }
 
     std::vector<bool> claimed(slotCount, false);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 using Collision2D::TileMap;
@@ -158,6 +161,53 @@ TEST_F(CollisionTileMapTests, SavedMapsKeepTilesCellsAndAnimation)
         ASSERT_FALSE(partial.Load(cutFile)) << cut;
         EXPECT_EQ(partial.GetTileCount(), 0);
     }
+}
+
+// A memory file that counts the writes it is given.
+class CountingFile : public Core::MemoryFile {
+public:
+    bool Write(const void* bytes, std::size_t count) override
+    {
+        ++writes;
+        return MemoryFile::Write(bytes, count);
+    }
+    std::size_t writes = 0;
+};
+
+// The largest map a file may state, with one used cell: its stored form still holds every cell, written in runs,
+// and reads back with the used cell in its place.
+TEST(CollisionTileMap, LargeMapsOfFreeCellsAreWrittenInRunsAndReadBack)
+{
+    constexpr std::int32_t Columns = 4096;
+    constexpr std::int32_t Rows = 1024;
+    TileMap map;
+    ASSERT_TRUE(Parse(map, CollisionTest::MapText(std::to_string(Columns), std::to_string(Rows), "2",
+                                                  {{{"1"}, {"3"}, {"9"}}}, {"4000,1000,0"})));
+    CountingFile file;
+    map.Save(file);
+    constexpr std::uint64_t Cells = static_cast<std::uint64_t>(Columns) * Rows;
+    const std::uint64_t cellBytes = Cells * Collision2D::TileMapCells::CellBytes;
+    ASSERT_GT(file.GetBytesRemaining(), cellBytes);
+    EXPECT_LT(file.writes, Cells / 256);
+
+    // Every cell is stored as (myTileIndex, isUsed): -1 and 0 for a free one.
+    const std::vector<std::uint8_t> bytes(file.GetBuffer().GetData(),
+                                          file.GetBuffer().GetData() + file.GetBuffer().GetSize());
+    const std::size_t firstCell = bytes.size() - cellBytes;
+    const std::size_t usedCell = firstCell + (4000u * Rows + 1000u) * Collision2D::TileMapCells::CellBytes;
+    const std::vector<std::uint8_t> free{0xFF, 0xFF, 0xFF, 0xFF, 0};
+    const std::vector<std::uint8_t> used{0, 0, 0, 0, 1};
+    EXPECT_TRUE(std::equal(free.begin(), free.end(), bytes.begin() + static_cast<std::ptrdiff_t>(firstCell)));
+    EXPECT_TRUE(std::equal(used.begin(), used.end(), bytes.begin() + static_cast<std::ptrdiff_t>(usedCell)));
+    EXPECT_TRUE(std::equal(free.begin(), free.end(), bytes.end() - 5));
+
+    TileMap loaded;
+    ASSERT_TRUE(loaded.Load(file));
+    EXPECT_EQ(loaded.GetColumns(), Columns);
+    EXPECT_TRUE(loaded.IsCellUsed(4000, 1000));
+    EXPECT_EQ(loaded.CellAt(4000, 1000).GetCurrentId(), 9);
+    EXPECT_FALSE(loaded.IsCellUsed(4000, 1001));
+    EXPECT_EQ(CollisionTest::SavedBytes([&](Core::File& f) { loaded.Save(f); }), bytes);
 }
 
 TEST_F(CollisionTileMapTests, TheLayerPassNamesTheMapByItsEngineId)

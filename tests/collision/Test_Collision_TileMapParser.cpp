@@ -49,22 +49,29 @@ TEST(CollisionTileMapParser, CellsAreColumnMajorAndNameTheirTilesByIndex)
     ASSERT_EQ(file.tiles.size(), 2u);
     EXPECT_EQ(file.tiles[0].GetFrameCount(), 2);
     EXPECT_EQ(file.tiles[1].GetCurrentId(), 263 & 0xFF);
-    ASSERT_EQ(file.cells.size(), 300u);
-    const auto cell = [&](std::size_t column, std::size_t row) { return file.cells[column * 15 + row]; };
+    ASSERT_EQ(file.cells.GetCellCount(), 300u);
+    const auto cell = [&](std::int32_t column, std::int32_t row) { return file.cells.At(column, row); };
     EXPECT_TRUE(cell(5, 2).isUsed);
     EXPECT_EQ(cell(5, 2).myTileIndex, 0);
     EXPECT_EQ(cell(3, 5).myTileIndex, 1);
     EXPECT_FALSE(cell(2, 2).isUsed);  // tile 9 does not exist
     EXPECT_FALSE(cell(2, 5).isUsed);
-    for (const Collision2D::Cell& each : file.cells)
-        EXPECT_EQ(each.MyTile, nullptr) << "linking is the adopting map's job";
+    EXPECT_EQ(cell(2, 5).myTileIndex, -1);
+    // Only the listed cells take memory.
+    EXPECT_EQ(file.cells.GetStoredCount(), 4u);
+    for (std::int32_t c = 0; c < 20; ++c) {
+        for (std::int32_t r = 0; r < 15; ++r)
+            EXPECT_EQ(cell(c, r).MyTile, nullptr) << "linking is the adopting map's job";
+    }
 
     // A record parsed into again holds only the new file.
     ASSERT_TRUE(ParseText(MapText("2", "2", "8", {}, {"1,1,0"}), file));
     EXPECT_TRUE(file.tiles.empty());
-    ASSERT_EQ(file.cells.size(), 4u);
-    for (const Collision2D::Cell& each : file.cells)
-        EXPECT_FALSE(each.isUsed);
+    ASSERT_EQ(file.cells.GetCellCount(), 4u);
+    for (std::int32_t c = 0; c < 2; ++c) {
+        for (std::int32_t r = 0; r < 2; ++r)
+            EXPECT_FALSE(cell(c, r).isUsed);
+    }
     EXPECT_FALSE(Collision2D::ParseTileMapText(nullptr, 16, file));
     EXPECT_FALSE(Collision2D::ReadTileMapFile("/nonexistent/tile.map", file));
 }

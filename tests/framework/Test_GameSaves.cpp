@@ -1,6 +1,7 @@
 // Saved games and replays: the saved-game record written and read back, malformed records refused with the
-// running game untouched, the requests and their names, the listings of the saves folder, replays that
-// reproduce a recording frame by frame, and the fuzz seeds of these readers.
+// running game untouched, hostile records whose cost must follow what they hold, the requests and their names, the
+// listings of the saves folder, replays that reproduce a recording frame by frame, and the fuzz seeds of these
+// readers.
 
 #include "FrameworkFixture.h"
 
@@ -25,11 +26,14 @@
 #include "input/Input_KeyCodes.h"
 #include "input/Internal_Keyboard.h"
 #include "math/Math_Matrix4x4.h"
+#include "physics/Physics_ConstraintSolver.h"
 #include "physics/Physics_Engine.h"
+#include "physics/Physics_JointNail.h"
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Settings.h"
 #include "platform/PAL_Paths.h"
+#include "tests/collision/Collision_WorstCases.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +44,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -769,6 +774,168 @@ TEST_F(FuzzSeedsTest, SeedsAreReadAsValid)
             Core::MemoryFile file(stored.data() + 1, stored.size() - 1);
             EXPECT_TRUE(stored[0] == 0 ? object->NetworkLoad(file) : object->NetworkSyncReceive(file)) << name;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Hostile saved games, each within what the engines' loads accept and as a hand-made file could be: a stored sweep
+// count far beyond the bound with a body pinned at two of its points to one spot (its sweeps never settle), the same
+// pins listed twice, thousands of distinct pins, and grids whose lists claim every slot a grid may claim, in every
+// layer. The record's cost must follow what it holds. With ZAN_WRITE_WORST_CASES=<folder> they are written into
+// <folder>/savedgame/ for fuzz_savedgame.
+class HostileSavesTest : public SavesTest {
+protected:
+    // The sample level, with the joints and sweep count of an engine a case before left running dropped.
+    void InstallPlainSample()
+    {
+        Physics2D::PhysicsEngine* physics = game->GetPhysicsEngine();
+        while (!physics->GetJoints().empty())
+            physics->RemoveJoint(physics->GetJoints().front().Get());
+        physics->SetAccuracy(150);
+        InstallSampleLevel();
+    }
+
+    // The sample level with the crate's body pinned at pins of its points to the origin, each pin listed listings
+    // times, the engine sweeping sweeps times.
+    Bytes SampleWithPins(std::uint32_t sweeps, int pins, int listings)
+    {
+        InstallPlainSample();
+        Physics2D::PhysicsEngine* physics = game->GetPhysicsEngine();
+        const std::uint32_t crate = Find(game->GetCurrentLevel(), "crate")->GetPhysicsId();
+        std::vector<Core::Ptr<Physics2D::JointNail>> nails;
+        for (int pin = 0; pin < pins; ++pin) {
+            physics->SetRigidBodyPosition(crate, Math::Vector2D(static_cast<float>(pin), 0.0f));
+            nails.emplace_back(new Physics2D::JointNail(Math::Vector2D(), 1.0f));
+            for (int listing = 0; listing < listings; ++listing)
+                physics->AddJoint(crate, 0, nails.back());
+        }
+        physics->SetAccuracy(sweeps);
+        Core::MemoryFile file;
+        game->Save(file);
+        return BytesOf(file);
+    }
+
+    // The sample's saved game with every layer's grid replaced by grid; empty when the record moved its parts.
+    Bytes SampleWithGrids(const Bytes& grid)
+    {
+        InstallPlainSample();
+        Core::MemoryFile file;
+        game->Save(file);
+        const Bytes saved = BytesOf(file);
+        std::size_t assets = 4;
+        for (const Collision2D::CollisionActor* actor : game->GetCollisionAssets())
+            assets += CollisionTest::SavedBytes([&](Core::File& f) { actor->Save(f); }).size();
+        const Collision2D::CollisionEngine& engine = *game->GetCollisionEngine();
+        const Bytes engineBytes = CollisionTest::SavedBytes([&](Core::File& f) { engine.Save(f); });
+        if (saved.size() < assets + engineBytes.size() ||
+            !std::equal(engineBytes.begin(), engineBytes.end(), saved.begin() + static_cast<long>(assets)))
+            return Bytes();
+        CollisionTest::RecordBytes hostile;
+        hostile.Append(Bytes(saved.begin(), saved.begin() + static_cast<long>(assets))).I32(engine.GetLayerCount());
+        for (std::int32_t i = 0; i < engine.GetLayerCount(); ++i) {
+            const Collision2D::CollisionLayer& layer = *engine.GetLayer(static_cast<std::uint8_t>(i));
+            const Bytes layerBytes = CollisionTest::SavedBytes([&](Core::File& f) { layer.Save(f); });
+            const std::size_t gridBytes =
+                CollisionTest::SavedBytes([&](Core::File& f) { layer.GetGrid().Save(f); }).size();
+            hostile.Append(Bytes(layerBytes.begin(), layerBytes.end() - static_cast<long>(gridBytes))).Append(grid);
+        }
+        hostile.Append(Bytes(saved.begin() + static_cast<long>(assets + engineBytes.size()), saved.end()));
+        return hostile.bytes;
+    }
+
+    bool Loads(const Bytes& bytes)
+    {
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        return game->Load(file);
+    }
+};
+
+TEST_F(HostileSavesTest, StoredSweepsAreHeldToTheBound)
+{
+    constexpr std::uint32_t Bound = Physics2D::ConstraintSolver::MaxLoadedIterations;
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{150, 150}, {1000, Bound}, {100000, Bound}};
+    for (const auto& [stored, held] : cases) {
+        ASSERT_TRUE(Loads(SampleWithPins(stored, 2, 1))) << game->GetLastSaveFailure();
+        EXPECT_EQ(game->GetPhysicsEngine()->GetAccuracy(), held) << stored;
+        EXPECT_EQ(game->GetPhysicsEngine()->GetJoints().size(), 2u);
+    }
+}
+
+TEST_F(HostileSavesTest, AJointListedTwiceIsRefused)
+{
+    const Bytes twice = SampleWithPins(150, 2, 2);
+    Physics2D::PhysicsEngine* running = game->GetPhysicsEngine();
+    EXPECT_FALSE(Loads(twice));
+    EXPECT_EQ(game->GetLastSaveFailure(), "not loaded: no physics engine, or a malformed one");
+    EXPECT_EQ(game->GetPhysicsEngine(), running);
+    EXPECT_TRUE(Loads(SampleWithPins(150, 2, 1))) << game->GetLastSaveFailure();
+}
+
+// The grid slot bound holds for an engine's layers together: two layers may not each claim all of it.
+TEST_F(HostileSavesTest, GridsClaimingEverySlotInEachLayerAreRefused)
+{
+    const Bytes greedy = SampleWithGrids(CollisionTest::GreediestGrid());
+    ASSERT_FALSE(greedy.empty()) << "the saved game moved its collision engine";
+    ASSERT_GT(game->GetCollisionEngine()->GetLayerCount(), 1);
+    EXPECT_FALSE(Loads(greedy));
+    EXPECT_EQ(game->GetLastSaveFailure(), "not loaded: malformed collision engine");
+}
+
+// The small hostile saved games are seeds of fuzz_savedgame: written with ZAN_WRITE_FUZZ_SEEDS=1, otherwise read
+// from the corpus as they should be (the sweeps held, the rest refused).
+TEST_F(HostileSavesTest, SmallCasesAreCorpusSeeds)
+{
+    const fs::path corpus = fs::path(ZAN_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "savedgame";
+    struct Seed {
+        const char* name;
+        std::function<Bytes()> make;
+        bool accepted;
+    };
+    const Seed seeds[] = {
+        {"worst_stored_sweeps_100000", [&] { return SampleWithPins(100000, 2, 1); }, true},
+        {"worst_pins_listed_twice", [&] { return SampleWithPins(150, 2, 2); }, false},
+        {"worst_greediest_grids", [&] { return SampleWithGrids(CollisionTest::GreediestGrid()); }, false},
+    };
+    const bool write = std::getenv("ZAN_WRITE_FUZZ_SEEDS") != nullptr;
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        if (write) {
+            const Bytes bytes = seed.make();
+            std::ofstream(corpus / seed.name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            continue;
+        }
+        std::ifstream in(corpus / seed.name, std::ios::binary);
+        ASSERT_TRUE(in.good()) << "run test_framework with ZAN_WRITE_FUZZ_SEEDS=1 to write " << seed.name;
+        const Bytes stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        InstallPlainSample();
+        EXPECT_EQ(Loads(stored), seed.accepted) << game->GetLastSaveFailure();
+        if (seed.accepted) {
+            EXPECT_EQ(game->GetPhysicsEngine()->GetAccuracy(), Physics2D::ConstraintSolver::MaxLoadedIterations);
+        }
+    }
+}
+
+TEST_F(HostileSavesTest, FullSizeCasesAreWrittenWhenAsked)
+{
+    const char* folder = std::getenv("ZAN_WRITE_WORST_CASES");
+    if (folder == nullptr)
+        GTEST_SKIP() << "set ZAN_WRITE_WORST_CASES=<folder> to write the cases for fuzz_savedgame";
+    const fs::path out = fs::path(folder) / "savedgame";
+    fs::create_directories(out);
+    const std::pair<const char*, Bytes> cases[] = {
+        {"savedgame_90_pins_stored_sweeps_100000", SampleWithPins(100000, 90, 1)},
+        {"savedgame_pins_listed_twice", SampleWithPins(150, 2, 2)},
+        {"savedgame_4000_distinct_pins", SampleWithPins(Physics2D::ConstraintSolver::MaxLoadedIterations, 4000, 1)},
+        {"savedgame_greediest_grids", SampleWithGrids(CollisionTest::GreediestGrid())},
+    };
+    for (const auto& [name, bytes] : cases) {
+        EXPECT_FALSE(bytes.empty()) << name;
+        std::ofstream(out / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 }
 

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the object stream as a saved game's physics: engines, bodies, forces, integrators,
 // joints and contacts are read back, and every engine read is stepped a few frames and written again, so
-// whatever a load accepts must also be safe to simulate.
+// whatever a load accepts must also be safe to simulate, in time bounded by what the input holds (a loaded engine
+// holds its own sweep count to its bound).
 
 #include "core/Core_MemoryFile.h"
 #include "core/Core_Object.h"
@@ -9,7 +10,6 @@
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Settings.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,14 +17,12 @@
 namespace {
 
 constexpr int MaxTopLevelReads = 16;
-constexpr std::uint32_t MaxSweeps = 200;  // a stored count may ask for far more; the load is what is fuzzed
 constexpr int SteppedFrames = 3;
 constexpr float FrameSeconds = 1.0f / 60.0f;
 
 void Exercise(Core::Object* object)
 {
     if (auto* engine = dynamic_cast<Physics2D::PhysicsEngine*>(object)) {
-        engine->SetAccuracy(std::min(engine->GetAccuracy(), MaxSweeps));
         Physics2D::Settings::staticBody = engine->GetStaticBody();
         for (int frame = 0; frame < SteppedFrames; ++frame) {
             engine->Update(FrameSeconds);

@@ -386,6 +386,9 @@ TEST_F(EngineTest, ForgedRecordsFailWithoutChangingTheWorldOrTheSettings)
     Core::Ptr<Physics2D::JointNail> strangeJoint(new Physics2D::JointNail(Math::Vector2D(), 0.5f));
     strangeJoint->SetBody1(first);
     strangeJoint->SetBody2(stranger);
+    Core::Ptr<Physics2D::JointNail> pin(new Physics2D::JointNail(Math::Vector2D(), 0.5f));
+    pin->SetBody1(first);
+    pin->SetBody2(world);
     Core::Ptr<Physics2D::JointNail> worldJoint(new Physics2D::JointNail(Math::Vector2D(), 0.5f));
     worldJoint->SetBody1(world);
     worldJoint->SetBody2(world);
@@ -396,6 +399,8 @@ TEST_F(EngineTest, ForgedRecordsFailWithoutChangingTheWorldOrTheSettings)
         std::vector<Core::Object*> pass;
         std::vector<Core::Object*> joints;
         std::int32_t iterations = 75;
+        std::uint32_t maximumKept = 500;
+        std::uint32_t maximumPerContact = 25;
         float scale = 15.0f;
         float maximumStep = 0.02f;
         Core::Object* staticBody = nullptr;
@@ -411,7 +416,7 @@ TEST_F(EngineTest, ForgedRecordsFailWithoutChangingTheWorldOrTheSettings)
             for (Core::Object* object : *list)
                 w.Object(object);
         }
-        w.I32(parts.iterations).U8(0).F(1.0f).U32(500).U32(25);
+        w.I32(parts.iterations).U8(0).F(1.0f).U32(parts.maximumKept).U32(parts.maximumPerContact);
         w.Floats({3.4028235e38f, 0.02f, 50.0f, parts.maximumStep, parts.scale, 1e-10f});
         return w.Bytes();
     };
@@ -420,6 +425,7 @@ TEST_F(EngineTest, ForgedRecordsFailWithoutChangingTheWorldOrTheSettings)
     valid.slots = {first.Get(), nullptr};
     valid.freeIds = {2};
     valid.pass = {first.Get(), world.Get()};
+    valid.joints = {pin.Get()};
     {
         Settings::ResetToDefaults();
         Core::Ptr<PhysicsEngine> loaded = ReadFrom<PhysicsEngine>(record(valid));
@@ -453,8 +459,13 @@ TEST_F(EngineTest, ForgedRecordsFailWithoutChangingTheWorldOrTheSettings)
         {"a joint on a body from elsewhere", [&](Parts& p) { p.joints = {strangeJoint.Get()}; }},
         {"a joint with the world on both sides", [&](Parts& p) { p.joints = {worldJoint.Get()}; }},
         {"a null joint", [](Parts& p) { p.joints = {nullptr}; }},
+        {"a joint listed twice",
+         [&](Parts& p) {
+             p.joints = {pin.Get(), pin.Get()};
+         }},
         {"a body where a joint goes", [&](Parts& p) { p.joints = {stranger.Get()}; }},
-        {"iterations beyond the cap", [](Parts& p) { p.iterations = 0x7FFFFFFF; }},
+        {"more kept contacts than the engine keeps", [](Parts& p) { p.maximumKept = 501; }},
+        {"more kept per contact than the engine keeps", [](Parts& p) { p.maximumPerContact = 26; }},
         {"scale 0", [](Parts& p) { p.scale = 0.0f; }},
         {"maximum step not a number", [](Parts& p) { p.maximumStep = NAN; }},
         {"maximum step too short for a finite inverse", [](Parts& p) { p.maximumStep = 1e-40f; }},

@@ -207,14 +207,22 @@ TEST_F(SolverTest, RecordIsNineBytesAndWarmStartBeginsFromNinetyPercent)
     body->SetConstraintAcceleration(nullptr);
     world->SetConstraintAcceleration(nullptr);
 
-    for (const std::vector<std::uint8_t>& forged :
-         {RecordWriter().I32(-1).U8(0).F(1.0f).Bytes(),
-          RecordWriter().I32(ConstraintSolver::MaxLoadedIterations + 1).U8(0).F(1.0f).Bytes(),
-          RecordWriter().I32(10).U8(0).F(NAN).Bytes()}) {
-        Core::MemoryFile bad(forged.data(), forged.size());
-        ConstraintSolver rejected;
-        EXPECT_FALSE(rejected.Load(bad));
-        EXPECT_EQ(rejected.GetIterations(), ConstraintSolver::DefaultIterations);
+    const std::vector<std::uint8_t> forged = RecordWriter().I32(10).U8(0).F(NAN).Bytes();
+    Core::MemoryFile bad(forged.data(), forged.size());
+    ConstraintSolver rejected;
+    EXPECT_FALSE(rejected.Load(bad));
+    EXPECT_EQ(rejected.GetIterations(), ConstraintSolver::DefaultIterations);
+
+    // A stored sweep count, an unsigned 32-bit number, is held to the bound.
+    constexpr std::uint32_t Bound = ConstraintSolver::MaxLoadedIterations;
+    const std::pair<std::uint32_t, std::uint32_t> held[] = {
+        {0, 0}, {150, 150}, {Bound, Bound}, {Bound + 1, Bound}, {100000, Bound}, {0xFFFFFFFFu, Bound}};
+    for (const auto& [stored, kept] : held) {
+        const std::vector<std::uint8_t> record = RecordWriter().U32(stored).U8(0).F(1.0f).Bytes();
+        Core::MemoryFile file(record.data(), record.size());
+        ConstraintSolver loaded;
+        ASSERT_TRUE(loaded.Load(file)) << stored;
+        EXPECT_EQ(loaded.GetIterations(), kept) << stored;
     }
 }
 

@@ -27,6 +27,7 @@ std::atomic<bool> counting{false};
 std::atomic<bool> everyThread{true};
 thread_local bool countedThread = false;
 std::atomic<int> allocations{0};
+std::atomic<std::size_t> allocatedBytes{0};
 std::atomic<long long> heldBytes{0};
 std::atomic<long long> peakBytes{0};
 
@@ -40,6 +41,7 @@ bool Counts()
     if (!Counts())
         return;
     allocations.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
     const long long held =
         heldBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed) + static_cast<long long>(size);
     long long peak = peakBytes.load(std::memory_order_relaxed);
@@ -78,6 +80,7 @@ AllocationCounter::AllocationCounter(Threads threads)
 {
     InstallHooks();
     allocations = 0;
+    allocatedBytes = 0;
     heldBytes = 0;
     peakBytes = 0;
     everyThread = threads == EveryThread;
@@ -102,6 +105,11 @@ int AllocationCounter::Stop()
     countedThread = false;
     running = false;
     return allocations.load();
+}
+
+std::size_t AllocationCounter::Bytes() const
+{
+    return allocatedBytes.load();
 }
 
 }  // namespace ZanTest

@@ -9,7 +9,10 @@
 //   EXPECT_EQ(counter.Stop(), 0);
 //
 // AllocationCounter(AllocationCounter::ThisThread) counts only the constructing thread's allocations, for code whose
-// own threads (the sound engine's) allocate as they please.
+// own threads (the sound engine's) allocate as they please. Bytes() adds up what those allocations asked for, freed
+// blocks included: the storage a piece of work takes, for tests that bound it by what its input holds.
+
+#include <cstddef>
 
 namespace ZanTest {
 
@@ -26,6 +29,8 @@ public:
 
     // Stops counting and gives the number of allocations since construction (every thread counts).
     int Stop();
+    // The bytes the counted allocations asked for so far.
+    [[nodiscard]] std::size_t Bytes() const;
     // The most bytes the counted threads held at once since construction, beyond what they held then; freed
     // memory counts from the moment it is freed. Only while counting, and only with the hooks (Available()).
     [[nodiscard]] long long PeakBytes() const;
