@@ -452,21 +452,18 @@ bool GameObject::Load(Core::File& file)
     if (file.HasFailed() || (support != nullptr && dynamic_cast<GameObject*>(support) == nullptr) ||
         (owner != nullptr && dynamic_cast<Layer*>(owner) == nullptr))
         return false;
-    // The relation is kept only where both sides agree, so that no object points at a support that does
-    // not list it (which would dangle once that support is freed): a support links its mounts when its own
-    // record is complete, and a mounted object read after its support links itself. Entries that would give a
-    // child two supports or close a cycle are dropped. Only a support or layer read inside this load can list this
-    // object (what an object lists is read in its own load); those read before are not searched, so a long list is
-    // searched by the objects nested in it at most, not by every object that names it.
-    auto* readSupport = static_cast<GameObject*>(support);
-    mountSupport =
-        readSupport != nullptr && readSupport != this && file.MadeSince(readSupport, objectsBefore) &&
-                std::find(readSupport->mounts.begin(), readSupport->mounts.end(), this) != readSupport->mounts.end()
-            ? readSupport
-            : nullptr;
+    // The relation is kept only where both sides agree, so that no object points at a support that does not list it
+    // (which would dangle once that support is freed), nor is listed by one it does not point at (whose entry would
+    // dangle once this object is freed): a support links its mounts when its own record is complete, which for this
+    // object is a support read
+    // inside its load (one read before it was made cannot list it). That link stands, as does the one an object read
+    // again in place had; the support the record names adds nothing. Entries that would give a child two supports or
+    // close a cycle are dropped.
     LinkReadMounts(readMounts);
     // Likewise the layer: it links the objects it holds when its record is complete; an object read after
-    // its layer keeps it only when the layer holds it.
+    // its layer keeps it only when the layer holds it. Only a layer read inside this load can hold this object: one
+    // read before is not searched, so a long map is searched by the objects nested in it at most, not by every object
+    // that names it.
     auto* readLayer = static_cast<Layer*>(owner);
     layer = readLayer != nullptr && file.MadeSince(readLayer, objectsBefore) && readLayer->Holds(this) ? readLayer
                                                                                                        : nullptr;

@@ -133,6 +133,15 @@ inline std::vector<std::uint8_t> MountsRepeatedAndClosingACycle()
     return stream.Get();
 }
 
+// Object 1 mounts object 2, which lists object 1 while it loads, and names no support itself.
+inline std::vector<std::uint8_t> MountedByASupportReadInsideIt()
+{
+    RecordWriter stream;
+    stream.Object(1, 1).Object(2, 1).Back(1).Null().Null().Rest();
+    stream.Null().Null().Rest();
+    return stream.Get();
+}
+
 // Layer 1 maps object 2 under ids 10 and 11; layer 3 maps it too.
 inline std::vector<std::uint8_t> ObjectInTwoLayers()
 {

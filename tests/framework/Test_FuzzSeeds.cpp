@@ -141,6 +141,7 @@ TEST_F(FuzzSeeds, SpriteDisplayNamingItselfOrItsReaderIsRefused)
 TEST_F(FuzzSeeds, HandWrittenRecordSeedsAreWhatTheWriterWrites)
 {
     WriteOrCompareSeed("mounts_repeated_and_closing_a_cycle", FrameworkTest::MountsRepeatedAndClosingACycle());
+    WriteOrCompareSeed("mounted_by_a_support_read_inside_it", FrameworkTest::MountedByASupportReadInsideIt());
     WriteOrCompareSeed("object_in_two_layers", FrameworkTest::ObjectInTwoLayers());
     WriteOrCompareSeed("level_listing_a_layer_three_times", FrameworkTest::LevelListingALayerOverAndOver(3, 3));
     EXPECT_NE(FrameworkTest::Unstream(FrameworkTest::MountsRepeatedAndClosingACycle()).Get(), nullptr);

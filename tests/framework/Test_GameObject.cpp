@@ -264,6 +264,24 @@ TEST(GameObject, StoredMountsLinkEachObjectOnceAndCloseNoCycle)
     EXPECT_EQ(mounted->GetMountSupport(), nullptr);
 }
 
+// A support read inside an object's load that lists the object links it as it finishes; the object's own record,
+// naming no support, does not undo that half of the link, which would leave the support listing an object that no
+// longer points at it: freed first, the object would stay in the support's list.
+TEST(GameObject, ASupportReadInsideAnObjectsLoadKeepsItsLink)
+{
+    const std::vector<std::uint8_t> bytes = FrameworkTest::MountedByASupportReadInsideIt();
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::Ptr<Core::Object> read(file.ReadObject());
+    ASSERT_FALSE(file.HasFailed());
+    auto* object = dynamic_cast<GameObject*>(read.Get());
+    ASSERT_NE(object, nullptr);
+    GameObject* support = object->GetMountSupport();
+    ASSERT_NE(support, nullptr);
+    EXPECT_EQ(support->GetMounts(), std::vector<GameObject*>{object});
+    EXPECT_TRUE(object->GetMounts().empty());
+    read.Reset();  // the stream holds both still, and frees the object, read first, before its support
+}
+
 // Stored lists as long as a stream of a few megabytes holds: an object with twenty thousand mounts, and as many
 // objects again naming it as their support, which does not list them. Each entry and each naming object costs the
 // same however long the lists (both searched a list per entry before: minutes at this size).
