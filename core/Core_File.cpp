@@ -34,6 +34,12 @@ void File::ClearObjectTable()
     lastId = 0;
 }
 
+bool File::MadeSince(const Object* object, std::size_t tableSize) const
+{
+    const auto found = indexByObject.find(object);
+    return found != indexByObject.end() && found->second >= tableSize && table[found->second].held;
+}
+
 void File::WriteObject(Object* object)
 {
     if (object == nullptr) {

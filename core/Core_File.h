@@ -77,6 +77,10 @@ public:
     // Empties the object table and restarts ids at 1.
     void ClearObjectTable();
     [[nodiscard]] std::size_t GetObjectTableSize() const { return table.size(); }
+    // True when this stream made object by a read after its table held tableSize objects. A Load that takes the table's
+    // size as it starts tells by it the objects read inside it from those read before it was made: only the former
+    // can list it, since what an object lists is read in its own load.
+    [[nodiscard]] bool MadeSince(const Object* object, std::size_t tableSize) const;
 
     bool WriteInt32(std::int32_t value);
     bool WriteUInt32(std::uint32_t value);

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cassert>
 #include <cstddef>
-#include <vector>
 
 namespace Core {
 
@@ -14,15 +13,20 @@ namespace {
 
 std::atomic<int32_t> liveObjects{0};
 
-// Releases nest: a destructor releases what the object holds, which may destroy it in turn. Past this many
-// destructions under way on a thread, an object whose count reaches 0 waits in a list that the outermost release
-// empties, so a long chain of owners takes no more stack than this many. Far above how deep the engine's own
-// objects nest (a scene is a handful of groups deep); far below what a thread's stack holds.
-constexpr int MaxNestedDestructions = 64;
-
 thread_local int destructionDepth = 0;
-// Objects waiting for their destruction; allocated only while an outermost release has some.
-thread_local std::vector<Object*>* waitingDestructions = nullptr;
+// The objects waiting for their destruction, linked through Object::nextWaiting: nothing is allocated inside a
+// destructor, where running out of memory could not be reported.
+thread_local Object* firstWaiting = nullptr;
+thread_local Object* lastWaiting = nullptr;
+
+// Counts one destruction under way for its scope, however the scope ends (a longjmp aside: see ReleaseNesting).
+class NestedDestruction {
+public:
+    NestedDestruction() noexcept { ++destructionDepth; }
+    ~NestedDestruction() { --destructionDepth; }
+    NestedDestruction(const NestedDestruction&) = delete;
+    NestedDestruction& operator=(const NestedDestruction&) = delete;
+};
 
 CORE_REGISTER_CLASS(Object, "Object");
 
@@ -73,26 +77,48 @@ void Object::Release()
     if (referenceCount-- != 1)
         return;
     if (destructionDepth >= MaxNestedDestructions) {
-        if (waitingDestructions == nullptr)
-            waitingDestructions = new std::vector<Object*>();
-        waitingDestructions->push_back(this);
+        if (lastWaiting != nullptr)
+            lastWaiting->nextWaiting = this;
+        else
+            firstWaiting = this;
+        lastWaiting = this;
         return;
     }
-    ++destructionDepth;
+    const NestedDestruction nested;
     delete this;
-    // The outermost release destroys the waiting objects in the order they came, each nesting afresh.
-    if (destructionDepth == 1 && waitingDestructions != nullptr) {
-        for (std::size_t i = 0; i < waitingDestructions->size(); ++i)
-            delete (*waitingDestructions)[i];
-        delete waitingDestructions;
-        waitingDestructions = nullptr;
+    if (destructionDepth == 1)
+        DestroyWaiting();
+}
+
+// Each waiting object leaves the list before its destruction, so a destruction that never returns leaves the list
+// whole for the next one to empty. Objects it releases join the end and nest afresh.
+void Object::DestroyWaiting()
+{
+    while (firstWaiting != nullptr) {
+        Object* next = firstWaiting;
+        firstWaiting = next->nextWaiting;
+        if (firstWaiting == nullptr)
+            lastWaiting = nullptr;
+        next->nextWaiting = nullptr;
+        delete next;
     }
-    --destructionDepth;
 }
 
 int32_t Object::GetLiveCount() noexcept
 {
     return liveObjects.load(std::memory_order_relaxed);
+}
+
+ReleaseNesting::ReleaseNesting() noexcept : depth(destructionDepth)
+{}
+
+ReleaseNesting::~ReleaseNesting()
+{
+    destructionDepth = depth;
+    if (depth > 0 || firstWaiting == nullptr)
+        return;
+    const NestedDestruction outermost;
+    Object::DestroyWaiting();
 }
 
 }  // namespace Core

@@ -1,5 +1,6 @@
 #include "core/Core_ScriptArguments.h"
 
+#include "core/Core_Object.h"
 #include "core/Core_ScriptTable.h"
 
 #include <lua.hpp>
@@ -375,7 +376,17 @@ int Core::ScriptProtectedCall(lua_State* state, int nargs, int nresults)
         lua_rawset(state, LUA_REGISTRYINDEX);
     }
     lua_insert(state, function);
-    const int status = lua_pcall(state, nargs, nresults, function);
+    int status = 0;
+    {
+        const ReleaseNesting nesting;
+        status = lua_pcall(state, nargs, nresults, function);
+    }
     lua_remove(state, function);
     return status;
+}
+
+int Core::ScriptProtectedCCall(lua_State* state, int (*function)(lua_State*), void* userdata)
+{
+    const ReleaseNesting nesting;
+    return lua_cpcall(state, function, userdata);
 }

@@ -101,7 +101,11 @@ int PushScriptVector(lua_State* state, float x, float y);
 // The message handler of every protected call the engine makes: turns an error into its message followed by
 // the stack traceback of the failing thread.
 int ScriptTraceback(lua_State* state);
-// lua_pcall of the function below the nargs arguments on top, with ScriptTraceback as handler.
+// lua_pcall of the function below the nargs arguments on top, with ScriptTraceback as handler. Every protected call
+// the engine makes goes through this or ScriptProtectedCCall, which keep the thread's release nesting across it
+// (Core::ReleaseNesting): an error may leave releases under way inside the call by longjmp.
 int ScriptProtectedCall(lua_State* state, int nargs, int nresults);
+// lua_cpcall of function with userdata on the state, the release nesting kept the same way.
+int ScriptProtectedCCall(lua_State* state, int (*function)(lua_State*), void* userdata);
 
 }  // namespace Core

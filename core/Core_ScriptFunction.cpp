@@ -167,7 +167,7 @@ Core::ScriptFunction::~ScriptFunction()
     lua_State* thread = interpreter->caller;
     if (lua_checkstack(thread, CallSlots) == 0)
         return;
-    if (lua_cpcall(thread, Release, &reference) != 0)
+    if (Core::ScriptProtectedCCall(thread, Release, &reference) != 0)
         lua_pop(thread, 1);
 }
 
@@ -193,7 +193,7 @@ bool Core::ScriptFunction::Call(PushArguments push, const void* context, char* e
     CallFrame frame{reference, push, context};
     // Nothing of this object is used once the call starts: the function may be unsubscribed while it runs.
     ++nestedCalls;
-    const int status = lua_cpcall(thread, RunCall, &frame);
+    const int status = Core::ScriptProtectedCCall(thread, RunCall, &frame);
     --nestedCalls;
     if (status != 0)
         CopyMessage(lua_tostring(thread, -1), error, errorBytes);

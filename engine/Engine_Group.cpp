@@ -58,11 +58,16 @@ bool Group::Load(Core::File& file)
     pendingClaims.clear();
     const bool loaded = Node::Load(file) && LoadChildren(file);
     loading = false;
-    // Nodes read meanwhile that named this group as parent keep the link only when it lists them.
+    // Nodes read meanwhile that named this group as parent keep the link only when it lists them. Each child is
+    // marked once, so the claims cost the list's length, not its length for each claim.
+    for (const Core::Ptr<Node>& child : children)
+        child->listedMark = true;
     for (Node* claimant : pendingClaims) {
-        if (claimant->parent == this && !HasChild(claimant))
+        if (claimant->parent == this && !claimant->listedMark)
             claimant->parent = nullptr;
     }
+    for (const Core::Ptr<Node>& child : children)
+        child->listedMark = false;
     pendingClaims.clear();
     return loaded;
 }
@@ -183,7 +188,9 @@ void Group::SetShowBoundsRecursive(bool show)
 void Group::AddChild(const Core::Ptr<Node>& child)
 {
     const Core::Ptr<Node> held = child;
-    if (!held || SubtreeContains(held.Get(), this))
+    // A child this group lists already (its parent) closes no cycle by another entry, or its subtree would hold this
+    // group already: its subtree is not searched again.
+    if (!held || (held->parent != this && SubtreeContains(held.Get(), this)))
         return;
     Group* previous = held->parent;
     if (previous != nullptr && previous != this)
@@ -248,13 +255,19 @@ void Group::DrawBounds(const Core::Ptr<Renderer::Effect>& effect)
     queue->AddItem(item);
 }
 
+// One pass however many entries list the child: erasing them one by one would move the rest of the list for each.
 void Group::RemoveEveryEntry(Node* child)
 {
     const Core::Ptr<Node> held(child);
-    for (std::size_t i = children.size(); i > 0; --i) {
-        if (children[i - 1].Get() == child)
-            children.erase(children.begin() + (i - 1));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i].Get() == child)
+            continue;
+        if (kept != i)
+            children[kept] = std::move(children[i]);
+        ++kept;
     }
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(kept), children.end());
     if (child->parent == this)
         child->parent = nullptr;
 }

@@ -66,6 +66,7 @@ void Node::Save(Core::File& file)
 
 bool Node::Load(Core::File& file)
 {
+    const std::size_t objectsBefore = file.GetObjectTableSize();
     file >> worldMatrix;
     Group* storedParent = nullptr;
     if (!Core::ReadObjectRef(file, storedParent))
@@ -79,13 +80,15 @@ bool Node::Load(Core::File& file)
     if (file.HasFailed())
         return false;
 
-    // A group still loading decides at its end whether it lists this node; a finished one must list it already.
+    // A group still loading decides at its end whether it lists this node; a finished one must list it already,
+    // which only one read inside this load can: its list is searched, and so is each group once in a stream, not
+    // once for every node that names it.
     parent = nullptr;
     if (storedParent != nullptr) {
         if (storedParent->loading) {
             parent = storedParent;
             storedParent->pendingClaims.push_back(this);
-        } else if (storedParent->HasChild(this)) {
+        } else if (file.MadeSince(storedParent, objectsBefore) && storedParent->HasChild(this)) {
             parent = storedParent;
         }
     }

@@ -126,6 +126,7 @@ private:
     bool showBounds = false;
     bool visible = true;
     bool hudObject = false;
+    bool listedMark = false;  // set only while a group that finishes its load marks the nodes it lists
     Core::Ptr<Core::Object> userObject;
     UpdateCallback updateCallback = nullptr;
     Core::String name;

@@ -291,6 +291,25 @@ bool GameObject::CanMount(const GameObject* child) const
     return child->mountSupport == nullptr || child->mountSupport == this;
 }
 
+// CanMount for each entry of a record, without searching a list per entry. What this object listed before lets go of
+// it first, so that an object points at this one exactly while listed here: a repeated entry is one already pointing
+// here. Of the supports above this object only the topmost, which has no support, could be mounted below it (another
+// has one) and close a cycle: it is found once.
+void GameObject::LinkReadMounts(const std::vector<GameObject*>& readMounts)
+{
+    for (GameObject* previous : mounts)
+        if (previous->mountSupport == this)
+            previous->mountSupport = nullptr;
+    mounts.clear();
+    const GameObject* topmost = mountSupport;
+    while (topmost != nullptr && topmost->mountSupport != nullptr && topmost->mountSupport != this)
+        topmost = topmost->mountSupport;
+    for (GameObject* mounted : readMounts) {
+        if (mounted != nullptr && mounted != this && mounted != topmost && mounted->mountSupport == nullptr)
+            LinkMount(mounted);
+    }
+}
+
 void GameObject::LinkMount(GameObject* child)
 {
     mounts.push_back(child);
@@ -407,6 +426,7 @@ void GameObject::Save(Core::File& file)
 
 bool GameObject::Load(Core::File& file)
 {
+    const std::size_t objectsBefore = file.GetObjectTableSize();
     ReadVector(file, position);
     ReadVector(file, center);
     file.ReadFloat(angle);
@@ -432,25 +452,21 @@ bool GameObject::Load(Core::File& file)
     if (file.HasFailed() || (support != nullptr && dynamic_cast<GameObject*>(support) == nullptr) ||
         (owner != nullptr && dynamic_cast<Layer*>(owner) == nullptr))
         return false;
-    // The relation is kept only where both sides agree, so that no object points at a support that does
-    // not list it (which would dangle once that support is freed): a support links its mounts when its own
-    // record is complete, and a mounted object read after its support links itself. Entries that would give a
-    // child two supports or close a cycle are dropped.
-    auto* readSupport = static_cast<GameObject*>(support);
-    mountSupport =
-        readSupport != nullptr && readSupport != this &&
-                std::find(readSupport->mounts.begin(), readSupport->mounts.end(), this) != readSupport->mounts.end()
-            ? readSupport
-            : nullptr;
-    mounts.clear();
-    for (GameObject* mounted : readMounts) {
-        if (CanMount(mounted))
-            LinkMount(mounted);
-    }
+    // The relation is kept only where both sides agree, so that no object points at a support that does not list it
+    // (which would dangle once that support is freed), nor is listed by one it does not point at (whose entry would
+    // dangle once this object is freed): a support links its mounts when its own record is complete, which for this
+    // object is a support read
+    // inside its load (one read before it was made cannot list it). That link stands, as does the one an object read
+    // again in place had; the support the record names adds nothing. Entries that would give a child two supports or
+    // close a cycle are dropped.
+    LinkReadMounts(readMounts);
     // Likewise the layer: it links the objects it holds when its record is complete; an object read after
-    // its layer keeps it only when the layer holds it.
+    // its layer keeps it only when the layer holds it. Only a layer read inside this load can hold this object: one
+    // read before is not searched, so a long map is searched by the objects nested in it at most, not by every object
+    // that names it.
     auto* readLayer = static_cast<Layer*>(owner);
-    layer = readLayer != nullptr && readLayer->Holds(this) ? readLayer : nullptr;
+    layer = readLayer != nullptr && file.MadeSince(readLayer, objectsBefore) && readLayer->Holds(this) ? readLayer
+                                                                                                       : nullptr;
     file >> name;
     file.ReadFloat(scaleX);
     file.ReadFloat(scaleY);

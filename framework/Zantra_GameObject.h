@@ -269,6 +269,7 @@ private:
     void DetachMounts();
     [[nodiscard]] bool CanMount(const GameObject* child) const;
     void LinkMount(GameObject* child);
+    void LinkReadMounts(const std::vector<GameObject*>& readMounts);
     void FollowSupport(const Math::Vector2D& pivot, const Math::Vector2D& offset, float angleChange);
     void MovePose(const Math::Vector2D& newPosition, bool oldPosition);
     void TurnPose(float degrees, bool oldOrientation);

@@ -123,7 +123,12 @@ void JukeBox::SetMusicFiles(const std::vector<Core::String>& paths)
     if (engine != nullptr) {
         ReleaseFading(engine);
         (void)engine->ReleaseSource(engine->Resolve(currentSource));
+        // A file listed again is loaded once, its tracks sharing it: the list holds each file of the music folder
+        // once, so a stored list naming one file over and over costs neither a stream per entry nor a search of a
+        // list as long as the stored one for each track.
         for (const Core::String& path : paths) {
+            if (!FindMusic(path).IsEmpty())
+                continue;
             if (SoundEngine::SoundData* data = engine->LoadSound(path, StreamThresholdBytes))
                 music.push_back(engine->HandleOf(data));
         }

@@ -45,8 +45,8 @@ public:
     // Pushes a weak handle with the "JukeBox" metatable.
     int PushToLua(lua_State* state) override;
 
-    // Loads each file (those that fail are left out), makes a fresh "Default" playlist of them in the list's
-    // order the current one, and resets the playing state and settings.
+    // Loads each file not loaded yet (those that fail are left out), makes a fresh "Default" playlist of the list's
+    // files in its order, a track for each entry, the current one, and resets the playing state and settings.
     void SetMusicFiles(const std::vector<Core::String>& paths);
     // A new playlist of this player; it becomes current when there is none.
     Playlist* AddPlaylist(const Core::String& name);

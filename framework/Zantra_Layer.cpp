@@ -511,6 +511,13 @@ bool Layer::Load(Core::File& file)
     file.ReadInt32(cell);
     if (file.HasFailed())
         return false;
+    // An object lives in one layer: one whose node another layer's group holds already (the stream lists it in the
+    // maps of two layers) is refused, where moving its node would search that group's whole list for every such object.
+    for (const auto& entry : readObjects) {
+        const Engine::Group* holder = entry.second->GetNode()->GetParent();
+        if (holder != nullptr && holder != group.Get())
+            return false;
+    }
 
     name = readName;
     zOrder = z;

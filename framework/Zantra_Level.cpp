@@ -15,6 +15,7 @@
 #include "sound/Sound_Engine.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Zantra {
 
@@ -35,6 +36,18 @@ bool ReadReferences(Core::File& file, std::vector<Core::Ptr<T>>& out)
             return false;
         out.emplace_back(object);
     }
+    return true;
+}
+
+// A level holds a layer once: each pass over its layers' objects would visit a layer listed again as often as it is
+// listed, so that a few bytes of back references would multiply every object of a large layer.
+bool HoldsEachOnce(const std::vector<Core::Ptr<Layer>>& layers)
+{
+    std::unordered_set<const Layer*> seen;
+    seen.reserve(layers.size());
+    for (const Core::Ptr<Layer>& layer : layers)
+        if (!seen.insert(layer.Get()).second)
+            return false;
     return true;
 }
 
@@ -221,7 +234,7 @@ bool Level::Load(Core::File& file)
 {
     std::vector<Core::Ptr<Layer>> readLayers;
     std::vector<Core::Ptr<Viewport>> readViewports;
-    if (!ReadReferences(file, readLayers) || !ReadReferences(file, readViewports))
+    if (!ReadReferences(file, readLayers) || !HoldsEachOnce(readLayers) || !ReadReferences(file, readViewports))
         return false;
     Math::Color color;
     file.ReadFloat(color.r);

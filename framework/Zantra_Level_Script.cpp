@@ -3,6 +3,7 @@
 #include "framework/Zantra_Level.h"
 
 #include "core/Core_File.h"
+#include "core/Core_ScriptArguments.h"
 #include "core/Core_ScriptUserdata.h"
 #include "framework/Zantra_Game.h"
 #include "framework/Zantra_GameObject.h"
@@ -124,7 +125,7 @@ int FillObjectList(lua_State* state)
 int PushObjectList(lua_State* state, const std::vector<GameObject*>& objects)
 {
     ObjectList list{&objects, LUA_NOREF};
-    if (lua_cpcall(state, FillObjectList, &list) != 0)
+    if (Core::ScriptProtectedCCall(state, FillObjectList, &list) != 0)
         return Core::ScriptRaise;  // the message is on top
     lua_rawgeti(state, LUA_REGISTRYINDEX, list.reference);
     luaL_unref(state, LUA_REGISTRYINDEX, list.reference);

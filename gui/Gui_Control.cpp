@@ -895,9 +895,11 @@ void Control::Save(Core::File& file)
     file.WriteObject(childToFront.Get());
 }
 
-// Reads a counted list of controls. Without among, they are children: each takes this control as its parent and
-// must have none before; otherwise each must be in among. Counted references are read as owned, so a list naming a
-// control whose load is still running (a cycle) fails the stream.
+// Reads a counted list of distinct controls. Without among, they are children: each takes this control as its parent
+// and must have none before, which also refuses one listed twice. Otherwise each must be in among, the children just
+// read, so its parent is this control; what such a list has read is marked until it ends. So no list is searched for
+// each entry. Counted references are read as owned, so a list naming a control whose load is still running (a cycle)
+// fails the stream.
 bool Control::LoadChildren(Core::File& file, std::vector<Core::Ptr<Control>>& out,
                            const std::vector<Core::Ptr<Control>>* among)
 {
@@ -905,20 +907,27 @@ bool Control::LoadChildren(Core::File& file, std::vector<Core::Ptr<Control>>& ou
     int32_t count = 0;
     if (!file.ReadInt32(count) || count < 0 || count > MaxSavedChildren)
         return false;
-    for (int32_t i = 0; i < count; ++i) {
+    bool read = true;
+    for (int32_t i = 0; i < count && read; ++i) {
         Control* control = nullptr;
-        if (!ReadTyped(file, control, true) || control == nullptr || Contains(out, control))
-            return false;
-        if (attach) {
-            if (control->parent != nullptr || control == this)
-                return false;
-            control->parent = this;
-        } else if (!Contains(*among, control)) {
-            return false;
+        read = ReadTyped(file, control, true) && control != nullptr && control != this;
+        if (read && attach) {
+            read = control->parent == nullptr;
+            if (read)
+                control->parent = this;
+        } else if (read) {
+            read = control->parent == this && !control->listedMark;
+            if (read)
+                control->listedMark = true;
         }
-        out.push_back(Core::Ptr<Control>(control));
+        if (read)
+            out.push_back(Core::Ptr<Control>(control));
     }
-    return true;
+    if (!attach) {
+        for (const Core::Ptr<Control>& control : out)
+            control->listedMark = false;
+    }
+    return read;
 }
 
 bool Control::Load(Core::File& file)

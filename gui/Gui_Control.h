@@ -292,7 +292,8 @@ private:
     std::vector<Core::Ptr<Control>> children;
     std::vector<Core::Ptr<Control>> pendingRemovals;
     Control* parent = nullptr;
-    HUD* root = nullptr;  // the GUI root while the control stands in its top-level list
+    bool listedMark = false;  // set only while a list of a control's load is read that names this control
+    HUD* root = nullptr;      // the GUI root while the control stands in its top-level list
     Control* lastAddedChild = nullptr;
     Control* activeChild = nullptr;
     Core::String name;

@@ -52,7 +52,8 @@ struct SessionDef {
 //
 // Threads: the owner calls every operation; the worker runs WorkerThread; the broadcast thread sends discovery
 // frames. Lock order: channelLock first, then the event queue's mutex; a record's send and receive locks are
-// taken only without channelLock. Records are removed only by the worker (and by Stop once the worker has
+// taken only without channelLock, except that a send making room in the connections' queues tries (never waits
+// for) other records' send locks under it. Records are removed only by the worker (and by Stop once the worker has
 // ended), so the worker may use the records it collected after releasing channelLock.
 //
 // Bounds: at most MaxConnections accepted connections (more are refused with a failed event 1), each closed when
@@ -68,9 +69,12 @@ struct SessionDef {
 //
 // Direct sends on an accepted connection never wait for its peer: what the socket does not take at once waits in
 // the connection's send queue, which the worker writes as the peer reads, so the bytes and their order on the
-// connection are those of the sends. A peer that lets its queue pass a bound, or whose queue would take all of
-// them together past theirs, can't keep up: its connection is closed (event 7, reason SendQueueFull) and the send
-// that overflowed fails. Peers that read keep being served: their sockets take small frames at once.
+// connection are those of the sends. A peer that lets its queue pass its bound can't keep up: its connection is
+// closed (event 7, reason SendQueueFull) and the send that overflowed fails. When a send would take all queues
+// together past their bound, the connections whose queues hold the most are closed the same way, their queues freed
+// at once, until it fits: the peers that stopped reading, not one that reads and was sent a large frame just then.
+// The send fails only when its own connection holds the most. Peers that read keep being served: their sockets take
+// small frames at once.
 //
 // Out of descriptors: a listener whose accept finds none free (the process's open-file limit, or the system's)
 // rests AcceptRetryMs, or until a socket of the session closes, while every other socket is served; the owner
@@ -85,7 +89,8 @@ public:
     static constexpr size_t MaxConnectionQueueBytes = 4u * MaxFrameBytes;
     static constexpr size_t MaxConnectionQueueFrames = 4096;
     // All connections' send queues together: one of the largest frames for every connection, so a relay of one to
-    // every peer fits; larger lets many stalled peers together hold memory the host needs.
+    // every peer fits; larger lets many stalled peers together hold memory the host needs. Passing it closes the
+    // connections that hold the most.
     static constexpr size_t MaxTotalConnectionQueueBytes = MaxConnections * MaxFrameBytes;
     static constexpr uint32_t DefaultReceiveTimeoutMs = 5000;  // the blocking receive of a join reply
     static constexpr uint32_t CloseWaitLimitMs = 5000;         // CloseChannel with wait gives up after this
@@ -223,6 +228,8 @@ private:
     bool SendFrameWhole(Channel& record, const uint8_t* frame, int32_t frameLength);
     bool SendOrQueue(Channel& record, const uint8_t* frame, int32_t frameLength);
     [[nodiscard]] bool ReserveConnectionQueueBytes(size_t bytes);
+    [[nodiscard]] bool MakeRoomInConnectionQueues(Channel& sender, size_t bytes);
+    void DropSendQueue(Channel& record);
 
     // Receiving on the owner's thread.
     bool ReceiveStream(Channel& record, std::vector<SessionEvent>& out, uint32_t timeoutMs, bool wait);

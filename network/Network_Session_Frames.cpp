@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace Network {
 
@@ -138,8 +139,9 @@ bool Zan_Session::SendFrameWhole(Channel& record, const uint8_t* frame, int32_t 
 
 // Sends what the connection's socket takes now, without waiting, and queues the rest of the frame for the worker;
 // behind a queue that is not empty, the whole frame waits its turn. The caller holds the record's send lock. A
-// frame that would take the queue past its bound, or all connections' queues together past theirs, is not sent and
-// the connection closes: its peer reads too slowly to keep up.
+// frame that would take the queue past its bound is not sent and the connection closes: its peer reads too slowly
+// to keep up. One that would take all connections' queues together past theirs closes the connections that hold the
+// most until it fits (MakeRoomInConnectionQueues).
 bool Zan_Session::SendOrQueue(Channel& record, const uint8_t* frame, int32_t frameLength)
 {
     if (record.socket == Socket::None || record.midFrame.load())
@@ -160,10 +162,12 @@ bool Zan_Session::SendOrQueue(Channel& record, const uint8_t* frame, int32_t fra
     if (done == total)
         return true;
     if (record.sendQueue.size() >= MaxConnectionQueueFrames ||
-        record.sendQueueBytes.load() + total > MaxConnectionQueueBytes || !ReserveConnectionQueueBytes(total)) {
+        record.sendQueueBytes.load() + total > MaxConnectionQueueBytes) {
         RequestClose(&record, SessionEvent::SendQueueFull);
         return false;
     }
+    if (!ReserveConnectionQueueBytes(total) && !MakeRoomInConnectionQueues(record, total))
+        return false;
     if (record.sendQueue.empty())
         record.sendQueueOffset = done;
     record.sendQueue.push_back(Channel::QueuedFrame{CopyFrame(frame, frameLength), frameLength});
@@ -181,6 +185,58 @@ bool Zan_Session::ReserveConnectionQueueBytes(size_t bytes)
             return false;
     } while (!connectionQueueBytes.compare_exchange_weak(held, held + bytes));
     return true;
+}
+
+// All connections' queues together have no room for bytes more: the connections whose queues hold the most are
+// closed (SendQueueFull) and their queues dropped at once, largest first, until the bytes fit; those already closing
+// go first, since their queues go anyway. A peer that reads keeps its queue short, so the peers that stopped reading
+// go before it, whichever connection sends. When sender's own queue is the largest left, or no other queue can be
+// taken now, sender is closed instead and false returned. The caller holds sender's send lock; another record's is
+// only tried, so two senders making room at once never wait for each other, and a record whose lock is busy (its own
+// sender or the worker writing it) is passed over this time.
+bool Zan_Session::MakeRoomInConnectionQueues(Channel& sender, size_t bytes)
+{
+    ChannelLockScope lock(channelLock, ChannelLockScope::Write);
+    if (!lock.IsLocked())
+        return false;
+    struct Holder {
+        Channel* record;
+        size_t bytes;  // read once: the comparison must not change while sorting
+        bool closing;
+    };
+    std::vector<Holder> holders;
+    for (Channel& record : connections)
+        if (const size_t held = record.sendQueueBytes.load(); held > 0)
+            holders.push_back(Holder{&record, held, record.closing});
+    std::stable_sort(holders.begin(), holders.end(), [](const Holder& a, const Holder& b) {
+        return a.closing != b.closing ? a.closing : a.bytes > b.bytes;
+    });
+    for (const Holder& holder : holders) {
+        if (ReserveConnectionQueueBytes(bytes))
+            return true;
+        if (holder.record == &sender)
+            break;
+        if (!PAL::ThreadManager::TryLockMutex(holder.record->sendLock))
+            continue;
+        DropSendQueue(*holder.record);
+        PAL::ThreadManager::UnlockMutex(holder.record->sendLock);
+        RequestCloseLocked(holder.record, false, SessionEvent::SendQueueFull);
+    }
+    if (ReserveConnectionQueueBytes(bytes))
+        return true;
+    DropSendQueue(sender);
+    RequestCloseLocked(&sender, false, SessionEvent::SendQueueFull);
+    return false;
+}
+
+// Frees the connection's queued frames now, not when the worker closes it, and takes their bytes off the total. The
+// caller holds the record's send lock. Frames are gone from the middle of the stream, so it takes no further frame.
+void Zan_Session::DropSendQueue(Channel& record)
+{
+    record.midFrame = true;
+    record.sendQueue.clear();
+    record.sendQueueOffset = 0;
+    connectionQueueBytes.fetch_sub(record.sendQueueBytes.exchange(0));
 }
 
 // ---- Receive ----

@@ -434,7 +434,10 @@ void Zan_Session::ContinueSend(Channel& record)
         return;  // a direct send is writing a frame: try again next pass
     bool failed = !WriteSendQueue(record);
     bool complete = false;
-    if (!failed && record.sendQueue.empty() && outgoing.frame) {
+    // A stream that lost frames part-way (its queue dropped as it closes) starts no further frame.
+    if (!failed && outgoing.frame && outgoing.sent == 0 && record.midFrame.load()) {
+        failed = true;
+    } else if (!failed && record.sendQueue.empty() && outgoing.frame) {
         Socket::Transfer result = Socket::Transfer::Done;
         while (outgoing.sent < outgoing.frameLength) {
             size_t sent = 0;

@@ -205,7 +205,7 @@ Core::Ptr<LuaScript> LuaScript::Create()
     if (SharedState == nullptr)
         return nullptr;
     NewThread made;
-    if (lua_cpcall(SharedState, MakeThread, &made) != 0) {
+    if (Core::ScriptProtectedCCall(SharedState, MakeThread, &made) != 0) {
         ReportFailure(SharedState, "create");
         return nullptr;
     }
@@ -356,7 +356,7 @@ void LuaScript::SetGlobalObject(const char* name, Core::Base& object)
         return;
     // Inside a C function the globals index names the thread's own table of globals: the script's.
     const Core::Ptr<LuaScript> keep(this);
-    if (lua_cpcall(thread, assign, &assignment) != 0)
+    if (Core::ScriptProtectedCCall(thread, assign, &assignment) != 0)
         ReportFailure(thread, "set global");
 }
 
@@ -401,7 +401,7 @@ bool LuaScript::CallWithObject(const char* name, Core::Base& argument)
         pending->reference = luaL_ref(state, LUA_REGISTRYINDEX);
         return 0;
     };
-    if (lua_cpcall(thread, push, &made) != 0) {
+    if (Core::ScriptProtectedCCall(thread, push, &made) != 0) {
         ReportFailure(thread, "push argument");
         return false;
     }

@@ -102,7 +102,7 @@ bool ScriptEngine::Open()
     if (state == nullptr)
         return false;
     lua_atpanic(state, Panic);
-    if (lua_cpcall(state, SetUp, nullptr) != 0) {
+    if (Core::ScriptProtectedCCall(state, SetUp, nullptr) != 0) {
         const char* message = lua_tostring(state, -1);
         std::fprintf(stderr, "Script engine set-up failed: %s\n", message != nullptr ? message : "(no message)");
         lua_close(state);

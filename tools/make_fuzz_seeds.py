@@ -17,7 +17,9 @@ Object-stream seeds are streams of the engine's registered classes as Core::File
 the class name and stream id, then the object's own data (see tests/fuzz/Fuzz_ObjectStream.cpp): a plain object,
 nodes, groups with children that name them as parent, a transformation group over a group, a back reference to
 an object already read, a node naming a group that does not list it, and a group over two nests of groups whose
-second lists the head of the first, one group longer a chain than the stream accepts. The same nests stand in a
+second lists the head of the first, one group longer a chain than the stream accepts, and a group listing one node
+over and over that nodes name as their parent, once it has finished loading or while it loads (each node's check of
+the list costs the same however long it is). The same nests stand in a
 saved game's place of the level, after no collision assets and no collision layers (fuzz_savedgame).
 Network-frame seeds are byte streams cut into chunks for fuzz_networkframes (a size byte, then that many bytes):
 whole frames, a frame in three pieces, two frames and part of a third, and headers with invalid lengths.
@@ -299,6 +301,23 @@ def chained_nests():
     return b"".join(parts)
 
 
+def group_named_by_nodes(listed, naming, finished):
+    """A group listing one node `listed` times, then `naming` nodes that name it as their parent but are not listed:
+    held by a second group once the first has finished loading, or by a group the first lists while it loads."""
+    node, group = b"Engine::Node", b"Engine::Group"
+    wide = 2 if finished else 1
+    claimants = wide + 2
+    named = [new_object(node, claimants + 1 + i, node_data(b"", back_reference(group, wide))) for i in range(naming)]
+    held = new_object(group, claimants, group_data(named, b"claimants",
+                                                   NULL_REFERENCE if finished else back_reference(group, wide)))
+    first = new_object(node, wide + 1, node_data(b"listed", back_reference(group, wide)))
+    children = [first] + [back_reference(node, wide + 1)] * (listed - 1)
+    if finished:
+        return new_object(group, 1, group_data([new_object(group, 2, group_data(
+            children, b"wide", back_reference(group, 1))), held], b"root"))
+    return new_object(group, 1, group_data(children + [held], b"wide"))
+
+
 def objectstream_seeds():
     node, group, transformation_group = b"Engine::Node", b"Engine::Group", b"Engine::TransformationGroup"
     child_a = new_object(node, 2, node_data(b"a", back_reference(group, 1)))
@@ -315,6 +334,8 @@ def objectstream_seeds():
         "parent_not_listing": new_object(node, 1, node_data(b"stray", new_object(group, 2, group_data([])))),
         "two_top_level": new_object(node, 1, node_data(b"first")) + new_object(b"Object", 2, b""),
         "chained_nests": chained_nests(),
+        "group_named_once_finished": group_named_by_nodes(6, 3, True),
+        "group_named_while_loading": group_named_by_nodes(6, 3, False),
     }
 
 

@@ -3,12 +3,16 @@
 #include "core/Core_Object.h"
 #include "core/Core_Ptr.h"
 #include "core/Core_RefPtrVector.h"
+#include "core/Core_ScriptArguments.h"
 #include "core/Core_ScriptUserdata.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,7 +61,8 @@ TEST(CoreObject, CountStartsAtZeroAndTheLastReleaseDestroysOnce)
 }
 
 // Each object of a long chain of owners is destroyed by the release of the one before: the whole chain goes before
-// the first release returns, with no call per link on the stack.
+// the first release returns, with no call per link on the stack, and nothing allocated (a destructor could not
+// report running out of memory).
 TEST(CoreObject, ALongChainOfOwnersIsReleasedWhole)
 {
     constexpr int Links = 200000;
@@ -69,9 +74,13 @@ TEST(CoreObject, ALongChainOfOwnersIsReleasedWhole)
         tail->child = new Tracked(&destroyed);
         tail = tail->child.Get();
     }
+    ZanTest::AllocationCounter allocations;
     head.Reset();
+    const int allocated = allocations.Stop();
     EXPECT_EQ(destroyed, Links);
     EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
+    if (ZanTest::AllocationCounter::Available())
+        EXPECT_EQ(allocated, 0);
 }
 
 TEST(CoreObject, CopiesStartUncountedAndCloneIsAPlainObject)
@@ -158,6 +167,129 @@ TEST_F(ScriptState, PushToLuaGivesAWeakHandleThatResolvesToNullOnceTheObjectIsGo
     EXPECT_EQ(Core::ResolveObject(state, -1, "Object"), next.Get());
     EXPECT_EQ(Core::ResolveObject(state, -2, "Object"), nullptr);
     EXPECT_EQ(next->GetScript(), nullptr);
+}
+
+// Notes its index in a log once its destruction has released what it holds: nested destructions end innermost first,
+// and one that waited for the outermost release ends after that.
+class Link : public Core::Object {
+    struct EndNote {
+        int index;
+        std::vector<int>* log;
+        ~EndNote() { log->push_back(index); }
+    };
+
+public:
+    Link(int index, std::vector<int>* log) : note{index, log} {}
+    std::size_t GetSize() const override { return sizeof(Link); }
+
+    EndNote note;  // declared before what it holds, so destroyed after it
+    Core::Ptr<Core::Object> next;
+};
+
+// Links 1 to count, each holding the next, the last holding tail: tail is destroyed count + 1 destructions deep.
+Core::Object* Chain(int count, Core::Object* tail, std::vector<int>* log)
+{
+    Core::Object* head = tail;
+    for (int index = count; index >= 1; --index) {
+        auto* link = new Link(index, log);
+        link->next = head;
+        head = link;
+    }
+    return head;
+}
+
+// Releases what it holds in order.
+class Holder : public Core::Object {
+public:
+    ~Holder() override
+    {
+        for (Core::Ptr<Core::Object>& held : holds)
+            held.Reset();
+    }
+    std::size_t GetSize() const override { return sizeof(Holder); }
+
+    std::vector<Core::Ptr<Core::Object>> holds;
+};
+
+lua_State* raiseOn = nullptr;
+
+// Raises a script error once its destruction is complete, as its memory is released: the error leaves the release
+// under way by longjmp, and every frame up to the protected call, while nothing of its own is left half destroyed.
+class Raiser : public Core::Object {
+public:
+    std::size_t GetSize() const override { return sizeof(Raiser); }
+    static void operator delete(void* block, std::size_t size) noexcept
+    {
+        Core::Base::operator delete(block, size);
+        luaL_error(raiseOn, "raised in a release");
+    }
+};
+
+// Run by a protected call: drops the one reference to the object it is given.
+int ReleaseInScript(lua_State* state)
+{
+    static_cast<Core::Object*>(lua_touserdata(state, 1))->Release();
+    return 0;
+}
+
+// A script error that leaves a release by longjmp skips the frames that count the thread's destructions under way;
+// the engine's protected call that catches it puts the count back. What the skipped release left waiting is
+// destroyed there, and later releases nest exactly as deep as before and still destroy what waits.
+TEST_F(ScriptState, AScriptErrorLeavingAReleaseLeavesTheNestingAsItWas)
+{
+    using Core::Object;
+    std::vector<int> log;
+    log.reserve(4096);
+    const auto alone = [] { return new Raiser(); };
+    // Everything the holder holds waits for the outermost release, the raiser among the first of them.
+    const auto behindTheBound = [&log] {
+        auto* holder = new Holder();
+        holder->holds = {Core::Ptr<Object>(new Link(0, &log)), Core::Ptr<Object>(new Raiser()),
+                         Core::Ptr<Object>(new Link(0, &log)), Core::Ptr<Object>(Chain(300, nullptr, &log))};
+        return Chain(Object::MaxNestedDestructions - 1, holder, &log);
+    };
+    struct Case {
+        const char* name;
+        std::function<Object*()> make;
+        bool cFunctionCall;  // ScriptProtectedCCall, else ScriptProtectedCall
+    };
+    raiseOn = state;
+    for (const Case& c :
+         {Case{"alone", alone, false}, Case{"alone", alone, true}, Case{"behind the bound", behindTheBound, false},
+          Case{"behind the bound", behindTheBound, true}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.cFunctionCall ? ", C function call" : ", call"));
+        const int32_t liveBefore = Object::GetLiveCount();
+        Object* released = c.make();
+        released->AddRef();
+        int status = 0;
+        if (c.cFunctionCall) {
+            status = Core::ScriptProtectedCCall(state, ReleaseInScript, released);
+        } else {
+            lua_pushcfunction(state, ReleaseInScript);
+            lua_pushlightuserdata(state, released);
+            status = Core::ScriptProtectedCall(state, 1, 0);
+        }
+        EXPECT_EQ(status, LUA_ERRRUN);
+        EXPECT_NE(std::string(lua_tostring(state, -1)).find("raised in a release"), std::string::npos);
+        lua_pop(state, 1);
+        EXPECT_EQ(Object::GetLiveCount(), liveBefore) << "objects the skipped release left waiting";
+
+        // As deep as the bound, nested: innermost ends first. One more link waits for the outermost release.
+        for (int count : {Object::MaxNestedDestructions, Object::MaxNestedDestructions + 1}) {
+            log.clear();
+            Core::Ptr<Object>(Chain(count, nullptr, &log)).Reset();
+            std::vector<int> expected;
+            for (int index = Object::MaxNestedDestructions; index >= 1; --index)
+                expected.push_back(index);
+            if (count > Object::MaxNestedDestructions)
+                expected.push_back(count);
+            EXPECT_EQ(log, expected) << count << " links";
+        }
+        log.clear();
+        Core::Ptr<Object>(Chain(3000, nullptr, &log)).Reset();
+        EXPECT_EQ(log.size(), 3000u);
+        EXPECT_EQ(Object::GetLiveCount(), liveBefore);
+    }
 }
 
 TEST_F(ScriptState, OnlyHandleUserdataOfTheRightClassResolve)

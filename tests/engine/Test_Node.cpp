@@ -316,6 +316,34 @@ TEST(Node, AddChildMovesTheNodeFromItsPreviousGroup)
     EXPECT_EQ(child->GetParent(), second.Get());
 }
 
+// A node listed over and over moves to another group in one pass over the list (one erase per entry moved the rest of
+// the list each time: hours for this many), and adding it again where it is listed searches nothing: a group whose
+// subtree is large is listed as often as a leaf.
+TEST(Node, ANodeListedOverAndOverIsAddedAndMovedInTimeLinearInTheList)
+{
+    constexpr std::size_t Entries = 200000;
+    Core::Ptr<Group> first = Make<Group>();
+    Core::Ptr<Group> second = Make<Group>();
+    Core::Ptr<Group> wide = Make<Group>();
+    for (std::size_t i = 0; i < Entries / 10; ++i)
+        wide->AddChild(Make<Node>());
+    Core::Ptr<Node> leaf = Make<Node>();
+    for (std::size_t i = 0; i < Entries; ++i) {
+        first->AddChild(leaf);
+        first->AddChild(wide);
+    }
+    ASSERT_EQ(first->GetChildCount(), 2 * Entries);
+    EXPECT_EQ(leaf->GetReferenceCount(), static_cast<int32_t>(Entries) + 1);
+    second->AddChild(leaf);
+    ASSERT_EQ(first->GetChildCount(), Entries);
+    for (std::size_t i = 0; i < Entries; ++i)
+        ASSERT_EQ(first->GetChild(i), wide.Get()) << i;
+    EXPECT_EQ(leaf->GetParent(), second.Get());
+    EXPECT_EQ(leaf->GetReferenceCount(), 2);
+    wide->AddChild(first);  // still a cycle
+    EXPECT_EQ(wide->GetChildCount(), Entries / 10);
+}
+
 TEST(Node, AddChildRefusesCycles)
 {
     Core::Ptr<Group> top = Make<Group>();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -368,6 +369,75 @@ TEST(NodeStream, EveryTruncationFails)
             EXPECT_EQ(length, 0u);  // only the empty stream reads as a clean end
         }
     }
+}
+
+// The two worst cases of the check that a group lists the nodes naming it as parent, filling a stream of about
+// bytes: a group listing one node over and over, then as many nodes as the rest holds naming it as parent, either
+// once it has finished loading or while it still loads (from a group it lists, which lists them).
+Bytes GroupNamedByManyNodes(std::size_t bytes, bool finished)
+{
+    constexpr std::size_t ListedBytes = 21;     // a back reference to an Engine::Node
+    constexpr std::size_t ClaimantBytes = 116;  // a new Engine::Node naming an Engine::Group
+    const auto listed = static_cast<int32_t>(bytes / 2 / ListedBytes);
+    const auto claimants = static_cast<int32_t>(bytes / 2 / ClaimantBytes);
+    StreamBuilder stream;
+    int32_t wide = 1;
+    if (finished) {
+        stream.Reference("Engine::Group", 1).Matrix().Null().FlagsAndName("root").Int(2);
+        wide = 2;
+    }
+    const int32_t node = wide + 1;
+    const int32_t claimantsGroup = wide + 2;
+    stream.Reference("Engine::Group", wide).Matrix();
+    if (finished)
+        stream.Reference("Engine::Group", 1);
+    else
+        stream.Null();
+    stream.FlagsAndName("wide").Int(finished ? listed : listed + 1);
+    stream.Reference("Engine::Node", node).Matrix().Reference("Engine::Group", wide).FlagsAndName("listed");
+    for (int32_t i = 1; i < listed; ++i)
+        stream.Reference("Engine::Node", node);
+    stream.Reference("Engine::Group", claimantsGroup).Matrix();
+    if (finished)
+        stream.Null();
+    else
+        stream.Reference("Engine::Group", wide);
+    stream.FlagsAndName("claimants").Int(claimants);
+    for (int32_t i = 0; i < claimants; ++i)
+        stream.Reference("Engine::Node", claimantsGroup + 1 + i)
+            .Matrix()
+            .Reference("Engine::Group", wide)
+            .FlagsAndName("");
+    return stream.Get();
+}
+
+// A node's check costs the same however long the list of the group it names: streams of 1 and 4 MB of the worst
+// cases load at the pace the bytes are read (searching the list for each node took minutes at 4 MB). The links come
+// out as before: only the node the group lists keeps it as parent.
+TEST(NodeStream, NodesNamingALongListedGroupLoadInTimeLinearInTheStream)
+{
+    for (std::size_t megabytes : {1, 4})
+        for (bool finished : {true, false}) {
+            SCOPED_TRACE(std::to_string(megabytes) + (finished ? " MB, named once finished" : " MB, named loading"));
+            const Bytes bytes = GroupNamedByManyNodes(megabytes << 20, finished);
+            const LoadResult loaded = Load(bytes);
+            ASSERT_FALSE(loaded.failed);
+            auto* top = dynamic_cast<Group*>(loaded.object.Get());
+            ASSERT_NE(top, nullptr);
+            Group* wide = finished ? dynamic_cast<Group*>(top->GetChild(0)) : top;
+            Group* claimants =
+                dynamic_cast<Group*>(finished ? top->GetChild(1) : top->GetChild(top->GetChildCount() - 1));
+            ASSERT_NE(wide, nullptr);
+            ASSERT_NE(claimants, nullptr);
+            EXPECT_EQ(wide->GetParent(), finished ? top : nullptr);
+            EXPECT_EQ(claimants->GetParent(), finished ? nullptr : wide);
+            Node* listed = wide->GetChild(0);
+            EXPECT_EQ(listed->GetName(), "listed");
+            EXPECT_EQ(listed->GetParent(), wide);
+            EXPECT_GT(claimants->GetChildCount(), 1000u);
+            for (std::size_t i = 0; i < claimants->GetChildCount(); ++i)
+                ASSERT_EQ(claimants->GetChild(i)->GetParent(), nullptr) << i;
+        }
 }
 
 TEST(NodeStream, ParentThatDoesNotListTheNodeIsDropped)

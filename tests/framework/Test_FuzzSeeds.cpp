@@ -1,9 +1,11 @@
 // The framework's seeds of fuzz_objectstream: a stored level with a layer, a game object, a camera, a viewport,
-// a circle and a line, and a crafted sprite whose display list names the sprite itself. This test writes them
+// a circle and a line, a crafted sprite whose display list names the sprite itself, and hand-written records of
+// repeated mounts, an object in two layers and a level listing a layer three times. This test writes them
 // when ZAN_WRITE_FUZZ_SEEDS is set in the environment and otherwise checks that the seeds in the repository
 // still are what the savers write.
 
 #include "FrameworkFixture.h"
+#include "StoredRecords.h"
 #include "StreamHelpers.h"
 
 #include "framework/Zantra_Camera.h"
@@ -131,6 +133,19 @@ TEST_F(FuzzSeeds, SpriteDisplayNamingItselfOrItsReaderIsRefused)
         EXPECT_EQ(FrameworkTest::Unstream(bytes).Get(), nullptr);
         EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
     }
+}
+
+// Hand-written records of what no game stores, each refused or linked as the loaders' rules say: a list of mounts with
+// an object twice and the topmost support above the reader, an object in the maps of two layers, a level listing one
+// layer three times.
+TEST_F(FuzzSeeds, HandWrittenRecordSeedsAreWhatTheWriterWrites)
+{
+    WriteOrCompareSeed("mounts_repeated_and_closing_a_cycle", FrameworkTest::MountsRepeatedAndClosingACycle());
+    WriteOrCompareSeed("mounted_by_a_support_read_inside_it", FrameworkTest::MountedByASupportReadInsideIt());
+    WriteOrCompareSeed("object_in_two_layers", FrameworkTest::ObjectInTwoLayers());
+    WriteOrCompareSeed("level_listing_a_layer_three_times", FrameworkTest::LevelListingALayerOverAndOver(3, 3));
+    EXPECT_NE(FrameworkTest::Unstream(FrameworkTest::MountsRepeatedAndClosingACycle()).Get(), nullptr);
+    EXPECT_EQ(FrameworkTest::Unstream(FrameworkTest::LevelListingALayerOverAndOver(3, 3)).Get(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Game objects: transforms, mounts, lifetime, release and destroy, copies and the stored form.
 
 #include "FrameworkFixture.h"
+#include "StoredRecords.h"
 #include "StreamHelpers.h"
 
 #include "engine/Engine_TransformationGroup.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -231,6 +233,83 @@ TEST(GameObject, TruncatedStoredFormFailsCleanly)
         SCOPED_TRACE(size);
         const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_EQ(FrameworkTest::Unstream(prefix).Get(), nullptr);
+    }
+}
+
+// A stored list of mounts links each object once, in the order stored, leaving out an object another support holds
+// and the topmost support above the reader (mounting it would close a cycle). An object read again in place lets go of
+// what it listed before: nothing points at a support that does not list it.
+TEST(GameObject, StoredMountsLinkEachObjectOnceAndCloseNoCycle)
+{
+    const std::vector<std::uint8_t> bytes = FrameworkTest::MountsRepeatedAndClosingACycle();
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::Ptr<Core::Object> read(file.ReadObject());
+    ASSERT_FALSE(file.HasFailed());
+    auto* reader = dynamic_cast<GameObject*>(read.Get());
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->GetMounts().size(), 1u);
+    GameObject* second = reader->GetMounts()[0];
+    EXPECT_EQ(second->GetMountSupport(), reader);
+    GameObject* topmost = reader->GetMountSupport();
+    ASSERT_NE(topmost, nullptr);
+    EXPECT_EQ(topmost->GetMountSupport(), nullptr);
+    EXPECT_EQ(topmost->GetMounts(), std::vector<GameObject*>{reader});
+
+    Core::Ptr<GameObject> live(new GameObject()), mounted(new GameObject());
+    live->Mount(mounted.Get());
+    const std::vector<std::uint8_t> alone = FrameworkTest::RecordWriter().Object(9, 0).Null().Null().Rest().Get();
+    Core::MemoryFile again(alone.data() + 27, alone.size() - 27);  // the record without its reference header
+    ASSERT_TRUE(live->Load(again));
+    EXPECT_TRUE(live->GetMounts().empty());
+    EXPECT_EQ(mounted->GetMountSupport(), nullptr);
+}
+
+// A support read inside an object's load that lists the object links it as it finishes; the object's own record,
+// naming no support, does not undo that half of the link, which would leave the support listing an object that no
+// longer points at it: freed first, the object would stay in the support's list.
+TEST(GameObject, ASupportReadInsideAnObjectsLoadKeepsItsLink)
+{
+    const std::vector<std::uint8_t> bytes = FrameworkTest::MountedByASupportReadInsideIt();
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::Ptr<Core::Object> read(file.ReadObject());
+    ASSERT_FALSE(file.HasFailed());
+    auto* object = dynamic_cast<GameObject*>(read.Get());
+    ASSERT_NE(object, nullptr);
+    GameObject* support = object->GetMountSupport();
+    ASSERT_NE(support, nullptr);
+    EXPECT_EQ(support->GetMounts(), std::vector<GameObject*>{object});
+    EXPECT_TRUE(object->GetMounts().empty());
+    read.Reset();  // the stream holds both still, and frees the object, read first, before its support
+}
+
+// Stored lists as long as a stream of a few megabytes holds: an object with twenty thousand mounts, and as many
+// objects again naming it as their support, which does not list them. Each entry and each naming object costs the
+// same however long the lists (both searched a list per entry before: minutes at this size).
+TEST(GameObject, LongStoredListsLoadInTimeLinearInTheStream)
+{
+    constexpr std::int32_t Count = 20000;
+    FrameworkTest::RecordWriter stream;
+    stream.Object(1, Count);
+    for (std::int32_t id = 2; id < 2 + Count; ++id)
+        stream.Plain(id);
+    stream.Null().Null().Rest();
+    stream.Object(2 + Count, Count);
+    for (std::int32_t id = 3 + Count; id < 3 + 2 * Count; ++id)
+        stream.Object(id, 0).Back(1).Null().Rest();
+    stream.Null().Null().Rest();
+    const std::vector<std::uint8_t> bytes = stream.Get();
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::Ptr<Core::Object> support(file.ReadObject());
+    Core::Ptr<Core::Object> other(file.ReadObject());
+    ASSERT_FALSE(file.HasFailed());
+    auto* listing = dynamic_cast<GameObject*>(support.Get());
+    auto* naming = dynamic_cast<GameObject*>(other.Get());
+    ASSERT_TRUE(listing != nullptr && naming != nullptr);
+    ASSERT_EQ(listing->GetMounts().size(), static_cast<std::size_t>(Count));
+    ASSERT_EQ(naming->GetMounts().size(), static_cast<std::size_t>(Count));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Count); ++i) {
+        ASSERT_EQ(listing->GetMounts()[i]->GetMountSupport(), listing) << i;
+        ASSERT_EQ(naming->GetMounts()[i]->GetMountSupport(), naming) << i;
     }
 }
 

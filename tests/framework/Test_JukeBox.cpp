@@ -76,6 +76,24 @@ TEST_F(Music, MusicFilesThatLoadMakeTheDefaultPlaylist)
     EXPECT_FALSE(player->IsSounding());
 }
 
+// A file listed over and over is loaded once, a track for each entry: a stored list naming one file thousands of times
+// costs neither a stream for each entry nor a search of a list as long for each track.
+TEST_F(Music, AFileListedOverAndOverIsLoadedOnce)
+{
+    std::vector<Core::String> paths(2000, trackA);
+    paths.push_back(trackB);
+    paths.push_back(trackA);
+    player->SetMusicFiles(paths);
+    ASSERT_EQ(player->GetMusic().size(), 2u);
+    EXPECT_EQ(player->GetMusic()[0]->GetFileName(), trackA);
+    EXPECT_EQ(player->GetMusic()[1]->GetFileName(), trackB);
+    ASSERT_NE(player->GetCurrentPlaylist(), nullptr);
+    const std::vector<Playlist::Track>& tracks = player->GetCurrentPlaylist()->GetTracks();
+    ASSERT_EQ(tracks.size(), paths.size());
+    EXPECT_EQ(tracks[2000].fileName, trackB);
+    EXPECT_EQ(tracks[2001].fileName, trackA);
+}
+
 TEST_F(Music, PlayWithoutAnIndexStartsTheFirstTrackAndFadesItIn)
 {
     player->SetMusicFiles({longTrack, trackA});

@@ -2,6 +2,7 @@
 // stored form.
 
 #include "FrameworkFixture.h"
+#include "StoredRecords.h"
 #include "StreamHelpers.h"
 
 #include "collision/Collision_Engine.h"
@@ -9,6 +10,7 @@
 #include "collision/Collision_StaticCollisionCircle.h"
 #include "collision/Collision_StaticCollisionLineSegment.h"
 #include "core/Core_FailureReason.h"
+#include "engine/Engine_TransformationGroup.h"
 #include "framework/Zantra_CollisionLayerFile.h"
 #include "framework/Zantra_GameObject.h"
 #include "framework/Zantra_Layer.h"
@@ -310,6 +312,56 @@ TEST_F(LayerTest, StoredFormRoundTripsByteExact)
         const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_EQ(FrameworkTest::Unstream(prefix).Get(), nullptr) << size;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An object lives in one layer: a stream whose second layer maps an object the first maps already fails, while one
+// layer mapping an object under two ids keeps both entries.
+TEST(LayerStream, AnObjectTheMapsOfTwoLayersListFailsTheStream)
+{
+    const std::vector<std::uint8_t> bytes = FrameworkTest::ObjectInTwoLayers();
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::Ptr<Core::Object> first(file.ReadObject());
+    ASSERT_FALSE(file.HasFailed());
+    auto* holder = dynamic_cast<Layer*>(first.Get());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetGroup()->GetChildCount(), 2u);
+    EXPECT_EQ(holder->FindGameObject(10), holder->FindGameObject(11));
+    EXPECT_EQ(holder->FindGameObject(10)->GetLayer(), holder);
+    EXPECT_EQ(file.ReadObject(), nullptr);
+    EXPECT_TRUE(file.HasFailed());
+}
+
+// A layer mapping one object under a hundred thousand ids, then ten thousand objects naming that layer, read before
+// them, as their own: it is not searched for them, as it was for each before (minutes at this size).
+TEST(LayerStream, ObjectsNamingALayerReadBeforeThemLoadInTimeLinearInTheStream)
+{
+    constexpr std::int32_t Entries = 100000;
+    constexpr std::int32_t Naming = 10000;
+    FrameworkTest::RecordWriter stream;
+    stream.Layer(1, Entries).Entry(0).Plain(2);
+    for (std::int32_t key = 1; key < Entries; ++key)
+        stream.Entry(static_cast<std::uint32_t>(key)).Back(2);
+    stream.LayerRest();
+    stream.Object(3, Naming);
+    for (std::int32_t id = 4; id < 4 + Naming; ++id)
+        stream.Object(id, 0).Null().Back(1).Rest();
+    stream.Null().Null().Rest();
+    const std::vector<std::uint8_t> bytes = stream.Get();
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::Ptr<Core::Object> first(file.ReadObject());
+    Core::Ptr<Core::Object> second(file.ReadObject());
+    ASSERT_FALSE(file.HasFailed());
+    auto* holder = dynamic_cast<Layer*>(first.Get());
+    auto* support = dynamic_cast<GameObject*>(second.Get());
+    ASSERT_TRUE(holder != nullptr && support != nullptr);
+    EXPECT_EQ(holder->FindGameObject(Entries - 1)->GetLayer(), holder);
+    ASSERT_EQ(support->GetMounts().size(), static_cast<std::size_t>(Naming));
+    for (const GameObject* named : support->GetMounts())
+        ASSERT_EQ(named->GetLayer(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Levels: layers and viewports, the per-frame passes, unloading once, and the stored form.
 
 #include "FrameworkFixture.h"
+#include "StoredRecords.h"
 #include "StreamHelpers.h"
 
 #include "engine/Engine_SceneGraph.h"
@@ -100,6 +101,17 @@ TEST_F(LevelTest, PassesRunInTheGamesOrderAndTheListenerFollowsTheCamera)
     EXPECT_FLOAT_EQ(listener.x, 30.0f);
     EXPECT_FLOAT_EQ(listener.y, 40.0f);
     EXPECT_FLOAT_EQ(listener.z, 7.0f);
+}
+
+// A level holds each layer once: a stored level listing one layer over and over, a layer whose map names one object
+// under many ids, fails, where every pass over the level's objects would have visited each of its entries once for
+// each time the level lists the layer (a few kilobytes made hundreds of megabytes).
+TEST(LevelStream, ALayerListedTwiceFailsTheStream)
+{
+    const std::vector<std::uint8_t> bytes = FrameworkTest::LevelListingALayerOverAndOver(2000, 3000);
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    EXPECT_EQ(file.ReadObject(), nullptr);
+    EXPECT_TRUE(file.HasFailed());
 }
 
 TEST_F(LevelTest, StoredFormRoundTripsByteExact)

@@ -19,12 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,66 @@ TEST_F(GuiSaves, ObjectsOfTheWrongClassAreRefused)
     Control target;
     EXPECT_FALSE(target.Load(child));
     EXPECT_TRUE(target.GetChildren().empty());
+}
+
+// A saved control's lists name each control once, and its later lists only its children: a tab order naming a child
+// twice or naming a control that is not a child is refused, and none of the controls read keeps it as parent.
+TEST_F(GuiSaves, AControlsListsNameEachChildOnce)
+{
+    const Core::Ptr<Control> root(new Control()), grandChild(new Control());
+    std::vector<Core::Ptr<Control>> children;
+    for (int i = 0; i < 3; ++i) {
+        children.emplace_back(new Control());
+        ASSERT_TRUE(root->AddControl(children.back()));
+    }
+    ASSERT_TRUE(children[0]->AddControl(grandChild));
+    ASSERT_EQ(root->GetTabOrder().size(), 3u);
+    Core::MemoryFile saved;
+    saved.WriteObject(root.Get());
+    const std::vector<uint8_t> bytes = Bytes(saved);
+    // Every control's reference in the stream, and the root's tab order: its last list of three of them.
+    const std::string name = "GUI::Control";
+    const auto idAt = [&bytes](std::size_t at) {
+        int32_t id = 0;
+        std::memcpy(&id, bytes.data() + at, 4);
+        return id;
+    };
+    const auto isReference = [&](std::size_t at) {
+        return at + 21 <= bytes.size() && bytes[at] == 1 && idAt(at + 1) == 12 &&
+               std::equal(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 5));
+    };
+    std::set<int32_t> controls;
+    std::size_t order = 0;
+    for (std::size_t at = 0; at + 4 <= bytes.size(); ++at) {
+        if (isReference(at))
+            controls.insert(idAt(at + 17));
+        if (idAt(at) == 3 && isReference(at + 4) && isReference(at + 25) && isReference(at + 46))
+            order = at;
+    }
+    ASSERT_NE(order, 0u);
+    const int32_t first = idAt(order + 4 + 17);
+    for (std::size_t entry = 0; entry < 3; ++entry)
+        controls.erase(idAt(order + 4 + 21 * entry + 17));
+    controls.erase(1);
+    ASSERT_EQ(controls.size(), 1u);                        // the grandchild
+    for (int32_t named : {first, *controls.begin(), 1}) {  // the first child again, the grandchild, the root itself
+        SCOPED_TRACE(named);
+        std::vector<uint8_t> forged = bytes;
+        std::memcpy(forged.data() + order + 4 + 21 + 17, &named, 4);
+        Core::MemoryFile file(forged.data(), forged.size());
+        const int32_t live = Core::Object::GetLiveCount();
+        EXPECT_EQ(file.ReadObject(), nullptr);
+        EXPECT_TRUE(file.HasFailed());
+        file.ClearObjectTable();
+        EXPECT_EQ(Core::Object::GetLiveCount(), live);
+    }
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::Ptr<Core::Object> read(file.ReadObject());
+    auto* loaded = dynamic_cast<Control*>(read.Get());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetTabOrder().size(), 3u);
+    for (const Core::Ptr<Control>& child : loaded->GetTabOrder())
+        EXPECT_EQ(child->GetParent(), loaded);
 }
 
 TEST_F(GuiSaves, PathsAreStoredBelowTheExecutableFolderAndMustStayThere)

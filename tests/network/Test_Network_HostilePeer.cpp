@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -397,56 +399,129 @@ TEST_F(HostilePeer, SendsToAPeerThatStopsReadingWaitInItsQueueUpToABound)
     ExpectHostServes();
 }
 
-// Peers that stop reading hold at most MaxTotalConnectionQueueBytes in their connections' send queues together. The
-// connection whose send would take the total past it is closed, the close event naming why, and that send fails;
-// the other queues keep what they hold, a peer that reads is still served both ways, and once the stalled peers go
-// the total is back to nothing.
-TEST_F(HostilePeer, AllSendQueuesTogetherStayWithinABound)
+// Peers that stop reading hold at most MaxTotalConnectionQueueBytes in their connections' send queues together. A
+// send that would take the total past it closes the connections whose queues hold the most and frees their queues at
+// once, until it fits: the stalled peers go, each close naming why, while every send to a peer with room in its own
+// queue goes through, and a peer that reads, sent large frames just then, gets them whole and stays. Once the stalled
+// peers go the total is back to nothing.
+TEST_F(HostilePeer, AllSendQueuesTogetherStayWithinABoundByClosingTheLargest)
 {
     using Session = Network::Zan_Session;
     std::vector<uint8_t> large(static_cast<size_t>(Network::MaxPayloadBytes), 3);
-    // More stalled peers than the total holds full queues of.
+    const auto total = [&] { return host->GetTotalQueuedSendBytes(); };
+    const auto fillsOwnQueue = [&](const Network::SocketAddress& peer) {
+        return host->GetQueuedSendBytes(KeyListener, peer) + Network::MaxFrameBytes <= Session::MaxConnectionQueueBytes;
+    };
+    // More stalled peers than the total holds full queues of, then more until the total has no room for a large
+    // frame; each filled with large frames until its own queue has none: the socket fills first, then the queue.
     const size_t peers = Session::MaxTotalConnectionQueueBytes / Session::MaxConnectionQueueBytes + 2;
+    const size_t closedBefore = hostEvents.Count(SessionEvent::ConnectionClosed);
     std::vector<Network::SocketAddress> stalled;
-    Network::SocketAddress refused;
-    const size_t closed = hostEvents.Count(SessionEvent::ConnectionClosed);
-    for (size_t i = 0; i < peers && refused.port == 0; ++i) {
+    while (stalled.size() < peers || total() + Network::MaxFrameBytes <= Session::MaxTotalConnectionQueueBytes) {
+        ASSERT_LT(stalled.size() + 1, Session::MaxConnections);
         stalled.push_back(LocalAddress(Hostile()));
-        // Large frames until its own queue has no room for another: the socket fills first, then the queue.
-        for (int32_t sent = 0; host->GetQueuedSendBytes(KeyListener, stalled.back()) + Network::MaxFrameBytes <=
-                               Session::MaxConnectionQueueBytes;
+        for (int32_t sent = 0;
+             fillsOwnQueue(stalled.back()) &&
+             (stalled.size() < peers || total() + Network::MaxFrameBytes <= Session::MaxTotalConnectionQueueBytes);
              ++sent) {
             ASSERT_LT(sent, 400) << "the socket never filled";
-            if (!host->Send(KeyListener, 1, large.data(), Network::MaxPayloadBytes, stalled.back(), nullptr)) {
-                refused = stalled.back();
-                break;
-            }
-            ASSERT_LE(host->GetTotalQueuedSendBytes(), Session::MaxTotalConnectionQueueBytes);
+            ASSERT_TRUE(host->Send(KeyListener, 1, large.data(), Network::MaxPayloadBytes, stalled.back(), nullptr));
+            ASSERT_LE(total(), Session::MaxTotalConnectionQueueBytes);
         }
     }
-    ASSERT_NE(refused.port, 0) << "no send was refused for the total";
-    EXPECT_GT(stalled.size(), 1u);
-    ASSERT_TRUE(PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closed + 1; }));
-    const NetworkTest::Recorded event = hostEvents.Last(SessionEvent::ConnectionClosed);
-    EXPECT_TRUE(event.address.SameEndpoint(refused));
-    EXPECT_EQ(event.reason, SessionEvent::SendQueueFull);
-    EXPECT_FALSE(host->Send(KeyListener, 2, nullptr, 0, refused, nullptr));
-    EXPECT_EQ(host->GetConnectionCount(), stalled.size());  // the client's, and every stalled peer's but one
-    EXPECT_LE(host->GetTotalQueuedSendBytes(), Session::MaxTotalConnectionQueueBytes);
 
-    // The client reads: a frame to it goes straight into its socket, whatever the others hold.
+    // The client reads, but only once the snapshots are sent: what its socket does not take of them waits in its
+    // queue meanwhile. Room for that is made by closing a stalled peer that holds the most (a closing connection's
+    // queue reads as empty).
     Network::SocketAddress clientOnHost;
     ASSERT_TRUE(client->GetLocalAddress(KeyClient, clientOnHost));
-    ASSERT_TRUE(host->Send(KeyListener, 78, "ok", 2, clientOnHost, nullptr));
+    std::vector<size_t> held;
+    for (const Network::SocketAddress& peer : stalled)
+        held.push_back(host->GetQueuedSendBytes(KeyListener, peer));
+    int32_t snapshots = 0;
+    while (host->GetQueuedSendBytes(KeyListener, clientOnHost) == 0) {
+        ASSERT_LT(snapshots, 64) << "the socket never filled";
+        std::fill(large.begin(), large.end(), static_cast<uint8_t>(snapshots + 40));
+        ASSERT_TRUE(
+            host->Send(KeyListener, 80 + snapshots, large.data(), Network::MaxPayloadBytes, clientOnHost, nullptr));
+        ASSERT_LE(total(), Session::MaxTotalConnectionQueueBytes);
+        ++snapshots;
+    }
+    std::vector<size_t> evicted;
+    for (size_t i = 0; i < stalled.size(); ++i)
+        if (held[i] > 0 && host->GetQueuedSendBytes(KeyListener, stalled[i]) == 0)
+            evicted.push_back(held[i]);
+    ASSERT_EQ(evicted.size(), 1u);
+    EXPECT_EQ(evicted[0], *std::max_element(held.begin(), held.end()));
     std::vector<SessionEvent> received;
-    ASSERT_TRUE(client->Receive(KeyClient, received, 5000));
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].messageId, 78);
+    while (received.size() < static_cast<size_t>(snapshots))
+        ASSERT_TRUE(client->Receive(KeyClient, received, 5000));
+    ASSERT_EQ(received.size(), static_cast<size_t>(snapshots));
+    for (int32_t snapshot = 0; snapshot < snapshots; ++snapshot) {
+        const SessionEvent& event = received[static_cast<size_t>(snapshot)];
+        EXPECT_EQ(event.messageId, 80 + snapshot);
+        ASSERT_EQ(event.payloadLength, Network::MaxPayloadBytes);
+        EXPECT_EQ(std::count(event.payload, event.payload + event.payloadLength, static_cast<uint8_t>(snapshot + 40)),
+                  Network::MaxPayloadBytes);
+    }
     Network::Zan_Session::ReleaseEvents(received);
+
+    // Every close was of a stalled peer, for its queue; the rest and the client stay.
+    const size_t gone = stalled.size() + 1 - host->GetConnectionCount();
+    EXPECT_GE(gone, 2u);  // at least one for the stalled peers beyond the total, one for the snapshots
+    ASSERT_TRUE(
+        PumpUntil(*host, [&] { return hostEvents.Count(SessionEvent::ConnectionClosed) == closedBefore + gone; }));
+    for (const NetworkTest::Recorded& event : hostEvents.events) {
+        if (event.kind != SessionEvent::ConnectionClosed)
+            continue;
+        EXPECT_EQ(event.reason, SessionEvent::SendQueueFull);
+        EXPECT_FALSE(event.address.SameEndpoint(clientOnHost));
+        EXPECT_FALSE(host->Send(KeyListener, 2, nullptr, 0, event.address, nullptr));
+    }
+    EXPECT_LE(total(), Session::MaxTotalConnectionQueueBytes);
     ExpectHostServes();
 
     for (Socket::Handle socket : raw)
         Socket::Shutdown(socket);
+    EXPECT_TRUE(PumpUntil(*host, [&] { return total() == 0; }));
+}
+
+// Senders on several threads, each to stalled peers of its own, make room in the full total at the same time: each
+// only tries the others' locks, so none waits for another, the total never passes its bound, a send fails only with
+// its own connection closed, and the host still serves a peer that reads.
+TEST_F(HostilePeer, SendersMakingRoomAtOnceNeverWaitForEachOther)
+{
+    using Session = Network::Zan_Session;
+    constexpr size_t Threads = 4;
+    const size_t peersEach = Session::MaxTotalConnectionQueueBytes / Session::MaxConnectionQueueBytes / Threads + 2;
+    std::vector<std::vector<Network::SocketAddress>> peers(Threads);
+    for (std::vector<Network::SocketAddress>& own : peers)
+        for (size_t i = 0; i < peersEach; ++i)
+            own.push_back(LocalAddress(Hostile()));
+    std::atomic<bool> overBound{false};
+    std::atomic<size_t> refused{0};
+    std::vector<std::thread> senders;
+    for (size_t t = 0; t < Threads; ++t)
+        senders.emplace_back([&, t] {
+            std::vector<uint8_t> large(static_cast<size_t>(Network::MaxPayloadBytes), static_cast<uint8_t>(t));
+            // Twice the frames its queue holds: every peer ends at its own bound or closed by another's send.
+            for (const Network::SocketAddress& peer : peers[t])
+                for (int32_t sent = 0; sent < 200; ++sent) {
+                    if (!host->Send(KeyListener, 1, large.data(), Network::MaxPayloadBytes, peer, nullptr)) {
+                        ++refused;
+                        break;
+                    }
+                    if (host->GetTotalQueuedSendBytes() > Session::MaxTotalConnectionQueueBytes)
+                        overBound = true;
+                }
+        });
+    for (std::thread& sender : senders)
+        sender.join();
+    EXPECT_FALSE(overBound.load());
+    // Every peer ends refused, its connection closing: only the client's is left.
+    EXPECT_EQ(refused.load(), Threads * peersEach);
+    EXPECT_EQ(host->GetConnectionCount(), 1u);
+    ExpectHostServes();
     EXPECT_TRUE(PumpUntil(*host, [&] { return host->GetTotalQueuedSendBytes() == 0; }));
 }
 
