@@ -1,6 +1,7 @@
 #include "sound/Sound_VorbisSetup.h"
 
 #include <ogg/ogg.h>
+#include <vorbis/codec.h>
 
 #include <algorithm>
 #include <cstring>
@@ -47,7 +48,6 @@ using SoundVorbis::MaxStreamBytes;
 
 constexpr uint32_t SetupPacketType = 5;
 constexpr uint32_t IdentificationPacketType = 1;
-constexpr uint32_t CommentPacketType = 3;
 constexpr size_t PacketSignatureBytes = 7;  // the type byte and "vorbis"
 constexpr size_t IdentificationBytes = 30;
 constexpr size_t ChannelsByte = 11;
@@ -105,15 +105,16 @@ constexpr uint32_t MaxCouplingStepsPerChannel = 1;
 
 // Over the whole file: what the decoder holds at once, every stream's header unpacked and tables built (they are
 // kept once a stream has played) with the largest start, and the work of one pass through it, which unpacks every
-// header twice as the file opens, builds every stream's tables once and starts a stream at each beginning of a
-// stream it meets. A pass happens at every whole load and at every loop of a stream. Its work may be a small
-// multiple of the file's size (a real stream's headers alone take a hundredth of what it builds), or two starts of
-// a stream at its bound, within MaxPassWorkBytes. MaxFileHeldBytes holds a hundred streams of the heaviest mode of
-// libvorbisenc.
+// header three times as the file opens (once in this check, twice in the decoder), builds every stream's tables once
+// and starts a stream at each beginning of a stream it meets. A pass happens at every whole load and at every loop of a
+// stream. Its work may be a small multiple of the file's size (a real stream's headers alone take a hundredth of what
+// it builds), or two starts of a stream at its bound, within MaxPassWorkBytes. MaxFileHeldBytes holds a hundred streams
+// of the heaviest mode of libvorbisenc.
 constexpr uint64_t PassWorkAllowanceBytes = 2 * MaxStreamBytes;
 constexpr uint64_t PassWorkBytesPerFileByte = 256;
-// Streams whose headers are read at once: real files have one, or a few multiplexed beside video.
-constexpr size_t MaxOpenStreams = 64;
+constexpr uint64_t OpenUnpacks = 3;
+// Streams of one link: real files have one, or a few multiplexed beside video.
+constexpr size_t MaxLinkStreams = 64;
 // Checksums the page reader computes over page candidates that turn out false, in bytes: damage makes a page's
 // worth each, a stretch full of capture patterns can make a page's worth of every few bytes.
 constexpr uint64_t ResyncAllowanceBytes = 1u << 20;
@@ -577,22 +578,93 @@ bool SoundVorbis::ReadSetup(const uint8_t* packet, size_t size, const StreamShap
 
 namespace {
 
-// One logical stream whose headers are still to come.
+uint32_t ReadLittle32(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// Why the decoder refuses an identification header, its fields in the order they are stored.
+void DescribeIdentification(const uint8_t* packet, size_t size, uint32_t link, Core::FailureReason& reason)
+{
+    constexpr size_t VersionByte = 7;
+    constexpr size_t RateByte = 12;
+    constexpr size_t FramingByte = 29;
+    constexpr uint32_t SmallestBlockExponent = 6;
+    if (size < IdentificationBytes) {
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u is cut short", link);
+        return;
+    }
+    const uint32_t version = ReadLittle32(packet + VersionByte);
+    const uint32_t shortExponent = packet[BlockSizesByte] & 0x0F;
+    const uint32_t longExponent = packet[BlockSizesByte] >> 4;
+    if (version != 0)
+        reason.Set("Ogg Vorbis file of an unsupported version (%u, in link %u)", version, link);
+    else if (packet[ChannelsByte] == 0)
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u gives no channels", link);
+    else if (ReadLittle32(packet + RateByte) == 0)
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u gives a rate of 0", link);
+    else if (shortExponent < SmallestBlockExponent || longExponent < shortExponent ||
+             longExponent > LargestBlockExponent)
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u gives blocks of 2^%u and 2^%u "
+                   "samples",
+                   link, shortExponent, longExponent);
+    else if ((packet[FramingByte] & 1) == 0)
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u lacks its framing bit", link);
+    else
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u is refused", link);
+}
+
+// One logical stream whose headers are still to come. Its headers go through libvorbis's own header reader as
+// they come, the setup header once its cost is known to be within bounds, so that every header the decoder will
+// refuse is refused here first.
 struct HeaderStream {
-    explicit HeaderStream(int serial) : serial(serial) { ogg_stream_init(&state, serial); }
-    ~HeaderStream() { ogg_stream_clear(&state); }
+    explicit HeaderStream(int serial) : serial(serial)
+    {
+        ogg_stream_init(&state, serial);
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+    }
+    ~HeaderStream()
+    {
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+        ogg_stream_clear(&state);
+    }
     HeaderStream(const HeaderStream&) = delete;
     HeaderStream& operator=(const HeaderStream&) = delete;
 
     int serial;
     ogg_stream_state state{};
-    bool vorbis = false;  // its first packet is a Vorbis identification header
+    vorbis_info info{};
+    vorbis_comment comment{};
+    uint32_t headers = 0;  // header packets read: the identification, comment and setup headers in turn
     SoundVorbis::StreamShape shape;
 };
 
+// A link of the file: a run of beginning-of-stream pages, then the pages of the streams begun there. The decoder
+// plays the first stream of the run whose first packet is a Vorbis identification header; a run of beginnings
+// inside a link begins its streams again (a stream beside the Vorbis one may), and a run that begins new streams
+// begins the next link.
+struct Link {
+    uint32_t number = 0;  // from 1; 0 before the file's first page
+    std::vector<int> serials;
+    bool hasVorbis = false;
+    int vorbisSerial = 0;
+    bool timed = false;  // a page of the Vorbis stream after its headers gives a granule position
+};
+
 // Walks an Ogg file's pages as the decoder's page reader does (a damaged stretch skipped up to the next page whose
-// checksum holds), maps what the decoder may be shown of it, and reads the headers of every stream that begins as
-// Vorbis.
+// checksum holds), maps what the decoder may be shown of it, reads the headers of every stream that begins as
+// Vorbis, and holds the file to links the decoder opens.
+//
+// The decoder reads the headers of every link as it opens the file, finding the links after the first by bisecting
+// on serial numbers. Refusing one of them, it loses what it read of the links before, so every file whose open
+// fails on a later link is refused here first, link by link: Vorbis headers libvorbis refuses (each goes through
+// its own header reader), a page missing among a stream's headers, a link without a Vorbis stream or whose Vorbis
+// stream breaks off in its headers, two streams of one serial number in a run of beginnings, a run that begins
+// streams of the link again beside new ones, a page of a stream its link did not begin (links interleaved, or a
+// beginning lost to damage), and a link that the next follows before a page of its samples gives a granule
+// position. Real files break none of these.
 class SetupScan {
 public:
     SetupScan(const uint8_t* bytes, size_t size, SoundVorbis::OggPageMap& map, Core::FailureReason& reason)
@@ -632,14 +704,8 @@ public:
         // What is left never makes a whole page: a page cut short by the file's end, or bytes too few for one.
         if (at < size)
             map.AddSkipped(uint32_t(at), uint32_t(size));
-        // The decoder refuses a file whose link breaks off in its headers, but as it bisects a chain it loses
-        // the headers of the links before one such, unfreed.
-        for (const std::unique_ptr<HeaderStream>& stream : streams)
-            if (stream->vorbis) {
-                reason.Set("damaged Ogg Vorbis file: a stream breaks off before its setup header");
-                return false;
-            }
-        return WithinFileBounds();
+        // A file without a page is left to the decoder, which says what it is not.
+        return (link.number == 0 || CloseLink(true)) && WithinFileBounds();
     }
 
 private:
@@ -687,33 +753,44 @@ private:
         MapPage(length);
         at += length;
         const int serial = ogg_page_serialno(&page);
-        auto found = std::find_if(streams.begin(), streams.end(),
-                                  [serial](const std::unique_ptr<HeaderStream>& s) { return s->serial == serial; });
-        if (ogg_page_bos(&page) != 0) {
-            ++beginnings;
-            // A chained link may begin again with the serial number of the link before.
-            if (found != streams.end()) {
-                ogg_stream_reset_serialno(&(*found)->state, serial);
-                (*found)->vorbis = false;
-            } else if (streams.size() == MaxOpenStreams) {
-                reason.Set("damaged Ogg Vorbis file: more than %zu streams begin before their headers end",
-                           MaxOpenStreams);
-                return false;
-            } else {
-                streams.push_back(std::make_unique<HeaderStream>(serial));
-                found = streams.end() - 1;
-            }
+        const bool beginning = ogg_page_bos(&page) != 0;
+        if (!beginning && !InLink(serial)) {
+            if (link.number == 0)
+                reason.Set("not an Ogg Vorbis file: its first page begins no stream");
+            else
+                reason.Set("damaged Ogg Vorbis file: a page of a stream that has not begun in link %u", link.number);
+            return false;
         }
-        // A page of a stream not begun, or already read, or one the stream cannot take, tells nothing here.
-        if (found == streams.end() || ogg_stream_pagein(&(*found)->state, &page) != 0)
+        if (beginning && !TakeBeginning(serial))
+            return false;
+        afterBeginning = beginning;
+        const auto found = FindStream(serial);
+        if (found == streams.end()) {
+            if (link.hasVorbis && serial == link.vorbisSerial && ogg_page_granulepos(&page) != -1)
+                link.timed = true;
             return true;
+        }
+        HeaderStream& stream = **found;
+        // A page the stream cannot take tells nothing here; on its first page, it is no Vorbis stream.
+        if (ogg_stream_pagein(&stream.state, &page) != 0) {
+            if (beginning)
+                streams.erase(found);
+            return true;
+        }
         bool done = false;
+        // The decoder takes a stream for Vorbis by the first packet of its first page alone.
+        if (beginning && !TakeFirstPacket(stream, done))
+            return false;
         while (!done) {
             ogg_packet packet;
-            const int got = ogg_stream_packetout(&(*found)->state, &packet);
+            const int got = ogg_stream_packetout(&stream.state, &packet);
             if (got == 0)
                 break;
-            if (got > 0 && !TakePacket(**found, packet, done))
+            if (got < 0) {
+                reason.Set("damaged Ogg Vorbis file: a page of the headers of link %u is missing", link.number);
+                return false;
+            }
+            if (!TakeHeader(stream, packet, done))
                 return false;
         }
         if (done)
@@ -721,25 +798,138 @@ private:
         return true;
     }
 
-    // A stream is done once its setup header is read, or once a packet shows it is no Vorbis stream or has no
-    // setup header where one belongs.
-    bool TakePacket(HeaderStream& stream, const ogg_packet& packet, bool& done)
+    std::vector<std::unique_ptr<HeaderStream>>::iterator FindStream(int serial)
+    {
+        return std::find_if(streams.begin(), streams.end(),
+                            [serial](const std::unique_ptr<HeaderStream>& s) { return s->serial == serial; });
+    }
+
+    [[nodiscard]] bool InLink(int serial) const
+    {
+        return std::find(link.serials.begin(), link.serials.end(), serial) != link.serials.end();
+    }
+
+    // A beginning-of-stream page: the first of a run begins a link, unless it begins again a stream of the link.
+    bool TakeBeginning(int serial)
+    {
+        ++beginnings;
+        if (!afterBeginning) {
+            runSerials.clear();
+            runBeginsAgain = link.number != 0 && InLink(serial);
+            if (!runBeginsAgain && !OpenLink())
+                return false;
+        }
+        if (std::find(runSerials.begin(), runSerials.end(), serial) != runSerials.end()) {
+            reason.Set("damaged Ogg Vorbis file: two streams of link %u begin with serial number %d", link.number,
+                       serial);
+            return false;
+        }
+        runSerials.push_back(serial);
+        if (runBeginsAgain != InLink(serial)) {
+            reason.Set("damaged Ogg Vorbis file: streams of link %u begin again beside new ones", link.number);
+            return false;
+        }
+        if (!runBeginsAgain && !AddToLink(serial))
+            return false;
+        // Waiting are only Vorbis streams with headers to come.
+        if (FindStream(serial) != streams.end()) {
+            reason.Set("damaged Ogg Vorbis file: a stream breaks off before its setup header");
+            return false;
+        }
+        streams.push_back(std::make_unique<HeaderStream>(serial));
+        return WithinFileBounds();
+    }
+
+    bool AddToLink(int serial)
+    {
+        if (link.serials.size() == MaxLinkStreams) {
+            reason.Set("damaged Ogg Vorbis file: more than %zu streams begin in link %u", MaxLinkStreams, link.number);
+            return false;
+        }
+        link.serials.push_back(serial);
+        return true;
+    }
+
+    bool OpenLink()
+    {
+        if (link.number != 0 && !CloseLink(false))
+            return false;
+        const uint32_t number = link.number + 1;
+        link = Link();
+        link.number = number;
+        return true;
+    }
+
+    // The link ends at the file's end (last) or where the next begins.
+    bool CloseLink(bool last)
+    {
+        // Left is a Vorbis stream still waiting for a header.
+        if (!streams.empty()) {
+            reason.Set("damaged Ogg Vorbis file: a stream breaks off before its setup header");
+            return false;
+        }
+        if (!link.hasVorbis) {
+            if (link.number == 1)
+                reason.Set("not an Ogg Vorbis file: it holds no Vorbis stream");
+            else
+                reason.Set("damaged Ogg Vorbis file: link %u holds no Vorbis stream", link.number);
+            return false;
+        }
+        if (!last && !link.timed) {
+            reason.Set("damaged Ogg Vorbis file: link %u ends before a page of its samples gives their position",
+                       link.number);
+            return false;
+        }
+        return true;
+    }
+
+    // The first packet of a stream's first page: a Vorbis identification header, or no Vorbis stream.
+    bool TakeFirstPacket(HeaderStream& stream, bool& done)
+    {
+        ogg_packet packet;
+        if (ogg_stream_packetout(&stream.state, &packet) <= 0 ||
+            !HasSignature(packet.packet, size_t(packet.bytes), IdentificationPacketType)) {
+            done = true;
+            return true;
+        }
+        if (!runBeginsAgain && !link.hasVorbis) {
+            link.hasVorbis = true;
+            link.vorbisSerial = stream.serial;
+        }
+        return TakeHeader(stream, packet, done);
+    }
+
+    // The identification, comment and setup headers in turn; the stream is done after its setup header.
+    bool TakeHeader(HeaderStream& stream, ogg_packet& packet, bool& done)
     {
         const auto* data = packet.packet;
         const auto size = static_cast<size_t>(packet.bytes);
-        if (!stream.vorbis) {
-            stream.vorbis = SoundVorbis::ReadIdentification(data, size, stream.shape);
-            done = !stream.vorbis;
-            return true;
+        const uint32_t header = stream.headers++;
+        if (header == 0) {
+            if (vorbis_synthesis_headerin(&stream.info, &stream.comment, &packet) != 0) {
+                DescribeIdentification(data, size, link.number, reason);
+                return false;
+            }
+            return SoundVorbis::ReadIdentification(data, size, stream.shape);
         }
-        if (HasSignature(data, size, CommentPacketType))
-            return true;
+        if (header == 1) {
+            if (vorbis_synthesis_headerin(&stream.info, &stream.comment, &packet) == 0)
+                return true;
+            reason.Set("damaged Ogg Vorbis file: the comment header of link %u is missing or damaged", link.number);
+            return false;
+        }
         done = true;
-        if (!HasSignature(data, size, SetupPacketType))
-            return true;
+        if (!HasSignature(data, size, SetupPacketType)) {
+            reason.Set("damaged Ogg Vorbis file: link %u has no setup header after its comment header", link.number);
+            return false;
+        }
         SoundVorbis::SetupCost cost;
         if (!SoundVorbis::ReadSetup(data, size, stream.shape, cost, reason))
             return false;
+        if (vorbis_synthesis_headerin(&stream.info, &stream.comment, &packet) != 0) {
+            reason.Set("damaged Ogg Vorbis file: the setup header of link %u is damaged", link.number);
+            return false;
+        }
         unpacked += cost.unpacked;
         tables += cost.tables;
         largestStart = std::max(largestStart, cost.start);
@@ -751,7 +941,7 @@ private:
     bool WithinFileBounds()
     {
         const uint64_t held = unpacked + tables + largestStart;
-        const uint64_t work = 2 * unpacked + tables + (beginnings + 1) * largestStart;
+        const uint64_t work = OpenUnpacks * unpacked + tables + (beginnings + 1) * largestStart;
         const uint64_t workBound =
             std::min(MaxPassWorkBytes, std::max(PassWorkAllowanceBytes, PassWorkBytesPerFileByte * uint64_t(size)));
         if (held <= MaxFileHeldBytes && work <= workBound)
@@ -770,7 +960,11 @@ private:
     Core::FailureReason& reason;
     ogg_sync_state sync{};
     size_t at = 0;  // file offset of the page reader's next byte
-    std::vector<std::unique_ptr<HeaderStream>> streams;
+    Link link;
+    std::vector<int> runSerials;                         // begun by the current run of beginning-of-stream pages
+    bool runBeginsAgain = false;                         // that run begins again streams of the link
+    bool afterBeginning = false;                         // the last page taken began a stream
+    std::vector<std::unique_ptr<HeaderStream>> streams;  // waiting for a header
     uint64_t resyncBytes = 0;
     uint64_t beginnings = 0;  // beginning-of-stream pages
     uint64_t unpacked = 0;

@@ -66,10 +66,11 @@ bool ReadSetup(const uint8_t* packet, size_t size, const StreamShape& shape, Set
                Core::FailureReason& reason);
 
 // Walks every page of an Ogg file as the decoder's page reader does and reads the headers of every Vorbis stream
-// that begins, chained and multiplexed streams included, each checked as ReadSetup does; then bounds what the
-// decoder holds at once over the file and the work of one pass through it. False, with the reason, for the first
-// that fails, and for a Vorbis stream that breaks off before its setup header. map receives what the decoder may be
-// shown of the file (Sound_OggPageMap.h).
+// that begins, chained and multiplexed streams included, each checked as ReadSetup does and then by libvorbis's own
+// header reader; holds the file to links the decoder opens, so that it never refuses a link after the first (which
+// loses what it read of the links before); then bounds what the decoder holds at once over the file and the work of
+// one pass through it. False, with the reason, for the first that fails. map receives what the decoder may be shown
+// of the file (Sound_OggPageMap.h).
 bool CheckSetupHeaders(const uint8_t* bytes, size_t size, OggPageMap& map, Core::FailureReason& reason);
 
 }  // namespace SoundVorbis

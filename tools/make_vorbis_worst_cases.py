@@ -38,6 +38,7 @@ STREAM_BUDGET = 32 * MIB
 FILE_HELD_BUDGET = 96 * MIB
 PASS_WORK_ALLOWANCE = 2 * STREAM_BUDGET
 PASS_WORK_PER_BYTE = 256
+OPEN_UNPACKS = 3  # each header unpacked by the check, then twice by the decoder as the file opens
 MAX_PASS_WORK = 192 * MIB
 MAX_FLOOR0_ORDER = 64
 RESYNC_ALLOWANCE = MIB
@@ -262,7 +263,7 @@ def item2_cases():
             silent(vc.plain_setup(1, [tables_book] * 5), serial=200 + i) for i in range(count))
     def pass_work(streams, beginnings, size):
         """Whether the model's work of a pass through a file of these streams' costs stays within its bound."""
-        work = sum(2 * u + t for u, t, _ in streams) + (beginnings + 1) * max(s for _, _, s in streams)
+        work = sum(OPEN_UNPACKS * u + t for u, t, _ in streams) + (beginnings + 1) * max(s for _, _, s in streams)
         return work <= min(MAX_PASS_WORK, max(PASS_WORK_ALLOWANCE, PASS_WORK_PER_BYTE * size))
 
     def last_within(make, streams_of):
