@@ -1,7 +1,7 @@
 #include "sound/Sound_SoundData.h"
 
+#include "sound/Sound_OggFileCheck.h"
 #include "sound/Sound_OpenALCalls.h"
-#include "sound/Sound_VorbisSetup.h"
 
 #include "core/Core_ByteReader.h"
 #include "core/Core_ReadFile.h"

@@ -15,7 +15,7 @@
 //
 // The whole file is read into memory through Core::ReadFile and parsed with Core::ByteReader; an Ogg stream
 // decodes from that memory through bounded callbacks, once its setup headers have been read within bounds
-// (Sound_VorbisSetup.h), and those callbacks show the decoder only the pages that check walked
+// (Sound_OggFileCheck.h), and those callbacks show the decoder only the pages that check walked
 // (Sound_OggPageMap.h). Files above MaxFileBytes are refused, and a whole load is weighed by what it decodes to.
 //
 // A stream has two block buffers: the one the engine queues from, and one the streaming thread decodes the

@@ -7,8 +7,6 @@
 // encoder's output is refused, per stream and over the file. A few fields also multiply the work of every audio
 // packet; those are bounded to what encoders write.
 // sound/ only.
-#include "sound/Sound_OggPageMap.h"
-
 #include "core/Core_FailureReason.h"
 
 #include <cstddef>
@@ -18,9 +16,6 @@ namespace SoundVorbis {
 
 // What the decoder may build for one stream: its unpacked header, its tables and one start together.
 constexpr uint64_t MaxStreamBytes = 32u << 20;
-// Over the file: what the decoder holds at once, and the work of one pass through it (see CheckSetupHeaders).
-constexpr uint64_t MaxFileHeldBytes = 96u << 20;
-constexpr uint64_t MaxPassWorkBytes = 192u << 20;
 // The order of a floor of type 0, whose curve costs its order per sample of every packet.
 constexpr uint32_t MaxFloorZeroOrder = 64;
 
@@ -65,12 +60,17 @@ struct SetupCost {
 bool ReadSetup(const uint8_t* packet, size_t size, const StreamShape& shape, SetupCost& cost,
                Core::FailureReason& reason);
 
-// Walks every page of an Ogg file as the decoder's page reader does and reads the headers of every Vorbis stream
-// that begins, chained and multiplexed streams included, each checked as ReadSetup does and then by libvorbis's own
-// header reader; holds the file to links the decoder opens, so that it never refuses a link after the first (which
-// loses what it read of the links before); then bounds what the decoder holds at once over the file and the work of
-// one pass through it. False, with the reason, for the first that fails. map receives what the decoder may be shown
-// of the file (Sound_OggPageMap.h).
-bool CheckSetupHeaders(const uint8_t* bytes, size_t size, OggPageMap& map, Core::FailureReason& reason);
+// The first byte of each Vorbis header packet, before "vorbis".
+constexpr uint32_t IdentificationPacketType = 1;
+constexpr uint32_t SetupPacketType = 5;
+
+// The packet begins as a Vorbis header of this type.
+bool IsHeader(const uint8_t* packet, size_t size, uint32_t type);
+
+// Why libvorbis refuses an identification header packet of link (from 1), into reason.
+void DescribeIdentification(const uint8_t* packet, size_t size, uint32_t link, Core::FailureReason& reason);
+
+// How a reason for a file past a bound of this reader begins.
+constexpr const char* PastBoundsPrefix = "Ogg Vorbis file asking more of the decoder than any real one";
 
 }  // namespace SoundVorbis

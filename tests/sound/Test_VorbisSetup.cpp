@@ -1,6 +1,7 @@
 #include "sound/Sound_VorbisSetup.h"
 
 #include "sound/Sound_Engine.h"
+#include "sound/Sound_OggFileCheck.h"
 #include "sound/Sound_SoundData.h"
 
 #include "SoundTestFiles.h"
