@@ -132,6 +132,8 @@ public:
         return (link.number == 0 || CloseLink(true)) && WithinFileBounds();
     }
 
+    [[nodiscard]] uint32_t GetSampleWork() const { return sampleWork; }
+
 private:
     // A stretch the page reader skips, from a failed page candidate or from bytes without a capture pattern; a
     // candidate costs a checksum over the whole page it claims, once that much is there.
@@ -357,6 +359,7 @@ private:
         unpacked += cost.unpacked;
         tables += cost.tables;
         largestStart = std::max(largestStart, cost.start);
+        sampleWork = std::max(sampleWork, cost.sampleWork);
         return WithinFileBounds();
     }
 
@@ -394,16 +397,22 @@ private:
     uint64_t unpacked = 0;
     uint64_t tables = 0;
     uint64_t largestStart = 0;
+    uint32_t sampleWork = SoundVorbis::OrdinarySampleWork;  // of the heaviest stream
 };
 
 }  // namespace
 
-bool SoundVorbis::CheckSetupHeaders(const uint8_t* bytes, size_t size, OggPageMap& map, Core::FailureReason& reason)
+bool SoundVorbis::CheckSetupHeaders(const uint8_t* bytes, size_t size, OggPageMap& map, uint32_t& sampleWork,
+                                    Core::FailureReason& reason)
 {
+    sampleWork = OrdinarySampleWork;
     if (size > UINT32_MAX) {
         reason.Set("Ogg Vorbis file too large to read (%zu bytes)", size);
         return false;
     }
     SetupScan scan(bytes, size, map, reason);
-    return scan.Run();
+    if (!scan.Run())
+        return false;
+    sampleWork = scan.GetSampleWork();
+    return true;
 }

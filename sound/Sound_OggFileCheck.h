@@ -21,7 +21,8 @@ constexpr uint64_t MaxPassWorkBytes = 192u << 20;
 // header reader; holds the file to links the decoder opens, so that it never refuses a link after the first (which
 // loses what it read of the links before); then bounds what the decoder holds at once over the file and the work of
 // one pass through it. False, with the reason, for the first that fails. map receives what the decoder may be shown
-// of the file (Sound_OggPageMap.h).
-bool CheckSetupHeaders(const uint8_t* bytes, size_t size, OggPageMap& map, Core::FailureReason& reason);
+// of the file (Sound_OggPageMap.h), sampleWork the work of the heaviest stream's samples (SetupCost::sampleWork).
+bool CheckSetupHeaders(const uint8_t* bytes, size_t size, OggPageMap& map, uint32_t& sampleWork,
+                       Core::FailureReason& reason);
 
 }  // namespace SoundVorbis

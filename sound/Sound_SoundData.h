@@ -36,7 +36,9 @@ public:
     static constexpr int32_t LongerThanAsked = 1;
 
     static constexpr uint32_t MaxFileBytes = 256u << 20;  // a larger sound file is refused (-1)
-    // PCM of one whole load; more is refused (-2). Six minutes of 44.1 kHz stereo: longer sounds stream.
+    // PCM of one whole load; more is refused (-2). Six minutes of 44.1 kHz stereo: longer sounds stream. This and
+    // MaxWholeLoadBytesPerFileByte count samples an ordinary stream's work to decode: an Ogg stream whose samples
+    // take more work (a floor of type 0) is held to as much work, in fewer bytes (Sound_VorbisSetup.h).
     static constexpr uint32_t MaxWholeLoadBytes = 64u << 20;
     static constexpr uint32_t FirstWholeLoadBytes = 16u << 20;  // what a claimed length may reserve at once
     // PCM of one whole load of an Ogg file per byte of the file; more is refused (-2). A packet of a byte or two can

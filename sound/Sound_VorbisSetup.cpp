@@ -96,6 +96,17 @@ constexpr uint64_t MaxValueMapValues = 1u << 20;
 // Every coupling step of a mapping runs over half a block on every packet; a step per channel couples them all.
 constexpr uint32_t MaxCouplingStepsPerChannel = 1;
 
+// ---- Work for each sample ----
+// In sixteenths of an ordinary sample's (SoundVorbis::OrdinarySampleWork), which covers the transform, the window, a
+// floor of type 1 and the residue passes encoders write, whatever the block size; measured against libvorbis
+// decoding each part alone and rounded up. Work that follows the packet's bits (a codeword for each vector) stays a
+// multiple of the file's size and is not counted. Floor 0 evaluates its curve at every point of its bark map that a
+// block's half reaches, at a cost that grows with its order; a residue pass adds every value of a vector.
+constexpr uint64_t FloorZeroPointWork = 56;
+constexpr uint64_t FloorZeroOrderWork = 1;
+constexpr uint32_t EncoderResiduePasses = 4;  // the most libvorbisenc writes, for six channels
+constexpr uint32_t ResiduePassWork = 2;
+
 // Reads bits least significant first from a packet; the first read past its end fails the reader for good.
 class BitReader {
 public:
@@ -328,8 +339,12 @@ public:
         uint32_t times = 0;
         if (!bits.Read(6, times) || !bits.Skip(uint64_t(times + 1) * 16))
             return BreaksOff("time domains", 0);
-        return ReadEach("floors", &SetupParts::ReadFloor) && ReadEach("residues", &SetupParts::ReadResidue) &&
-               ReadEach("mappings", &SetupParts::ReadMapping) && ReadModes();
+        if (!ReadEach("floors", &SetupParts::ReadFloor) || !ReadEach("residues", &SetupParts::ReadResidue) ||
+            !ReadEach("mappings", &SetupParts::ReadMapping) || !ReadModes())
+            return false;
+        // A channel's samples go through one floor and one residue: the heaviest of each stands for all.
+        cost.sampleWork = SoundVorbis::OrdinarySampleWork + floorWork + residueWork;
+        return true;
     }
 
 private:
@@ -373,9 +388,10 @@ private:
     bool ReadFloorZero(uint32_t index)
     {
         uint32_t order = 0;
+        uint32_t barkMap = 0;
         uint32_t books = 0;
-        if (!bits.Read(8, order) || !bits.Skip(16 + 16 + 6 + 8) || !bits.Read(4, books) ||
-            !bits.Skip(uint64_t(books + 1) * 8))
+        if (!bits.Read(8, order) || !bits.Skip(16) || !bits.Read(16, barkMap) || !bits.Skip(6 + 8) ||
+            !bits.Read(4, books) || !bits.Skip(uint64_t(books + 1) * 8))
             return false;
         if (order > MaxFloorZeroOrder) {
             reason.Set("%s: floor %u is of type 0 and order %u, at most %u", PastBoundsPrefix, index, order,
@@ -383,6 +399,11 @@ private:
             return false;
         }
         cost.start += FloorZeroMapBytes * (shape.shortBlock + shape.longBlock) / 2;
+        // The curve is evaluated at each point of the bark map that half a block reaches; for each sample, the short
+        // block's half reaches the most.
+        const uint64_t half = std::max<uint32_t>(shape.shortBlock / 2, 1);
+        const uint64_t work = (FloorZeroPointWork + order * FloorZeroOrderWork) * std::min<uint64_t>(barkMap, half);
+        floorWork = std::max(floorWork, uint32_t((work + half - 1) / half));
         return true;
     }
 
@@ -428,16 +449,21 @@ private:
             return false;
         ++classifications;
         uint64_t stages = 0;
+        uint32_t passes = 0;  // the stages of its classification with the most
         for (uint32_t c = 0; c < classifications; ++c) {
             uint32_t low = 0;
             uint32_t flagged = 0;
             uint32_t high = 0;
             if (!bits.Read(3, low) || !bits.Read(1, flagged) || (flagged != 0 && !bits.Read(5, high)))
                 return false;
-            stages += uint64_t(__builtin_popcount(low | high << 3));
+            const auto classStages = uint32_t(__builtin_popcount(low | high << 3));
+            stages += classStages;
+            passes = std::max(passes, classStages);
         }
         if (!bits.Skip(stages * 8))
             return false;
+        residueWork =
+            std::max(residueWork, (std::max(passes, EncoderResiduePasses) - EncoderResiduePasses) * ResiduePassWork);
         if (classbook >= books.size()) {
             reason.Set("damaged Ogg Vorbis file: its residue %u names codebook %u of %zu", index, classbook,
                        books.size());
@@ -495,6 +521,8 @@ private:
     const std::vector<BookShape>& books;
     SoundVorbis::SetupCost& cost;
     Core::FailureReason& reason;
+    uint32_t floorWork = 0;  // beyond an ordinary sample's, as cost.sampleWork counts
+    uint32_t residueWork = 0;
 };
 
 }  // namespace

@@ -18,6 +18,9 @@ namespace SoundVorbis {
 constexpr uint64_t MaxStreamBytes = 32u << 20;
 // The order of a floor of type 0, whose curve costs its order per sample of every packet.
 constexpr uint32_t MaxFloorZeroOrder = 64;
+// The decoder's work for a sample of one channel of a stream like every mode of libvorbisenc, in the units
+// SetupCost::sampleWork counts.
+constexpr uint32_t OrdinarySampleWork = 16;
 
 // What one setup header's codebooks ask of the decoder.
 struct CodebookCost {
@@ -45,12 +48,15 @@ struct StreamShape {
 // The shape of an identification header packet; false when it is none, or too short.
 bool ReadIdentification(const uint8_t* packet, size_t size, StreamShape& shape);
 
-// What the decoder builds for one stream, in bytes.
+// What the decoder builds for one stream, in bytes, and its work for each sample.
 struct SetupCost {
     uint64_t unpacked = 0;  // the setup header unpacked, as the decoder keeps it from the file's opening on
     uint64_t tables = 0;    // codebook decode tables and value maps: built when the stream first plays, then kept
     uint64_t start = 0;     // built again each time the decoder starts the stream: residue decode maps, floor
                             // tables, sample buffers and transforms; freed when it leaves the stream
+    // The decoder's work for each sample of a channel, past what the packet's bits pay for: OrdinarySampleWork for
+    // an ordinary stream, more for a floor of type 0 or residue passes beyond what encoders write.
+    uint32_t sampleWork = OrdinarySampleWork;
 
     [[nodiscard]] uint64_t Total() const { return unpacked + tables + start; }
 };
@@ -60,7 +66,7 @@ struct SetupCost {
 bool ReadSetup(const uint8_t* packet, size_t size, const StreamShape& shape, SetupCost& cost,
                Core::FailureReason& reason);
 
-// The first byte of each Vorbis header packet, before "vorbis".
+// The first byte of a Vorbis identification or setup header packet, before "vorbis".
 constexpr uint32_t IdentificationPacketType = 1;
 constexpr uint32_t SetupPacketType = 5;
 

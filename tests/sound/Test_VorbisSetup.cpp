@@ -68,7 +68,8 @@ VorbisCraft::Setup WithResidues(uint32_t count, uint32_t entries, uint32_t chann
     return setup;
 }
 
-// Every mode builds a thirtieth of what a stream may: a chain of a hundred of the heaviest is held at once too.
+// Every mode builds a thirtieth of what a stream may (a chain of a hundred of the heaviest is held at once too),
+// and its samples take an ordinary stream's work.
 TEST(VorbisSetupHeaders, EveryModeOfTheEncoderIsReadWholeFarWithinTheBounds)
 {
     int modes = 0;
@@ -89,6 +90,7 @@ TEST(VorbisSetupHeaders, EveryModeOfTheEncoderIsReadWholeFarWithinTheBounds)
                 EXPECT_LT(books.endBit, setup.size() * 8);  // floors, residues, mappings and modes follow
                 SoundVorbis::SetupCost cost;
                 ASSERT_TRUE(SoundVorbis::ReadSetup(setup.data(), setup.size(), shape, cost, reason)) << reason.Text();
+                EXPECT_EQ(cost.sampleWork, SoundVorbis::OrdinarySampleWork);
                 heaviest = std::max(heaviest, cost.Total());
                 ++modes;
             }

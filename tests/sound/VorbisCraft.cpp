@@ -73,10 +73,10 @@ void PutFloor(VorbisCraft::BitWriter& out, const VorbisCraft::Floor& floor)
     if (floor.type == 0) {
         out.Put(floor.order, 8);
         out.Put(22050, 16);  // rate
-        out.Put(256, 16);    // bark map size
-        out.Put(6, 6);       // amplitude bits
-        out.Put(100, 8);     // amplitude offset
-        out.Put(0, 4);       // one book: book 0
+        out.Put(floor.barkMap, 16);
+        out.Put(6, 6);    // amplitude bits
+        out.Put(100, 8);  // amplitude offset
+        out.Put(0, 4);    // one book: book 0
         out.Put(0, 8);
         return;
     }

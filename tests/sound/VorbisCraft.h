@@ -28,8 +28,9 @@ struct Book {
 };
 
 struct Floor {
-    uint32_t type = 1;   // 1: one partition of one X value; 0: of this order, over book 0
-    uint32_t order = 1;  // floor 0 only
+    uint32_t type = 1;       // 1: one partition of one X value; 0: of this order and bark map, over book 0
+    uint32_t order = 1;      // floor 0 only
+    uint32_t barkMap = 256;  // floor 0 only: the points its curve is evaluated at over half a block, at most
 };
 
 struct Residue {
