@@ -1,5 +1,6 @@
 #include "sound/Sound_SoundData.h"
 
+#include "sound/Sound_OggFileCheck.h"
 #include "sound/Sound_OpenALCalls.h"
 #include "sound/Sound_VorbisSetup.h"
 
@@ -112,6 +113,7 @@ struct SoundEngine::SoundData::OggStream {
     OggVorbis_File file{};
     std::vector<uint8_t> bytes;
     SoundVorbis::OggPageMap pages;
+    uint32_t sampleWork = SoundVorbis::OrdinarySampleWork;  // of its heaviest stream (Sound_VorbisSetup.h)
     size_t position = 0;
     uint64_t hiddenUntil = 0;  // reading begun at the last seek shows the file from here on
     vorbis_info* info = nullptr;
@@ -286,7 +288,7 @@ int32_t SoundEngine::SoundData::OpenOgg(std::vector<uint8_t>& fileBytes)
         return NoOggDecoder;
     // vorbisfile builds what every stream's setup header describes, with no bound of its own.
     auto stream = std::make_unique<OggStream>();
-    if (!SoundVorbis::CheckSetupHeaders(fileBytes.data(), fileBytes.size(), stream->pages, failure))
+    if (!SoundVorbis::CheckSetupHeaders(fileBytes.data(), fileBytes.size(), stream->pages, stream->sampleWork, failure))
         return Malformed;
     stream->bytes = std::move(fileBytes);
     const ov_callbacks callbacks = {&OggStream::Read, &OggStream::Seek, &OggStream::Close, &OggStream::Tell};
@@ -605,12 +607,14 @@ int32_t SoundEngine::SoundData::LoadOpened(uint32_t streamFromBytes)
 
 // Decodes straight into the PCM buffer, sized from the length the stream claims (within a first cap) and
 // doubled while more comes, so the final size need not be known in advance and nothing is copied twice. The
-// claimed length decides nothing else: the load ends where the samples pass what it may hold.
+// claimed length decides nothing else: the load ends where the samples pass what it may hold. What it may hold
+// counts the decoder's work: an ordinary stream's bytes of samples, fewer where each sample takes more work.
 int32_t SoundEngine::SoundData::LoadOggWhole(uint32_t streamFromBytes)
 {
     const size_t frameBytes = format.blockAlign;
-    const uint64_t refusedPast =
+    const uint64_t ordinaryBytes =
         std::min<uint64_t>(MaxWholeLoadBytes, uint64_t(MaxWholeLoadBytesPerFileByte) * ogg->bytes.size());
+    const uint64_t refusedPast = ordinaryBytes * SoundVorbis::OrdinarySampleWork / ogg->sampleWork;
     const bool streams = streamFromBytes != 0 && uint64_t(streamFromBytes) - 1 < refusedPast;
     size_t most = streams ? streamFromBytes - 1 : size_t(refusedPast);
     most -= most % frameBytes;
@@ -629,9 +633,11 @@ int32_t SoundEngine::SoundData::LoadOggWhole(uint32_t streamFromBytes)
             if (streams && Rewind() == Ok)
                 return LongerThanAsked;
             failure.Set("Ogg Vorbis file decoding to more than %llu bytes of samples whole (%u for each byte of the "
-                        "file, %u MiB in all)",
+                        "file, %u MiB in all, of samples an ordinary stream's work to decode; these take %.1f times "
+                        "that)",
                         static_cast<unsigned long long>(most), unsigned(MaxWholeLoadBytesPerFileByte),
-                        unsigned(MaxWholeLoadBytes >> 20));
+                        unsigned(MaxWholeLoadBytes >> 20),
+                        double(ogg->sampleWork) / double(SoundVorbis::OrdinarySampleWork));
             CloseOgg();
             ResetFormat();
             return Malformed;

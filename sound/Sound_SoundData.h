@@ -15,7 +15,7 @@
 //
 // The whole file is read into memory through Core::ReadFile and parsed with Core::ByteReader; an Ogg stream
 // decodes from that memory through bounded callbacks, once its setup headers have been read within bounds
-// (Sound_VorbisSetup.h), and those callbacks show the decoder only the pages that check walked
+// (Sound_OggFileCheck.h), and those callbacks show the decoder only the pages that check walked
 // (Sound_OggPageMap.h). Files above MaxFileBytes are refused, and a whole load is weighed by what it decodes to.
 //
 // A stream has two block buffers: the one the engine queues from, and one the streaming thread decodes the
@@ -36,7 +36,9 @@ public:
     static constexpr int32_t LongerThanAsked = 1;
 
     static constexpr uint32_t MaxFileBytes = 256u << 20;  // a larger sound file is refused (-1)
-    // PCM of one whole load; more is refused (-2). Six minutes of 44.1 kHz stereo: longer sounds stream.
+    // PCM of one whole load; more is refused (-2). Six minutes of 44.1 kHz stereo: longer sounds stream. This and
+    // MaxWholeLoadBytesPerFileByte count samples an ordinary stream's work to decode: an Ogg stream whose samples
+    // take more work (a floor of type 0) is held to as much work, in fewer bytes (Sound_VorbisSetup.h).
     static constexpr uint32_t MaxWholeLoadBytes = 64u << 20;
     static constexpr uint32_t FirstWholeLoadBytes = 16u << 20;  // what a claimed length may reserve at once
     // PCM of one whole load of an Ogg file per byte of the file; more is refused (-2). A packet of a byte or two can

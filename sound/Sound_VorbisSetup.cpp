@@ -1,10 +1,7 @@
 #include "sound/Sound_VorbisSetup.h"
 
-#include <ogg/ogg.h>
-
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 // A setup header packet, its bits read least significant first:
@@ -40,14 +37,10 @@
 
 namespace {
 
-using SoundVorbis::MaxFileHeldBytes;
+using SoundVorbis::IdentificationPacketType;
 using SoundVorbis::MaxFloorZeroOrder;
-using SoundVorbis::MaxPassWorkBytes;
 using SoundVorbis::MaxStreamBytes;
-
-constexpr uint32_t SetupPacketType = 5;
-constexpr uint32_t IdentificationPacketType = 1;
-constexpr uint32_t CommentPacketType = 3;
+using SoundVorbis::SetupPacketType;
 constexpr size_t PacketSignatureBytes = 7;  // the type byte and "vorbis"
 constexpr size_t IdentificationBytes = 30;
 constexpr size_t ChannelsByte = 11;
@@ -103,24 +96,16 @@ constexpr uint64_t MaxValueMapValues = 1u << 20;
 // Every coupling step of a mapping runs over half a block on every packet; a step per channel couples them all.
 constexpr uint32_t MaxCouplingStepsPerChannel = 1;
 
-// Over the whole file: what the decoder holds at once, every stream's header unpacked and tables built (they are
-// kept once a stream has played) with the largest start, and the work of one pass through it, which unpacks every
-// header twice as the file opens, builds every stream's tables once and starts a stream at each beginning of a
-// stream it meets. A pass happens at every whole load and at every loop of a stream. Its work may be a small
-// multiple of the file's size (a real stream's headers alone take a hundredth of what it builds), or two starts of
-// a stream at its bound, within MaxPassWorkBytes. MaxFileHeldBytes holds a hundred streams of the heaviest mode of
-// libvorbisenc.
-constexpr uint64_t PassWorkAllowanceBytes = 2 * MaxStreamBytes;
-constexpr uint64_t PassWorkBytesPerFileByte = 256;
-// Streams whose headers are read at once: real files have one, or a few multiplexed beside video.
-constexpr size_t MaxOpenStreams = 64;
-// Checksums the page reader computes over page candidates that turn out false, in bytes: damage makes a page's
-// worth each, a stretch full of capture patterns can make a page's worth of every few bytes.
-constexpr uint64_t ResyncAllowanceBytes = 1u << 20;
-constexpr uint64_t ResyncBytesPerFileByte = 2;
-constexpr size_t FeedBytes = 64u << 10;  // file bytes handed to the page reader at a time
-constexpr size_t PageHeaderBytes = 27;
-constexpr size_t SegmentCountByte = 26;
+// ---- Work for each sample ----
+// In sixteenths of an ordinary sample's (SoundVorbis::OrdinarySampleWork), which covers the transform, the window, a
+// floor of type 1 and the residue passes encoders write, whatever the block size; measured against libvorbis
+// decoding each part alone and rounded up. Work that follows the packet's bits (a codeword for each vector) stays a
+// multiple of the file's size and is not counted. Floor 0 evaluates its curve at every point of its bark map that a
+// block's half reaches, at a cost that grows with its order; a residue pass adds every value of a vector.
+constexpr uint64_t FloorZeroPointWork = 56;
+constexpr uint64_t FloorZeroOrderWork = 1;
+constexpr uint32_t EncoderResiduePasses = 4;  // the most libvorbisenc writes, for six channels
+constexpr uint32_t ResiduePassWork = 2;
 
 // Reads bits least significant first from a packet; the first read past its end fails the reader for good.
 class BitReader {
@@ -202,12 +187,12 @@ uint64_t LatticeValues(uint32_t entries, uint32_t dimensions)
     return low;
 }
 
-bool HasSignature(const uint8_t* packet, size_t size, uint32_t type)
+uint32_t ReadLittle32(const uint8_t* bytes)
 {
-    return size >= PacketSignatureBytes && packet[0] == type && std::memcmp(packet + 1, "vorbis", 6) == 0;
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-constexpr const char* PastBoundsPrefix = "Ogg Vorbis file asking more of the decoder than any real one";
+using SoundVorbis::PastBoundsPrefix;
 
 bool PastBound(Core::FailureReason& reason, uint32_t book, const char* what, uint64_t value, uint64_t bound)
 {
@@ -354,8 +339,12 @@ public:
         uint32_t times = 0;
         if (!bits.Read(6, times) || !bits.Skip(uint64_t(times + 1) * 16))
             return BreaksOff("time domains", 0);
-        return ReadEach("floors", &SetupParts::ReadFloor) && ReadEach("residues", &SetupParts::ReadResidue) &&
-               ReadEach("mappings", &SetupParts::ReadMapping) && ReadModes();
+        if (!ReadEach("floors", &SetupParts::ReadFloor) || !ReadEach("residues", &SetupParts::ReadResidue) ||
+            !ReadEach("mappings", &SetupParts::ReadMapping) || !ReadModes())
+            return false;
+        // A channel's samples go through one floor and one residue: the heaviest of each stands for all.
+        cost.sampleWork = SoundVorbis::OrdinarySampleWork + floorWork + residueWork;
+        return true;
     }
 
 private:
@@ -399,9 +388,10 @@ private:
     bool ReadFloorZero(uint32_t index)
     {
         uint32_t order = 0;
+        uint32_t barkMap = 0;
         uint32_t books = 0;
-        if (!bits.Read(8, order) || !bits.Skip(16 + 16 + 6 + 8) || !bits.Read(4, books) ||
-            !bits.Skip(uint64_t(books + 1) * 8))
+        if (!bits.Read(8, order) || !bits.Skip(16) || !bits.Read(16, barkMap) || !bits.Skip(6 + 8) ||
+            !bits.Read(4, books) || !bits.Skip(uint64_t(books + 1) * 8))
             return false;
         if (order > MaxFloorZeroOrder) {
             reason.Set("%s: floor %u is of type 0 and order %u, at most %u", PastBoundsPrefix, index, order,
@@ -409,6 +399,11 @@ private:
             return false;
         }
         cost.start += FloorZeroMapBytes * (shape.shortBlock + shape.longBlock) / 2;
+        // The curve is evaluated at each point of the bark map that half a block reaches; for each sample, the short
+        // block's half reaches the most.
+        const uint64_t half = std::max<uint32_t>(shape.shortBlock / 2, 1);
+        const uint64_t work = (FloorZeroPointWork + order * FloorZeroOrderWork) * std::min<uint64_t>(barkMap, half);
+        floorWork = std::max(floorWork, uint32_t((work + half - 1) / half));
         return true;
     }
 
@@ -454,16 +449,21 @@ private:
             return false;
         ++classifications;
         uint64_t stages = 0;
+        uint32_t passes = 0;  // the stages of its classification with the most
         for (uint32_t c = 0; c < classifications; ++c) {
             uint32_t low = 0;
             uint32_t flagged = 0;
             uint32_t high = 0;
             if (!bits.Read(3, low) || !bits.Read(1, flagged) || (flagged != 0 && !bits.Read(5, high)))
                 return false;
-            stages += uint64_t(__builtin_popcount(low | high << 3));
+            const auto classStages = uint32_t(__builtin_popcount(low | high << 3));
+            stages += classStages;
+            passes = std::max(passes, classStages);
         }
         if (!bits.Skip(stages * 8))
             return false;
+        residueWork =
+            std::max(residueWork, (std::max(passes, EncoderResiduePasses) - EncoderResiduePasses) * ResiduePassWork);
         if (classbook >= books.size()) {
             reason.Set("damaged Ogg Vorbis file: its residue %u names codebook %u of %zu", index, classbook,
                        books.size());
@@ -521,6 +521,8 @@ private:
     const std::vector<BookShape>& books;
     SoundVorbis::SetupCost& cost;
     Core::FailureReason& reason;
+    uint32_t floorWork = 0;  // beyond an ordinary sample's, as cost.sampleWork counts
+    uint32_t residueWork = 0;
 };
 
 }  // namespace
@@ -528,7 +530,7 @@ private:
 bool SoundVorbis::ReadCodebooks(const uint8_t* packet, size_t size, CodebookCost& cost, Core::FailureReason& reason)
 {
     cost = CodebookCost();
-    if (!HasSignature(packet, size, SetupPacketType)) {
+    if (!IsHeader(packet, size, SetupPacketType)) {
         reason.Set("damaged Ogg Vorbis file: a bad Vorbis header");
         return false;
     }
@@ -540,7 +542,7 @@ bool SoundVorbis::ReadCodebooks(const uint8_t* packet, size_t size, CodebookCost
 
 bool SoundVorbis::ReadIdentification(const uint8_t* packet, size_t size, StreamShape& shape)
 {
-    if (!HasSignature(packet, size, IdentificationPacketType) || size < IdentificationBytes)
+    if (!IsHeader(packet, size, IdentificationPacketType) || size < IdentificationBytes)
         return false;
     // Block sizes past the largest the format has are refused by the decoder; modelled as the largest.
     const uint32_t shortExponent = std::min<uint32_t>(packet[BlockSizesByte] & 0x0F, LargestBlockExponent);
@@ -555,7 +557,7 @@ bool SoundVorbis::ReadSetup(const uint8_t* packet, size_t size, const StreamShap
                             Core::FailureReason& reason)
 {
     cost = SetupCost();
-    if (!HasSignature(packet, size, SetupPacketType)) {
+    if (!IsHeader(packet, size, SetupPacketType)) {
         reason.Set("damaged Ogg Vorbis file: a bad Vorbis header");
         return false;
     }
@@ -575,217 +577,38 @@ bool SoundVorbis::ReadSetup(const uint8_t* packet, size_t size, const StreamShap
     return true;
 }
 
-namespace {
-
-// One logical stream whose headers are still to come.
-struct HeaderStream {
-    explicit HeaderStream(int serial) : serial(serial) { ogg_stream_init(&state, serial); }
-    ~HeaderStream() { ogg_stream_clear(&state); }
-    HeaderStream(const HeaderStream&) = delete;
-    HeaderStream& operator=(const HeaderStream&) = delete;
-
-    int serial;
-    ogg_stream_state state{};
-    bool vorbis = false;  // its first packet is a Vorbis identification header
-    SoundVorbis::StreamShape shape;
-};
-
-// Walks an Ogg file's pages as the decoder's page reader does (a damaged stretch skipped up to the next page whose
-// checksum holds), maps what the decoder may be shown of it, and reads the headers of every stream that begins as
-// Vorbis.
-class SetupScan {
-public:
-    SetupScan(const uint8_t* bytes, size_t size, SoundVorbis::OggPageMap& map, Core::FailureReason& reason)
-        : bytes(bytes), size(size), map(map), reason(reason)
-    {
-        ogg_sync_init(&sync);
-    }
-    ~SetupScan() { ogg_sync_clear(&sync); }
-    SetupScan(const SetupScan&) = delete;
-    SetupScan& operator=(const SetupScan&) = delete;
-
-    bool Run()
-    {
-        map.Clear();
-        size_t fed = 0;
-        ogg_page page;
-        for (;;) {
-            const long got = ogg_sync_pageseek(&sync, &page);
-            if (got > 0 && !TakePage(page, size_t(got)))
-                return false;
-            if (got < 0 && !Skip(size_t(-got)))
-                return false;
-            if (got != 0)
-                continue;
-            if (fed == size)
-                break;
-            const size_t chunk = std::min(FeedBytes, size - fed);
-            char* buffer = ogg_sync_buffer(&sync, static_cast<long>(chunk));
-            if (buffer == nullptr) {
-                reason.Set("Ogg Vorbis file whose pages cannot be read: out of memory");
-                return false;
-            }
-            std::memcpy(buffer, bytes + fed, chunk);
-            ogg_sync_wrote(&sync, static_cast<long>(chunk));
-            fed += chunk;
-        }
-        // What is left never makes a whole page: a page cut short by the file's end, or bytes too few for one.
-        if (at < size)
-            map.AddSkipped(uint32_t(at), uint32_t(size));
-        // The decoder refuses a file whose link breaks off in its headers, but as it bisects a chain it loses
-        // the headers of the links before one such, unfreed.
-        for (const std::unique_ptr<HeaderStream>& stream : streams)
-            if (stream->vorbis) {
-                reason.Set("damaged Ogg Vorbis file: a stream breaks off before its setup header");
-                return false;
-            }
-        return WithinFileBounds();
-    }
-
-private:
-    // A stretch the page reader skips, from a failed page candidate or from bytes without a capture pattern; a
-    // candidate costs a checksum over the whole page it claims, once that much is there.
-    bool Skip(size_t count)
-    {
-        if (size - at >= PageHeaderBytes && std::memcmp(bytes + at, "OggS", 4) == 0) {
-            const size_t segments = bytes[at + SegmentCountByte];
-            size_t claimed = PageHeaderBytes + segments;
-            for (size_t i = 0; i < segments && at + PageHeaderBytes + i < size; ++i)
-                claimed += bytes[at + PageHeaderBytes + i];
-            if (claimed <= size - at)
-                resyncBytes += claimed;
-        }
-        map.AddSkipped(uint32_t(at), uint32_t(at + count));
-        at += count;
-        if (resyncBytes > ResyncAllowanceBytes + ResyncBytesPerFileByte * uint64_t(size)) {
-            reason.Set("damaged Ogg Vorbis file: page candidates with false checksums over %llu bytes in %zu",
-                       static_cast<unsigned long long>(resyncBytes), size);
-            return false;
-        }
-        return true;
-    }
-
-    // A page inside whose bytes a capture pattern starts could hide another page from a reader that begins
-    // inside it.
-    void MapPage(size_t length)
-    {
-        const uint8_t* first = bytes + at + 1;
-        const uint8_t* last = bytes + std::min(at + length + 3, size);  // a pattern starting before the page's end
-        for (const uint8_t* p = first; p + 4 <= last; ++p) {
-            p = static_cast<const uint8_t*>(std::memchr(p, 'O', size_t(last - p)));
-            if (p == nullptr || p + 4 > last)
-                break;
-            if (std::memcmp(p, "OggS", 4) == 0) {
-                map.AddHiding(uint32_t(at), uint32_t(at + length));
-                break;
-            }
-        }
-    }
-
-    bool TakePage(ogg_page& page, size_t length)
-    {
-        MapPage(length);
-        at += length;
-        const int serial = ogg_page_serialno(&page);
-        auto found = std::find_if(streams.begin(), streams.end(),
-                                  [serial](const std::unique_ptr<HeaderStream>& s) { return s->serial == serial; });
-        if (ogg_page_bos(&page) != 0) {
-            ++beginnings;
-            // A chained link may begin again with the serial number of the link before.
-            if (found != streams.end()) {
-                ogg_stream_reset_serialno(&(*found)->state, serial);
-                (*found)->vorbis = false;
-            } else if (streams.size() == MaxOpenStreams) {
-                reason.Set("damaged Ogg Vorbis file: more than %zu streams begin before their headers end",
-                           MaxOpenStreams);
-                return false;
-            } else {
-                streams.push_back(std::make_unique<HeaderStream>(serial));
-                found = streams.end() - 1;
-            }
-        }
-        // A page of a stream not begun, or already read, or one the stream cannot take, tells nothing here.
-        if (found == streams.end() || ogg_stream_pagein(&(*found)->state, &page) != 0)
-            return true;
-        bool done = false;
-        while (!done) {
-            ogg_packet packet;
-            const int got = ogg_stream_packetout(&(*found)->state, &packet);
-            if (got == 0)
-                break;
-            if (got > 0 && !TakePacket(**found, packet, done))
-                return false;
-        }
-        if (done)
-            streams.erase(found);
-        return true;
-    }
-
-    // A stream is done once its setup header is read, or once a packet shows it is no Vorbis stream or has no
-    // setup header where one belongs.
-    bool TakePacket(HeaderStream& stream, const ogg_packet& packet, bool& done)
-    {
-        const auto* data = packet.packet;
-        const auto size = static_cast<size_t>(packet.bytes);
-        if (!stream.vorbis) {
-            stream.vorbis = SoundVorbis::ReadIdentification(data, size, stream.shape);
-            done = !stream.vorbis;
-            return true;
-        }
-        if (HasSignature(data, size, CommentPacketType))
-            return true;
-        done = true;
-        if (!HasSignature(data, size, SetupPacketType))
-            return true;
-        SoundVorbis::SetupCost cost;
-        if (!SoundVorbis::ReadSetup(data, size, stream.shape, cost, reason))
-            return false;
-        unpacked += cost.unpacked;
-        tables += cost.tables;
-        largestStart = std::max(largestStart, cost.start);
-        return WithinFileBounds();
-    }
-
-    // Each beginning of a stream the decoder meets while it plays may start the stream it plays again; the
-    // largest start stands for each, and for the pass's first.
-    bool WithinFileBounds()
-    {
-        const uint64_t held = unpacked + tables + largestStart;
-        const uint64_t work = 2 * unpacked + tables + (beginnings + 1) * largestStart;
-        const uint64_t workBound =
-            std::min(MaxPassWorkBytes, std::max(PassWorkAllowanceBytes, PassWorkBytesPerFileByte * uint64_t(size)));
-        if (held <= MaxFileHeldBytes && work <= workBound)
-            return true;
-        reason.Set("%s: its streams make the decoder hold %llu MiB at once and build %llu MiB in a pass, at most "
-                   "%llu and %llu",
-                   PastBoundsPrefix, static_cast<unsigned long long>(held >> 20),
-                   static_cast<unsigned long long>(work >> 20), static_cast<unsigned long long>(MaxFileHeldBytes >> 20),
-                   static_cast<unsigned long long>(workBound >> 20));
-        return false;
-    }
-
-    const uint8_t* bytes;
-    size_t size;
-    SoundVorbis::OggPageMap& map;
-    Core::FailureReason& reason;
-    ogg_sync_state sync{};
-    size_t at = 0;  // file offset of the page reader's next byte
-    std::vector<std::unique_ptr<HeaderStream>> streams;
-    uint64_t resyncBytes = 0;
-    uint64_t beginnings = 0;  // beginning-of-stream pages
-    uint64_t unpacked = 0;
-    uint64_t tables = 0;
-    uint64_t largestStart = 0;
-};
-
-}  // namespace
-
-bool SoundVorbis::CheckSetupHeaders(const uint8_t* bytes, size_t size, OggPageMap& map, Core::FailureReason& reason)
+bool SoundVorbis::IsHeader(const uint8_t* packet, size_t size, uint32_t type)
 {
-    if (size > UINT32_MAX) {
-        reason.Set("Ogg Vorbis file too large to read (%zu bytes)", size);
-        return false;
+    return size >= PacketSignatureBytes && packet[0] == type && std::memcmp(packet + 1, "vorbis", 6) == 0;
+}
+
+// Why the decoder refuses an identification header, its fields in the order they are stored.
+void SoundVorbis::DescribeIdentification(const uint8_t* packet, size_t size, uint32_t link, Core::FailureReason& reason)
+{
+    constexpr size_t VersionByte = 7;
+    constexpr size_t RateByte = 12;
+    constexpr size_t FramingByte = 29;
+    constexpr uint32_t SmallestBlockExponent = 6;
+    if (size < IdentificationBytes) {
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u is cut short", link);
+        return;
     }
-    SetupScan scan(bytes, size, map, reason);
-    return scan.Run();
+    const uint32_t version = ReadLittle32(packet + VersionByte);
+    const uint32_t shortExponent = packet[BlockSizesByte] & 0x0F;
+    const uint32_t longExponent = packet[BlockSizesByte] >> 4;
+    if (version != 0)
+        reason.Set("Ogg Vorbis file of an unsupported version (%u, in link %u)", version, link);
+    else if (packet[ChannelsByte] == 0)
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u gives no channels", link);
+    else if (ReadLittle32(packet + RateByte) == 0)
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u gives a rate of 0", link);
+    else if (shortExponent < SmallestBlockExponent || longExponent < shortExponent ||
+             longExponent > LargestBlockExponent)
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u gives blocks of 2^%u and 2^%u "
+                   "samples",
+                   link, shortExponent, longExponent);
+    else if ((packet[FramingByte] & 1) == 0)
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u lacks its framing bit", link);
+    else
+        reason.Set("damaged Ogg Vorbis file: the identification header of link %u is refused", link);
 }

@@ -7,8 +7,6 @@
 // encoder's output is refused, per stream and over the file. A few fields also multiply the work of every audio
 // packet; those are bounded to what encoders write.
 // sound/ only.
-#include "sound/Sound_OggPageMap.h"
-
 #include "core/Core_FailureReason.h"
 
 #include <cstddef>
@@ -18,11 +16,11 @@ namespace SoundVorbis {
 
 // What the decoder may build for one stream: its unpacked header, its tables and one start together.
 constexpr uint64_t MaxStreamBytes = 32u << 20;
-// Over the file: what the decoder holds at once, and the work of one pass through it (see CheckSetupHeaders).
-constexpr uint64_t MaxFileHeldBytes = 96u << 20;
-constexpr uint64_t MaxPassWorkBytes = 192u << 20;
 // The order of a floor of type 0, whose curve costs its order per sample of every packet.
 constexpr uint32_t MaxFloorZeroOrder = 64;
+// The decoder's work for a sample of one channel of a stream like every mode of libvorbisenc, in the units
+// SetupCost::sampleWork counts.
+constexpr uint32_t OrdinarySampleWork = 16;
 
 // What one setup header's codebooks ask of the decoder.
 struct CodebookCost {
@@ -50,12 +48,15 @@ struct StreamShape {
 // The shape of an identification header packet; false when it is none, or too short.
 bool ReadIdentification(const uint8_t* packet, size_t size, StreamShape& shape);
 
-// What the decoder builds for one stream, in bytes.
+// What the decoder builds for one stream, in bytes, and its work for each sample.
 struct SetupCost {
     uint64_t unpacked = 0;  // the setup header unpacked, as the decoder keeps it from the file's opening on
     uint64_t tables = 0;    // codebook decode tables and value maps: built when the stream first plays, then kept
     uint64_t start = 0;     // built again each time the decoder starts the stream: residue decode maps, floor
                             // tables, sample buffers and transforms; freed when it leaves the stream
+    // The decoder's work for each sample of a channel, past what the packet's bits pay for: OrdinarySampleWork for
+    // an ordinary stream, more for a floor of type 0 or residue passes beyond what encoders write.
+    uint32_t sampleWork = OrdinarySampleWork;
 
     [[nodiscard]] uint64_t Total() const { return unpacked + tables + start; }
 };
@@ -65,11 +66,17 @@ struct SetupCost {
 bool ReadSetup(const uint8_t* packet, size_t size, const StreamShape& shape, SetupCost& cost,
                Core::FailureReason& reason);
 
-// Walks every page of an Ogg file as the decoder's page reader does and reads the headers of every Vorbis stream
-// that begins, chained and multiplexed streams included, each checked as ReadSetup does; then bounds what the
-// decoder holds at once over the file and the work of one pass through it. False, with the reason, for the first
-// that fails, and for a Vorbis stream that breaks off before its setup header. map receives what the decoder may be
-// shown of the file (Sound_OggPageMap.h).
-bool CheckSetupHeaders(const uint8_t* bytes, size_t size, OggPageMap& map, Core::FailureReason& reason);
+// The first byte of a Vorbis identification or setup header packet, before "vorbis".
+constexpr uint32_t IdentificationPacketType = 1;
+constexpr uint32_t SetupPacketType = 5;
+
+// The packet begins as a Vorbis header of this type.
+bool IsHeader(const uint8_t* packet, size_t size, uint32_t type);
+
+// Why libvorbis refuses an identification header packet of link (from 1), into reason.
+void DescribeIdentification(const uint8_t* packet, size_t size, uint32_t link, Core::FailureReason& reason);
+
+// How a reason for a file past a bound of this reader begins.
+constexpr const char* PastBoundsPrefix = "Ogg Vorbis file asking more of the decoder than any real one";
 
 }  // namespace SoundVorbis

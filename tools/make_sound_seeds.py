@@ -15,7 +15,10 @@ builds them). The worst-case families of tools/make_vorbis_worst_cases.py give s
 bound of what the decoder builds and does: residue decode maps for a stream and over a pass (chained links,
 beginnings of another stream beside one), floor 0 orders, coupling steps, 1-byte packets of 8192-sample blocks on
 6 channels (with and without a last granule position understating their length), a link hidden in a page body,
-false capture patterns, a chain of valid links, and one cut inside its last link's headers.
+false capture patterns, a chain of valid links, and one cut inside its last link's headers. Chains of three links
+whose second the decoder refuses as it opens the file cover each fault of a later link that the reader refuses first:
+identification, comment and setup headers libvorbis refuses, a header missing or on a page missing, no Vorbis stream,
+streams of one serial number, links interleaved, and a link without a page of samples before the next.
 """
 
 import ctypes
@@ -264,6 +267,62 @@ def worst_case_seeds():
     yield "chain_cut_in_its_last_headers", b"".join(links[:3]) + links[3][:200]
 
 
+def refused_link_seeds():
+    """Chains of three links whose second the decoder refuses as it opens the file, losing what it read of the first:
+    the setup check refuses each before. Each header packet and each silent audio packet is on a page of its own."""
+    import vorbis_craft as craft
+    headers = [craft.identification(1, 22050), craft.comment(), craft.plain_setup(1)]
+    silent = craft.silent_packet(1, 1)
+
+    def stream(serial, packets=None, audio=4, bos=True):
+        packets = headers if packets is None else packets
+        granules = [0] * len(packets) + [1024 * i for i in range(audio)]
+        return craft.stream_pages(serial, packets + [silent] * audio, granules, per_page=1, bos=bos)
+
+    def pages(serial, packets=None, audio=4):
+        import make_vorbis_worst_cases as worst
+        return worst.pages_of(stream(serial, packets, audio))
+
+    def changed(header, at, value):
+        packets = list(headers)
+        packets[header] = packets[header][:at] + bytes([value]) + packets[header][at + 1:]
+        return stream(2, packets)
+
+    def chain(second):
+        return stream(1) + second + stream(3)
+
+    second = pages(2)
+    nxt = pages(7)
+    foreign = craft.page(9, 1, 0, [1], b"\0")
+    setup = bytearray(headers[2])
+    setup[-1] &= ~(1 << (setup[-1].bit_length() - 1))  # the framing bit, the last bit written
+    split = headers[0] + bytes(300 - len(headers[0]))
+    first, other = pages(1), pages(8, [b"not vorbis"], audio=1)
+    yield "version_1", chain(changed(0, 7, 1))
+    yield "no_channels", chain(changed(0, 11, 0))
+    yield "rate_0", chain(stream(2, [headers[0][:12] + bytes(4) + headers[0][16:]] + headers[1:]))
+    yield "blocks_of_32_samples", chain(changed(0, 28, 0xB5))
+    yield "blocks_of_16384_samples", chain(changed(0, 28, 0xE8))
+    yield "short_blocks_longer", chain(changed(0, 28, 0x8B))
+    yield "identification_without_framing", chain(changed(0, 29, 0))
+    yield "identification_cut_short", chain(stream(2, [headers[0][:29]] + headers[1:]))
+    yield "vendor_past_the_comment", chain(changed(1, 10, 0x7F))
+    yield "comments_past_the_comment", chain(changed(1, len(headers[1]) - 2, 0x10))  # the count's top byte
+    yield "comment_without_framing", chain(changed(1, len(headers[1]) - 1, 0))
+    yield "no_comment_header", chain(stream(2, [headers[0], headers[2]]))
+    yield "no_setup_header", chain(stream(2, headers[:2]))
+    yield "setup_without_framing", chain(stream(2, headers[:2] + [bytes(setup)]))
+    yield "no_vorbis_stream", chain(stream(2, [b"not vorbis"]))
+    yield "identification_across_pages", chain(craft.page(2, 0, -1, [255], split[:255], craft.BOS) +
+                                               craft.page(2, 1, 0, [45], split[255:], craft.CONTINUED))
+    yield "header_page_missing", chain(b"".join(second[:1] + second[2:]))
+    yield "two_streams_of_one_serial", chain(b"".join(second[:1] + second))
+    yield "page_of_a_stream_not_begun", chain(b"".join(second) + foreign)
+    yield "next_link_inside_the_headers", chain(b"".join(second[:2] + nxt[:1] + second[2:] + nxt[1:]))
+    yield "stream_begun_again_beside_a_new_one", chain(b"".join(first[:1] + other[:1] + first[1:]))
+    yield "no_page_of_samples", chain(stream(2, audio=0))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     seeds = {
@@ -280,6 +339,7 @@ def main():
         "ogg_221_value_maps_8192x1023": OGG_SELECTOR + ogg(1, 2000, setup=add_codebooks(221, 8192, 1023, True)),
     }
     seeds.update({"ogg_" + name: OGG_SELECTOR + data for name, data in worst_case_seeds()})
+    seeds.update({"ogg_link2_" + name: OGG_SELECTOR + data for name, data in refused_link_seeds()})
     for name, data in seeds.items():
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(data)

@@ -16,7 +16,8 @@ place the cases; the sound tests hold the exact boundaries.
 The files the issue's measurements were made on are here too, under the names of what they do: a link hidden in a
 page body, 64 residues over one classbook of 65,536 entries, chains of those, 1-byte packets on 6 channels of
 8192-sample blocks, floor 0 of order 255, a last granule position that understates the length, and 80 chained
-links of a small valid stereo file.
+links of a small valid stereo file. Floor 0 of order 64 with the largest bark map, several times an ordinary
+sample's work, comes also just within and just past what a whole load takes of such samples.
 """
 
 import argparse
@@ -38,10 +39,27 @@ STREAM_BUDGET = 32 * MIB
 FILE_HELD_BUDGET = 96 * MIB
 PASS_WORK_ALLOWANCE = 2 * STREAM_BUDGET
 PASS_WORK_PER_BYTE = 256
+OPEN_UNPACKS = 3  # each header unpacked by the check, then twice by the decoder as the file opens
 MAX_PASS_WORK = 192 * MIB
 MAX_FLOOR0_ORDER = 64
 RESYNC_ALLOWANCE = MIB
 RESYNC_PER_BYTE = 2
+# A whole load (sound/Sound_SoundData.cpp) counts the decoder's work for each sample, in sixteenths of an ordinary
+# sample's: floor 0 evaluates its curve at every point of its bark map that half a short block reaches.
+WHOLE_LOAD_BYTES = 64 * MIB
+WHOLE_LOAD_PER_FILE_BYTE = 16384
+ORDINARY_SAMPLE_WORK = 16
+FLOOR0_POINT_WORK = 56
+
+
+def floor0_sample_work(order, bark_map, short_block=256):
+    half = short_block // 2
+    return ORDINARY_SAMPLE_WORK + -(-(FLOOR0_POINT_WORK + order) * min(bark_map, half) // half)
+
+
+def whole_load_limit(file_bytes, sample_work):
+    """The bytes of samples a whole load takes before it refuses the file."""
+    return min(WHOLE_LOAD_BYTES, WHOLE_LOAD_PER_FILE_BYTE * file_bytes) * ORDINARY_SAMPLE_WORK // sample_work
 
 
 def book_cost(book):
@@ -262,7 +280,7 @@ def item2_cases():
             silent(vc.plain_setup(1, [tables_book] * 5), serial=200 + i) for i in range(count))
     def pass_work(streams, beginnings, size):
         """Whether the model's work of a pass through a file of these streams' costs stays within its bound."""
-        work = sum(2 * u + t for u, t, _ in streams) + (beginnings + 1) * max(s for _, _, s in streams)
+        work = sum(OPEN_UNPACKS * u + t for u, t, _ in streams) + (beginnings + 1) * max(s for _, _, s in streams)
         return work <= min(MAX_PASS_WORK, max(PASS_WORK_ALLOWANCE, PASS_WORK_PER_BYTE * size))
 
     def last_within(make, streams_of):
@@ -316,7 +334,7 @@ def one_byte_packets(packets, channels=6, long_exponent=13, last_granule=None):
     return data[:last] + bytes(page)
 
 
-def floor0_file(order, channels=6, packets=2500, long_exponent=13):
+def floor0_file(order, channels=6, packets=2500, long_exponent=13, vendor=b"craft"):
     books = [vc.Codebook(2, 1, 1), vc.Codebook(2, 1), vc.Codebook(2, max(order, 1), 2)]
     floor = vc.Floor0(order, [2], amplitude_bits=6, bark_map_size=65535, rate=65535)
     setup_packet = vc.setup(books, [floor], [vc.Residue(0, 0, 0, 16, 1, [[0], [None]])], [vc.Mapping(channels)],
@@ -325,7 +343,8 @@ def floor0_file(order, channels=6, packets=2500, long_exponent=13):
     for _ in range(channels):
         bits.put(63, 6).put(0, 1).put(0, 1)  # the largest amplitude, book 0, codeword 0
     half = (1 << long_exponent) // 2
-    return vc.vorbis_file(SERIAL, channels, 22050, setup_packet, [(bits.bytes(), half)] * packets, 8, long_exponent)
+    return vc.vorbis_file(SERIAL, channels, 22050, setup_packet, [(bits.bytes(), half)] * packets, 8, long_exponent,
+                          vendor=vendor)
 
 
 def coupling_file(steps, channels=2, packets=2000):
@@ -340,6 +359,17 @@ def item3_cases():
     yield "3_floor0_order_255", floor0_file(255)
     yield "3_floor0_order_64_under", floor0_file(MAX_FLOOR0_ORDER)
     yield "3_floor0_order_65_over", floor0_file(MAX_FLOOR0_ORDER + 1)
+    # A whole load of floor 0 at order 64 with the largest bark map stops at the bytes of samples whose work an
+    # ordinary stream's 64 MiB takes: these decode to just within that and just past it, their comment header making
+    # them large enough for the bound in all to hold before the bound for each byte of the file (fuzz_sound streams
+    # past 4 MiB; the engine's whole load tells them apart).
+    work = floor0_sample_work(MAX_FLOOR0_ORDER, 65535)
+    vendor = b"x" * 8192
+    packets = whole_load_limit(len(floor0_file(MAX_FLOOR0_ORDER, vendor=vendor)), work) // (4096 * 6 * 2) + 1
+    assert len(floor0_file(MAX_FLOOR0_ORDER, packets=packets, vendor=vendor)) * WHOLE_LOAD_PER_FILE_BYTE > WHOLE_LOAD_BYTES
+    # The first packet gives no samples, each after it half a long block on every channel.
+    yield "3_floor0_order_64_whole_load_under", floor0_file(MAX_FLOOR0_ORDER, packets=packets, vendor=vendor)
+    yield "3_floor0_order_64_whole_load_over", floor0_file(MAX_FLOOR0_ORDER, packets=packets + 1, vendor=vendor)
     yield "3_coupling_256_steps", coupling_file(256)
     yield "3_coupling_2_steps_under", coupling_file(2)
     yield "3_coupling_3_steps_over", coupling_file(3)

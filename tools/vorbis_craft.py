@@ -302,10 +302,10 @@ def silent_packet(mode_bits, long_block):
 
 
 def vorbis_file(serial, channels, rate, setup_packet, audio, short_exponent=8, long_exponent=11, granules=None,
-                per_page=255, first_sequence=0):
-    """A whole stream: headers, then the audio packets (each a (packet, frames it ends) pair unless granules are
-    given), the last page ending the stream."""
-    out = header_pages(serial, identification(channels, rate, short_exponent, long_exponent), comment(),
+                per_page=255, first_sequence=0, vendor=b"craft"):
+    """A whole stream: headers (the comment header holding vendor), then the audio packets (each a (packet, frames
+    it ends) pair unless granules are given), the last page ending the stream."""
+    out = header_pages(serial, identification(channels, rate, short_exponent, long_exponent), comment(vendor),
                        setup_packet, first_sequence)
     if not audio:
         return out

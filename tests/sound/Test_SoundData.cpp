@@ -1,4 +1,5 @@
 #include "sound/Sound_SoundData.h"
+#include "sound/Sound_VorbisSetup.h"
 
 #include "SoundTestFiles.h"
 #include "VorbisCraft.h"
@@ -406,6 +407,46 @@ TEST_F(SoundFiles, AWholeOggLoadIsBoundedByTheSamplesItsFileCanHold)
     EXPECT_EQ(refused.GetPcm(), nullptr);
     EXPECT_EQ(std::string(refused.GetFailureReason().Text()).rfind("Ogg Vorbis file decoding to more than", 0), 0u)
         << refused.GetFailureReason().Text();
+    Data stream;
+    EXPECT_EQ(stream.Open(past), Data::Ok);
+}
+
+// Floor 0 evaluates its curve at each point of its bark map on every packet, several times an ordinary sample's work
+// at order 64 with the largest map. A whole load counts that work: such a stream loads whole up to as many times
+// fewer bytes of samples, where the same samples of floor 1 load whole; it still opens to stream.
+TEST_F(SoundFiles, AWholeOggLoadOfCostlySamplesIsBoundedByTheirWork)
+{
+    VorbisCraft::Setup costly;
+    costly.channels = 6;
+    costly.longExponent = 13;
+    costly.floors = {{0, SoundVorbis::MaxFloorZeroOrder, 65535}};
+    costly.commentBytes = 16 << 10;  // the bound in all holds before the bound for each byte of the file
+    VorbisCraft::Setup plain = costly;
+    plain.floors = {VorbisCraft::Floor{}};
+    const std::vector<uint8_t> header = VorbisCraft::SetupPacket(costly);
+    SoundVorbis::SetupCost cost;
+    Core::FailureReason reason;
+    ASSERT_TRUE(SoundVorbis::ReadSetup(header.data(), header.size(), {6, 256, 8192}, cost, reason)) << reason.Text();
+    EXPECT_GE(cost.sampleWork, 6 * SoundVorbis::OrdinarySampleWork);
+
+    // Each silent packet after the first gives half a long block on every channel.
+    constexpr uint64_t PacketBytes = 4096 * 6 * 2;
+    const uint64_t limit = uint64_t(Data::MaxWholeLoadBytes) * SoundVorbis::OrdinarySampleWork / cost.sampleWork;
+    const auto packets = uint32_t(limit / PacketBytes);
+    const auto file = [](const VorbisCraft::Setup& setup, uint32_t count) {
+        return VorbisCraft::SilentStream(setup, count + 1, 3, 48000, 255);
+    };
+    Data loaded;
+    ASSERT_EQ(loaded.LoadAll(Path("within.ogg", file(costly, packets))), Data::Ok) << loaded.GetFailureReason().Text();
+    EXPECT_EQ(loaded.GetFormat().dataSize, packets * PacketBytes);
+    const Core::String past = Path("past.ogg", file(costly, packets + 1));
+    Data refused;
+    EXPECT_EQ(refused.LoadAll(past), Data::Malformed);
+    EXPECT_EQ(std::string(refused.GetFailureReason().Text()).rfind("Ogg Vorbis file decoding to more than", 0), 0u)
+        << refused.GetFailureReason().Text();
+    Data ordinary;
+    ASSERT_EQ(ordinary.LoadAll(Path("plain.ogg", file(plain, packets + 1))), Data::Ok);
+    EXPECT_EQ(ordinary.GetFormat().dataSize, (packets + 1) * PacketBytes);
     Data stream;
     EXPECT_EQ(stream.Open(past), Data::Ok);
 }

@@ -1,6 +1,7 @@
 #include "sound/Sound_VorbisSetup.h"
 
 #include "sound/Sound_Engine.h"
+#include "sound/Sound_OggFileCheck.h"
 #include "sound/Sound_SoundData.h"
 
 #include "SoundTestFiles.h"
@@ -12,6 +13,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,7 +68,8 @@ VorbisCraft::Setup WithResidues(uint32_t count, uint32_t entries, uint32_t chann
     return setup;
 }
 
-// Every mode builds a thirtieth of what a stream may: a chain of a hundred of the heaviest is held at once too.
+// Every mode builds a thirtieth of what a stream may (a chain of a hundred of the heaviest is held at once too),
+// and its samples take an ordinary stream's work.
 TEST(VorbisSetupHeaders, EveryModeOfTheEncoderIsReadWholeFarWithinTheBounds)
 {
     int modes = 0;
@@ -87,6 +90,7 @@ TEST(VorbisSetupHeaders, EveryModeOfTheEncoderIsReadWholeFarWithinTheBounds)
                 EXPECT_LT(books.endBit, setup.size() * 8);  // floors, residues, mappings and modes follow
                 SoundVorbis::SetupCost cost;
                 ASSERT_TRUE(SoundVorbis::ReadSetup(setup.data(), setup.size(), shape, cost, reason)) << reason.Text();
+                EXPECT_EQ(cost.sampleWork, SoundVorbis::OrdinarySampleWork);
                 heaviest = std::max(heaviest, cost.Total());
                 ++modes;
             }
@@ -481,6 +485,116 @@ TEST_F(VorbisSetupFiles, AChainCutInsideItsLastHeadersIsRefusedBeforeTheDecoderS
     std::string reason;
     EXPECT_FALSE(Loads("cut.ogg", chain, reason));
     EXPECT_EQ(reason, "damaged Ogg Vorbis file: a stream breaks off before its setup header");
+}
+
+// A link after the first whose opening the decoder refuses: it loses what it read of the links before, so the check
+// refuses the file first, saying what is wrong. Each file is a good link, the faulty second link and a good third;
+// the three links unspoilt load whole.
+TEST_F(VorbisSetupFiles, ALaterLinkTheDecoderWouldRefuseIsRefusedFirst)
+{
+    using VorbisCraft::Parts;
+    const Parts headers = VorbisCraft::HeaderPackets(VorbisCraft::Setup{});
+    const auto stream = [](const Parts& packets, int serial, uint32_t audio = 4) {
+        return VorbisCraft::StreamPages(packets, audio, serial);
+    };
+    const auto chain = [&](const Parts& second) {
+        Parts pages = stream(headers, 1);
+        pages.insert(pages.end(), second.begin(), second.end());
+        const Parts third = stream(headers, 3);
+        pages.insert(pages.end(), third.begin(), third.end());
+        return VorbisCraft::Join(pages);
+    };
+    const auto changed = [&](size_t header, size_t byte, uint8_t value) {
+        Parts packets = headers;
+        packets[header][byte] = value;
+        return stream(packets, 2);
+    };
+    const auto edited = [&](const std::function<void(Parts&)>& edit) {
+        Parts packets = headers;
+        edit(packets);
+        return stream(packets, 2);
+    };
+    const Parts second = stream(headers, 2);
+    const std::vector<uint8_t> notVorbis = {'n', 'o', 't', ' ', 'v', 'o', 'r', 'b', 'i', 's'};
+    // The identification header begun on a page and ended on the next.
+    std::vector<uint8_t> longIdentification = headers[0];
+    longIdentification.resize(300);
+    const std::vector<uint8_t> firstPart(longIdentification.begin(), longIdentification.begin() + 255);
+    const std::vector<uint8_t> lastPart(longIdentification.begin() + 255, longIdentification.end());
+    const Parts split = {VorbisCraft::Page(2, 0, -1, VorbisCraft::Beginning, {255}, firstPart),
+                         VorbisCraft::Page(2, 1, 0, VorbisCraft::Continued, {45}, lastPart)};
+    const std::vector<uint8_t> foreign = VorbisCraft::Page(9, 1, 0, 0, {1}, {0});
+    const Parts first = stream(headers, 1);
+    const Parts next = stream(headers, 7);
+    const Parts other = stream({notVorbis}, 8, 1);
+
+    struct Case {
+        const char* name;
+        Parts second;
+        const char* reason;
+    };
+    // The identification header gives its version at byte 7, channels at 11, rate at 12, block sizes at 28 (two
+    // exponents of 2) and its framing bit at 29; the comment header the length of its vendor string at 7, and the
+    // count of comments after it (at 11 here).
+    const Case cases[] = {
+        {"version 1", changed(0, 7, 1), "Ogg Vorbis file of an unsupported version (1, in link 2)"},
+        {"no channels", changed(0, 11, 0),
+         "damaged Ogg Vorbis file: the identification header of link 2 gives no channels"},
+        {"a rate of 0", edited([](Parts& p) { std::fill_n(p[0].begin() + 12, 4, 0); }),
+         "damaged Ogg Vorbis file: the identification header of link 2 gives a rate of 0"},
+        {"short blocks of 32 samples", changed(0, 28, 0xB5),
+         "damaged Ogg Vorbis file: the identification header of link 2 gives blocks of 2^5 and 2^11 samples"},
+        {"short blocks longer than long ones", changed(0, 28, 0x8B),
+         "damaged Ogg Vorbis file: the identification header of link 2 gives blocks of 2^11 and 2^8 samples"},
+        {"long blocks of 16384 samples", changed(0, 28, 0xE8),
+         "damaged Ogg Vorbis file: the identification header of link 2 gives blocks of 2^8 and 2^14 samples"},
+        {"identification without its framing bit", changed(0, 29, 0),
+         "damaged Ogg Vorbis file: the identification header of link 2 lacks its framing bit"},
+        {"identification cut short", edited([](Parts& p) { p[0].resize(29); }),
+         "damaged Ogg Vorbis file: the identification header of link 2 is cut short"},
+        {"a vendor string past the comment header", changed(1, 10, 0x7F),
+         "damaged Ogg Vorbis file: the comment header of link 2 is missing or damaged"},
+        {"comments past the comment header", changed(1, 14, 0x10),
+         "damaged Ogg Vorbis file: the comment header of link 2 is missing or damaged"},
+        {"comment header without its framing bit", edited([](Parts& p) { p[1].back() = 0; }),
+         "damaged Ogg Vorbis file: the comment header of link 2 is missing or damaged"},
+        {"no comment header", stream({headers[0], headers[2]}, 2),
+         "damaged Ogg Vorbis file: the comment header of link 2 is missing or damaged"},
+        {"no setup header", stream({headers[0], headers[1], VorbisCraft::SilentPacket()}, 2),
+         "damaged Ogg Vorbis file: link 2 has no setup header after its comment header"},
+        // The last bit written is the framing bit, the highest set in the last byte.
+        {"setup header without its framing bit",
+         edited([](Parts& p) { p[2].back() &= uint8_t(~(1u << (31 - __builtin_clz(p[2].back())))); }),
+         "damaged Ogg Vorbis file: the setup header of link 2 is damaged"},
+        {"no Vorbis stream", stream({notVorbis}, 2), "damaged Ogg Vorbis file: link 2 holds no Vorbis stream"},
+        {"identification header continued on the next page", split,
+         "damaged Ogg Vorbis file: link 2 holds no Vorbis stream"},
+        {"a header page missing", Parts{second[0], second[2], second[3]},
+         "damaged Ogg Vorbis file: a page of the headers of link 2 is missing"},
+        {"two streams of one serial number", Parts{second[0], second[0], second[1], second[2], second[3]},
+         "damaged Ogg Vorbis file: two streams of link 2 begin with serial number 2"},
+        {"a page of a stream not begun", Parts{second[0], second[1], second[2], second[3], foreign},
+         "damaged Ogg Vorbis file: a page of a stream that has not begun in link 2"},
+        {"the next link begun inside its headers",
+         Parts{second[0], second[1], next[0], second[2], second[3], next[1], next[2], next[3]},
+         "damaged Ogg Vorbis file: a stream breaks off before its setup header"},
+        {"the first link's stream begun again beside a new one", Parts{first[0], other[0], first[1], first[2]},
+         "damaged Ogg Vorbis file: streams of link 1 begin again beside new ones"},
+        {"no page of samples", stream(headers, 2, 0),
+         "damaged Ogg Vorbis file: link 2 ends before a page of its samples gives their position"},
+    };
+    Data one;
+    ASSERT_EQ(one.LoadAll(Core::String(SoundTest::WriteFile("one.ogg", VorbisCraft::Join(first)))), Data::Ok);
+    Data three;
+    ASSERT_EQ(three.LoadAll(Core::String(SoundTest::WriteFile("three.ogg", chain(second)))), Data::Ok)
+        << three.GetFailureReason().Text();
+    EXPECT_EQ(three.GetFormat().dataSize, 3 * one.GetFormat().dataSize);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        EXPECT_FALSE(Loads("link.ogg", chain(c.second), reason));
+        EXPECT_EQ(reason, c.reason);
+    }
 }
 
 // Work on every audio packet: floor 0 draws a curve of its order for each sample, a coupling step runs over half a

@@ -73,10 +73,10 @@ void PutFloor(VorbisCraft::BitWriter& out, const VorbisCraft::Floor& floor)
     if (floor.type == 0) {
         out.Put(floor.order, 8);
         out.Put(22050, 16);  // rate
-        out.Put(256, 16);    // bark map size
-        out.Put(6, 6);       // amplitude bits
-        out.Put(100, 8);     // amplitude offset
-        out.Put(0, 4);       // one book: book 0
+        out.Put(floor.barkMap, 16);
+        out.Put(6, 6);    // amplitude bits
+        out.Put(100, 8);  // amplitude offset
+        out.Put(0, 4);    // one book: book 0
         out.Put(0, 8);
         return;
     }
@@ -191,8 +191,7 @@ std::vector<uint8_t> VorbisCraft::SilentPacket()
     return out.bytes;
 }
 
-std::vector<uint8_t> VorbisCraft::SilentStream(const Setup& setup, uint32_t packets, int serial, long rate,
-                                               uint32_t perPage)
+VorbisCraft::Parts VorbisCraft::HeaderPackets(const Setup& setup, long rate)
 {
     BitWriter identification;
     PutSignature(identification, 1);
@@ -209,13 +208,19 @@ std::vector<uint8_t> VorbisCraft::SilentStream(const Setup& setup, uint32_t pack
     comment.bytes.insert(comment.bytes.end(), setup.commentBytes, 'x');
     comment.Put(0, 32);
     comment.Put(1, 8);
-    std::vector<std::vector<uint8_t>> headers = {identification.bytes, comment.bytes, SetupPacket(setup)};
+    return {identification.bytes, comment.bytes, SetupPacket(setup)};
+}
 
+std::vector<uint8_t> VorbisCraft::SilentStream(const Setup& setup, uint32_t packets, int serial, long rate,
+                                               uint32_t perPage)
+{
+    const Parts headers = HeaderPackets(setup, rate);
     std::vector<uint8_t> out;
     ogg_stream_state stream;
     ogg_stream_init(&stream, serial);
     for (size_t i = 0; i < headers.size(); ++i) {
-        ogg_packet packet{headers[i].data(), long(headers[i].size()), i == 0 ? 1 : 0, 0, 0, ogg_int64_t(i)};
+        std::vector<uint8_t> header = headers[i];
+        ogg_packet packet{header.data(), long(header.size()), i == 0 ? 1 : 0, 0, 0, ogg_int64_t(i)};
         ogg_stream_packetin(&stream, &packet);
         if (i != 1)
             Flush(stream, out);
@@ -230,6 +235,57 @@ std::vector<uint8_t> VorbisCraft::SilentStream(const Setup& setup, uint32_t pack
             Flush(stream, out);
     }
     ogg_stream_clear(&stream);
+    return out;
+}
+
+std::vector<uint8_t> VorbisCraft::Page(int serial, uint32_t sequence, int64_t granule, uint8_t flags,
+                                       const std::vector<uint8_t>& lacing, const std::vector<uint8_t>& body)
+{
+    std::vector<uint8_t> page = {'O', 'g', 'g', 'S', 0, flags};
+    for (int i = 0; i < 8; ++i)
+        page.push_back(uint8_t(uint64_t(granule) >> (8 * i)));
+    for (const uint32_t field : {uint32_t(serial), sequence, 0u})
+        for (int i = 0; i < 4; ++i)
+            page.push_back(uint8_t(field >> (8 * i)));
+    page.push_back(uint8_t(lacing.size()));
+    page.insert(page.end(), lacing.begin(), lacing.end());
+    const size_t headerBytes = page.size();
+    page.insert(page.end(), body.begin(), body.end());
+    SetChecksum(page, headerBytes);
+    return page;
+}
+
+VorbisCraft::Parts VorbisCraft::StreamPages(const Parts& headers, uint32_t packets, int serial, uint32_t longExponent)
+{
+    const auto wholePackets = [](const Parts& inside, std::vector<uint8_t>& lacing, std::vector<uint8_t>& body) {
+        for (const std::vector<uint8_t>& packet : inside) {
+            lacing.insert(lacing.end(), packet.size() / 255, 255);
+            lacing.push_back(uint8_t(packet.size() % 255));
+            body.insert(body.end(), packet.begin(), packet.end());
+        }
+    };
+    Parts pages;
+    for (size_t i = 0; i < headers.size(); ++i) {
+        std::vector<uint8_t> lacing;
+        std::vector<uint8_t> body;
+        wholePackets({headers[i]}, lacing, body);
+        pages.push_back(Page(serial, uint32_t(i), 0, i == 0 ? Beginning : 0, lacing, body));
+    }
+    if (packets == 0)
+        return pages;
+    std::vector<uint8_t> lacing;
+    std::vector<uint8_t> body;
+    wholePackets(Parts(packets, SilentPacket()), lacing, body);
+    const int64_t granule = int64_t(packets - 1) << (longExponent - 1);  // the first packet gives no samples
+    pages.push_back(Page(serial, uint32_t(headers.size()), granule, Ending, lacing, body));
+    return pages;
+}
+
+std::vector<uint8_t> VorbisCraft::Join(const Parts& pages)
+{
+    std::vector<uint8_t> out;
+    for (const std::vector<uint8_t>& page : pages)
+        out.insert(out.end(), page.begin(), page.end());
     return out;
 }
 

@@ -28,8 +28,9 @@ struct Book {
 };
 
 struct Floor {
-    uint32_t type = 1;   // 1: one partition of one X value; 0: of this order, over book 0
-    uint32_t order = 1;  // floor 0 only
+    uint32_t type = 1;       // 1: one partition of one X value; 0: of this order and bark map, over book 0
+    uint32_t order = 1;      // floor 0 only
+    uint32_t barkMap = 256;  // floor 0 only: the points its curve is evaluated at over half a block, at most
 };
 
 struct Residue {
@@ -56,6 +57,28 @@ std::vector<uint8_t> SetupPacket(const Setup& setup);
 // A long-block packet of the setup's second mode in which every channel is unused: its type bit, mode and window
 // flags, a byte in all.
 std::vector<uint8_t> SilentPacket();
+
+// Packets or pages, each whole.
+using Parts = std::vector<std::vector<uint8_t>>;
+
+// The identification, comment and setup headers SilentStream writes.
+Parts HeaderPackets(const Setup& setup, long rate = 22050);
+
+// Page header flags.
+constexpr uint8_t Continued = 1;
+constexpr uint8_t Beginning = 2;
+constexpr uint8_t Ending = 4;
+
+// One page with its checksum, of the body cut by these lacing values.
+std::vector<uint8_t> Page(int serial, uint32_t sequence, int64_t granule, uint8_t flags,
+                          const std::vector<uint8_t>& lacing, const std::vector<uint8_t>& body);
+
+// A stream page by page: each header packet given ends a page of its own, the first beginning the stream; then,
+// unless packets is 0, that many silent packets of long blocks of the setup SilentStream writes on one page, with
+// its true granule position, ending the stream.
+Parts StreamPages(const Parts& headers, uint32_t packets, int serial, uint32_t longExponent = 11);
+
+std::vector<uint8_t> Join(const Parts& pages);
 
 // A whole stream: its three headers, then packets silent packets, perPage to a page, with true granule positions;
 // its last page ends it.

@@ -22,9 +22,7 @@ const char* __ubsan_default_options()
     return "print_stacktrace=1:halt_on_error=1";
 }
 
-// Leaks inside system libraries we do not own (display, GL, audio, fonts, the Vorbis encoder the tests use, and the
-// Vorbis file reader, which loses what it read of a chain's links when it refuses a link after them: its own lists,
-// and the headers libvorbis unpacked for it, whose allocations show libvorbis's frames alone).
+// Leaks inside system libraries we do not own (display, GL, audio, fonts, the Vorbis encoder the tests use).
 const char* __lsan_default_suppressions()
 {
     return "leak:libSDL2\n"
@@ -43,9 +41,7 @@ const char* __lsan_default_suppressions()
            "leak:libopenal\n"
            "leak:libasound\n"
            "leak:libpulse\n"
-           "leak:libvorbisenc\n"
-           "leak:libvorbisfile\n"
-           "leak:libvorbis.so\n";
+           "leak:libvorbisenc\n";
 }
 
 // ThreadSanitizer: OpenAL Soft is not built with it. Its mixer thread and the thread calling into it share
