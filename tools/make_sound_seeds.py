@@ -21,11 +21,13 @@ identification, comment and setup headers libvorbis refuses, a header missing or
 streams of one serial number, links interleaved, and a link without a page of samples before the next.
 """
 
-import ctypes
-import ctypes.util
 import math
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vorbis_craft as craft  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "tests", "fuzz", "corpus", "sound")
@@ -34,7 +36,6 @@ WAV_SELECTOR = b"\x00"
 OGG_SELECTOR = b"\x01"
 OGG_SERIAL = 20261214
 OGG_QUALITY = 0.1
-STATE_BYTES = 1 << 16  # more than any libvorbis or libogg state record
 
 
 def tone(frame, channel, rate):
@@ -79,29 +80,6 @@ class BitReader:
         return value
 
 
-class BitWriter:
-    def __init__(self):
-        self.data, self.bits = bytearray(), 0
-
-    def put(self, value, count):
-        for i in range(count):
-            if self.bits % 8 == 0:
-                self.data.append(0)
-            self.data[-1] |= (value >> i & 1) << (self.bits % 8)
-            self.bits += 1
-
-    def copy(self, data, begin, end):
-        for at in range(begin, end):
-            self.put(data[at // 8] >> (at % 8), 1)
-
-
-def lattice_values(entries, dimensions):
-    r = 1
-    while (r + 1) ** dimensions <= entries:
-        r += 1
-    return r
-
-
 def codebooks_end(setup):
     """The codebook count and the bit after the last codebook of a setup header packet."""
     bits = BitReader(setup)
@@ -125,7 +103,7 @@ def codebooks_end(setup):
             bits.read(64)
             value_bits = bits.read(4) + 1
             bits.read(1)
-            values = lattice_values(entries, dimensions) if lookup == 1 else entries * dimensions
+            values = craft.lattice_values(entries, dimensions) if lookup == 1 else entries * dimensions
             bits.at += values * value_bits
     return count, bits.at
 
@@ -136,7 +114,7 @@ def add_codebooks(copies, entries, dimensions, value_map):
 
     def transform(setup):
         count, end = codebooks_end(setup)
-        out = BitWriter()
+        out = craft.BitWriter()
         out.copy(setup, 0, 7 * 8)
         out.put(count + copies - 1, 8)
         out.copy(setup, 8 * 8, end)
@@ -151,93 +129,20 @@ def add_codebooks(copies, entries, dimensions, value_map):
             out.put(1 if value_map else 0, 4)
             if value_map:
                 out.put(0, 32 + 32 + 4 + 1)
-                out.put(0, lattice_values(entries, dimensions))
+                out.put(0, craft.lattice_values(entries, dimensions))
         out.copy(setup, end, len(setup) * 8)
         return bytes(out.data)
 
     return transform
 
 
-class OggPacket(ctypes.Structure):
-    _fields_ = [("packet", ctypes.POINTER(ctypes.c_ubyte)), ("bytes", ctypes.c_long), ("b_o_s", ctypes.c_long),
-                ("e_o_s", ctypes.c_long), ("granulepos", ctypes.c_int64), ("packetno", ctypes.c_int64)]
-
-
-class OggPage(ctypes.Structure):
-    _fields_ = [("header", ctypes.POINTER(ctypes.c_ubyte)), ("header_len", ctypes.c_long),
-                ("body", ctypes.POINTER(ctypes.c_ubyte)), ("body_len", ctypes.c_long)]
-
-
-def load(name):
-    path = ctypes.util.find_library(name)
-    if path is None:
-        raise SystemExit("lib%s not found: install libvorbis-dev" % name)
-    return ctypes.CDLL(path)
-
-
 def ogg(channels, frames, rate=22050, setup=None):
-    enc, vorbis, libogg = load("vorbisenc"), load("vorbis"), load("ogg")
-    vorbis.vorbis_analysis_buffer.restype = ctypes.POINTER(ctypes.POINTER(ctypes.c_float))
-    info, comment, dsp, block, stream = (ctypes.create_string_buffer(STATE_BYTES) for _ in range(5))
-    vorbis.vorbis_info_init(info)
-    if enc.vorbis_encode_init_vbr(info, channels, ctypes.c_long(rate), ctypes.c_float(OGG_QUALITY)) != 0:
-        raise SystemExit("vorbis_encode_init_vbr failed for %d channels" % channels)
-    vorbis.vorbis_comment_init(comment)
-    vorbis.vorbis_analysis_init(dsp, info)
-    vorbis.vorbis_block_init(dsp, block)
-    libogg.ogg_stream_init(stream, OGG_SERIAL)
-    out = bytearray()
-    page = OggPage()
-
-    def take_page():
-        out.extend(ctypes.string_at(page.header, page.header_len))
-        out.extend(ctypes.string_at(page.body, page.body_len))
-
-    packets = [OggPacket() for _ in range(3)]
-    vorbis.vorbis_analysis_headerout(dsp, comment, *(ctypes.byref(p) for p in packets))
-    if setup is not None:
-        rewritten = setup(ctypes.string_at(packets[2].packet, packets[2].bytes))
-        kept = ctypes.create_string_buffer(rewritten, len(rewritten))
-        packets[2].packet = ctypes.cast(kept, ctypes.POINTER(ctypes.c_ubyte))
-        packets[2].bytes = len(rewritten)
-    for packet in packets:
-        libogg.ogg_stream_packetin(stream, ctypes.byref(packet))
-    while libogg.ogg_stream_flush(stream, ctypes.byref(page)):
-        take_page()
-    written, ended = 0, False
-    packet = ctypes.create_string_buffer(64)
-    while not ended:
-        count = min(1024, frames - written)
-        if count == 0:
-            vorbis.vorbis_analysis_wrote(dsp, 0)
-        else:
-            buffers = vorbis.vorbis_analysis_buffer(dsp, count)
-            for c in range(channels):
-                for i in range(count):
-                    buffers[c][i] = 0.5 * math.sin(2 * math.pi * 110 * (written + i) / rate)
-            vorbis.vorbis_analysis_wrote(dsp, count)
-            written += count
-        while vorbis.vorbis_analysis_blockout(dsp, block) == 1:
-            vorbis.vorbis_analysis(block, None)
-            vorbis.vorbis_bitrate_addblock(block)
-            while vorbis.vorbis_bitrate_flushpacket(dsp, packet):
-                libogg.ogg_stream_packetin(stream, packet)
-                while libogg.ogg_stream_pageout(stream, ctypes.byref(page)):
-                    take_page()
-                    if libogg.ogg_page_eos(ctypes.byref(page)):
-                        ended = True
-    libogg.ogg_stream_clear(stream)
-    vorbis.vorbis_block_clear(block)
-    vorbis.vorbis_dsp_clear(dsp)
-    vorbis.vorbis_comment_clear(comment)
-    vorbis.vorbis_info_clear(info)
-    return bytes(out)
+    return craft.encoded(channels, frames, OGG_SERIAL, OGG_QUALITY, rate, setup)
 
 
 def worst_case_seeds():
     """Small files of the worst-case families (tools/make_vorbis_worst_cases.py) at and past each bound."""
     import make_vorbis_worst_cases as worst
-    import vorbis_craft as craft
     classbook = craft.Codebook(1 << 16, 16)
     two = worst.residues_setup(1, 2, classbook)
     yield "64_residues_of_65536x16", worst.silent(worst.residues_setup(1, 64, classbook))
@@ -270,7 +175,6 @@ def worst_case_seeds():
 def refused_link_seeds():
     """Chains of three links whose second the decoder refuses as it opens the file, losing what it read of the first:
     the setup check refuses each before. Each header packet and each silent audio packet is on a page of its own."""
-    import vorbis_craft as craft
     headers = [craft.identification(1, 22050), craft.comment(), craft.plain_setup(1)]
     silent = craft.silent_packet(1, 1)
 

@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vorbis_craft as vc  # noqa: E402
 
 MIB = 1 << 20
+ENCODER_QUALITY = 0.1  # the valid files' quality: the sound seeds' own
 
 # ---- The reader's cost model (sound/Sound_VorbisSetup.cpp), for placing cases ----
 
@@ -112,9 +113,7 @@ def chain(streams):
 
 
 def valid_mono(frames=20000, serial=SERIAL):
-    import make_sound_seeds as seeds
-    seeds.OGG_SERIAL = serial
-    return seeds.ogg(1, frames)
+    return vc.encoded(1, frames, serial, ENCODER_QUALITY)
 
 
 def hostile_header_link(serial):
@@ -376,14 +375,7 @@ def item3_cases():
 
 
 def item4_cases():
-    import make_sound_seeds as seeds
-    quality = seeds.OGG_QUALITY
-    seeds.OGG_QUALITY = 0.3
-    links = []
-    for i in range(80):
-        seeds.OGG_SERIAL = 5000 + i
-        links.append(seeds.ogg(2, 4000))
-    seeds.OGG_QUALITY = quality
+    links = [vc.encoded(2, 4000, 5000 + i, 0.3) for i in range(80)]
     yield "4_chain_of_80_valid_stereo_links", chain(links)
 
 

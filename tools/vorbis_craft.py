@@ -2,10 +2,16 @@
 
 Everything a Vorbis I stream holds is written here from its fields: Ogg pages (with their checksums), the three
 header packets (identification, comment, setup with codebooks, floors, residues, mappings and modes) and audio
-packets. Nothing is taken from an encoder, so each field can be set to any value the format can carry.
+packets. Nothing is taken from an encoder, so each field can be set to any value the format can carry. Valid files
+of a real encoder, for the seeds and chains built from them, come from libvorbisenc itself (encoded).
 """
 
+import ctypes
+import ctypes.util
+import math
 import struct
+
+STATE_BYTES = 1 << 16  # more than any libvorbis or libogg state record
 
 # ---- Bits and pages ----
 
@@ -326,3 +332,83 @@ def silent_stream(serial, channels, rate, setup_packet, packets, short_exponent=
     audio = [(silent_packet(1, 1), half)] * packets
     return vorbis_file(serial, channels, rate, setup_packet, audio, short_exponent, long_exponent,
                        per_page=per_page)
+
+
+# ---- Real encoder output ----
+
+
+class OggPacket(ctypes.Structure):
+    _fields_ = [("packet", ctypes.POINTER(ctypes.c_ubyte)), ("bytes", ctypes.c_long), ("b_o_s", ctypes.c_long),
+                ("e_o_s", ctypes.c_long), ("granulepos", ctypes.c_int64), ("packetno", ctypes.c_int64)]
+
+
+class OggPage(ctypes.Structure):
+    _fields_ = [("header", ctypes.POINTER(ctypes.c_ubyte)), ("header_len", ctypes.c_long),
+                ("body", ctypes.POINTER(ctypes.c_ubyte)), ("body_len", ctypes.c_long)]
+
+
+def load(name):
+    path = ctypes.util.find_library(name)
+    if path is None:
+        raise SystemExit("lib%s not found: install libvorbis-dev" % name)
+    return ctypes.CDLL(path)
+
+
+def encoded(channels, frames, serial, quality, rate=22050, setup=None):
+    """A 110 Hz tone through libvorbisenc (loaded with ctypes), its setup header rewritten by setup if given."""
+    enc, vorbis, libogg = load("vorbisenc"), load("vorbis"), load("ogg")
+    vorbis.vorbis_analysis_buffer.restype = ctypes.POINTER(ctypes.POINTER(ctypes.c_float))
+    info, comment, dsp, block, stream = (ctypes.create_string_buffer(STATE_BYTES) for _ in range(5))
+    vorbis.vorbis_info_init(info)
+    if enc.vorbis_encode_init_vbr(info, channels, ctypes.c_long(rate), ctypes.c_float(quality)) != 0:
+        raise SystemExit("vorbis_encode_init_vbr failed for %d channels" % channels)
+    vorbis.vorbis_comment_init(comment)
+    vorbis.vorbis_analysis_init(dsp, info)
+    vorbis.vorbis_block_init(dsp, block)
+    libogg.ogg_stream_init(stream, serial)
+    out = bytearray()
+    page = OggPage()
+
+    def take_page():
+        out.extend(ctypes.string_at(page.header, page.header_len))
+        out.extend(ctypes.string_at(page.body, page.body_len))
+
+    packets = [OggPacket() for _ in range(3)]
+    vorbis.vorbis_analysis_headerout(dsp, comment, *(ctypes.byref(p) for p in packets))
+    if setup is not None:
+        rewritten = setup(ctypes.string_at(packets[2].packet, packets[2].bytes))
+        kept = ctypes.create_string_buffer(rewritten, len(rewritten))
+        packets[2].packet = ctypes.cast(kept, ctypes.POINTER(ctypes.c_ubyte))
+        packets[2].bytes = len(rewritten)
+    for packet in packets:
+        libogg.ogg_stream_packetin(stream, ctypes.byref(packet))
+    while libogg.ogg_stream_flush(stream, ctypes.byref(page)):
+        take_page()
+    written, ended = 0, False
+    packet = ctypes.create_string_buffer(64)
+    while not ended:
+        count = min(1024, frames - written)
+        if count == 0:
+            vorbis.vorbis_analysis_wrote(dsp, 0)
+        else:
+            buffers = vorbis.vorbis_analysis_buffer(dsp, count)
+            for c in range(channels):
+                for i in range(count):
+                    buffers[c][i] = 0.5 * math.sin(2 * math.pi * 110 * (written + i) / rate)
+            vorbis.vorbis_analysis_wrote(dsp, count)
+            written += count
+        while vorbis.vorbis_analysis_blockout(dsp, block) == 1:
+            vorbis.vorbis_analysis(block, None)
+            vorbis.vorbis_bitrate_addblock(block)
+            while vorbis.vorbis_bitrate_flushpacket(dsp, packet):
+                libogg.ogg_stream_packetin(stream, packet)
+                while libogg.ogg_stream_pageout(stream, ctypes.byref(page)):
+                    take_page()
+                    if libogg.ogg_page_eos(ctypes.byref(page)):
+                        ended = True
+    libogg.ogg_stream_clear(stream)
+    vorbis.vorbis_block_clear(block)
+    vorbis.vorbis_dsp_clear(dsp)
+    vorbis.vorbis_comment_clear(comment)
+    vorbis.vorbis_info_clear(info)
+    return bytes(out)
