@@ -1,5 +1,7 @@
 #include "SoundTestFiles.h"
 
+#include "VorbisCraft.h"
+
 #include "sound/Sound_VorbisSetup.h"
 #include "tools/media/Media_OggEncoder.h"
 
@@ -58,50 +60,9 @@ void PutFormat(std::vector<uint8_t>& out, const SoundTest::WavFormat& wav, uint3
     out.insert(out.end(), wav.extraFormatBytes, 0);
 }
 
-// Writes bits least significant first, as Vorbis packs them.
-class BitWriter {
-public:
-    void Put(uint64_t value, uint32_t count)
-    {
-        for (uint32_t i = 0; i < count; ++i, ++bits) {
-            if (bits % 8 == 0)
-                bytes.push_back(0);
-            bytes.back() |= uint8_t(((value >> i) & 1) << (bits % 8));
-        }
-    }
-    void Copy(const std::vector<uint8_t>& from, uint64_t beginBit, uint64_t endBit)
-    {
-        for (uint64_t at = beginBit; at < endBit; ++at)
-            Put(from[at / 8] >> (at % 8), 1);
-    }
-    std::vector<uint8_t> bytes;
-
-private:
-    uint64_t bits = 0;
-};
-
-uint32_t BitLength(uint32_t value)
-{
-    uint32_t bits = 0;
-    for (; value != 0; value >>= 1)
-        ++bits;
-    return bits;
-}
-
-// The largest r with r^dimensions <= entries.
-uint32_t LatticeValues(uint32_t entries, uint32_t dimensions)
-{
-    const auto fits = [&](uint64_t r) {
-        uint64_t power = 1;
-        for (uint32_t i = 0; i < dimensions && power <= entries; ++i)
-            power *= r;
-        return power <= entries;
-    };
-    uint32_t r = 1;
-    while (fits(r + 1))
-        ++r;
-    return r;
-}
+using VorbisCraft::BitLength;
+using VorbisCraft::BitWriter;
+using VorbisCraft::LatticeValues;
 
 void PutCodebook(BitWriter& out, const SoundTest::ExtraCodebooks& book)
 {

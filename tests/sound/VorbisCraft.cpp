@@ -10,28 +10,6 @@ constexpr size_t PageHeaderBytes = 27;
 constexpr size_t MaxLacingValues = 255;
 constexpr size_t ReaderWindowBytes = 65536;  // how far before the end the decoder starts looking for the last page
 
-uint32_t BitLength(uint32_t value)
-{
-    uint32_t bits = 0;
-    for (; value != 0; value >>= 1)
-        ++bits;
-    return bits;
-}
-
-uint64_t LatticeValues(uint32_t entries, uint32_t dimensions)
-{
-    const auto fits = [&](uint64_t r) {
-        uint64_t power = 1;
-        for (uint32_t i = 0; i < dimensions && power <= entries; ++i)
-            power *= r;
-        return power <= entries;
-    };
-    uint64_t r = 1;
-    while (fits(r + 1))
-        ++r;
-    return r;
-}
-
 void PutSignature(VorbisCraft::BitWriter& out, uint32_t type)
 {
     out.Put(type, 8);
@@ -45,24 +23,24 @@ void PutBook(VorbisCraft::BitWriter& out, const VorbisCraft::Book& book)
     out.Put(0x564342, 24);
     out.Put(book.dimensions, 16);
     out.Put(book.entries, 24);
-    const uint32_t longest = BitLength(book.entries - 1);
+    const uint32_t longest = VorbisCraft::BitLength(book.entries - 1);
     const uint32_t shorter = (1u << longest) - book.entries;
     out.Put(1, 1);
     if (shorter != 0) {
         out.Put(longest - 2, 5);
-        out.Put(shorter, BitLength(book.entries));
+        out.Put(shorter, VorbisCraft::BitLength(book.entries));
     } else {
         out.Put(longest - 1, 5);
     }
-    out.Put(book.entries - shorter, BitLength(book.entries - shorter));
+    out.Put(book.entries - shorter, VorbisCraft::BitLength(book.entries - shorter));
     out.Put(book.lookup, 4);
     if (book.lookup == 0)
         return;
     out.Put(0, 32);
     out.Put(0x60000000, 32);  // minimum 0, delta 1
     out.Put(0, 4 + 1);        // one-bit values, no sequence
-    const uint64_t values =
-        book.lookup == 1 ? LatticeValues(book.entries, book.dimensions) : uint64_t(book.entries) * book.dimensions;
+    const uint64_t values = book.lookup == 1 ? VorbisCraft::LatticeValues(book.entries, book.dimensions)
+                                             : uint64_t(book.entries) * book.dimensions;
     for (uint64_t i = 0; i < values; i += 32)
         out.Put(0, uint32_t(std::min<uint64_t>(32, values - i)));
 }
@@ -125,6 +103,28 @@ void SetChecksum(std::vector<uint8_t>& page, size_t headerBytes)
 }
 
 }  // namespace
+
+uint32_t VorbisCraft::BitLength(uint32_t value)
+{
+    uint32_t bits = 0;
+    for (; value != 0; value >>= 1)
+        ++bits;
+    return bits;
+}
+
+uint64_t VorbisCraft::LatticeValues(uint32_t entries, uint32_t dimensions)
+{
+    const auto fits = [&](uint64_t r) {
+        uint64_t power = 1;
+        for (uint32_t i = 0; i < dimensions && power <= entries; ++i)
+            power *= r;
+        return power <= entries;
+    };
+    uint64_t r = 1;
+    while (fits(r + 1))
+        ++r;
+    return r;
+}
 
 void VorbisCraft::BitWriter::Put(uint64_t value, uint32_t count)
 {

@@ -19,6 +19,11 @@ private:
     uint64_t bits = 0;
 };
 
+// The bits value takes: 0 for 0.
+uint32_t BitLength(uint32_t value);
+// The largest r with r^dimensions <= entries: the values of a lattice value map.
+uint64_t LatticeValues(uint32_t entries, uint32_t dimensions);
+
 // A codebook of entries codewords forming a complete code, every entry used; with a value map (lookup 1: a
 // lattice, 2: listed) of one-bit values, all zero.
 struct Book {
