@@ -79,8 +79,9 @@ TEST(CoreObject, ALongChainOfOwnersIsReleasedWhole)
     const int allocated = allocations.Stop();
     EXPECT_EQ(destroyed, Links);
     EXPECT_EQ(Core::Object::GetLiveCount(), liveBefore);
-    if (ZanTest::AllocationCounter::Available())
+    if (ZanTest::AllocationCounter::Available()) {
         EXPECT_EQ(allocated, 0);
+    }
 }
 
 TEST(CoreObject, CopiesStartUncountedAndCloneIsAPlainObject)
