@@ -525,19 +525,28 @@ private:
     uint32_t residueWork = 0;
 };
 
+// Reads a setup header's codebooks and, given the stream's shape, its floors, residues, mappings and modes.
+bool ReadSetupHeader(const uint8_t* packet, size_t size, const SoundVorbis::StreamShape* shape,
+                     SoundVorbis::CodebookCost& books, SoundVorbis::SetupCost& cost, Core::FailureReason& reason)
+{
+    if (!SoundVorbis::IsHeader(packet, size, SetupPacketType)) {
+        reason.Set("damaged Ogg Vorbis file: a bad Vorbis header");
+        return false;
+    }
+    BitReader bits(packet + PacketSignatureBytes, size - PacketSignatureBytes);
+    std::vector<BookShape> shapes;
+    if (!ReadAllCodebooks(bits, books, cost, shapes, reason))
+        return false;
+    return !shape || SetupParts(bits, *shape, shapes, cost, reason).Read();
+}
+
 }  // namespace
 
 bool SoundVorbis::ReadCodebooks(const uint8_t* packet, size_t size, CodebookCost& cost, Core::FailureReason& reason)
 {
     cost = CodebookCost();
-    if (!IsHeader(packet, size, SetupPacketType)) {
-        reason.Set("damaged Ogg Vorbis file: a bad Vorbis header");
-        return false;
-    }
-    BitReader bits(packet + PacketSignatureBytes, size - PacketSignatureBytes);
     SetupCost setup;
-    std::vector<BookShape> books;
-    return ReadAllCodebooks(bits, cost, setup, books, reason);
+    return ReadSetupHeader(packet, size, nullptr, cost, setup, reason);
 }
 
 bool SoundVorbis::ReadIdentification(const uint8_t* packet, size_t size, StreamShape& shape)
@@ -557,14 +566,8 @@ bool SoundVorbis::ReadSetup(const uint8_t* packet, size_t size, const StreamShap
                             Core::FailureReason& reason)
 {
     cost = SetupCost();
-    if (!IsHeader(packet, size, SetupPacketType)) {
-        reason.Set("damaged Ogg Vorbis file: a bad Vorbis header");
-        return false;
-    }
-    BitReader bits(packet + PacketSignatureBytes, size - PacketSignatureBytes);
     CodebookCost books;
-    std::vector<BookShape> shapes;
-    if (!ReadAllCodebooks(bits, books, cost, shapes, reason) || !SetupParts(bits, shape, shapes, cost, reason).Read())
+    if (!ReadSetupHeader(packet, size, &shape, books, cost, reason))
         return false;
     cost.start += StartStreamBytes + uint64_t(shape.channels) * shape.longBlock * SampleBytes +
                   uint64_t(shape.shortBlock + shape.longBlock) * TransformBytes;
