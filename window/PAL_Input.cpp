@@ -1,5 +1,7 @@
 #include "window/PAL_Input.h"
 
+#include <algorithm>
+
 namespace PAL {
 
 namespace {
@@ -27,10 +29,15 @@ void SetInputSource(InputSource* source)
     installedSource = source;
 }
 
-void MergeGenericCounts(uint32_t counts[VirtualKey::Count])
+void CopyKeyCounts(const uint32_t keyPresses[VirtualKey::Count], const uint32_t keyReleases[VirtualKey::Count],
+                   uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count])
 {
-    for (const ModifierPair& pair : ModifierPairs)
-        counts[pair.generic] += counts[pair.left] + counts[pair.right];
+    std::copy(keyPresses, keyPresses + VirtualKey::Count, presses);
+    std::copy(keyReleases, keyReleases + VirtualKey::Count, releases);
+    for (const ModifierPair& pair : ModifierPairs) {
+        presses[pair.generic] += presses[pair.left] + presses[pair.right];
+        releases[pair.generic] += releases[pair.left] + releases[pair.right];
+    }
 }
 
 }  // namespace PAL

@@ -66,8 +66,9 @@ public:
 InputSource* GetInputSource();
 void SetInputSource(InputSource* source);
 
-// Adds each sided modifier's count (of presses, or of releases) to its generic one's, so the generic key's count
-// moves with theirs.
-void MergeGenericCounts(uint32_t counts[VirtualKey::Count]);
+// Hands a source's own press and release counts out as GetKeyCounts gives them: each sided modifier's count is
+// added to its generic one's, so the generic key's count moves with theirs.
+void CopyKeyCounts(const uint32_t keyPresses[VirtualKey::Count], const uint32_t keyReleases[VirtualKey::Count],
+                   uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count]);
 
 }  // namespace PAL

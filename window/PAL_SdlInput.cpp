@@ -30,10 +30,7 @@ void StepOutside(int width, int height, int& x, int& y)
 
 void SdlInputSource::GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count])
 {
-    std::copy(keyPresses, keyPresses + VirtualKey::Count, presses);
-    std::copy(keyReleases, keyReleases + VirtualKey::Count, releases);
-    MergeGenericCounts(presses);
-    MergeGenericCounts(releases);
+    CopyKeyCounts(keyPresses, keyReleases, presses, releases);
 }
 
 void SdlInputSource::GetLockToggles(bool& capsLock, bool& numLock)

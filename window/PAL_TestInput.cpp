@@ -1,7 +1,5 @@
 #include "window/PAL_TestInput.h"
 
-#include <algorithm>
-
 namespace PAL {
 
 namespace {
@@ -55,10 +53,7 @@ int TestInputSource::GetCursorCount() const
 
 void TestInputSource::GetKeyCounts(uint32_t presses[VirtualKey::Count], uint32_t releases[VirtualKey::Count])
 {
-    std::copy(keyPresses, keyPresses + VirtualKey::Count, presses);
-    std::copy(keyReleases, keyReleases + VirtualKey::Count, releases);
-    MergeGenericCounts(presses);
-    MergeGenericCounts(releases);
+    CopyKeyCounts(keyPresses, keyReleases, presses, releases);
 }
 
 void TestInputSource::GetLockToggles(bool& capsLock, bool& numLock)

@@ -39,12 +39,7 @@ void ScriptedInput::MoveCursor(int screenX, int screenY)
 void ScriptedInput::GetKeyCounts(std::uint32_t presses[PAL::VirtualKey::Count],
                                  std::uint32_t releases[PAL::VirtualKey::Count])
 {
-    for (int key = 0; key < PAL::VirtualKey::Count; ++key) {
-        presses[key] = keyPresses[key];
-        releases[key] = keyReleases[key];
-    }
-    PAL::MergeGenericCounts(presses);
-    PAL::MergeGenericCounts(releases);
+    PAL::CopyKeyCounts(keyPresses, keyReleases, presses, releases);
 }
 
 void ScriptedInput::GetLockToggles(bool& capsLockOn, bool& numLockOn)
